@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
@@ -38,9 +40,11 @@ TFJPK_sign_data::TFJPK_sign_data(QWidget *parent)
     edtNIP->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9\\-\\s]*"), edtNIP));
     auto *ld = new QLabel("Data urodzenia", this);
     ld->setGeometry(16, 143, 130, 24);
-    dtEditData = new vimo::daty::PoleDatyCzesciami(this);
+    // Empty until a birth date is held: the dates a person alive can have
+    // been born on, none put in its place.
+    dtEditData = new vimo::daty::PoleDatyCzesciami(this, true);
     dtEditData->setObjectName("dtEditData");
-    dtEditData->setMinimumDate(dataZero());
+    dtEditData->ustawZakres(QDate(1900, 1, 1), QDate::currentDate());
     dtEditData->setGeometry(152, 143, 121, 26);
     currEditKwota = pole("Kwota", "currEditKwota", 178, 121);
     currEditKwota->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9]{0,13}([.,][0-9]{0,4})?"),
@@ -66,11 +70,25 @@ void TFJPK_sign_data::setJpk(TJPK *jpk)
     edtNIP->setText(jpk->SignDataNIP());
     edtEmail->setText(jpk->SignDataEmail);
     currEditKwota->setText(tekstKwoty(jpk->SignDataKwota));
-    dtEditData->setDate(jpk->SignDataUr.isValid() ? jpk->SignDataUr : dataZero());
+    // A date the field cannot show (none held, the day 0 of the file) leaves
+    // it empty, to be typed, rather than another date in its place.
+    const QDate ur = jpk->SignDataUr;
+    const bool wZakresie = ur.isValid() && ur >= dtEditData->najwczesniejsza() && ur <= dtEditData->maximumDate();
+    dtEditData->ustaw(wZakresie ? ur : QDate());
 }
 
 void TFJPK_sign_data::Button1Click()
 {
+    // a date being typed is taken, or refused with the dialog kept
+    if (!dtEditData->zakonczWpisywanie())
+        return;
+    if (dtEditData->pusta()) {
+        const QPointer<QWidget> pole(dtEditData);
+        QMessageBox okno(QMessageBox::Warning, "Uwaga", "Podaj datę urodzenia", QMessageBox::Ok, this);
+        okno.exec();
+        vimo::daty::wrocDoPola(pole);
+        return;
+    }
     if (FJPK) {
         FJPK->SignDataNazwisko = edtNazwisko->text();
         FJPK->SignDataImie = edtImie->text();

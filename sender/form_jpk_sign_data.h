@@ -3,9 +3,12 @@
 
 #include <QDialog>
 
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
+
+namespace vimo::daty {
+class PoleDatyCzesciami;
+}
 
 namespace posto {
 
@@ -19,7 +22,7 @@ public:
     TJPK *jpk() const { return FJPK; }
 
     QLineEdit *edtImie, *edtNazwisko, *edtNIP, *currEditKwota, *edtEmail;
-    QDateEdit *dtEditData;
+    vimo::daty::PoleDatyCzesciami *dtEditData;
     QPushButton *Button1, *Button2;
 
 public slots:

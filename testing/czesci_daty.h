@@ -157,7 +157,8 @@ inline void typujDzien(const DzienCyframi &c, QSpinBox *dzien, QWidget *gdzieInd
     QVERIFY2(pudelko.pokazane == oczekiwane, qPrintable(QString::fromLatin1(c.opis) + QStringLiteral(": ") + pudelko.pokazane.join(u'|')));
     QVERIFY2(pudelko.pytania.isEmpty(), qPrintable(pudelko.pytania.join(u'|')));
     QTRY_VERIFY2(dzien->value() == c.wynik, qPrintable(QString::fromLatin1(c.opis) + QStringLiteral(": ") + QString::number(dzien->value())));
-    if (!c.ostrzezenie.isEmpty() && !c.klawisze.endsWith(u'\t'))
+    // the focus back after every refusal, one brought by Tab too
+    if (!c.ostrzezenie.isEmpty())
         QTRY_VERIFY2(dzien->hasFocus(), c.opis);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // A date field typed part by part, as a bookkeeper does after picking the
-// day with the arrows: one table of cases for every date field of both
-// programs, whichever message box the field shows its warnings in.
+// day with the arrows, or typed whole over the selection: one table of cases
+// for every date field of both programs, whichever message box the field
+// shows its warnings in.
 
 #include "tekst_widoczny.h"
 
@@ -23,55 +24,95 @@
 
 namespace vimo::testing {
 
-// One case: the date the field holds, the part picked with the arrows, the
-// keys typed into it ("Tab" ends the typing by leaving), and what comes of
-// it: the date taken, or the date of before kept with the warning.
+// One case: the date the field holds, the part picked with the arrows (or
+// none: the whole text, as Tab selects it, typed over), the keys typed into
+// it ("Tab" ends the typing by leaving), and what comes of it: the date
+// taken, or the date of before kept with the warning.
 struct CzescDaty
 {
     const char *opis;
     QDate data;
-    QDateTimeEdit::Section czesc;
+    QDateTimeEdit::Section czesc; // NoSection: a date typed whole over the selection
     QStringList klawisze;
     QDate wynik;
     QString ostrzezenie; // "Uwaga/<reason>/<typed>", empty when taken without a word
+    QDate przez = {};    // a date taken on the way, which a field whose range lacks it refuses first
 };
 
-inline std::vector<CzescDaty> czesciDaty()
+// The keys of a text typed one by one, then Tab.
+inline QStringList klawiszeZTabem(const QString &tekst)
+{
+    QStringList k;
+    for (const QChar c : tekst)
+        k << QString(c);
+    return k << QStringLiteral("Tab");
+}
+
+// The cases in the years `rok` and the two after it, the second of which
+// is a leap year (2026: 2028; posto's birth date takes 1970: 1972).
+inline std::vector<CzescDaty> czesciDaty(int rok = 2026)
 {
     using S = QDateTimeEdit;
-    const QDate listopad(2026, 11, 17);
+    const QDate listopad(rok, 11, 17);
+    const QString r = QString::number(rok);
     const QString dzien30 = QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 30/");
+    const QString dzien31 = QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 31/");
+    const QString miesiac = QStringLiteral("Uwaga/Miesiąc spoza zakresu od 1 do 12/");
+    const QString zla = QStringLiteral("Uwaga/Nieprawidłowa data/");
     return {
         {"a day past November's last", listopad, S::DaySection, {"3", "1", "Tab"}, listopad, dzien30 + QStringLiteral("31")},
         {"a day of two digits, the first one of no day", listopad, S::DaySection, {"4", "5", "Tab"}, listopad,
          dzien30 + QStringLiteral("45")},
         {"day 00", listopad, S::DaySection, {"0", "0", "Tab"}, listopad, dzien30 + QStringLiteral("00")},
         {"day 0 left by Tab", listopad, S::DaySection, {"0", "Tab"}, listopad, dzien30 + QStringLiteral("0")},
-        {"November's last day", listopad, S::DaySection, {"3", "0", "Tab"}, QDate(2026, 11, 30), {}},
-        {"a day of one digit", listopad, S::DaySection, {"5", "Tab"}, QDate(2026, 11, 5), {}},
+        {"November's last day", listopad, S::DaySection, {"3", "0", "Tab"}, QDate(rok, 11, 30), {}},
+        {"a day of one digit", listopad, S::DaySection, {"5", "Tab"}, QDate(rok, 11, 5), {}},
         {"a day of one digit, then the point and the month", listopad, S::DaySection, {"4", ".", "1", "2", "Tab"},
-         QDate(2026, 12, 4), {}},
-        {"December's 31st", QDate(2026, 12, 17), S::DaySection, {"3", "1", "Tab"}, QDate(2026, 12, 31), {}},
-        {"the 29th of a February of 28 days", QDate(2026, 2, 17), S::DaySection, {"2", "9", "Tab"},
-         QDate(2026, 2, 17), QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 28/29")},
-        {"a month that cuts the day", QDate(2026, 10, 31), S::MonthSection, {"1", "1", "Tab"}, QDate(2026, 10, 31),
-         QStringLiteral("Uwaga/Nieprawidłowa data/31.11.2026")},
-        {"a month of one digit that cuts the day", QDate(2026, 10, 31), S::MonthSection, {"4", "Tab"},
-         QDate(2026, 10, 31), QStringLiteral("Uwaga/Nieprawidłowa data/31.4.2026")},
-        {"month 13", listopad, S::MonthSection, {"1", "3", "Tab"}, listopad,
-         QStringLiteral("Uwaga/Miesiąc spoza zakresu od 1 do 12/13")},
-        {"a month that keeps the day", listopad, S::MonthSection, {"1", "2", "Tab"}, QDate(2026, 12, 17), {}},
-        {"a year without the 29th of February", QDate(2028, 2, 29), S::YearSection, {"2", "0", "2", "7", "Tab"},
-         QDate(2028, 2, 29), QStringLiteral("Uwaga/Nieprawidłowa data/29.02.2027")},
+         QDate(rok, 12, 4), {}},
+        {"December's 31st", QDate(rok, 12, 17), S::DaySection, {"3", "1", "Tab"}, QDate(rok, 12, 31), {}},
+        {"the 29th of a February of 28 days", QDate(rok, 2, 17), S::DaySection, {"2", "9", "Tab"},
+         QDate(rok, 2, 17), QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 28/29")},
+        {"a month that cuts the day", QDate(rok, 10, 31), S::MonthSection, {"1", "1", "Tab"}, QDate(rok, 10, 31),
+         zla + QStringLiteral("31.11.") + r},
+        {"a month of one digit that cuts the day", QDate(rok, 10, 31), S::MonthSection, {"4", "Tab"},
+         QDate(rok, 10, 31), zla + QStringLiteral("31.4.") + r},
+        {"month 13", listopad, S::MonthSection, {"1", "3", "Tab"}, listopad, miesiac + QStringLiteral("13")},
+        {"a month that keeps the day", listopad, S::MonthSection, {"1", "2", "Tab"}, QDate(rok, 12, 17), {}},
+        {"a fifth digit of the year", listopad, S::YearSection, klawiszeZTabem(r + u'6'), listopad,
+         zla + QStringLiteral("17.11.") + r + u'6'},
+        // Typed whole over the selection: the key after which no date can
+        // come is refused, never dropped to make another date of the rest.
+        {"a whole date typed over the selection", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("05.11.") + r),
+         QDate(rok, 11, 5), {}},
+        {"a whole date of digits only", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("2811") + r),
+         QDate(rok, 11, 28), {}},
+        {"month 13 typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("17.13.") + r), listopad,
+         miesiac + QStringLiteral("17.13")},
+        {"day 32 typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("32.01.") + r), listopad,
+         dzien31 + QStringLiteral("32")},
+        {"a third digit of the day typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("171.11.") + r),
+         listopad, dzien31 + QStringLiteral("171.")},
+        {"a fifth digit of the year typed whole", listopad, S::NoSection,
+         klawiszeZTabem(QStringLiteral("17.1.") + r + u'6'), listopad, zla + QStringLiteral("17.1.") + r + u'6',
+         QDate(rok, 1, 17)},
+        {"month 13 typed whole, digits only", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("171320")), listopad,
+         miesiac + QStringLiteral("1713")},
+        {"a day November never has, typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("31.11.") + r),
+         listopad, zla + QStringLiteral("31.11")},
+        // last: the field is left at the leap day
+        {"a year without the 29th of February", QDate(rok + 2, 2, 29), S::YearSection,
+         klawiszeZTabem(QString::number(rok + 1)),
+         QDate(rok + 2, 2, 29), zla + QStringLiteral("29.02.") + QString::number(rok + 1)},
     };
 }
 
 // Whether a case fits a field whose range may be a month's (the book's VAT
-// date): its date and what comes of it lie in the field's range.
+// date): its date, what comes of it and the date it takes on the way lie in
+// the field's range.
 inline bool wZakresie(const CzescDaty &c, const QDateEdit *pole)
 {
     const auto w = [pole](const QDate &d) { return d >= pole->minimumDate() && d <= pole->maximumDate(); };
-    return w(c.data) && w(c.wynik);
+    return w(c.data) && w(c.wynik) && (!c.przez.isValid() || w(c.przez));
 }
 
 // The warnings of a field that shows them in a QMessageBox (posto's date
@@ -131,19 +172,31 @@ void typujCzescPola(const CzescDaty &c, QDateEdit *pole, QWidget *gdzieIndziej, 
     QTRY_VERIFY2(gdzieIndziej->hasFocus(), opis.constData());
     pole->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY2(pole->hasFocus(), opis.constData());
-    // The part picked with the arrows: Down and Up give the day back and
-    // leave it selected; the month or the year is picked as a click does.
-    if (strzalkami) {
+    // Typed whole: over the whole text Tab selected. Part by part: the part
+    // picked with the arrows, Down and Up giving the day back and leaving it
+    // selected; the month or the year is picked as a click does.
+    const bool calosc = c.czesc == QDateTimeEdit::NoSection;
+    if (strzalkami && !calosc) {
         QTest::keyClick(pole, Qt::Key_Down);
         QTest::keyClick(pole, Qt::Key_Up);
     }
     QCOMPARE(pole->date(), c.data);
-    if (c.czesc != QDateTimeEdit::DaySection || !strzalkami)
+    if (!calosc && (c.czesc != QDateTimeEdit::DaySection || !strzalkami))
         pole->setSelectedSection(c.czesc);
-    QCOMPARE(pole->currentSection(), c.czesc);
     QLineEdit *tekst = pole->findChild<QLineEdit *>();
     QVERIFY(tekst);
-    QCOMPARE(tekst->selectedText(), pole->sectionText(c.czesc));
+    // what is selected: the part, or the whole text
+    const auto zaznaczone = [&] {
+        if (calosc)
+            QCOMPARE(tekst->selectedText(), tekst->text());
+        else {
+            QCOMPARE(pole->currentSection(), c.czesc);
+            QCOMPARE(tekst->selectedText(), pole->sectionText(c.czesc));
+        }
+    };
+    zaznaczone();
+    if (QTest::currentTestFailed())
+        return;
     Pudelko pudelko;
     for (const QString &k : c.klawisze) {
         if (k == u"Tab")
@@ -166,8 +219,9 @@ void typujCzescPola(const CzescDaty &c, QDateEdit *pole, QWidget *gdzieIndziej, 
         QVERIFY2(z->date() == c.wynik, qPrintable(QString::fromLatin1(opis) + QStringLiteral(": ") + z->objectName()));
     if (!c.ostrzezenie.isEmpty()) {
         QTRY_VERIFY2(pole->hasFocus(), opis.constData());
-        QCOMPARE(pole->currentSection(), c.czesc);
-        QCOMPARE(tekst->selectedText(), pole->sectionText(c.czesc));
+        zaznaczone();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(tekst->text(), c.wynik.toString(QStringLiteral("dd.MM.yyyy")));
         // and left now, nothing changes
         QTest::keyClick(pole, Qt::Key_Tab);
@@ -181,10 +235,11 @@ void typujCzescPola(const CzescDaty &c, QDateEdit *pole, QWidget *gdzieIndziej, 
 // The table's cases that fit the field, typed one after the other; a failed
 // case ends them. The number of cases typed.
 template <class Pudelko>
-int typujCzesciPolaWZakresie(QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {})
+int typujCzesciPolaWZakresie(QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {},
+                             int rok = 2026)
 {
     int n = 0;
-    for (const CzescDaty &c : czesciDaty()) {
+    for (const CzescDaty &c : czesciDaty(rok)) {
         if (!wZakresie(c, pole))
             continue;
         typujCzescPola<Pudelko>(c, pole, gdzieIndziej, za);
@@ -195,14 +250,15 @@ int typujCzesciPolaWZakresie(QDateEdit *pole, QWidget *gdzieIndziej, const std::
     return n;
 }
 
-// Every case of the table typed into a field whose range holds them all
-// (a date field of a dialog, of a filter); a failed case ends them.
+// Every case of the table (in the years from `rok`) typed into a field
+// whose range holds them all (a date field of a dialog, of a filter); a
+// failed case ends them.
 template <class Pudelko>
 void typujKazdaCzescPola(QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {},
-                         bool strzalkami = true)
+                         bool strzalkami = true, int rok = 2026)
 {
     QVERIFY(pole);
-    for (const CzescDaty &c : czesciDaty()) {
+    for (const CzescDaty &c : czesciDaty(rok)) {
         QVERIFY2(wZakresie(c, pole), qPrintable(QString::fromLatin1(c.opis) + QStringLiteral(": outside ")
                                                 + pole->minimumDate().toString() + QStringLiteral(" - ")
                                                 + pole->maximumDate().toString()));

@@ -76,10 +76,14 @@ public:
             const int dzien = e ? e->text().trimmed().toInt(&liczba) : 0;
             if (liczba && dzien < m_s->minimum()) {
                 // the box then puts its value back; the message comes once
-                // the focus has settled
+                // the focus has settled, and the focus comes back after it
+                // for the day to be typed again, as after any refusal
                 QTimer::singleShot(0, qApp, [s = QPointer<QSpinBox>(m_s), t = e->text().trimmed()] {
-                    if (s)
-                        dm().pokaz_info(s->window(), QStringLiteral("Uwaga"), zakres(s), t, clYellow, clBlack);
+                    if (!s)
+                        return;
+                    dm().pokaz_info(s->window(), QStringLiteral("Uwaga"), zakres(s), t, clYellow, clBlack);
+                    if (daty::wrocDoPola(QPointer<QWidget>(s.data())) && s->isVisible() && s->isEnabled())
+                        s->selectAll();
                 });
             }
         }

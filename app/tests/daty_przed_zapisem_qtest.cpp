@@ -189,7 +189,9 @@ struct DataWpisana
 const std::vector<DataWpisana> &wpisaneDaty()
 {
     static const std::vector<DataWpisana> w = {
-        {"a day November lacks, typed whole", false, "3111", QStringLiteral("Uwaga/Nieprawidłowa data/3111"), kDataPrzed},
+        // (a day November lacks, "3111", is refused at its last key already)
+        {"a year not whole, typed whole", false, "3011202", QStringLiteral("Uwaga/Nieprawidłowa data/3011202"),
+         kDataPrzed},
         {"day 0 left in the day", true, "0", QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 30/0"), kDataPrzed},
         {"a day and month typed whole", false, "2011", {}, QDate(2026, 11, 20)},
         {"a day of one digit", true, "5", {}, QDate(2026, 11, 5)},

@@ -98,30 +98,71 @@ bool znakDaty(const QString &t)
     return t.size() == 1 && ((t.at(0) >= u'0' && t.at(0) <= u'9') || t.at(0) == u'.' || t.at(0) == u',');
 }
 
-QString dzienSpozaZakresu(int od, int do_)
-{
-    return QStringLiteral("Dzień spoza zakresu od %1 do %2").arg(od).arg(do_);
-}
-
-QString miesiacSpozaZakresu()
-{
-    return QStringLiteral("Miesiąc spoza zakresu od 1 do 12");
-}
-
-QString nieprawidlowaData()
-{
-    return QStringLiteral("Nieprawidłowa data");
-}
-
-QString dataSpozaZakresu(const QDate &od, const QDate &do_)
-{
-    return od.isValid() ? QStringLiteral("Data spoza zakresu od %1 do %2").arg(od.toString(kFormat), do_.toString(kFormat))
-                        : QStringLiteral("Data spoza zakresu do %1").arg(do_.toString(kFormat));
-}
-
-PoleDatyCzesciami::PoleDatyCzesciami(QWidget *rodzic) : QDateEdit(rodzic)
+PoleDatyCzesciami::PoleDatyCzesciami(QWidget *rodzic, bool mozeBycPusta) : QDateEdit(rodzic), m_mozeBycPusta(mozeBycPusta)
 {
     setDisplayFormat(kFormat);
+    if (m_mozeBycPusta) {
+        setMinimumDate(dzienZero());
+        // A blank: an empty text would switch the special value off.
+        setSpecialValueText(QStringLiteral(" "));
+        setDate(dzienZero());
+    }
+    // A date set from outside ends what was being typed.
+    connect(this, &QDateEdit::dateChanged, this, [this] {
+        if (!m_ustawiam) {
+            m_wpisywanie = false;
+            m_poWpisaniu = false;
+        }
+    });
+}
+
+QDate PoleDatyCzesciami::dzienZero()
+{
+    return QDate(1899, 12, 30);
+}
+
+bool PoleDatyCzesciami::pusta() const
+{
+    return m_mozeBycPusta && date() <= dzienZero();
+}
+
+void PoleDatyCzesciami::ustaw(const QDate &d)
+{
+    m_wpisywanie = false;
+    m_poWpisaniu = false;
+    m_czesciami = false;
+    m_cyfraPrzeskoku.clear();
+    setDate(!d.isValid() && m_mozeBycPusta ? dzienZero() : d);
+    pokazDate();
+}
+
+void PoleDatyCzesciami::ustawZakres(const QDate &od, const QDate &do_)
+{
+    if (m_mozeBycPusta) {
+        m_od = od;
+        setDateRange(dzienZero(), do_);
+    } else {
+        setDateRange(od, do_);
+    }
+}
+
+QDate PoleDatyCzesciami::najwczesniejsza() const
+{
+    return m_mozeBycPusta ? m_od : minimumDate();
+}
+
+bool PoleDatyCzesciami::wZakresie(const QDate &d) const
+{
+    const QDate od = najwczesniejsza();
+    // the empty day is no date a bookkeeper types
+    if (od.isValid() ? d < od : d <= dzienZero())
+        return false;
+    return d <= maximumDate();
+}
+
+int PoleDatyCzesciami::rokPracy() const
+{
+    return pusta() ? QDate::currentDate().year() : date().year();
 }
 
 bool PoleDatyCzesciami::pokazOdrzucenie(const QString &powod, const QString &wpisane)
@@ -131,6 +172,14 @@ bool PoleDatyCzesciami::pokazOdrzucenie(const QString &powod, const QString &wpi
     okno.setInformativeText(wpisane);
     okno.exec();
     return wrocDoPola(p);
+}
+
+void PoleDatyCzesciami::pokazPoWyjsciu(const QString &powod, const QString &wpisane, const std::function<void()> &wroc)
+{
+    QTimer::singleShot(0, this, [this, powod, wpisane, wroc] {
+        if (pokazOdrzucenie(powod, wpisane))
+            wroc();
+    });
 }
 
 bool wrocDoPola(const QPointer<QWidget> &pole)
@@ -148,6 +197,9 @@ bool wrocDoPola(const QPointer<QWidget> &pole)
 bool PoleDatyCzesciami::zakonczWpisywanie()
 {
     const QScopedValueRollback<bool> wKlawiszu(m_wKlawiszu, true);
+    m_poWpisaniu = false;
+    if (m_wpisywanie && !zatwierdz())
+        return false;
     return !odrzucPozostawione();
 }
 
@@ -174,6 +226,81 @@ void PoleDatyCzesciami::pokazDate()
     const QSignalBlocker b(e);
     const bool specjalna = !specialValueText().isEmpty() && date() == minimumDate();
     e->setText(specjalna ? specialValueText() : textFromDateTime(dateTime()));
+}
+
+bool PoleDatyCzesciami::calyZaznaczony() const
+{
+    const QLineEdit *e = lineEdit();
+    return e->hasSelectedText() && e->selectedText() == e->text();
+}
+
+void PoleDatyCzesciami::pokazWpisywane()
+{
+    QLineEdit *e = lineEdit();
+    const QSignalBlocker b(e);
+    e->setText(m_bufor);
+    e->setCursorPosition(int(m_bufor.size()));
+}
+
+void PoleDatyCzesciami::ustawWewnetrznie(const QDate &d)
+{
+    const QScopedValueRollback<bool> u(m_ustawiam, true);
+    setDate(d);
+}
+
+bool PoleDatyCzesciami::dopisz(const QString &znak)
+{
+    const QString k = m_bufor + znak;
+    const OdczytDaty o = czytajDate(k, rokPracy());
+    // No date can come of it: the key is refused, never dropped, so that
+    // what follows it does not make another date ("17.13.2026" 17.01.2026).
+    if (o.stan == StanDaty::ZlyZapis) {
+        odrzuc(-1, komunikatDaty(o), k);
+        return false;
+    }
+    m_bufor = k;
+    if (o.pelna) {
+        const bool wziety = zatwierdz();
+        m_poWpisaniu = wziety;
+        return wziety;
+    }
+    // What already reads as a date is the field's date, so that a screen
+    // reading it before the field is left sees what was typed.
+    ustawWewnetrznie(o.stan == StanDaty::Dobra && wZakresie(o.data) ? o.data : m_przed);
+    pokazWpisywane();
+    return true;
+}
+
+bool PoleDatyCzesciami::zatwierdz()
+{
+    if (!m_wpisywanie)
+        return true;
+    m_wpisywanie = false;
+    const OdczytDaty o = czytajDate(m_bufor, rokPracy());
+    if (o.stan == StanDaty::Pusta) {
+        ustawWewnetrznie(m_mozeBycPusta ? dzienZero() : m_przed);
+        pokazDate();
+        return true;
+    }
+    if (o.stan != StanDaty::Dobra) {
+        odrzuc(-1, komunikatDaty(o), m_bufor);
+        return false;
+    }
+    if (!wZakresie(o.data)) {
+        odrzuc(-1, dataSpozaZakresu(najwczesniejsza(), maximumDate()), m_bufor);
+        return false;
+    }
+    ustawWewnetrznie(o.data);
+    pokazDate();
+    return true;
+}
+
+void PoleDatyCzesciami::przerwij()
+{
+    m_wpisywanie = false;
+    ustawWewnetrznie(m_przed);
+    pokazDate();
+    selectAll();
 }
 
 bool PoleDatyCzesciami::odrzucCyfreCzesci(const QString &cyfra, QString *wpisane)
@@ -216,20 +343,21 @@ bool PoleDatyCzesciami::odrzucCyfreCzesci(const QString &cyfra, QString *wpisane
     if (wpisane->size() < (s == YearSection ? 4 : 2) && v * 10 <= maks)
         return false;
     if (s == DaySection && (v < 1 || v > maks)) {
-        odrzucCzesc(sekcja, dzienSpozaZakresu(1, maks), *wpisane);
+        odrzuc(sekcja, dzienSpozaZakresu(1, maks), *wpisane);
         return true;
     }
     if (s == MonthSection && (v < 1 || v > 12)) {
-        odrzucCzesc(sekcja, miesiacSpozaZakresu(), *wpisane);
+        odrzuc(sekcja, miesiacSpozaZakresu(), *wpisane);
         return true;
     }
     const QDate nowa(r, m, d);
-    if (!nowa.isValid()) {
-        odrzucCzesc(sekcja, nieprawidlowaData(), cz.join(u'.'));
+    // a fifth digit of the year makes no date, even one a date edit holds
+    if (!nowa.isValid() || (s == YearSection && wpisane->size() > 4)) {
+        odrzuc(sekcja, nieprawidlowaData(), cz.join(u'.'));
         return true;
     }
-    if (nowa < minimumDate() || nowa > maximumDate()) {
-        odrzucCzesc(sekcja, dataSpozaZakresu(minimumDate(), maximumDate()), cz.join(u'.'));
+    if (!wZakresie(nowa)) {
+        odrzuc(sekcja, dataSpozaZakresu(najwczesniejsza(), maximumDate()), cz.join(u'.'));
         return true;
     }
     return false;
@@ -244,7 +372,7 @@ bool PoleDatyCzesciami::odrzucPozostawione()
     m_czesciami = false;
     m_cyfraPrzeskoku.clear();
     const QString t = lineEdit()->text();
-    if (bezDaty() || t == textFromDateTime(dateTime()))
+    if (pusta() || t == textFromDateTime(dateTime()))
         return false;
     const QStringList cz = t.split(u'.');
     if (cz.size() != sectionCount())
@@ -260,20 +388,20 @@ bool PoleDatyCzesciami::odrzucPozostawione()
         }
     }
     if (sm >= 0 && (m < 1 || m > 12)) {
-        odrzucCzesc(sm, miesiacSpozaZakresu(), cz[sm].trimmed());
+        odrzuc(sm, miesiacSpozaZakresu(), cz[sm].trimmed());
         return true;
     }
     if (sd >= 0 && (d < 1 || d > dniMiesiaca(r, m))) {
-        odrzucCzesc(sd, dzienSpozaZakresu(1, dniMiesiaca(r, m)), cz[sd].trimmed());
+        odrzuc(sd, dzienSpozaZakresu(1, dniMiesiaca(r, m)), cz[sd].trimmed());
         return true;
     }
     const QDate nowa(r, m, d);
     if (sr < 0 || cz[sr].trimmed().size() < 4 || !nowa.isValid()) {
-        odrzucCzesc(std::max(sr, 0), nieprawidlowaData(), t);
+        odrzuc(std::max(sr, 0), nieprawidlowaData(), t);
         return true;
     }
-    if (nowa < minimumDate() || nowa > maximumDate()) {
-        odrzucCzesc(sr, dataSpozaZakresu(minimumDate(), maximumDate()), t);
+    if (!wZakresie(nowa)) {
+        odrzuc(sr, dataSpozaZakresu(najwczesniejsza(), maximumDate()), t);
         return true;
     }
     // What was typed is a date: the field's, before the date edit reads it its way.
@@ -281,27 +409,40 @@ bool PoleDatyCzesciami::odrzucPozostawione()
     return false;
 }
 
-void PoleDatyCzesciami::odrzucCzesc(int sekcja, const QString &powod, const QString &wpisane)
+void PoleDatyCzesciami::odrzuc(int sekcja, const QString &powod, const QString &wpisane)
 {
+    m_wpisywanie = false;
+    m_poWpisaniu = false;
     m_czesciami = false;
     m_cyfraPrzeskoku.clear();
     // The date of before the typing comes back before the message takes the
     // focus, and the dates that follow this one with it.
-    setDate(m_przedCzesci);
+    ustawWewnetrznie(m_przed);
     pokazDate();
-    const Section s = sectionAt(sekcja);
-    if (hasFocus())
-        setSelectedSection(s);
-    emit odrzucono(powod);
-    auto pokaz = [pole = QPointer<PoleDatyCzesciami>(this), s, powod, wpisane] {
-        if (pole && pole->pokazOdrzucenie(powod, wpisane) && pole && pole->isVisible() && pole->isEnabled())
-            pole->setSelectedSection(s);
+    // the part typed, or the whole date, selected to be typed anew
+    const QPointer<PoleDatyCzesciami> pole(this);
+    const auto zaznacz = [pole, sekcja] {
+        if (!pole || !pole->isVisible() || !pole->isEnabled())
+            return;
+        if (sekcja >= 0)
+            pole->setSelectedSection(pole->sectionAt(sekcja));
+        else
+            pole->selectAll();
     };
-    if (m_wKlawiszu)
-        pokaz();
-    else
-        // Left for another field: the box comes once the focus has settled.
-        QTimer::singleShot(0, this, pokaz);
+    if (hasFocus())
+        zaznacz();
+    emit odrzucono(powod);
+    if (m_wKlawiszu) {
+        if (pokazOdrzucenie(powod, wpisane))
+            zaznacz();
+        return;
+    }
+    // Left for another field: the box comes once the focus has settled,
+    // and the focus comes back after it, as after any refusal.
+    pokazPoWyjsciu(powod, wpisane, [pole, zaznacz] {
+        if (wrocDoPola(QPointer<QWidget>(pole.data())))
+            zaznacz();
+    });
 }
 
 void PoleDatyCzesciami::keyPressEvent(QKeyEvent *e)
@@ -310,11 +451,67 @@ void PoleDatyCzesciami::keyPressEvent(QKeyEvent *e)
     const bool zwykly = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     const bool znak = zwykly && znakDaty(e->text());
     const bool cyfra = znak && e->text().at(0).isDigit();
+    // A digit or point right after a date typed in one go was taken is
+    // still part of it: "17.1.20266" is no 17.01.2026 with a key too many.
+    // Not after a click has placed the cursor or picked a part elsewhere.
+    const QLineEdit *le = lineEdit();
+    const bool dalszy = m_poWpisaniu && znak && !le->hasSelectedText() && le->cursorPosition() == le->text().size();
+    if (!klawiszModyfikatora(e->key()))
+        m_poWpisaniu = false;
+    if (!m_wpisywanie && !isReadOnly() && znak && (dalszy || calyZaznaczony() || pusta())) {
+        m_wpisywanie = true;
+        if (!dalszy) {
+            m_bufor.clear();
+            m_przed = date();
+        }
+        m_czesciami = false;
+        m_cyfraPrzeskoku.clear();
+    }
+    if (m_wpisywanie) {
+        if (znak) {
+            dopisz(e->text());
+            e->accept();
+            return;
+        }
+        switch (e->key()) {
+        case Qt::Key_Backspace:
+            m_bufor.chop(1);
+            {
+                const OdczytDaty o = czytajDate(m_bufor, rokPracy());
+                ustawWewnetrznie(o.stan == StanDaty::Dobra && wZakresie(o.data) ? o.data : m_przed);
+            }
+            pokazWpisywane();
+            e->accept();
+            return;
+        case Qt::Key_Escape:
+            przerwij();
+            e->accept();
+            return;
+        default:
+            // Any other key (Enter, an arrow, a page key) takes what was
+            // typed first; refused, it does nothing more.
+            if (e->text().isEmpty() || !zwykly || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+                if (!zatwierdz()) {
+                    e->accept();
+                    return;
+                }
+                break;
+            }
+            e->accept();
+            return;
+        }
+    } else if (m_mozeBycPusta && zwykly && !isReadOnly() && calyZaznaczony()
+               && (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace)) {
+        setDate(dzienZero());
+        selectAll();
+        e->accept();
+        return;
+    }
     QString wCzesci;
-    if (cyfra && !isReadOnly() && !bezDaty()) {
+    if (cyfra && !isReadOnly() && !pusta()) {
         if (!m_czesciami) {
             m_czesciami = true;
-            m_przedCzesci = date();
+            m_przed = date();
         }
         if (odrzucCyfreCzesci(e->text(), &wCzesci)) {
             m_poPrzeskoku = false;
@@ -350,23 +547,35 @@ void PoleDatyCzesciami::focusInEvent(QFocusEvent *e)
     QDateEdit::focusInEvent(e);
     m_poPrzeskoku = false;
     m_czesciami = false;
+    m_poWpisaniu = false;
     m_cyfraPrzeskoku.clear();
+    if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason
+        || e->reason() == Qt::ShortcutFocusReason)
+        selectAll();
+    // Reached by a click the same: the click places the cursor after this,
+    // so the selection follows once the click is over. A click into the
+    // field already holding the focus places the cursor in a section.
+    if (e->reason() == Qt::MouseFocusReason)
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus() && !m_wpisywanie && !lineEdit()->hasSelectedText())
+                selectAll();
+        });
 }
 
 void PoleDatyCzesciami::focusOutEvent(QFocusEvent *e)
 {
+    zatwierdz();
+    m_poWpisaniu = false;
     odrzucPozostawione();
     QDateEdit::focusOutEvent(e);
 }
 
 bool PoleDatyCzesciami::focusNextPrevChild(bool dalej)
 {
-    {
-        // Tab with a part not whole: refused, the focus stays for it.
-        const QScopedValueRollback<bool> wKlawiszu(m_wKlawiszu, true);
-        if (odrzucPozostawione())
-            return true;
-    }
+    // Tab with a date not whole or refused: the refusal is said at once
+    // and the focus stays for the date to be typed again.
+    if (!zakonczWpisywanie())
+        return true;
     return QAbstractSpinBox::focusNextPrevChild(dalej);
 }
 

@@ -1,37 +1,78 @@
 #pragma once
 
+#include "data_pola.h"
+
 #include <QDate>
 #include <QDateEdit>
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 namespace vimo::daty {
 
-// A date edit ("dd.MM.yyyy") typed part by part. Qt's date edit follows
-// each digit of a part and puts right by itself what it cannot take: "31"
-// of November became the 30th, the "5" of a day "45" went to the month, a
-// month of 30 days cut the 31st it was given. Here what the digit makes of
-// its part is looked at first: a part that is no day of its month, no month,
-// or makes no date of the field's range is refused with "Uwaga", the reason
-// and what was typed; the date of before the typing comes back, the part
-// stays selected and the field keeps the focus. Tab leaves the field, never
-// going to its next part: the arrows and the mouse go there.
+// The date edit ("dd.MM.yyyy") under every date field of both programs.
+//
+// Over its whole text (selected when Tab or a click brings the field) or
+// into an empty field, a date is typed in one go: "15.12.2026", "15122026",
+// "15.12" in the work year (`rokPracy`); what reads as a date so far is
+// already the field's date, so that a screen reading it before the field is
+// left sees what was typed. A key after which no date can come ("17.13", a
+// day 32, a third digit of the day, a fifth of the year, even just after the
+// date was taken) is refused at once; a date not whole, no day, or one
+// outside the field's range is refused when the typing ends.
+//
+// Typed part by part (a part picked with the arrows or a click), each digit
+// is looked at before Qt's date edit does, which would put right by itself
+// what it cannot take ("31" of November became the 30th, the "5" of a day
+// "45" went to the month): a part that is no day of its month, no month, or
+// makes no date of the field's range is refused. Tab leaves the field,
+// never going to its next part: the arrows and the mouse go there.
+//
+// A refusal says "Uwaga", the reason and what was typed; the date of before
+// the typing comes back, and the field has the focus again, its part or its
+// whole text selected to be typed anew.
 class PoleDatyCzesciami : public QDateEdit
 {
     Q_OBJECT
 public:
-    explicit PoleDatyCzesciami(QWidget *rodzic = nullptr);
+    // `mozeBycPusta`: the field may stay empty (`dzienZero`, shown blank);
+    // Delete or Backspace over the whole text empties it.
+    explicit PoleDatyCzesciami(QWidget *rodzic = nullptr, bool mozeBycPusta = false);
 
-    // Ends what is being typed as leaving the field would: a part left not
-    // whole is refused at once, the date before back and the focus kept.
-    // False when something was refused. The field calls it itself when a
-    // key comes that a window may act on before the field sees it (its
-    // event filter, a shortcut, a key handler of its own): the window then
-    // acts on the date typed, or not at all.
-    virtual bool zakonczWpisywanie();
+    bool mozeBycPusta() const { return m_mozeBycPusta; }
+    bool pusta() const;
+    // The date set by a screen: what was being typed ends there; an invalid
+    // date empties a field that may be empty.
+    void ustaw(const QDate &d);
+    // The day 0 of both programs' files (1899-12-30): an empty field holds
+    // it, below every date that may be typed.
+    static QDate dzienZero();
+
+    // The dates that may be typed, `od` to `do_`; a field that may be empty
+    // keeps the empty day below them.
+    void ustawZakres(const QDate &od, const QDate &do_);
+    // The earliest of them; none (invalid) in a field that may be empty and
+    // was given no range of its own.
+    QDate najwczesniejsza() const;
+
+    // The year "15.12" goes to: the year on the field, this year while the
+    // field is empty.
+    virtual int rokPracy() const;
+
+    // Whether a date is being typed in one go (the field shows what was typed).
+    bool wpisywanie() const { return m_wpisywanie; }
+
+    // Ends what is being typed as leaving the field would: the date typed
+    // taken, or refused at once with the date before back and the focus
+    // kept. False when something was refused. The field calls it itself
+    // when a key comes that a window may act on before the field sees it
+    // (its event filter, a shortcut, a key handler of its own): the window
+    // then acts on the date typed, or not at all.
+    bool zakonczWpisywanie();
 
 signals:
-    // A typed part was refused; `powod` is the message's first line.
+    // Something typed was refused; `powod` is the message's first line.
     void odrzucono(const QString &powod);
 
 protected:
@@ -39,9 +80,13 @@ protected:
     // focus back to the field; false when the field is gone meanwhile. A
     // QMessageBox here; a program with a message box of its own shows it there.
     virtual bool pokazOdrzucenie(const QString &powod, const QString &wpisane);
-    // A field that shows no date (an empty one) takes no typing by parts.
-    virtual bool bezDaty() const { return false; }
-    // The field's date (or its special value) shown over what was typed.
+    // A refusal of what the field was left with, shown once the focus has
+    // settled elsewhere; `wroc` (run when the field is still there) gives
+    // it the focus back with its text selected. Here through
+    // `pokazOdrzucenie`; a program that says it also when the window has
+    // closed meanwhile shows it its own way.
+    virtual void pokazPoWyjsciu(const QString &powod, const QString &wpisane, const std::function<void()> &wroc);
+    // The field's date (or its blank) shown over what was typed.
     void pokazDate();
 
     // Before any window sees a key that would end the typing (Enter, a page
@@ -49,27 +94,50 @@ protected:
     // zakonczWpisywanie); a refusal leaves the key unused by anyone.
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    // Reached by Tab or by a click the field has its whole text selected,
+    // as the other fields have, so that a date typed replaces the one there.
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     bool focusNextPrevChild(bool dalej) override;
 
-    // Within a key of the field's own: a refusal is shown at once, otherwise
-    // (the field left for another) once the focus has settled.
-    bool m_wKlawiszu = false;
-
 private:
+    bool calyZaznaczony() const;
+    // A date typed in one go: a character added, the typing ended, given up.
+    bool dopisz(const QString &znak);
+    void pokazWpisywane();
+    void ustawWewnetrznie(const QDate &d);
+    bool wZakresie(const QDate &d) const;
+    bool zatwierdz();
+    void przerwij();
+
     // Whether the digit, or the field left with what was typed, is refused
     // (the refusal already shown).
     bool odrzucCyfreCzesci(const QString &cyfra, QString *wpisane);
     bool odrzucPozostawione();
-    void odrzucCzesc(int sekcja, const QString &powod, const QString &wpisane);
+    // The date of before the typing back, the refusal shown; `sekcja` the
+    // part typed, or -1 for the whole text.
+    void odrzuc(int sekcja, const QString &powod, const QString &wpisane);
 
+    bool m_mozeBycPusta = false;
+    QDate m_od; // the earliest date typed into a field that may be empty
+    // Within a key of the field's own: a refusal is shown at once, otherwise
+    // (the field left for another) once the focus has settled.
+    bool m_wKlawiszu = false;
+    // The date before the typing, whole or part by part.
+    QDate m_przed;
+
+    // Typed in one go.
+    bool m_wpisywanie = false;
+    bool m_ustawiam = false;
+    bool m_poWpisaniu = false; // a date typed was just taken: a key more still belongs to it
+    QString m_bufor;
+
+    // Typed part by part.
     bool m_poPrzeskoku = false; // a digit typed into a part moved on to the next
-    // A part being typed: the date before its first digit, and a one-digit
-    // part the field moved over by itself ("4" of a day: no day 4x exists)
-    // with its part, which the next digit still belongs to.
+    // A part being typed, and a one-digit part the field moved over by
+    // itself ("4" of a day: no day 4x exists) with its part, which the next
+    // digit still belongs to.
     bool m_czesciami = false;
-    QDate m_przedCzesci;
     QString m_cyfraPrzeskoku;
     int m_sekcjaPrzeskoku = -1;
 };
@@ -82,13 +150,5 @@ bool znakDaty(const QString &t);
 // window meanwhile; else the field's window is the active one again and the
 // field has the focus (when it can take it).
 bool wrocDoPola(const QPointer<QWidget> &pole);
-
-// The reasons of a refusal, alike in every date field.
-QString dzienSpozaZakresu(int od, int do_);        // "Dzień spoza zakresu od 1 do 30"
-QString miesiacSpozaZakresu();                     // "Miesiąc spoza zakresu od 1 do 12"
-QString nieprawidlowaData();                       // "Nieprawidłowa data"
-// "Data spoza zakresu od 01.01.2020 do 31.12.2030"; without `od` (invalid)
-// "Data spoza zakresu do …".
-QString dataSpozaZakresu(const QDate &od, const QDate &do_);
 
 } // namespace vimo::daty

@@ -8,6 +8,7 @@
 #include "form_certs.h"
 #include "form_jpk.h"
 #include "form_jpk_sign_data.h"
+#include "pole_daty_czesciami.h"
 #include "form_upo.h"
 #include "modalne.h"
 #include "PYX_view_txt.h"
@@ -472,9 +473,10 @@ private slots:
         Srodowisko sr;
         const QString f = sr.folder("JPK.XML", JPK_V7M2);
         TJPK job(0, 1, f);
+        job.SignDataUr = QDate(1975, 4, 3);
         TFJPK_sign_data okno;
         okno.setJpk(&job);
-        QCOMPARE(okno.dtEditData->date(), QDate(1899, 12, 30));
+        QCOMPARE(okno.dtEditData->date(), QDate(1975, 4, 3));
         QCOMPARE(okno.currEditKwota->text(), QString("0"));
         okno.edtNIP->insert("123-456-32-18");
         okno.edtImie->setText("Jan");
@@ -485,11 +487,13 @@ private slots:
         QCOMPARE(job.SignDataNIP(), QString("1234563218"));
         QCOMPARE(job.SignDataKwota.raw(), int64_t(12345650));
         QCOMPARE(job.SignDataImie, QString("Jan"));
+        QCOMPARE(job.SignDataUr, QDate(1975, 4, 3));
     }
 
-    // "Data urodzenia" typed part by part: the date field's table, the
-    // warnings in posto's own box; the signature takes the date typed or
-    // the one before, never one put right.
+    // "Data urodzenia" typed part by part and whole over the selection: the
+    // date field's table in birth years, the warnings in posto's own box;
+    // the signature takes the date typed or the one before, never one put
+    // right.
     void dataUrodzeniaCzesciami()
     {
         Srodowisko sr;
@@ -501,11 +505,95 @@ private slots:
         okno.show();
         okno.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&okno));
-        vimo::testing::typujKazdaCzescPola<vimo::testing::PudelkoOstrzezen>(okno.dtEditData, okno.edtNIP);
+        vimo::testing::typujKazdaCzescPola<vimo::testing::PudelkoOstrzezen>(okno.dtEditData, okno.edtNIP, {}, true,
+                                                                             1970);
         if (QTest::currentTestFailed())
             return;
         okno.Button1->click();
-        QCOMPARE(job.SignDataUr, QDate(2028, 2, 29));
+        QCOMPARE(job.SignDataUr, vimo::testing::czesciDaty(1970).back().wynik);
+    }
+
+    // The first signing with the taxpayer's data, posto holding no birth
+    // date: the field starts empty and "Podpisz" says the date is missing,
+    // the dialog kept. A birth date typed whole (with points or digits only)
+    // or part by part is taken; one before 1900 or after today is refused
+    // with the warning, the date before kept. The signature takes the date
+    // typed. The keys go where the focus is, as a keyboard's do.
+    void dataUrodzeniaOdPierwszegoPodpisu()
+    {
+        Srodowisko sr;
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        TJPK job(0, 1, f);
+        TFJPK_sign_data okno;
+        okno.setJpk(&job);
+        okno.show();
+        okno.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&okno));
+        vimo::daty::PoleDatyCzesciami *pole = okno.dtEditData;
+        const QLineEdit *tekst = pole->findChild<QLineEdit *>();
+        QVERIFY(pole->pusta());
+        QCOMPARE(tekst->text().trimmed(), QString());
+        const auto klawisz = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+        const auto pisz = [](const QString &t) {
+            for (const QChar c : t)
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        };
+        const auto podpisz = [&] {
+            okno.Button1->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(okno.Button1->hasFocus());
+            klawisz(Qt::Key_Return);
+        };
+        // reached by Tab from the NIP, its whole text selected
+        const auto doPola = [&] {
+            okno.edtNIP->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(okno.edtNIP->hasFocus());
+            klawisz(Qt::Key_Tab);
+            QTRY_VERIFY(pole->hasFocus());
+        };
+        const QString zakres = "Uwaga/Data spoza zakresu od 01.01.1900 do "
+                               + QDate::currentDate().toString("dd.MM.yyyy") + "/";
+        struct Wpis { const char *opis; bool czesc; QString klawisze; QDate data; QString ostrzezenie; };
+        const Wpis wpisy[] = {
+            {"typed whole with points", false, "17.05.1980", QDate(1980, 5, 17), {}},
+            {"typed whole, digits only", false, "21061981", QDate(1981, 6, 21), {}},
+            {"the year typed part by part", true, "1979", QDate(1979, 6, 21), {}},
+            {"a day before 1900", false, "31.12.1899", QDate(1979, 6, 21), zakres + "31.12.1899"},
+            {"the day after today", false, QDate::currentDate().addDays(1).toString("dd.MM.yyyy"), QDate(1979, 6, 21),
+             zakres + QDate::currentDate().addDays(1).toString("dd.MM.yyyy")},
+            {"a year before 1900 typed part by part", true, "1899", QDate(1979, 6, 21), zakres + "21.06.1899"},
+        };
+        {
+            vimo::testing::PudelkoOstrzezen pudelko;
+            podpisz();
+            QTRY_COMPARE(pudelko.pokazane, QStringList{"Uwaga/Podaj datę urodzenia/"});
+            QVERIFY(okno.isVisible());
+            QTRY_VERIFY(pole->hasFocus());
+            QVERIFY(pole->pusta());
+        }
+        for (const Wpis &w : wpisy) {
+            doPola();
+            if (w.czesc) {
+                // the year picked as a click does
+                pole->setSelectedSection(QDateTimeEdit::YearSection);
+                QCOMPARE(tekst->selectedText(), pole->sectionText(QDateTimeEdit::YearSection));
+            } else {
+                QCOMPARE(tekst->selectedText(), tekst->text());
+            }
+            vimo::testing::PudelkoOstrzezen pudelko;
+            pisz(w.klawisze);
+            if (w.ostrzezenie.isEmpty())
+                klawisz(Qt::Key_Tab);
+            QTRY_COMPARE(pudelko.pokazane, w.ostrzezenie.isEmpty() ? QStringList() : QStringList{w.ostrzezenie});
+            QVERIFY2(pole->date() == w.data, qPrintable(QString(w.opis) + ": " + pole->date().toString()));
+            if (w.ostrzezenie.isEmpty())
+                QTRY_VERIFY2(okno.currEditKwota->hasFocus(), w.opis);
+            else
+                QTRY_VERIFY2(pole->hasFocus(), w.opis);
+        }
+        podpisz();
+        QTRY_VERIFY(!okno.isVisible());
+        QCOMPARE(okno.result(), int(TJPK::WYBRANO));
+        QCOMPARE(job.SignDataUr, QDate(1979, 6, 21));
     }
 
     // The receipt view names the ministry's verdict on the document in a

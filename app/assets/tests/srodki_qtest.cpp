@@ -486,7 +486,7 @@ private slots:
             wpisz(e->DE_wyc, QStringLiteral("15.12"));
             wycofanie = e->DE_wyc->data();
             wpisz(e->DE_sprz, QStringLiteral("15122024"));
-            wpisz(e->DE_sprz, QStringLiteral("31.02.2024"));
+            wpisz(e->DE_sprz, QStringLiteral("29.02.2023"));
             sprzedaz = e->DE_sprz->data();
             wpisz(e->DE_wyc, QString());
             pusta = e->DE_wyc->data();
@@ -500,7 +500,7 @@ private slots:
         QCOMPARE(wycofanie, TDate::fromYmd(2024, 12, 15));
         QCOMPARE(sprzedaz, TDate::fromYmd(2024, 12, 15));
         QVERIFY(pusta.isEmpty());
-        QTRY_VERIFY2(t.okna.boxy.contains(QStringLiteral("Uwaga|Nieprawidłowa data|31.02.2024")),
+        QTRY_VERIFY2(t.okna.boxy.contains(QStringLiteral("Uwaga|Nieprawidłowa data|29.02.2023")),
                      qPrintable(t.okna.boxy.join(u'#')));
         QCOMPARE(wartosc, *Money::parse("12000.56"));
         QCOMPARE(stawka, *Money::parse("12.346"));

@@ -529,13 +529,13 @@ private slots:
             QVERIFY(p->DE_zapl->pusta());
             p->DE_termin->setFocus();
             p->DE_termin->selectAll();
-            QTest::keyClicks(p->DE_termin, QStringLiteral("31.02.2024"));
+            QTest::keyClicks(p->DE_termin, QStringLiteral("29.02.2023"));
             QCOMPARE(p->DE_termin->date(), QDate(2024, 3, 5));
             QTRY_VERIFY(!m_t.okna.komunikaty.isEmpty());
             QVERIFY(m_t.okna.komunikaty.first().startsWith(QStringLiteral("Uwaga/Nieprawidłowa data")));
             m_t.okna.komunikaty.clear();
             p->DE_termin->selectAll();
-            QTest::keyClicks(p->DE_termin, QStringLiteral("3102"));
+            QTest::keyClicks(p->DE_termin, QStringLiteral("3103202"));
             QTest::keyClick(p->DE_termin, Qt::Key_PageDown);
             QCOMPARE(p->ico, -1);
             QVERIFY(p->isVisible());

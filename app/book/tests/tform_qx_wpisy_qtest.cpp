@@ -704,7 +704,7 @@ private slots:
         QVERIFY(w);
         struct Data { const char *wpisane; QDate data; };
         for (const Data &d : {Data{"15.03.2024", QDate(2024, 3, 15)}, Data{"20032024", QDate(2024, 3, 20)},
-                              Data{"7.3", QDate(2024, 3, 7)}, Data{"31.02.2024", QDate(2024, 3, 7)}}) {
+                              Data{"7.3", QDate(2024, 3, 7)}, Data{"29.02.2023", QDate(2024, 3, 7)}}) {
             w->DE_vat->setFocus();
             QTRY_VERIFY(w->DE_vat->hasFocus());
             w->DE_vat->selectAll();
@@ -713,7 +713,7 @@ private slots:
             QTRY_VERIFY(w->Edit_dowod->hasFocus());
             QCOMPARE(w->DE_vat->date(), d.data);
         }
-        QTRY_VERIFY2(m_t.okna.komunikaty.contains(QStringLiteral("Uwaga/Nieprawidłowa data/31.02.2024")), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QTRY_VERIFY2(m_t.okna.komunikaty.contains(QStringLiteral("Uwaga/Nieprawidłowa data/29.02.2023")), qPrintable(m_t.okna.komunikaty.join(u'|')));
         // Reached by a click on its year the field takes a whole date too.
         {
             QLineEdit *tekst = w->DE_vat->findChild<QLineEdit *>();

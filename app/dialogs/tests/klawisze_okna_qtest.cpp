@@ -123,7 +123,9 @@ private slots:
             {"F12 in the window's key handler", Sposob::klawiszOkna, QKeySequence(Qt::Key_F12)},
         };
         const Wpis wpisy[] = {
-            {"a day November lacks, typed whole", false, "3111", QStringLiteral("Uwaga/Nieprawidłowa data/3111"), QDate()},
+            // (a day November lacks, "3111", is refused at its last key already)
+            {"a year not whole, typed whole", false, "3011202", QStringLiteral("Uwaga/Nieprawidłowa data/3011202"),
+             QDate()},
             {"day 0 left in the day", true, "0", QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 30/0"), QDate()},
             {"a day and month typed whole", false, "2011", {}, QDate(2026, 11, 20)},
             {"a day of one digit", true, "5", {}, QDate(2026, 11, 5)},

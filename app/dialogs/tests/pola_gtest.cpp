@@ -1,16 +1,12 @@
-#include "data_pola.h"
 #include "kwota_pola.h"
 
 #include <kwoty_testowe.h>
 
 #include <gtest/gtest.h>
 
-using vimo::dialogi::StanDaty;
 using vimo::dialogi::StanKwoty;
 using vimo::dialogi::ZakresKwoty;
-using vimo::dialogi::czytajDate;
 using vimo::dialogi::czytajKwote;
-using vimo::dialogi::komunikatDaty;
 using vimo::dialogi::komunikatKwoty;
 using vimo::dialogi::maskaKwoty;
 
@@ -27,18 +23,6 @@ const char *nazwaStanu(StanKwoty s)
     case StanKwoty::Bledna: return "Bledna";
     case StanKwoty::ZaDuzoMiejsc: return "ZaDuzoMiejsc";
     case StanKwoty::PozaZakresem: return "PozaZakresem";
-    }
-    return "?";
-}
-
-const char *nazwaStanu(StanDaty s)
-{
-    switch (s) {
-    case StanDaty::Pusta: return "Pusta";
-    case StanDaty::Niepelna: return "Niepelna";
-    case StanDaty::Dobra: return "Dobra";
-    case StanDaty::ZlyZapis: return "ZlyZapis";
-    case StanDaty::BrakDnia: return "BrakDnia";
     }
     return "?";
 }
@@ -105,47 +89,4 @@ TEST(CzytajKwote, RefusalsAreSaidInTheProgramsWords)
     EXPECT_TRUE(komunikatKwoty(StanKwoty::Dobra, z).isEmpty());
     EXPECT_EQ(maskaKwoty(2), QStringLiteral(",0.00;-,0.00"));
     EXPECT_EQ(maskaKwoty(4), QStringLiteral(",0.0000;-,0.0000"));
-}
-
-TEST(CzytajDate, TakesAWholeDateTypedInOneGo)
-{
-    struct Case { const char *tekst; StanDaty stan; QDate data; bool pelna; const char *why; };
-    const Case cases[] = {
-        {"15.12.2026", StanDaty::Dobra, QDate(2026, 12, 15), true, "with points"},
-        {"15122026", StanDaty::Dobra, QDate(2026, 12, 15), true, "digits only"},
-        {"15.12", StanDaty::Dobra, QDate(2025, 12, 15), false, "day and month: the work year"},
-        {"15.12.", StanDaty::Dobra, QDate(2025, 12, 15), false, "a trailing point: the work year"},
-        {"1512", StanDaty::Dobra, QDate(2025, 12, 15), false, "four digits: day and month"},
-        {"15,12,2026", StanDaty::Dobra, QDate(2026, 12, 15), true, "the keypad's comma for the point"},
-        {"5.3.2026", StanDaty::Dobra, QDate(2026, 3, 5), true, "one-digit day and month"},
-        {" 15.12.2026 ", StanDaty::Dobra, QDate(2026, 12, 15), true, "blanks around"},
-        {"29.02.2024", StanDaty::Dobra, QDate(2024, 2, 29), true, "a leap day"},
-        {"31.02.2026", StanDaty::BrakDnia, QDate(), true, "no such day"},
-        {"29.02.2026", StanDaty::BrakDnia, QDate(), true, "no leap day that year"},
-        {"31022026", StanDaty::BrakDnia, QDate(), true, "no such day, digits only"},
-        {"00.12.2026", StanDaty::BrakDnia, QDate(), true, "day zero"},
-        {"15.13.2026", StanDaty::BrakDnia, QDate(), true, "month thirteen"},
-        {"31.02", StanDaty::Niepelna, QDate(), false, "no such day in the work year yet"},
-        {"15.12.20", StanDaty::Niepelna, QDate(), false, "the year being typed"},
-        {"15", StanDaty::Niepelna, QDate(), false, "a day alone"},
-        {"15.", StanDaty::Niepelna, QDate(), false, "the month to come"},
-        {"151220", StanDaty::Niepelna, QDate(), false, "six digits: the year being typed"},
-        {"", StanDaty::Pusta, QDate(), false, "nothing"},
-        {"150.12", StanDaty::ZlyZapis, QDate(), false, "a day of three digits"},
-        {"15.12.20261", StanDaty::ZlyZapis, QDate(), false, "a year of five digits"},
-        {"151220261", StanDaty::ZlyZapis, QDate(), false, "nine digits"},
-        {"15.40", StanDaty::ZlyZapis, QDate(), false, "no such month ever"},
-        {"1.2.3.4", StanDaty::ZlyZapis, QDate(), false, "four parts"},
-        {"15..2026", StanDaty::ZlyZapis, QDate(), false, "no month"},
-        {"15-12-2026", StanDaty::ZlyZapis, QDate(), false, "a dash is no separator of ours"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.why);
-        const dialogi::OdczytDaty o = czytajDate(QString::fromUtf8(c.tekst), 2025);
-        EXPECT_STREQ(nazwaStanu(o.stan), nazwaStanu(c.stan));
-        EXPECT_EQ(o.data, c.data);
-        EXPECT_EQ(o.pelna, c.pelna);
-    }
-    EXPECT_EQ(komunikatDaty(StanDaty::BrakDnia), QStringLiteral("Nieprawidłowa data"));
-    EXPECT_TRUE(komunikatDaty(StanDaty::Dobra).isEmpty());
 }

@@ -149,7 +149,12 @@ private slots:
                                                         << "";
         QTest::newRow("one-digit parts, keypad commas") << false << "5,3,2026" << QDate(2026, 3, 5) << "05.03.2026"
                                                         << "";
-        QTest::newRow("no such day") << false << "31.02.2026" << przed << "01.03.2026" << "Nieprawidłowa data";
+        QTest::newRow("no such day that year") << false << "29.02.2026" << przed << "01.03.2026"
+                                               << "Nieprawidłowa data";
+        QTest::newRow("no such day in any year, refused at its key") << false << "31.02" << przed << "01.03.2026"
+                                                                     << "Nieprawidłowa data";
+        QTest::newRow("month 13, refused at its key") << false << "17.13" << przed << "01.03.2026"
+                                                      << "Miesiąc spoza zakresu od 1 do 12";
         QTest::newRow("a year not finished") << false << "15.12.20" << przed << "01.03.2026" << "Nieprawidłowa data";
         QTest::newRow("outside the field's range") << false << "15.12.2031" << przed << "01.03.2026"
                                                    << "Data spoza zakresu od 01.01.2020 do 31.12.2030";
@@ -310,11 +315,33 @@ private slots:
         p->setFocus();
         QTRY_VERIFY(p->hasFocus());
         p->selectAll();
-        QTest::keyClicks(p, QStringLiteral("31.02"));
+        QTest::keyClicks(p, QStringLiteral("29.02"));
         dalej->setFocus();
         QTRY_VERIFY(dalej->hasFocus());
         QCOMPARE(p->date(), QDate(2026, 6, 30));
-        QTRY_COMPARE(m_okna.komunikaty, QStringList{QStringLiteral("Uwaga/Nieprawidłowa data/31.02")});
+        QTRY_COMPARE(m_okna.komunikaty, QStringList{QStringLiteral("Uwaga/Nieprawidłowa data/29.02")});
+        // and the focus back in the field, as after any refusal
+        QTRY_VERIFY(p->hasFocus());
+        QCOMPARE(p->findChild<QLineEdit *>()->selectedText(), QStringLiteral("30.06.2026"));
+    }
+
+    // A digit right after a date typed whole was taken still belongs to it
+    // (a fifth of the year is refused), but one typed into a part picked
+    // after it, as a click picks one, is that part's.
+    void aPartPickedAfterAWholeDateIsItsOwnTyping()
+    {
+        PoleDaty p(nullptr, false);
+        p.setDate(QDate(2026, 3, 1));
+        pokaz(p);
+        QSignalSpy odrzucenia(&p, &PoleDaty::odrzucono);
+        p.selectAll();
+        QTest::keyClicks(&p, QStringLiteral("15122026"));
+        QCOMPARE(p.date(), QDate(2026, 12, 15));
+        p.setSelectedSection(QDateTimeEdit::MonthSection);
+        QTest::keyClicks(&p, QStringLiteral("11"));
+        QCOMPARE(p.date(), QDate(2026, 11, 15));
+        QCOMPARE(odrzucenia.count(), 0);
+        QCOMPARE(m_okna.komunikaty, QStringList());
     }
 
     // Typed part by part, a part that is no day of its month, no month, or

@@ -3,6 +3,7 @@
 #include "modalne_vdialog.h"
 #include "tform_data.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,8 +98,11 @@ private slots:
         QTest::addColumn<QString>("klawisze");
         QTest::addColumn<QString>("ostrzezenie");
         QTest::addColumn<QDate>("data");
+        QTest::newRow("a date not whole, typed whole")
+            << false << QStringLiteral("1503202") << QStringLiteral("Uwaga/Nieprawidłowa data/1503202") << QDate();
+        // refused at its last key already: PgDn then sets the date the field shows
         QTest::newRow("a day November lacks, typed whole")
-            << false << QStringLiteral("3111") << QStringLiteral("Uwaga/Nieprawidłowa data/3111") << QDate();
+            << false << QStringLiteral("3111") << QStringLiteral("Uwaga/Nieprawidłowa data/3111") << QDate(2024, 2, 29);
         QTest::newRow("a whole date") << false << QStringLiteral("05032024") << QString() << QDate(2024, 3, 5);
         QTest::newRow("day 0 typed into the day")
             << true << QStringLiteral("0") << QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 29/0") << QDate();
@@ -126,7 +130,7 @@ private slots:
             QTest::keyClicks(pole, klawisze);
             QTest::keyClick(pole, Qt::Key_PageDown);
             QCOMPARE(pudelko.pokazane, ostrzezenie.isEmpty() ? QStringList() : QStringList{ostrzezenie});
-            if (ostrzezenie.isEmpty())
+            if (ostrzezenie.isEmpty() || data.isValid())
                 return;
             QVERIFY(f->isVisible());
             QTRY_VERIFY(pole->hasFocus());
@@ -136,6 +140,45 @@ private slots:
         QCOMPARE(r.ok, data.isValid());
         if (data.isValid())
             QCOMPARE(r.data.toQDate(), data);
+    }
+
+    // A refusal brought by Tab ("31" is no date) leaves the focus in the
+    // field, as one brought by Enter or PgDn does: the keys typed next,
+    // sent where the focus is as a keyboard's are, land there.
+    void workDateRefusedByTabKeepsTheFocus()
+    {
+        const rresult r = otworz([](TForm_data *f) {
+            QVERIFY(QTest::qWaitForWindowActive(f));
+            QDateEdit *pole = f->DateEdit_data;
+            QTRY_VERIFY(pole->hasFocus());
+            const auto pisz = [](const QString &t) {
+                for (const QChar c : t)
+                    QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            };
+            const auto klawisz = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+            testing::PudelkoKomunikatow pudelko;
+            pisz(QStringLiteral("31"));
+            klawisz(Qt::Key_Tab);
+            // said at once, within the key, not once the focus has gone on
+            QCOMPARE(pudelko.pokazane, QStringList{QStringLiteral("Uwaga/Nieprawidłowa data/31")});
+            QTRY_VERIFY(pole->hasFocus());
+            QCOMPARE(pole->date(), QDate(2024, 2, 29));
+            const QLineEdit *tekst = pole->findChild<QLineEdit *>();
+            QCOMPARE(tekst->selectedText(), QStringLiteral("29.02.2024"));
+            // "45" is no day: refused by the field, so it was there
+            pisz(QStringLiteral("45"));
+            QTRY_COMPARE(pudelko.pokazane.size(), 2);
+            QCOMPARE(pudelko.pokazane.at(1), QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 31/45"));
+            QTRY_VERIFY(pole->hasFocus());
+            // a date typed with a slip put right by Backspace, then set
+            pisz(QStringLiteral("1503"));
+            klawisz(Qt::Key_Backspace);
+            pisz(QStringLiteral("42024"));
+            QCOMPARE(tekst->text(), QStringLiteral("15.04.2024"));
+            klawisz(Qt::Key_PageDown);
+        });
+        QVERIFY(r.ok);
+        QCOMPARE(r.data.toQDate(), QDate(2024, 4, 15));
     }
 
     // The work date typed part by part, as the date fields of the entries

@@ -322,8 +322,8 @@ private slots:
         QCOMPARE(f.tabela().back().second, QStringLiteral("D.nabycia = '29.02.2028'"));
         QCOMPARE(ds.recordCount(), 1);
 
-        // typed whole over the date, "3111" is no day: Enter, the dialog's
-        // key, brings the warning and filters nothing
+        // typed whole over the date, "3111" is no day: its last key brings
+        // the warning, and Enter, the dialog's key, filters nothing
         TForm_filtruj g(&okno);
         g.przygotuj({}, grid, {}, nullptr);
         g.show();
