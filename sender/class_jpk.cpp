@@ -182,9 +182,9 @@ OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z)
     if (korzen.localName() == u"Potwierdzenie") {
         p = korzen;
     } else if (korzen.localName() == u"Signature" && korzen.namespaceURI() == u"http://www.w3.org/2000/09/xmldsig#") {
-        for (QDomElement o = korzen.firstChildElement(); !o.isNull() && p.isNull(); o = o.nextSiblingElement())
-            if (o.localName() == u"Object" && o.namespaceURI() == korzen.namespaceURI())
-                p = dziecko(o, QStringLiteral("Potwierdzenie"));
+        for (QDomElement obj = korzen.firstChildElement(); !obj.isNull() && p.isNull(); obj = obj.nextSiblingElement())
+            if (obj.localName() == u"Object" && obj.namespaceURI() == korzen.namespaceURI())
+                p = dziecko(obj, QStringLiteral("Potwierdzenie"));
     }
     if (p.isNull())
         return odmowa(QStringLiteral("odpowiedź nie zawiera elementu Potwierdzenie"));
@@ -272,15 +272,17 @@ OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z)
         return odmowa(QStringLiteral("UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia ") + wplyniecie
                       + QStringLiteral(", wysłano ") + z.wyslano.toString(QStringLiteral("yyyy-MM-dd")) + u')');
     // The ministry's own verdict on this document, once the receipt is known
-    // to be its receipt, whole.
-    if (const QDomElement przyjeto = dziecko(p, QStringLiteral("Przyjeto"));
-        !przyjeto.isNull() && !przyjetoTak(przyjeto.text())) {
+    // to be its receipt, whole: a verdict that is no xsd:boolean says nothing.
+    const QDomElement przyjeto = dziecko(p, QStringLiteral("Przyjeto"));
+    const QString werdykt = przyjeto.text().simplified();
+    if (!przyjeto.isNull() && werdykt != u"true" && werdykt != u"1" && werdykt != u"false" && werdykt != u"0")
+        return odmowa(QStringLiteral("UPO podaje nieprawidłową wartość pola Przyjeto (") + werdykt + u')');
+    if (!przyjeto.isNull() && !przyjetoTak(werdykt)) {
         o.nieprzyjety = true;
         for (const QDomElement &b : dzieci(QStringLiteral("Blad")))
             if (const QString t = b.text().simplified(); !t.isEmpty())
                 o.bledy << t;
-        return odmowa(QStringLiteral("ministerstwo nie przyjęło dokumentu (Przyjeto: ") + przyjeto.text().simplified()
-                      + u')');
+        return odmowa(QStringLiteral("ministerstwo nie przyjęło dokumentu (Przyjeto: ") + werdykt + u')');
     }
     return o;
 }

@@ -59,8 +59,10 @@ struct Zlozenie {
 // document sent), DataWplyniecia (no earlier than the day before the
 // sending), the taxpayer's NIP1 (the filing's; a PESEL1 or another number in
 // its place is another taxpayer) and KodFormularza (the filing's form). A
-// Przyjeto there, at most one, must be true. The fields decide, not the
-// schema: the test gateway's receipt does not meet its fixed values.
+// Przyjeto there, at most one, must be true; one that is no xsd:boolean
+// says nothing, and false is the ministry's refusal of the document. The
+// fields decide, not the schema: the test gateway's receipt does not meet
+// its fixed values.
 struct OcenaUpo {
     // why the receipt does not prove the filing; empty when it does
     QString braki;

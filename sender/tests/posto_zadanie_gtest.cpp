@@ -318,6 +318,10 @@ TEST(PostoZadanie, ReceiptProvesTheFilingOnlyWithItsFields)
         {"not accepted", zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto>false</Przyjeto>"), nie},
         {"Przyjeto twice", zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto>true</Przyjeto><Przyjeto>false</Przyjeto>"),
          "w UPO więcej niż jedno pole: Przyjeto"},
+        {"Przyjeto empty", zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto/>"),
+         "UPO podaje nieprawidłową wartość pola Przyjeto ()"},
+        {"Przyjeto no boolean", zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto>tak</Przyjeto>"),
+         "UPO podaje nieprawidłową wartość pola Przyjeto (tak)"},
         // the taxpayer: NIP1, once, in its place, the filing's
         {"no NIP1", bez("NIP1"), "w UPO brak pól: NIP1"},
         {"NIP1 only nested", zamiast(nip, "<Dodatek>" + nip + "</Dodatek>"), "w UPO brak pól: NIP1"},
@@ -357,6 +361,8 @@ TEST(PostoZadanie, ReceiptProvesTheFilingOnlyWithItsFields)
     for (const auto &c : przypadki) {
         SCOPED_TRACE(c.nazwa);
         EXPECT_EQ(posto::brakiUpo(QByteArray::fromStdString(c.upo), z), c.braki);
+        // only the ministry's verdict in a whole receipt of the filing is its refusal
+        EXPECT_EQ(posto::ocenUpo(QByteArray::fromStdString(c.upo), z).nieprzyjety, c.braki == nie);
     }
     // a sent document that names no taxpayer: no receipt proves whose filing it is
     posto::Zlozenie bezNip = z;
