@@ -19,6 +19,7 @@
 #include <transmisja_jpk.h>
 
 #include <deklaracje_v7.h>
+#include <stan_deklaracji.h>
 #include <pola_wpisu.h>
 #include <wysylka_v7.h>
 #include <znaczniki_jpk.h>
@@ -332,6 +333,9 @@ private slots:
                      c.status == 13 ? nieprzyjete : std::string());
             if (c.status == 13) {
                 QCOMPARE(druga.statusListy(), QStringLiteral("Błąd potwierdzenia – ") + odmowa);
+                // "Status deklaracji" of the firm, read on that station
+                const overview::Trec_dekl stan = overview::czytaj_deklaracje(stacja, fi.firma.id, rokres{2024, 5}, kat.path());
+                QCOMPARE(overview::tekstStanu(stan, stan.dv7).stat, QStringLiteral("Błąd potwierdzenia – ") + odmowa);
                 QCOMPARE(uslugitest::wczytajPlik(p.stan.folder + QStringLiteral("/upo_nieprzyjete.xml")), nieprzyjete);
                 QVERIFY(!QFile::exists(p.stan.folder + QStringLiteral("/upo.xml")));
             }
