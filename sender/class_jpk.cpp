@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -140,56 +141,163 @@ QString kodPorownywany(const QString &kod)
     return t;
 }
 
+
+// Whether a receipt's NazwaStrukturyLogicznej ("JPK_V7M(2)_v1-0E.xsd",
+// "Schemat_JPK_V7M(2)_v1-0E.xsd", "VAT-7(20)_v1-0E.xsd") names the schema of
+// the form `kodSystemowy` ("JPK_V7M (2)"): its form code and variant, the
+// first "(digits)" of the name and the code before it, after a "_" or at the
+// start.
+bool strukturaFormularza(const QString &nazwa, const QString &kodSystemowy)
+{
+    const QString oczekiwany = kodPorownywany(kodSystemowy);
+    const qsizetype nawias = oczekiwany.indexOf(u'(');
+    if (nawias <= 0 || !oczekiwany.endsWith(u')'))
+        return false;
+    static const QRegularExpression wariant(QStringLiteral("^(.*?)\\((\\d+)\\)"));
+    const QString t = kodPorownywany(nazwa.mid(nazwa.lastIndexOf(u'/') + 1));
+    const QRegularExpressionMatch m = wariant.match(t);
+    if (!m.hasMatch())
+        return false;
+    const QString przed = m.captured(1), kod = oczekiwany.left(nawias);
+    if (m.captured(2).toInt() != oczekiwany.mid(nawias + 1, oczekiwany.size() - nawias - 2).toInt())
+        return false;
+    return przed == kod || przed.endsWith(u'_' + kod);
+}
+
 } // namespace
 
-QString brakiUpo(const QByteArray &upo, const Zlozenie &z)
+OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z)
 {
+    OcenaUpo o;
+    auto odmowa = [&o](const QString &t) {
+        o.braki = t;
+        return o;
+    };
     const QString &ref = z.ref;
     QDomDocument doc;
     if (upo.trimmed().isEmpty() || !doc.setContent(upo, true))
-        return QStringLiteral("odpowiedź nie zawiera dokumentu UPO");
+        return odmowa(QStringLiteral("odpowiedź nie zawiera dokumentu UPO"));
     const QDomElement korzen = doc.documentElement();
     QDomElement p;
     if (korzen.localName() == u"Potwierdzenie") {
         p = korzen;
     } else if (korzen.localName() == u"Signature" && korzen.namespaceURI() == u"http://www.w3.org/2000/09/xmldsig#") {
-        for (QDomElement o = korzen.firstChildElement(); !o.isNull() && p.isNull(); o = o.nextSiblingElement())
-            if (o.localName() == u"Object" && o.namespaceURI() == korzen.namespaceURI())
-                p = dziecko(o, QStringLiteral("Potwierdzenie"));
+        for (QDomElement obj = korzen.firstChildElement(); !obj.isNull() && p.isNull(); obj = obj.nextSiblingElement())
+            if (obj.localName() == u"Object" && obj.namespaceURI() == korzen.namespaceURI())
+                p = dziecko(obj, QStringLiteral("Potwierdzenie"));
     }
     if (p.isNull())
-        return QStringLiteral("odpowiedź nie zawiera elementu Potwierdzenie");
+        return odmowa(QStringLiteral("odpowiedź nie zawiera elementu Potwierdzenie"));
+    // Each field once, a child of Potwierdzenie: a receipt with two of one
+    // field says two things, and the check cannot tell which is the gateway's.
+    auto dzieci = [&p](const QString &nazwa) {
+        QList<QDomElement> l;
+        for (QDomElement c = p.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+            if (c.localName() == nazwa || (c.localName().isEmpty() && c.tagName() == nazwa))
+                l << c;
+        return l;
+    };
+    const QStringList identyfikatory{QStringLiteral("NIP1"), QStringLiteral("PESEL1"),
+                                     QStringLiteral("NumerIdentyfikacyjny")};
+    QList<QDomElement> podatnik;
+    QStringList nazwyPodatnika;
+    for (const QString &n : identyfikatory)
+        for (const QDomElement &e : dzieci(n)) {
+            podatnik << e;
+            nazwyPodatnika << n;
+        }
     QStringList brak;
-    for (const char *pole : {"NumerReferencyjny", "SkrotDokumentu", "DataWplyniecia"})
+    for (const char *pole : {"NumerReferencyjny", "SkrotDokumentu", "DataWplyniecia", "NazwaStrukturyLogicznej"})
         if (dziecko(p, QString::fromLatin1(pole)).text().trimmed().isEmpty())
             brak << QString::fromLatin1(pole);
+    if (podatnik.isEmpty() || (podatnik.size() == 1 && podatnik.front().text().trimmed().isEmpty()))
+        brak << QStringLiteral("NIP1");
+    if (dziecko(p, QStringLiteral("KodFormularza")).text().trimmed().isEmpty())
+        brak << QStringLiteral("KodFormularza");
     if (!brak.isEmpty())
-        return QStringLiteral("w UPO brak pól: ") + brak.join(QStringLiteral(", "));
+        return odmowa(QStringLiteral("w UPO brak pól: ") + brak.join(QStringLiteral(", ")));
+    QStringList powtorzone;
+    for (const char *pole : {"NumerReferencyjny", "SkrotDokumentu", "NazwaStrukturyLogicznej", "DataWplyniecia",
+                             "KodFormularza", "Przyjeto"})
+        if (dzieci(QString::fromLatin1(pole)).size() > 1)
+            powtorzone << QString::fromLatin1(pole);
+    if (podatnik.size() > 1) {
+        QStringList nazwy = nazwyPodatnika;
+        nazwy.removeDuplicates();
+        powtorzone.prepend(nazwy.join(u'/'));
+    }
+    if (!powtorzone.isEmpty())
+        return odmowa(QStringLiteral("w UPO więcej niż jedno pole: ") + powtorzone.join(QStringLiteral(", ")));
     const QString numer = dziecko(p, QStringLiteral("NumerReferencyjny")).text().trimmed();
     if (numer != ref.trimmed())
-        return QStringLiteral("UPO dotyczy innej wysyłki (numer referencyjny ") + numer + QStringLiteral(", oczekiwany ")
-               + ref.trimmed() + u')';
-    if (z.bezNip)
-        return QStringLiteral("nie można odczytać NIP podatnika z wysłanego dokumentu");
-    const QString nip1 = dziecko(p, QStringLiteral("NIP1")).text().trimmed();
-    if (!z.nip.isEmpty() && !nip1.isEmpty() && tylkoCyfry(nip1) != tylkoCyfry(z.nip))
-        return QStringLiteral("UPO dotyczy innego podatnika (NIP1 ") + nip1 + QStringLiteral(", oczekiwany ")
-               + tylkoCyfry(z.nip) + u')';
+        return odmowa(QStringLiteral("UPO dotyczy innej wysyłki (numer referencyjny ") + numer
+                      + QStringLiteral(", oczekiwany ") + ref.trimmed() + u')');
+    if (z.bezNip || z.nip.isEmpty())
+        return odmowa(QStringLiteral("nie można odczytać NIP podatnika z wysłanego dokumentu"));
+    // The filing names its taxpayer by NIP: a receipt naming one by PESEL or
+    // another number is another taxpayer's.
+    const QString nazwaPodatnika = nazwyPodatnika.front();
+    const QString identyfikator = podatnik.front().text().trimmed();
+    if (nazwaPodatnika != u"NIP1")
+        return odmowa(QStringLiteral("UPO dotyczy innego podatnika (") + nazwaPodatnika + u' ' + identyfikator
+                      + QStringLiteral(", oczekiwany NIP1 ") + tylkoCyfry(z.nip) + u')');
+    if (tylkoCyfry(identyfikator) != tylkoCyfry(z.nip))
+        return odmowa(QStringLiteral("UPO dotyczy innego podatnika (NIP1 ") + identyfikator
+                      + QStringLiteral(", oczekiwany ") + tylkoCyfry(z.nip) + u')');
+    if (z.kodyFormularza.isEmpty() || z.struktura.trimmed().isEmpty())
+        return odmowa(QStringLiteral("nie można odczytać kodu formularza z wysłanego dokumentu"));
     const QString kod = dziecko(p, QStringLiteral("KodFormularza")).text().trimmed();
-    if (!z.kodyFormularza.isEmpty() && !kod.isEmpty()) {
-        bool ten = false;
-        for (const QString &k : z.kodyFormularza)
-            ten = ten || kodPorownywany(k) == kodPorownywany(kod);
-        if (!ten)
-            return QStringLiteral("UPO dotyczy innego formularza (KodFormularza ") + kod + QStringLiteral(", oczekiwany ")
-                   + z.kodyFormularza.front() + u')';
-    }
+    bool ten = false;
+    for (const QString &k : z.kodyFormularza)
+        ten = ten || kodPorownywany(k) == kodPorownywany(kod);
+    if (!ten)
+        return odmowa(QStringLiteral("UPO dotyczy innego formularza (KodFormularza ") + kod
+                      + QStringLiteral(", oczekiwany ") + z.kodyFormularza.front() + u')');
+    const QString struktura = dziecko(p, QStringLiteral("NazwaStrukturyLogicznej")).text().trimmed();
+    // (the e-declaration's schema may go by its address as well: its
+    // namespace and "schemat.xsd")
+    const QString adres = z.przestrzen.trimmed().isEmpty()
+        ? QString()
+        : (z.przestrzen.trimmed().endsWith(u'/') ? z.przestrzen.trimmed() : z.przestrzen.trimmed() + u'/')
+            + QStringLiteral("schemat.xsd");
+    if (!strukturaFormularza(struktura, z.struktura) && (adres.isEmpty() || struktura != adres))
+        return odmowa(QStringLiteral("UPO dotyczy innej struktury logicznej (NazwaStrukturyLogicznej ") + struktura
+                      + QStringLiteral(", oczekiwana ") + z.struktura.trimmed() + u')');
+    const QString wplyniecie = dziecko(p, QStringLiteral("DataWplyniecia")).text().simplified();
+    const QDate dzien = QDate::fromString(wplyniecie.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!dzien.isValid() || (wplyniecie.size() > 10 && wplyniecie.at(10) != u'T'))
+        return odmowa(QStringLiteral("UPO podaje nieprawidłową datę wpłynięcia (DataWplyniecia ") + wplyniecie + u')');
+    // a day's leeway for the clocks of the station and of the gateway
+    if (z.wyslano.isValid() && dzien < z.wyslano.addDays(-1))
+        return odmowa(QStringLiteral("UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia ") + wplyniecie
+                      + QStringLiteral(", wysłano ") + z.wyslano.toString(QStringLiteral("yyyy-MM-dd")) + u')');
     // The ministry's own verdict on this document, once the receipt is known
-    // to be its receipt.
-    if (const QDomElement przyjeto = dziecko(p, QStringLiteral("Przyjeto"));
-        !przyjeto.isNull() && !przyjetoTak(przyjeto.text()))
-        return QStringLiteral("ministerstwo nie przyjęło dokumentu (Przyjeto: ") + przyjeto.text().simplified() + u')';
-    return {};
+    // to be its receipt, whole: a verdict that is no xsd:boolean says nothing.
+    const QDomElement przyjeto = dziecko(p, QStringLiteral("Przyjeto"));
+    const QString werdykt = przyjeto.text().simplified();
+    if (!przyjeto.isNull() && werdykt != u"true" && werdykt != u"1" && werdykt != u"false" && werdykt != u"0")
+        return odmowa(QStringLiteral("UPO podaje nieprawidłową wartość pola Przyjeto (") + werdykt + u')');
+    if (!przyjeto.isNull() && !przyjetoTak(werdykt)) {
+        o.nieprzyjety = true;
+        for (const QDomElement &b : dzieci(QStringLiteral("Blad")))
+            if (const QString t = b.text().simplified(); !t.isEmpty())
+                o.bledy << t;
+        return odmowa(QStringLiteral("ministerstwo nie przyjęło dokumentu (Przyjeto: ") + werdykt + u')');
+    }
+    return o;
+}
+
+QString brakiUpo(const QByteArray &upo, const Zlozenie &z)
+{
+    return ocenUpo(upo, z).braki;
+}
+
+QString OcenaUpo::opisOdmowy() const
+{
+    if (!nieprzyjety)
+        return {};
+    return bledy.isEmpty() ? QStringLiteral("Ministerstwo nie przyjęło dokumentu")
+                           : QStringLiteral("Ministerstwo nie przyjęło dokumentu: ") + bledy.join(QStringLiteral("; "));
 }
 
 bool przyjetoTak(const QString &przyjeto)
@@ -235,6 +343,10 @@ TJPK::TJPK(int aType, int aSerwerType, const QString &aPath)
     }
     if (!wczytajDokument(&blad)) {
         FBladDokumentu = blad;
+        // A sent file that cannot be read back asks for no receipt: the
+        // desktop program keeps the row waiting, and says why beside it.
+        if (FProgress == 3)
+            zapiszPowodBezOdpowiedzi("Nie można wczytać dokumentu: " + blad);
         return;
     }
     czytajCertIni();
@@ -250,6 +362,8 @@ bool TJPK::odrzucony() const
 {
     if (FProgress != 3)
         return false;
+    if (FNieprzyjety)
+        return true;
     bool ok = false;
     const int kod = FOdpowiedzStatusCode.trimmed().toInt(&ok);
     return ok && ((kod >= 100 && kod <= 119) || kod >= 400);
@@ -335,6 +449,7 @@ void TJPK::czytajZadanie()
         FRefNo = szczegoly;
     FOdpowiedzStatusCode = q(ini.readString(sekcja, "Odpowiedz_Status_Code"));
     FBezOdpowiedzi = q(ini.readString(ODPOWIEDZ, "BEZ_ODPOWIEDZI"));
+    FNieprzyjety = ini.readInteger(ODPOWIEDZ, "NIEPRZYJETY", 0) == 1;
     FSignMode = ini.readInteger(ODPOWIEDZ, "signmode", 0);
     if (FProgress == 1)
         FSignMode = 0;
@@ -413,11 +528,29 @@ void TJPK::zapiszOdpowiedz()
         (void)ini.writeString(odp, "Odpowiedz_Status_Status", s(FOdpowiedzStatusCode));
         (void)ini.writeInteger(ODPOWIEDZ, "signmode", FSignMode);
         (void)ini.writeString(ODPOWIEDZ, "BEZ_ODPOWIEDZI", s(FBezOdpowiedzi));
+        (void)ini.writeInteger(ODPOWIEDZ, "NIEPRZYJETY", FNieprzyjety ? 1 : 0);
         (void)ini.writeString(DANE, "nazwisko", s(SignDataNazwisko));
         (void)ini.writeString(DANE, "imie", s(SignDataImie));
         (void)ini.writeString(DANE, "NIP", s(FSignDataNIP));
         (void)ini.writeString(DANE, "data_ur", s(tekstDaty(SignDataUr)));
         (void)ini.writeString(DANE, "email", s(SignDataEmail));
+    }
+    if (std::rename(QFile::encodeName(tymczasowy).constData(), QFile::encodeName(plik).constData()) != 0)
+        QFile::remove(tymczasowy);
+}
+
+void TJPK::zapiszPowodBezOdpowiedzi(const QString &powod)
+{
+    // the answer the folder holds stays whole: only the reason is added, in
+    // a private copy that replaces the file at once
+    const QString plik = Fpath + "dokument.ini";
+    const QString tymczasowy = Fpath + ".dokument.ini.posto";
+    QFile::remove(tymczasowy);
+    if (!QFile::copy(plik, tymczasowy) || !plikPrywatny(tymczasowy))
+        return;
+    {
+        vimo::IniFile ini = ansi(tymczasowy);
+        (void)ini.writeString(ODPOWIEDZ, "BEZ_ODPOWIEDZI", s(powod));
     }
     if (std::rename(QFile::encodeName(tymczasowy).constData(), QFile::encodeName(plik).constData()) != 0)
         QFile::remove(tymczasowy);
@@ -677,18 +810,23 @@ void TJPK::krokStatusu()
     dopiszTekstStatusu(opis);
     QString braki;
     const QString obok = Fpath + "upo_nieprzyjete.xml";
+    FNieprzyjety = false;
     if (r == 200) {
         // The receipt is the bookkeeper's only proof of filing: one that
         // proves nothing is kept aside, not as upo.xml, and the next run
-        // asks again.
+        // asks again. The filing's own receipt that says the ministry did
+        // not accept the document is kept aside as well, and is its answer:
+        // asking again would only repeat it.
         QFile f(upo);
-        braki = brakiUpo(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), zlozenie());
+        const OcenaUpo ocena = ocenUpo(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), zlozenie());
+        braki = ocena.braki;
         f.close();
         if (!braki.isEmpty()) {
             QFile::remove(obok);
             if (!QFile::rename(upo, obok))
                 QFile::remove(upo);
-            FOdpowiedzStatusDescription = "Nie przyjęto UPO: " + braki;
+            FNieprzyjety = ocena.nieprzyjety;
+            FOdpowiedzStatusDescription = FNieprzyjety ? ocena.opisOdmowy() : "Nie przyjęto UPO: " + braki;
             FText << FOdpowiedzStatusDescription;
         }
     }
@@ -801,6 +939,8 @@ Zlozenie TJPK::zlozenie()
 {
     Zlozenie z;
     z.ref = FRefNo;
+    if (FSendDate.isValid() && FSendDate != dataZTekstu(QString()))
+        z.wyslano = FSendDate;
     if (!wczytajDokument()) {
         z.bezNip = true;
         return z;
@@ -815,6 +955,8 @@ Zlozenie TJPK::zlozenie()
     if (kod.isNull())
         return z;
     const QString systemowy = kod.attribute("kodSystemowy").trimmed();
+    z.struktura = systemowy;
+    z.przestrzen = FBody.documentElement().attribute("xmlns").trimmed();
     if (!systemowy.isEmpty()) {
         z.kodyFormularza << systemowy;
         // the name without its version, as a receipt may give it

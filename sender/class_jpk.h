@@ -34,29 +34,48 @@ struct TUPORec {
 };
 
 // The filing a receipt must prove: its reference number, and what the
-// document says of itself: the taxpayer's NIP and the codes its form goes by
+// document says of itself: the taxpayer's NIP, the codes its form goes by
 // (the system code "VAT-7 (20)", the name without its version "VAT-7", the
-// element's text "JPK_VAT"). An empty NIP or list is not compared, unless
-// `bezNip` says the sent document was read and names no NIP of its
-// taxpayer: then no receipt proves the filing.
+// element's text "JPK_VAT"), the schema it was written to (the form's code
+// and variant, "JPK_V7M (2)", and the document's namespace) and the day it
+// was sent. `bezNip`: the sent document was read and names no NIP of its
+// taxpayer: then no receipt proves the filing. A folder that records no
+// sending (one rebuilt from the firm database) compares no date.
 struct Zlozenie {
     QString ref;
     QString nip;
     QStringList kodyFormularza;
     bool bezNip = false;
+    QString struktura;
+    QString przestrzen;
+    QDate wyslano;
 };
 
-// What keeps a receipt (JPK or e-declaration) from proving filing `z`: its
-// Potwierdzenie (the root, as the test gateway sends it, or in the ds:Object
-// of the enveloping ds:Signature, as production does) must hold
-// NumerReferencyjny (this filing's), SkrotDokumentu and DataWplyniecia, and
-// where it names the taxpayer (NIP1) and the form (KodFormularza), they must
-// be the filing's; a Przyjeto that is there must be true (the ministry's
-// refusal of the document otherwise). Every field is read where the
-// receipt's schema puts it, a child of Potwierdzenie: one of that name
-// deeper down is no field of the receipt. Empty when it proves it. The
+// What a receipt says of filing `z`. Its Potwierdzenie (the root, as the
+// test gateway sends it, or in the ds:Object of the enveloping ds:Signature,
+// as production does) must hold once each, as its children (an element of
+// that name deeper down is no field of the receipt): NumerReferencyjny (this
+// filing's), SkrotDokumentu, NazwaStrukturyLogicznej (the schema of the
+// document sent), DataWplyniecia (no earlier than the day before the
+// sending), the taxpayer's NIP1 (the filing's; a PESEL1 or another number in
+// its place is another taxpayer) and KodFormularza (the filing's form). A
+// Przyjeto there, at most one, must be true; one that is no xsd:boolean
+// says nothing, and false is the ministry's refusal of the document. The
 // fields decide, not the schema: the test gateway's receipt does not meet
 // its fixed values.
+struct OcenaUpo {
+    // why the receipt does not prove the filing; empty when it does
+    QString braki;
+    // the filing's own whole receipt says that the ministry did not accept
+    // the document: a refusal, not a receipt to wait for again
+    bool nieprzyjety = false;
+    QStringList bledy;  // the receipt's Blad texts: the ministry's reasons
+    // "Ministerstwo nie przyjęło dokumentu: <reason>; <reason>", empty
+    // unless `nieprzyjety`
+    QString opisOdmowy() const;
+};
+OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z);
+// ocenUpo's `braki`.
 QString brakiUpo(const QByteArray &upo, const Zlozenie &z);
 
 // Przyjeto's text as xsd:boolean reads it (blanks collapsed): "true" and
@@ -117,8 +136,11 @@ public:
     const QString &refNo() const { return FRefNo; }
     const QString &statusCode() const { return FOdpowiedzStatusCode; }
     // Sent and refused for good (a status the desktop program takes as a
-    // failure): asking again changes nothing.
+    // failure, or the filing's own receipt saying the ministry did not
+    // accept the document): asking again changes nothing.
     bool odrzucony() const;
+    // the ministry did not accept the document (its receipt says so)
+    bool nieprzyjety() const { return FNieprzyjety; }
 
     QString SignDataNazwisko, SignDataImie, SignDataEmail;
     QDate SignDataUr;
@@ -157,6 +179,8 @@ private:
     void czytajCertIni();
     void zapiszCertIni();
     void zapiszOdpowiedz();
+    // posto's reason beside the folder's answer, nothing else of it changed
+    void zapiszPowodBezOdpowiedzi(const QString &powod);
     bool wczytajDokument(QString *blad = nullptr);
     void krokWczytania();
     void krokPodpisu(Toperation &op);
@@ -187,6 +211,8 @@ private:
     QString FOdpowiedzStatusCode;
     // why the last step got no answer from the service; empty once one came
     QString FBezOdpowiedzi;
+    // the filing's own receipt said the ministry did not accept the document
+    bool FNieprzyjety = false;
     bool FCertyfikatyWczytane = false;
     int FSignMode = 0;
     QString FSignDataNIP;

@@ -219,7 +219,8 @@ void TFJPK::updateButtons()
         // asking again would only repeat the refusal
         if (FJPK->odrzucony()) {
             btnAction->hide();
-            lblStatus->setText("Plik odrzucony przez serwer MF (status " + FJPK->statusCode() + ")");
+            lblStatus->setText(FJPK->nieprzyjety() ? QString("Ministerstwo nie przyjęło dokumentu")
+                                                   : "Plik odrzucony przez serwer MF (status " + FJPK->statusCode() + ")");
         }
         break;
     default:

@@ -136,6 +136,12 @@ void zapiszUwage(db::Transaction &t, const QString &tabela, int id, const UwagaW
     }
 }
 
+void usunUwage(db::Transaction &t, const QString &tabela, int id)
+{
+    t.execute("UPDATE upo SET kod = NULL, powod = NULL, nieprzyjete = NULL WHERE tabela = ? AND id_wiersza = ?",
+              {db::Value(tabela.trimmed().toLower().toStdString()), db::Value(id)});
+}
+
 UwagaWiersza wczytajUwage(db::Connection &f, const QString &tabela, int id)
 {
     const db::QueryResult r = f.query("SELECT kod, powod, nieprzyjete FROM upo WHERE tabela = ? AND id_wiersza = ?",

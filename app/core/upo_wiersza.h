@@ -58,6 +58,9 @@ struct UwagaWiersza
 // without a reason) or another is refused: any other answer (120, a
 // refusal, no answer at all) goes beside it, replacing the one before.
 void zapiszUwage(db::Transaction &t, const QString &tabela, int id, const UwagaWiersza &u);
+// The note of row `id` and the receipt it refused cleared, whatever it was:
+// the row was sent anew, and answers for its new file.
+void usunUwage(db::Transaction &t, const QString &tabela, int id);
 UwagaWiersza wczytajUwage(db::Connection &f, const QString &tabela, int id);
 // Two more columns of a list's SELECT over `tabela` (lower case, as the
 // note is kept): the note's code and reason of each row.

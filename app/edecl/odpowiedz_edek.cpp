@@ -54,6 +54,8 @@ OdpowiedzPosto czytajOdpowiedzPosto(const QString &folder)
             break;
     }
     o.upo = !plikFolderu(folder, QStringLiteral("upo.xml")).isEmpty();
+    o.nieprzyjety = ini.readInteger("VIMO_JPK", "NIEPRZYJETY", 0) == 1;
+    o.bezOdpowiedzi = qs(ini.readString("VIMO_JPK", "BEZ_ODPOWIEDZI")).trimmed();
     return o;
 }
 
@@ -78,6 +80,9 @@ std::optional<Decyzja> decyzjaPosto(const OdpowiedzPosto &o, int stary)
     if (o.kod.isEmpty() && o.opis.isEmpty())
         return std::nullopt;
     const int kod = kodOdpowiedzi(o.kod);
+    // the ministry's refusal of the document, in the filing's own receipt
+    if (kod == 200 && o.nieprzyjety && !o.upo)
+        return Decyzja{13};
     // Sent, its receipt not yet there or not one that proves the filing: the
     // reference number proves the send.
     if (kod < 200 || (kod == 200 && !o.upo)) {
@@ -189,6 +194,8 @@ Wynik<> zapiszStatus(db::Connection &f, Rodzaj r, int id, int nowy, int stary, c
         t.execute(sql + " WHERE id=:x_id", p);
         if (wysylka)
             zapiszUpo(t, QString::fromLatin1(tabelaRodzaju(r)), id, *wysylka);
+        if (uwaga && stary <= 13)
+            usunUwage(t, QString::fromLatin1(tabelaRodzaju(r)), id);
         if (uwaga)
             zapiszUwage(t, QString::fromLatin1(tabelaRodzaju(r)), id, *uwaga);
         t.commit();

@@ -29,6 +29,12 @@ struct OdpowiedzPosto
     // posto took the receipt as proof: it lies in the folder as upo.xml
     // (one it did not take lies beside it as upo_nieprzyjete.xml)
     bool upo = false;
+    // the filing's own receipt says the ministry did not accept the document
+    // (posto keeps it aside as upo_nieprzyjete.xml)
+    bool nieprzyjety = false;
+    // posto's reason when its last step got no answer, or it could not read
+    // the sent file back; the code stays that of the step before
+    QString bezOdpowiedzi;
 };
 
 OdpowiedzPosto czytajOdpowiedzPosto(const QString &folder);
@@ -42,7 +48,9 @@ struct Decyzja
 // posto's code mapped onto the status scale. A code below 200 that comes
 // with the document's reference number means it reached the gateway and
 // waits for its receipt (14), and so does a 200 whose receipt posto did not
-// take as proof; a test answer decides nothing.
+// take as proof; a 200 whose receipt says the ministry did not accept the
+// document ends the waiting (13, a corrected one may be sent); a test
+// answer decides nothing.
 std::optional<Decyzja> decyzjaPosto(const OdpowiedzPosto &o, int stary);
 
 // The memo's first lines of a decided posto answer.
@@ -68,7 +76,8 @@ QStringList linieOpisu(const QString &opis);
 // sender of a VAT-7 the attachment letters.
 // `wysylka`: the sent document and its receipt, kept with the row in the
 // same transaction; `uwaga`: the row's note (a refusal's code and reason, an
-// empty one clears it).
+// empty one clears it; a row sent anew, from 13 or below, keeps nothing of
+// the note its earlier file had).
 Wynik<> zapiszStatus(db::Connection &f, Rodzaj r, int id, int nowy, int stary, const QString &kodUs,
                      const QString &ref, const std::optional<QString> &edekZal = std::nullopt,
                      const UpoWiersza *wysylka = nullptr, const UwagaWiersza *uwaga = nullptr);

@@ -237,6 +237,7 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
     QString ref;
     std::optional<QString> zal;
     UwagaWiersza uwaga;   // the refusal's code and reason
+    QString bezOdpowiedzi;
     if (n == Nadawca::posto) {
         out.komunikat = QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony.");
         const OdpowiedzPosto o = czytajOdpowiedzPosto(m_r.xmldir);
@@ -249,6 +250,7 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
         d = decyzjaPosto(o, stary);
         ref = o.szczegoly;
         uwaga = {kodOdpowiedzi(o.kod), o.opis};
+        bezOdpowiedzi = o.bezOdpowiedzi;
         if (d || o.test)
             out.memo = liniePosto(o, kodOdpowiedzi(o.kod)) + out.memo;
         if (!d)
@@ -300,8 +302,12 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
     // kept for a refused filing and for a receipt posto did not take (with
     // that receipt); any other answer clears the note, or stands beside a
     // receipt refused before until one is taken
-    if (n == Nadawca::posto && d->status == 14 && uwaga.kod == 200)
+    if (n == Nadawca::posto && (d->status == 14 || d->status == 13) && uwaga.kod == 200)
         uwaga.nieprzyjete = plikFolderu(m_r.xmldir, QStringLiteral("upo_nieprzyjete.xml"));
+    else if (n == Nadawca::posto && d->status == 14 && !bezOdpowiedzi.isEmpty())
+        // posto's own reason beside a filing that waits (a sent file it
+        // could not read back, a question left unanswered)
+        uwaga = {0, bezOdpowiedzi};
     else if (d->status > 13)
         uwaga.powod.clear();
     const Wynik<> zapis = zapiszStatus(m_f, m_rodzaj, m_id, d->status, stary, kodUrzedu(m_u.firma.id_us), ref, zal,

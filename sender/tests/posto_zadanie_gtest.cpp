@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDate>
 #include <QFile>
 
 #include <sys/stat.h>
@@ -339,23 +340,32 @@ TEST(PostoZadanie, StatusTextLineOnlyWhenTheStatusHasOne)
 }
 
 // What a receipt must hold to prove the filing of its reference number:
-// the fields of its Potwierdzenie, bare or inside the enveloping signature.
+// the fields of its Potwierdzenie, bare or inside the enveloping signature,
+// each once and where its schema puts them, and each the filing's.
 TEST(PostoZadanie, ReceiptProvesTheFilingOnlyWithItsFields)
 {
     const std::string pola = "<NazwaPodmiotuPrzyjmujacego>Ministerstwo Finansów</NazwaPodmiotuPrzyjmujacego>"
                              "<NumerReferencyjny>REF-0001</NumerReferencyjny><SkrotDokumentu>QUJD</SkrotDokumentu>"
                              "<SkrotZlozonejStruktury>REVG</SkrotZlozonejStruktury>"
                              "<NazwaStrukturyLogicznej>JPK_V7M(2)_v1-0E.xsd</NazwaStrukturyLogicznej>"
-                             "<DataWplyniecia>2024-06-20T10:15:07+02:00</DataWplyniecia>";
+                             "<DataWplyniecia>2024-06-20T10:15:07+02:00</DataWplyniecia>"
+                             "<StempelCzasu>AAAA</StempelCzasu><NIP1>5260250274</NIP1><KodUrzedu>1471</KodUrzedu>"
+                             "<KodFormularza>JPK_V7M</KodFormularza><Przyjeto>true</Przyjeto>";
     const std::string podpis = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ds:Signature "
                                "xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\" Id=\"Signature\"><ds:SignedInfo/>"
                                "<ds:SignatureValue>AAAA</ds:SignatureValue><ds:Object><Potwierdzenie>"
                                + pola + "</Potwierdzenie></ds:Object></ds:Signature>";
-    auto bez = [&](const std::string &pole) {
-        std::string t = "<Potwierdzenie>" + pola + "</Potwierdzenie>";
-        const size_t a = t.find("<" + pole + ">"), b = t.find("</" + pole + ">") + pole.size() + 3;
-        return t.erase(a, b - a);
+    const std::string dobre = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Potwierdzenie>" + pola + "</Potwierdzenie>";
+    auto zamiast = [&](const std::string &co, const std::string &czym) {
+        std::string t = dobre;
+        return t.replace(t.find(co), co.size(), czym);
     };
+    auto bez = [&](const std::string &pole) {
+        const size_t a = dobre.find("<" + pole + ">"), b = dobre.find("</" + pole + ">") + pole.size() + 3;
+        return zamiast(dobre.substr(a, b - a), "");
+    };
+    const std::string nip = "<NIP1>5260250274</NIP1>", kod = "<KodFormularza>JPK_V7M</KodFormularza>";
+    const QString nie = QStringLiteral("ministerstwo nie przyjęło dokumentu (Przyjeto: false)");
     const struct
     {
         const char *nazwa;
@@ -363,25 +373,80 @@ TEST(PostoZadanie, ReceiptProvesTheFilingOnlyWithItsFields)
         QString braki;
     } przypadki[] = {
         {"production, inside its signature", podpis, ""},
-        {"test gateway, bare", UPO_TESTOWE, ""},
+        {"test gateway, bare", dobre, ""},
+        {"the schema's published name", zamiast("JPK_V7M(2)_v1-0E.xsd", "Schemat_JPK_V7M(2)_v1-0E.xsd"), ""},
+        {"the form's code with its version", zamiast(kod, "<KodFormularza>JPK_V7M (2)</KodFormularza>"), ""},
+        {"no verdict", bez("Przyjeto"), ""},
         {"empty body", "", "odpowiedź nie zawiera dokumentu UPO"},
         {"a text only", "<Potwierdzenie>tekst</Potwierdzenie>",
-         "w UPO brak pól: NumerReferencyjny, SkrotDokumentu, DataWplyniecia"},
+         "w UPO brak pól: NumerReferencyjny, SkrotDokumentu, DataWplyniecia, NazwaStrukturyLogicznej, NIP1, "
+         "KodFormularza"},
         {"not XML", "Potwierdzenie", "odpowiedź nie zawiera dokumentu UPO"},
         {"another element", "<Odpowiedz>" + pola + "</Odpowiedz>", "odpowiedź nie zawiera elementu Potwierdzenie"},
         {"no reference number", bez("NumerReferencyjny"), "w UPO brak pól: NumerReferencyjny"},
         {"no receipt date", bez("DataWplyniecia"), "w UPO brak pól: DataWplyniecia"},
-        {"another filing", "<Potwierdzenie>" + pola + "</Potwierdzenie>", "UPO dotyczy innej wysyłki (numer referencyjny "
-                                                                          "REF-0001, oczekiwany REF-0002)"},
+        {"another filing", zamiast("REF-0001", "REF-0002"),
+         "UPO dotyczy innej wysyłki (numer referencyjny REF-0002, oczekiwany REF-0001)"},
+        // the ministry's verdict, once and its own
+        {"not accepted", zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto>false</Przyjeto>"), nie},
+        {"Przyjeto twice", zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto>true</Przyjeto><Przyjeto>false</Przyjeto>"),
+         "w UPO więcej niż jedno pole: Przyjeto"},
+        {"Przyjeto empty", zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto/>"),
+         "UPO podaje nieprawidłową wartość pola Przyjeto ()"},
+        {"Przyjeto no boolean", zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto>tak</Przyjeto>"),
+         "UPO podaje nieprawidłową wartość pola Przyjeto (tak)"},
+        // the taxpayer: NIP1, once, in its place, the filing's
+        {"no NIP1", bez("NIP1"), "w UPO brak pól: NIP1"},
+        {"NIP1 only nested", zamiast(nip, "<Dodatek>" + nip + "</Dodatek>"), "w UPO brak pól: NIP1"},
+        {"the firm's NIP1 nested, another taxpayer's in its place",
+         zamiast(nip, "<Dodatek>" + nip + "</Dodatek><NIP1>1111111111</NIP1>"),
+         "UPO dotyczy innego podatnika (NIP1 1111111111, oczekiwany 5260250274)"},
+        {"NIP1 twice, the filing's first", zamiast(nip, nip + "<NIP1>1111111111</NIP1>"),
+         "w UPO więcej niż jedno pole: NIP1"},
+        {"PESEL1 in place of NIP1", zamiast(nip, "<PESEL1>70010112345</PESEL1>"),
+         "UPO dotyczy innego podatnika (PESEL1 70010112345, oczekiwany NIP1 5260250274)"},
+        {"NIP1 and PESEL1", zamiast(nip, nip + "<PESEL1>70010112345</PESEL1>"),
+         "w UPO więcej niż jedno pole: NIP1/PESEL1"},
+        // the form: KodFormularza, once, in its place
+        {"no KodFormularza", bez("KodFormularza"), "w UPO brak pól: KodFormularza"},
+        {"KodFormularza only nested", zamiast(kod, "<Dodatek>" + kod + "</Dodatek>"), "w UPO brak pól: KodFormularza"},
+        {"KodFormularza twice, the filing's first", zamiast(kod, kod + "<KodFormularza>JPK_MAG</KodFormularza>"),
+         "w UPO więcej niż jedno pole: KodFormularza"},
+        // the schema of the file sent: its form code and variant
+        {"no NazwaStrukturyLogicznej", bez("NazwaStrukturyLogicznej"), "w UPO brak pól: NazwaStrukturyLogicznej"},
+        {"another form's schema", zamiast("JPK_V7M(2)_v1-0E.xsd", "Schemat_JPK_MAG(1)_v1-0.xsd"),
+         "UPO dotyczy innej struktury logicznej (NazwaStrukturyLogicznej Schemat_JPK_MAG(1)_v1-0.xsd, oczekiwana "
+         "JPK_V7M (2))"},
+        {"another variant's schema", zamiast("JPK_V7M(2)_v1-0E.xsd", "JPK_V7M(1)_v1-2E.xsd"),
+         "UPO dotyczy innej struktury logicznej (NazwaStrukturyLogicznej JPK_V7M(1)_v1-2E.xsd, oczekiwana "
+         "JPK_V7M (2))"},
+        // the arrival: no earlier than the day before the sending
+        {"arrived the day before the sending", zamiast("2024-06-20T10:15:07", "2024-06-19T23:59:07"), ""},
+        {"arrived days before the sending", zamiast("2024-06-20T10:15:07", "2024-06-17T10:15:07"),
+         "UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia 2024-06-17T10:15:07+02:00, wysłano 2024-06-20)"},
+        {"arrived years before the sending", zamiast("2024-06-20T10:15:07+02:00", "2016-09-24T10:15:07"),
+         "UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia 2016-09-24T10:15:07, wysłano 2024-06-20)"},
+        {"an arrival that is no date", zamiast("2024-06-20T10:15:07+02:00", "20.06.2024"),
+         "UPO podaje nieprawidłową datę wpłynięcia (DataWplyniecia 20.06.2024)"},
     };
+    const posto::Zlozenie z{"REF-0001", "526-025-02-74", {"JPK_V7M (2)", "JPK_V7M", "JPK_VAT"}, false,
+                            "JPK_V7M (2)", "http://crd.gov.pl/wzor/2021/12/27/11148/", QDate(2024, 6, 20)};
     for (const auto &c : przypadki) {
         SCOPED_TRACE(c.nazwa);
-        const QString ref = QString::fromLatin1(c.nazwa) == "another filing" ? "REF-0002" : "REF-0001";
-        EXPECT_EQ(posto::brakiUpo(QByteArray::fromStdString(c.upo), {ref, {}, {}}), c.braki);
+        EXPECT_EQ(posto::brakiUpo(QByteArray::fromStdString(c.upo), z), c.braki);
+        // only the ministry's verdict in a whole receipt of the filing is its refusal
+        EXPECT_EQ(posto::ocenUpo(QByteArray::fromStdString(c.upo), z).nieprzyjety, c.braki == nie);
     }
     // a sent document that names no taxpayer: no receipt proves whose filing it is
-    EXPECT_EQ(posto::brakiUpo(QByteArray::fromStdString(podpis), {"REF-0001", {}, {}, true}),
+    posto::Zlozenie bezNip = z;
+    bezNip.nip.clear();
+    bezNip.bezNip = true;
+    EXPECT_EQ(posto::brakiUpo(QByteArray::fromStdString(podpis), bezNip),
               "nie można odczytać NIP podatnika z wysłanego dokumentu");
+    // a folder that records no sending compares no date
+    posto::Zlozenie bezDaty = z;
+    bezDaty.wyslano = QDate();
+    EXPECT_EQ(posto::brakiUpo(QByteArray::fromStdString(zamiast("2024-06-20", "2016-09-24")), bezDaty), "");
 }
 
 // The e-declaration gateway's receipt is taken as the JPK one is, and must
@@ -407,6 +472,8 @@ TEST(PostoZadanie, EDeclarationReceiptTakenOnlyWithItsFields)
                                   "<ds:SignatureValue>AAAA</ds:SignatureValue><ds:Object><Potwierdzenie "
                                   "xmlns=\"http://e-deklaracje.mf.gov.pl/Repozytorium/Definicje/Potwierdzenie/\">"
                                   + pola + "</Potwierdzenie></ds:Object></ds:Signature>";
+    const std::string PRZED =
+        QDate::fromString(QString::fromStdString(DZIS), "yyyy-MM-dd").addDays(-5).toString("yyyy-MM-dd").toStdString();
     std::string bezNip = DEKLARACJA;
     bezNip.erase(bezNip.find("<etd:NIP>"), std::string("<etd:NIP>5260250274</etd:NIP>").size());
     const struct
@@ -415,13 +482,17 @@ TEST(PostoZadanie, EDeclarationReceiptTakenOnlyWithItsFields)
         std::string upo;
         std::string braki;   // empty: taken
         std::string dokument = DEKLARACJA;
+        // the filing's own receipt says the ministry did not accept it
+        bool nieprzyjety = false;
+        // a refused receipt is followed by a good one (the class's time is bounded)
+        bool ponow = true;
     } przypadki[] = {
         {"test gateway", dobre, ""},
         {"production, inside its signature", wPodpisie, ""},
         {"the form's name without its version", zamiast("VAT-7 (17)", "VAT-7"), ""},
         {"no receipt at all", "", "odpowiedź nie zawiera dokumentu UPO"},
         {"an empty receipt", "<Potwierdzenie>tekst</Potwierdzenie>",
-         "w UPO brak pól: NumerReferencyjny, SkrotDokumentu, DataWplyniecia"},
+         "w UPO brak pól: NumerReferencyjny, SkrotDokumentu, DataWplyniecia, NazwaStrukturyLogicznej, NIP1, KodFormularza"},
         {"no reference number", bez("NumerReferencyjny"), "w UPO brak pól: NumerReferencyjny"},
         {"no document digest", bez("SkrotDokumentu"), "w UPO brak pól: SkrotDokumentu"},
         {"no receipt date", bez("DataWplyniecia"), "w UPO brak pól: DataWplyniecia"},
@@ -433,11 +504,43 @@ TEST(PostoZadanie, EDeclarationReceiptTakenOnlyWithItsFields)
          "UPO dotyczy innego formularza (KodFormularza VAT-UE (4), oczekiwany VAT-7 (17))"},
         {"another version of the form", zamiast("VAT-7 (17)", "VAT-7 (16)"),
          "UPO dotyczy innego formularza (KodFormularza VAT-7 (16), oczekiwany VAT-7 (17))"},
-        // the ministry's verdict, as xsd:boolean reads it
+        // the ministry's verdict, as xsd:boolean reads it, once
         {"not accepted", zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto>false</Przyjeto>"),
-         "ministerstwo nie przyjęło dokumentu (Przyjeto: false)"},
+         "ministerstwo nie przyjęło dokumentu (Przyjeto: false)", DEKLARACJA, true},
         {"not accepted, as a digit", zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto> 0 </Przyjeto>"),
-         "ministerstwo nie przyjęło dokumentu (Przyjeto: 0)"},
+         "ministerstwo nie przyjęło dokumentu (Przyjeto: 0)", DEKLARACJA, true},
+        {"Przyjeto twice", zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto>true</Przyjeto><Przyjeto>false</Przyjeto>"),
+         "w UPO więcej niż jedno pole: Przyjeto", DEKLARACJA, false, false},
+        // the taxpayer: NIP1 once, in its place
+        {"no NIP1", bez("NIP1"), "w UPO brak pól: NIP1", DEKLARACJA, false, false},
+        {"NIP1 only nested", zamiast("<NIP1>5260250274</NIP1>", "<Dodatek><NIP1>5260250274</NIP1></Dodatek>"),
+         "w UPO brak pól: NIP1", DEKLARACJA, false, false},
+        {"NIP1 twice, the filing's first",
+         zamiast("<NIP1>5260250274</NIP1>", "<NIP1>5260250274</NIP1><NIP1>1111111111</NIP1>"),
+         "w UPO więcej niż jedno pole: NIP1", DEKLARACJA, false, false},
+        {"PESEL1 in place of NIP1", zamiast("<NIP1>5260250274</NIP1>", "<PESEL1>70010112345</PESEL1>"),
+         "UPO dotyczy innego podatnika (PESEL1 70010112345, oczekiwany NIP1 5260250274)", DEKLARACJA, false, false},
+        // the form: KodFormularza once, in its place
+        {"no KodFormularza", bez("KodFormularza"), "w UPO brak pól: KodFormularza", DEKLARACJA, false, false},
+        {"KodFormularza only nested",
+         zamiast("<KodFormularza>VAT-7 (17)</KodFormularza>", "<Dodatek><KodFormularza>VAT-7 (17)</KodFormularza></Dodatek>"),
+         "w UPO brak pól: KodFormularza", DEKLARACJA, false, false},
+        {"KodFormularza twice, the filing's first",
+         zamiast("<KodFormularza>VAT-7 (17)</KodFormularza>",
+                 "<KodFormularza>VAT-7 (17)</KodFormularza><KodFormularza>VAT-UE (4)</KodFormularza>"),
+         "w UPO więcej niż jedno pole: KodFormularza", DEKLARACJA, false, false},
+        // the schema of the document sent, by its name or its address
+        {"another form's schema", zamiast("VAT-7(17)_v1-0E.xsd", "VAT-UE(4)_v1-0E.xsd"),
+         "UPO dotyczy innej struktury logicznej (NazwaStrukturyLogicznej VAT-UE(4)_v1-0E.xsd, oczekiwana VAT-7 (17))", DEKLARACJA, false, false},
+        {"the schema by its address", zamiast("VAT-7(17)_v1-0E.xsd", "http://crd.gov.pl/wzor/2016/08/05/3412/schemat.xsd"),
+         "", DEKLARACJA, false, false},
+        {"another schema's address", zamiast("VAT-7(17)_v1-0E.xsd", "http://crd.gov.pl/wzor/2019/11/19/8869/schemat.xsd"),
+         "UPO dotyczy innej struktury logicznej (NazwaStrukturyLogicznej "
+         "http://crd.gov.pl/wzor/2019/11/19/8869/schemat.xsd, oczekiwana VAT-7 (17))", DEKLARACJA, false, false},
+        // the arrival, no earlier than the day before the sending
+        {"arrived days before the sending", zamiast(DZIS + "T10:15:07", PRZED + "T10:15:07"),
+         "UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia " + PRZED + "T10:15:07, wysłano " + DZIS
+             + ")", DEKLARACJA, false, false},
         {"accepted, as a digit among blanks", zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto>\n 1 </Przyjeto>"), ""},
         {"no verdict at all", bez("Przyjeto"), ""},
         // a field is the child of Potwierdzenie its schema puts there, not
@@ -461,7 +564,8 @@ TEST(PostoZadanie, EDeclarationReceiptTakenOnlyWithItsFields)
         sr.uslugi(s);
         const QString f = sr.folder("deklaracja.xml", c.dokument);
         zapisz(f + "dokument.ini", "[VIMO_JPK]\r\nserwer=1\r\nprogress=3\r\nReferenceNumber=REF-E1\r\n[WysloJPKTest]\r\n"
-                                   "Odpowiedz_Status_Details=REF-E1\r\nOdpowiedz_Status_Code=300\r\n");
+                                   "Odpowiedz_Status_Details=REF-E1\r\nOdpowiedz_Status_Code=300\r\n"
+                                   "Odpowiedz_InitUploadSigned_Data=" + DZIS + "\r\n");
         std::string przyjete = c.upo;
         if (const size_t m = przyjete.find("{NumerReferencyjny}"); m != std::string::npos)
             przyjete.replace(m, 19, "REF-E1");
@@ -478,11 +582,14 @@ TEST(PostoZadanie, EDeclarationReceiptTakenOnlyWithItsFields)
             EXPECT_EQ(postep, 3);
             EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "progress"), "3");
             EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Description"),
-                      "Nie przyjęto UPO: " + c.braki);
+                      c.nieprzyjety ? "Ministerstwo nie przyjęło dokumentu" : "Nie przyjęto UPO: " + c.braki);
             EXPECT_FALSE(QFile::exists(f + "upo.xml"));
             EXPECT_EQ(wczytaj(f + "upo_nieprzyjete.xml"), przyjete);
+            // the ministry's refusal ends the waiting, anything else asks again
+            EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "NIEPRZYJETY"), c.nieprzyjety ? "1" : "0");
+            EXPECT_EQ(job.odrzucony(), c.nieprzyjety);
         }
-        if (c.dokument != DEKLARACJA)
+        if (c.dokument != DEKLARACJA || c.nieprzyjety || !c.ponow)
             continue;
         // asked again, the gateway's receipt proves it now
         Standin dobra(nlohmann::json{{"gate_upo", dobre}});
@@ -492,6 +599,65 @@ TEST(PostoZadanie, EDeclarationReceiptTakenOnlyWithItsFields)
         EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Description"), "Pobrano UPO");
         EXPECT_FALSE(QFile::exists(f + "upo_nieprzyjete.xml"));
     }
+}
+
+// The filing's own whole receipt saying the ministry did not accept the
+// document is its answer: posto asks no more, the receipt is kept aside and
+// the description gives the ministry's reasons, each Blad text. A later run
+// on the folder knows it.
+TEST(PostoZadanie, MinistryRefusalEndsTheWaitingWithItsReasons)
+{
+    std::string upo = UPO_TESTOWE;
+    upo.replace(upo.find("<Przyjeto>true</Przyjeto>"), 25,
+                "<Przyjeto>false</Przyjeto><Blad>Błąd weryfikacji: P_10 zawiera niedozwoloną wartość</Blad>"
+                "<Blad>  Niezgodna   suma kontrolna  </Blad>");
+    Srodowisko sr;
+    Standin s(nlohmann::json{{"status_script", {200}}, {"upo", upo}});
+    sr.uslugi(s);
+    const QString f = sr.folder("JPK.XML", JPK_V7M2);
+    zapisz(f + "dokument.ini", "[VIMO_JPK]\r\nserwer=1\r\nprogress=3\r\nReferenceNumber=REF-0001\r\n[WysloJPKTest]\r\n"
+                               "Odpowiedz_Status_Details=REF-0001\r\nOdpowiedz_Status_Code=120\r\n"
+                               "Odpowiedz_InitUploadSigned_Data=" + DZIS + "\r\n");
+    const std::string opis =
+        "Ministerstwo nie przyjęło dokumentu: Błąd weryfikacji: P_10 zawiera niedozwoloną wartość; Niezgodna suma kontrolna";
+    {
+        TJPK job(0, 1, f);
+        EXPECT_FALSE(job.odrzucony());
+        EXPECT_EQ(job.action(), 3);
+        EXPECT_TRUE(job.odrzucony());
+        EXPECT_TRUE(job.nieprzyjety());
+        EXPECT_EQ(job.text().value(job.text().size() - 2).toStdString(), opis);
+    }
+    EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "200");
+    EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Description"), opis);
+    EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "NIEPRZYJETY"), "1");
+    EXPECT_FALSE(QFile::exists(f + "upo.xml"));
+    EXPECT_EQ(wczytaj(f + "upo_nieprzyjete.xml"), upo);
+    const posto::OcenaUpo o = posto::ocenUpo(QByteArray::fromStdString(upo), TJPK(0, 1, f).zlozenie());
+    EXPECT_TRUE(o.nieprzyjety);
+    EXPECT_EQ(o.bledy, (QStringList{"Błąd weryfikacji: P_10 zawiera niedozwoloną wartość", "Niezgodna suma kontrolna"}));
+    // a later run on the folder offers nothing more to ask
+    EXPECT_TRUE(TJPK(0, 1, f).odrzucony());
+}
+
+// A sent file that posto cannot read back asks for nothing: the folder's
+// answer stays, and posto's reason goes beside it for the desktop program.
+TEST(PostoZadanie, SentFileUnreadableLeavesItsReasonBesideTheAnswer)
+{
+    Srodowisko sr;
+    const QString f = sr.folder("JPK.XML", "<JPK><Naglowek></JPK>");
+    zapisz(f + "dokument.ini", "[VIMO_JPK]\r\nserwer=1\r\nprogress=3\r\nReferenceNumber=REF-7\r\n[WysloJPKTest]\r\n"
+                               "Odpowiedz_Status_Details=REF-7\r\nOdpowiedz_Status_Code=120\r\n"
+                               "Odpowiedz_Status_Description=Opis statusu 120\r\n");
+    TJPK job(0, 1, f);
+    ASSERT_FALSE(job.bladDokumentu().isEmpty());
+    EXPECT_EQ(job.action(), 3);
+    EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "BEZ_ODPOWIEDZI"),
+              "Nie można wczytać dokumentu: " + job.bladDokumentu().toStdString());
+    EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "120");
+    EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Description"), "Opis statusu 120");
+    EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "progress"), "3");
+    EXPECT_FALSE(QFile::exists(f + "log.INI"));
 }
 
 TEST(PostoZadanie, EDeclarationSignedSentAndConfirmedWithAVerifiableSignature)

@@ -5,6 +5,7 @@
 
 #include <inifile.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 
@@ -35,7 +36,9 @@ const char *const DEKLARACJA =
     "<Podmiot1><etd:OsobaNiefizyczna><etd:NIP>5260250274</etd:NIP><etd:PelnaNazwa>Firma Testowa Sp. z o.o.</etd:PelnaNazwa>"
     "</etd:OsobaNiefizyczna></Podmiot1><PozycjeSzczegolowe><P_10>100</P_10></PozycjeSzczegolowe></Deklaracja>\n";
 
-const char *const UPO_TESTOWE =
+const std::string DZIS = QDate::currentDate().toString("yyyy-MM-dd").toStdString();
+
+const std::string UPO_TESTOWE =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
     "<Potwierdzenie xmlns=\"http://e-deklaracje.mf.gov.pl/Repozytorium/Definicje/Potwierdzenie/\" "
     "xmlns:xades=\"http://uri.etsi.org/01903/v1.3.2#\">"
@@ -43,17 +46,18 @@ const char *const UPO_TESTOWE =
     "<NumerReferencyjny>REF-0001</NumerReferencyjny><SkrotDokumentu>SKROT-DOK</SkrotDokumentu>"
     "<SkrotZlozonejStruktury>SKROT-ZLOZ</SkrotZlozonejStruktury>"
     "<NazwaStrukturyLogicznej>JPK_V7M(2)_v1-0E.xsd</NazwaStrukturyLogicznej>"
-    "<DataWplyniecia>2021-04-20T10:15:07</DataWplyniecia><StempelCzasu>2021-04-20T10:15:09</StempelCzasu>"
+    "<DataWplyniecia>" + DZIS + "T10:15:07</DataWplyniecia><StempelCzasu>2021-04-20T10:15:09</StempelCzasu>"
     "<NIP1>1234563218</NIP1><KodUrzedu>1471</KodUrzedu><KodFormularza>JPK_V7M</KodFormularza>"
     "<Przyjeto>true</Przyjeto><xades:SigningTime>2021-04-20T10:16:00</xades:SigningTime></Potwierdzenie>";
 
-const char *const UPO_EDEK =
+const std::string UPO_EDEK =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
     "<Potwierdzenie xmlns=\"http://e-deklaracje.mf.gov.pl/Repozytorium/Definicje/Potwierdzenie/\">"
     "<NazwaPodmiotuPrzyjmujacego>Ministerstwo Finansów - TEST</NazwaPodmiotuPrzyjmujacego>"
     "<NumerReferencyjny>{NumerReferencyjny}</NumerReferencyjny><SkrotDokumentu>SKROT-DOK</SkrotDokumentu>"
-    "<SkrotZlozonejStruktury>SKROT-ZLOZ</SkrotZlozonejStruktury><NazwaStrukturyLogicznej>schemat.xsd</NazwaStrukturyLogicznej>"
-    "<DataWplyniecia>2021-05-20T10:15:07</DataWplyniecia><StempelCzasu>2021-05-20T10:15:09</StempelCzasu>"
+    "<SkrotZlozonejStruktury>SKROT-ZLOZ</SkrotZlozonejStruktury>"
+    "<NazwaStrukturyLogicznej>VAT-7(17)_v1-0E.xsd</NazwaStrukturyLogicznej>"
+    "<DataWplyniecia>" + DZIS + "T10:15:07</DataWplyniecia><StempelCzasu>2021-05-20T10:15:09</StempelCzasu>"
     "<NIP1>5260250274</NIP1><KodUrzedu>1471</KodUrzedu><KodFormularza>VAT-7 (17)</KodFormularza>"
     "<Przyjeto>true</Przyjeto></Potwierdzenie>";
 

@@ -16,10 +16,13 @@ namespace postotest {
 
 extern const char *const JPK_V7M2;        // a natural person, February 2021
 extern const char *const DEKLARACJA;      // an e-declaration
-extern const char *const UPO_TESTOWE;     // a receipt of the test gateway
-// the e-declaration gateway's receipt of DEKLARACJA, its reference number the
-// stand-in's marker, then the text after it
-extern const char *const UPO_EDEK;
+// today, as a receipt dates an arrival ("2026-12-17")
+extern const std::string DZIS;
+// a receipt of the test gateway, of JPK_V7M2, arrived today
+extern const std::string UPO_TESTOWE;
+// the e-declaration gateway's receipt of DEKLARACJA, arrived today, its
+// reference number the stand-in's marker
+extern const std::string UPO_EDEK;
 
 class Srodowisko {
 public:

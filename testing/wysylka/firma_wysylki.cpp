@@ -11,6 +11,7 @@
 
 #include <vimo/db/db.h>
 
+#include <QDate>
 #include <QDebug>
 #include <QTest>
 
@@ -30,9 +31,14 @@ std::array<Money, 3> stawkiKrajowe()
 
 } // namespace
 
-std::string upoTestowe(const char *ref, const char *struktura, const char *dzien, const char *kodFormularza)
+std::string dzisiaj()
 {
-    const std::string d(dzien);
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+}
+
+std::string upoTestowe(const char *ref, const char *struktura, const std::string &dzien, const char *kodFormularza)
+{
+    const std::string &d = dzien;
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                        "<Potwierdzenie xmlns=\"http://e-deklaracje.mf.gov.pl/Repozytorium/Definicje/Potwierdzenie/\">"
                        "<NazwaPodmiotuPrzyjmujacego>Ministerstwo Finansów</NazwaPodmiotuPrzyjmujacego>"

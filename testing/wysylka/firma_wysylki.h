@@ -26,8 +26,11 @@ namespace vimo::testing {
 // reference `ref`, the logical structure `struktura`, received on `dzien`
 // ("2019-12-20") for the firm of the tests (NIP 5260250274, office 1471).
 // With `ref` "{NumerReferencyjny}" the stand-in puts in the number asked for;
-// `zNumerem` gives the receipt as it then arrives.
-std::string upoTestowe(const char *ref, const char *struktura, const char *dzien, const char *kodFormularza);
+// `zNumerem` gives the receipt as it then arrives. A receipt proves a send
+// only when it arrived no earlier than the day before: one for a send made
+// by the test is received `dzisiaj()`.
+std::string upoTestowe(const char *ref, const char *struktura, const std::string &dzien, const char *kodFormularza);
+std::string dzisiaj();
 std::string zNumerem(std::string upo, const std::string &ref);
 
 class FirmaWysylki

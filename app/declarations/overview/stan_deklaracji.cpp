@@ -1,6 +1,6 @@
 #include "stan_deklaracji.h"
 
-#include <inifile.h>
+#include <odpowiedz_posto.h>
 #include <tdm.h>
 
 #include <vimo/db/db.h>
@@ -142,24 +142,11 @@ void podstaw_JPK_z_dysku(int idfirmy, rokres o, const QString &folderEJpk, Tstat
     }
     if (!najnowszy.isDir())
         return;
-    const QString iniPlik = QDir(folder).filePath(QStringLiteral("dokument.ini"));
-    if (!QFileInfo::exists(iniPlik))
-        return;
-    const IniFile ini(iniPlik.toStdString());
-    std::string sekcja = "WysloJPK";
-    std::string kod = ini.readString(sekcja, "Odpowiedz_Status_Code");
-    std::string opis = ini.readString(sekcja, "Odpowiedz_Status_Description");
-    if (kod.empty() && opis.empty()) {
-        sekcja = "WysloJPKTest";
-        kod = ini.readString(sekcja, "Odpowiedz_Status_Code");
-        opis = ini.readString(sekcja, "Odpowiedz_Status_Description");
-    }
-    if (!kod.empty() || !opis.empty()) {
-        if (kod == "200")
-            d.status = 16;
-        else if (kod == "120")
-            d.status = 14;
-    }
+    // the answer read as the JPK transmitter reads it: a 200 confirms only
+    // with the receipt posto took, and a test server's answer confirms nothing
+    const OdpowiedzJpk odp = czytajOdpowiedz(folder);
+    if (odp.plik)
+        d.status = statusOdpowiedzi(odp, d.status);
 }
 
 void podstaw_JPK(db::Connection &f, int idfirmy, rokres o, const QString &folderEJpk, Tstatusdekl &d)

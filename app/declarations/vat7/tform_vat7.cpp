@@ -19,6 +19,7 @@
 #include <tform_conowego.h>
 #include <tform_mce.h>
 #include <tform_taknie.h>
+#include <upo_nieprzyjete.h>
 
 #include <vimo/db/db.h>
 
@@ -122,6 +123,8 @@ TForm_VAT7::TForm_VAT7(QWidget *owner, db::Connection &f, const OkresV7 &okres, 
     Button_opis = przyciskListy(Panel_pitow, przyciski, "Button_opis", QStringLiteral("Opis"));
     Button_status = przyciskListy(Panel_pitow, przyciski, "Button_status", QStringLiteral("Odblokuj"));
     Button_kwoty = przyciskListy(Panel_pitow, przyciski, "Button_kwoty", QStringLiteral("Kwoty [L]"));
+    Button_upo = przyciskListy(Panel_pitow, przyciski, "Button_upo", QString::fromUtf8(dialogi::kUpoNieprzyjete));
+    Button_upo->hide();
     Button_esc = przyciskListy(Panel_pitow, przyciski, "Button_esc", QStringLiteral("Zamknij [Esc]"));
     lp->addLayout(przyciski);
     glowny->addWidget(Panel_pitow);
@@ -166,6 +169,7 @@ TForm_VAT7::TForm_VAT7(QWidget *owner, db::Connection &f, const OkresV7 &okres, 
     connect(Button_opis, &QPushButton::clicked, this, &TForm_VAT7::Button_opisClick);
     connect(Button_status, &QPushButton::clicked, this, &TForm_VAT7::Button_statusClick);
     connect(Button_kwoty, &QPushButton::clicked, this, &TForm_VAT7::Button_kwotyClick);
+    connect(Button_upo, &QPushButton::clicked, this, &TForm_VAT7::Button_upoClick);
     connect(Button_esc, &QPushButton::clicked, this, &TForm_VAT7::Button_escClick);
     connect(Button_anuluj, &QPushButton::clicked, this, &TForm_VAT7::Button_anulujClick);
     connect(Button_zapisz, &QPushButton::clicked, this, &TForm_VAT7::Button_zapiszClick);
@@ -249,6 +253,17 @@ void TForm_VAT7::CDSAfterScroll()
     const WierszListyV7 *w = biezacy();
     deklaracje::ustawPrzyciskiListy({Button_F4, Button_druk, Button_view, Button_edek, Button_opis, Button_status},
                                     w != nullptr, w ? w->status : -1, true);
+    // shown only beside such a row: the row of buttons keeps its width
+    Button_upo->setVisible(w && w->uwaga.odrzuconeUpo());
+}
+
+void TForm_VAT7::Button_upoClick()
+{
+    const WierszListyV7 *w = biezacy();
+    if (!w || !w->uwaga.odrzuconeUpo())
+        return;
+    dialogi::pokazUpoNieprzyjete(this, m_f, QStringLiteral("vat7"), w->id);
+    Grid->setFocus();
 }
 
 bool TForm_VAT7::utworz_arkusz(int wersja)

@@ -43,6 +43,8 @@ public:
     QPushButton *Button_F4 = nullptr, *Button_view = nullptr, *Button_druk = nullptr, *Button_JPK = nullptr,
                 *Button_esc = nullptr, *Button_opis = nullptr, *Button_edek = nullptr, *Button_status = nullptr,
                 *Button_kwoty = nullptr, *Button_anuluj = nullptr, *Button_zapisz = nullptr;
+    // the receipt posto did not take, of a row whose note holds one
+    QPushButton *Button_upo = nullptr;
     // the neighbouring periods (or "Tylko Ewidencja JPK")
     QWidget *Panel_pod_gridem = nullptr;
     void pokazSasiednie(const std::vector<vat7::SasiedniOkres> &okresy);
@@ -59,6 +61,7 @@ public:
     void Button_JPKClick();
     void Button_drukClick();
     void Button_kwotyClick();
+    void Button_upoClick();
     // "Wylicz %" of the sheets before JPK_V7: the percentage from the
     // previous year's sales.
     void Button_procClick();

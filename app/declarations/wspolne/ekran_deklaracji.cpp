@@ -5,6 +5,7 @@
 #include <tdm.h>
 #include <tform_mce.h>
 #include <tform_taknie.h>
+#include <upo_nieprzyjete.h>
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -461,6 +462,8 @@ EkranDeklaracji::EkranDeklaracji(QWidget *owner, db::Connection &f, Opis opis, c
     Button_edek = przyciskListy(Panel_pitow, przyciski, "Button_edek", QStringLiteral("e-Wyslo [F6]"));
     Button_opis = przyciskListy(Panel_pitow, przyciski, "Button_opis", QStringLiteral("Opis"));
     Button_status = przyciskListy(Panel_pitow, przyciski, "Button_status", m_opis.przyciskStatusu);
+    Button_upo = przyciskListy(Panel_pitow, przyciski, "Button_upo", QString::fromUtf8(dialogi::kUpoNieprzyjete));
+    Button_upo->hide();
     Button_esc = przyciskListy(Panel_pitow, przyciski, "Button_esc", QStringLiteral("Zamknij [Esc]"));
     lp->addLayout(przyciski);
     glowny->addWidget(Panel_pitow);
@@ -502,6 +505,7 @@ EkranDeklaracji::EkranDeklaracji(QWidget *owner, db::Connection &f, Opis opis, c
     connect(Button_opis, &QPushButton::clicked, this, &EkranDeklaracji::Button_opisClick);
     connect(Button_status, &QPushButton::clicked, this, &EkranDeklaracji::Button_statusClick);
     connect(Button_esc, &QPushButton::clicked, this, &EkranDeklaracji::Button_escClick);
+    connect(Button_upo, &QPushButton::clicked, this, &EkranDeklaracji::Button_upoClick);
     connect(Button_anuluj, &QPushButton::clicked, this, &EkranDeklaracji::Button_anulujClick);
     connect(Button_zapisz, &QPushButton::clicked, this, &EkranDeklaracji::Button_zapiszClick);
     connect(Grid, &QTableWidget::currentCellChanged, this, [this] { CDSAfterScroll(); });
@@ -564,6 +568,17 @@ void EkranDeklaracji::CDSAfterScroll()
     const WierszListy *w = biezacy();
     ustawPrzyciskiListy({Button_F4, Button_druk, Button_view, Button_edek, Button_opis, Button_status}, w != nullptr,
                         w ? w->status : -1, m_opis.odblokowanie);
+    // shown only beside such a row: the row of buttons keeps its width
+    Button_upo->setVisible(w && w->uwaga.odrzuconeUpo());
+}
+
+void EkranDeklaracji::Button_upoClick()
+{
+    const WierszListy *w = biezacy();
+    if (!w || !w->uwaga.odrzuconeUpo())
+        return;
+    dialogi::pokazUpoNieprzyjete(this, m_f, QString::fromStdString(m_opis.tabela), w->id);
+    Grid->setFocus();
 }
 
 void EkranDeklaracji::dokuj(ArkuszDeklaracji *a)

@@ -111,6 +111,8 @@ public:
     QPushButton *Button_F4 = nullptr, *Button_view = nullptr, *Button_druk = nullptr, *Button_status = nullptr,
                 *Button_esc = nullptr, *Button_opis = nullptr, *Button_edek = nullptr, *Button_anuluj = nullptr,
                 *Button_zapisz = nullptr;
+    // the receipt posto did not take, shown beside a row whose note holds one
+    QPushButton *Button_upo = nullptr;
     QWidget *Panel_pitow = nullptr, *Panel_dekl = nullptr, *Panel_mode = nullptr, *Panel_arkusza = nullptr;
 
     void Button_F4Click();
@@ -122,6 +124,7 @@ public:
     void Button_edekClick();
     void Button_escClick();
     void Button_drukClick();
+    void Button_upoClick();
 
 protected:
     void FormShow() override;

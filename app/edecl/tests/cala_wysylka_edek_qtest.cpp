@@ -30,7 +30,9 @@
 #include <vimo/db/db.h>
 
 #include <QCryptographicHash>
+#include <QDate>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -46,7 +48,9 @@ namespace {
 constexpr std::chrono::seconds kTerminPosto{120};
 
 // (the stand-in puts in the number asked for)
-const std::string kUpo = vimo::testing::upoTestowe("{NumerReferencyjny}", "schemat.xsd", "2019-12-20", "VAT-7");
+// (a send made now arrives today)
+const std::string kUpo =
+    vimo::testing::upoTestowe("{NumerReferencyjny}", "VAT-7(20)_v1-0E.xsd", vimo::testing::dzisiaj(), "VAT-7");
 
 QString element(const QString &xml, const QString &nazwa)
 {
@@ -500,7 +504,7 @@ private slots:
         QCOMPARE(r.rows[0][1].toInt(), 4);
         QTemporaryDir kat;
         Opcje o;
-        o.upo = vimo::testing::upoTestowe("{NumerReferencyjny}", "schemat.xsd", "2019-12-20", "VAT-UE");
+        o.upo = vimo::testing::upoTestowe("{NumerReferencyjny}", "VAT-UE(4)_v1-0E.xsd", vimo::testing::dzisiaj(), "VAT-UE");
         const Wysylka w = wyslij(fi, Rodzaj::vatUe, id, kat.path(), o);
         QCOMPARE(w.folder, kat.path() + QStringLiteral("/program/eUE/firma12/2019-11_0"));
         // its schema imports a code list that is not public
@@ -576,7 +580,8 @@ private slots:
                                          + pola + "</Potwierdzenie></ds:Object></ds:Signature>")
             << QString() << false << nic;
         QTest::newRow("an empty receipt") << v20 << QByteArray("<Potwierdzenie>tekst</Potwierdzenie>")
-                                          << QStringLiteral("w UPO brak pól: NumerReferencyjny, SkrotDokumentu, DataWplyniecia")
+                                          << QStringLiteral("w UPO brak pól: NumerReferencyjny, SkrotDokumentu, DataWplyniecia, "
+                                                            "NazwaStrukturyLogicznej, NIP1, KodFormularza")
                                           << true << nic;
         QTest::newRow("no NumerReferencyjny") << v20 << bez("NumerReferencyjny")
                                               << QStringLiteral("w UPO brak pól: NumerReferencyjny") << false << nic;
@@ -588,9 +593,10 @@ private slots:
             << v20 << zamiast("{NumerReferencyjny}", "NR-INNEJ-WYSYLKI")
             << QStringLiteral("UPO dotyczy innej wysyłki (numer referencyjny NR-INNEJ-WYSYLKI, oczekiwany {ref})") << false
             << nic;
-        QTest::newRow("another taxpayer's NIP")
+        QTest::newRow("another taxpayer's NIP, later in progress, then confirmed")
             << v20 << zamiast("<NIP1>5260250274</NIP1>", "<NIP1>1111111111</NIP1>")
-            << QStringLiteral("UPO dotyczy innego podatnika (NIP1 1111111111, oczekiwany 5260250274)") << true << nic;
+            << QStringLiteral("UPO dotyczy innego podatnika (NIP1 1111111111, oczekiwany 5260250274)") << true
+            << QByteArray("301");
         QTest::newRow("another form")
             << v20 << zamiast("<KodFormularza>VAT-7</KodFormularza>", "<KodFormularza>VAT-UE (4)</KodFormularza>")
             << QStringLiteral("UPO dotyczy innego formularza (KodFormularza VAT-UE (4), oczekiwany VAT-7 (20))") << false
@@ -605,15 +611,50 @@ private slots:
                        "<Dodatek><KodFormularza>VAT-7</KodFormularza></Dodatek><KodFormularza>VAT-UE (4)</KodFormularza>")
             << QStringLiteral("UPO dotyczy innego formularza (KodFormularza VAT-UE (4), oczekiwany VAT-7 (20))") << false
             << nic;
-        // the ministry's verdict on the document
-        QTest::newRow("VAT-7 (19) not accepted, later in progress, then confirmed")
-            << v19 << zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto>false</Przyjeto>")
-            << QStringLiteral("ministerstwo nie przyjęło dokumentu (Przyjeto: false)") << true << QByteArray("301");
+        // the ministry's verdict on the document: a refusal, not a receipt to wait for
+        const std::string dobre19 = upoFormularza(v19).toStdString();
+        QTest::newRow("VAT-7 (19) not accepted") << v19
+            << zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto>false</Przyjeto><Blad>Błędna kwota P_51</Blad>", dobre19)
+            << QStringLiteral("!Ministerstwo nie przyjęło dokumentu: Błędna kwota P_51") << false << nic;
         QTest::newRow("VAT-7 (20) without a verdict") << v20 << bez("Przyjeto") << QString() << false << nic;
-        QTest::newRow("VAT-UE (5) not accepted, later in progress, then confirmed")
-            << ue5 << zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto> false </Przyjeto>", dobreUe)
-            << QStringLiteral("ministerstwo nie przyjęło dokumentu (Przyjeto: false)") << true << QByteArray("301");
+        QTest::newRow("VAT-UE (5) not accepted") << ue5
+            << zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto> false </Przyjeto>", dobreUe)
+            << QStringLiteral("!Ministerstwo nie przyjęło dokumentu") << false << nic;
         QTest::newRow("VAT-UE (5) without a verdict") << ue5 << bez("Przyjeto", dobreUe) << QString() << false << nic;
+        QTest::newRow("Przyjeto twice")
+            << v20 << zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto>true</Przyjeto><Przyjeto>false</Przyjeto>")
+            << QStringLiteral("w UPO więcej niż jedno pole: Przyjeto") << false << nic;
+        // the taxpayer: NIP1, once, in its place
+        const std::string nip = "<NIP1>5260250274</NIP1>";
+        QTest::newRow("no NIP1") << v20 << bez("NIP1") << QStringLiteral("w UPO brak pól: NIP1") << false << nic;
+        QTest::newRow("NIP1 only nested") << v20 << zamiast(nip, "<Dodatek>" + nip + "</Dodatek>")
+                                          << QStringLiteral("w UPO brak pól: NIP1") << false << nic;
+        QTest::newRow("NIP1 twice, the filing's first") << v20 << zamiast(nip, nip + "<NIP1>1111111111</NIP1>")
+                                                        << QStringLiteral("w UPO więcej niż jedno pole: NIP1") << false << nic;
+        QTest::newRow("PESEL1 in place of NIP1")
+            << v20 << zamiast(nip, "<PESEL1>70010112345</PESEL1>")
+            << QStringLiteral("UPO dotyczy innego podatnika (PESEL1 70010112345, oczekiwany NIP1 5260250274)") << false << nic;
+        // the form: KodFormularza, once, in its place
+        const std::string kod = "<KodFormularza>VAT-7</KodFormularza>";
+        QTest::newRow("no KodFormularza") << v20 << bez("KodFormularza") << QStringLiteral("w UPO brak pól: KodFormularza")
+                                          << false << nic;
+        QTest::newRow("KodFormularza only nested") << v20 << zamiast(kod, "<Dodatek>" + kod + "</Dodatek>")
+                                                   << QStringLiteral("w UPO brak pól: KodFormularza") << false << nic;
+        QTest::newRow("KodFormularza twice, the filing's first")
+            << v20 << zamiast(kod, kod + "<KodFormularza>VAT-UE (4)</KodFormularza>")
+            << QStringLiteral("w UPO więcej niż jedno pole: KodFormularza") << false << nic;
+        // the schema of the document sent, and the arrival
+        QTest::newRow("another form's schema")
+            << v20 << zamiast("VAT-7(20)_v1-0E.xsd", "VAT-UE(4)_v1-0E.xsd")
+            << QStringLiteral("UPO dotyczy innej struktury logicznej (NazwaStrukturyLogicznej VAT-UE(4)_v1-0E.xsd, "
+                              "oczekiwana VAT-7 (20))")
+            << false << nic;
+        const std::string przed = QDate::currentDate().addDays(-5).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+        QTest::newRow("arrived days before the sending")
+            << v20 << zamiast(vimo::testing::dzisiaj() + "T10:15:07", przed + "T10:15:07")
+            << QString::fromStdString("UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia " + przed
+                                      + "T10:15:07, wysłano " + vimo::testing::dzisiaj() + ")")
+            << false << nic;
     }
 
     void pokwitowanieTylkoZPolamiWypelnienia()
@@ -681,15 +722,20 @@ private slots:
             QCOMPARE(upoWiersza().rows[0][0].toString(), przyszlo);
             return;
         }
-        const QString powod = QStringLiteral("Nie przyjęto UPO: ") + braki.replace(QStringLiteral("{ref}"), ref);
-        QCOMPARE(w.w.nowyStatus.value_or(0), 14);
-        QCOMPARE(status(), 14);
+        // ("!": the ministry's refusal of the filing, its folder set aside)
+        const bool odmowa = braki.startsWith(u'!');
+        const QString powod = odmowa ? braki.mid(1)
+                                     : QStringLiteral("Nie przyjęto UPO: ") + braki.replace(QStringLiteral("{ref}"), ref);
+        const int czeka = odmowa ? 13 : 14;
+        QCOMPARE(w.w.nowyStatus.value_or(0), czeka);
+        QCOMPARE(status(), czeka);
         const UwagaWiersza uwaga = wczytajUwage(druga, tabela, id);
         QCOMPARE(uwaga.powod, powod);
-        QCOMPARE(listy(), QStringLiteral("Oczekuje na potwierdzenie – ") + powod);
+        QCOMPARE(listy(), nazwaStatusu(czeka) + QStringLiteral(" – ") + powod);
+        QCOMPARE(QFileInfo::exists(w.folder + QStringLiteral("/dokument.ini")), !odmowa);
         // the refused receipt is kept with the row, not as its proof
         QCOMPARE(uwaga.nieprzyjete.toStdString(), przyszlo);
-        QCOMPARE(upoWiersza().rows[0][0].toString(), std::string());
+        QVERIFY(upoWiersza().rows[0][0].isNull() || upoWiersza().rows[0][0].toString().empty());
         QVERIFY(!QFile::exists(w.folder + QStringLiteral("/upo.xml")));
         QFETCH(bool, ponow);
         if (!ponow)
@@ -735,12 +781,15 @@ private slots:
     }
 
 private:
-    // The gateway's good receipt of the form (the stand-in puts in the number asked for).
+    // The gateway's good receipt of the form (the stand-in puts in the number
+    // asked for), its schema named by the form's code and variant.
     static QByteArray upoFormularza(const QString &formularz)
     {
+        QString struktura = formularz;
+        struktura.remove(u' ');
         return QByteArray::fromStdString(vimo::testing::upoTestowe(
-            "{NumerReferencyjny}", "schemat.xsd", "2019-12-20",
-            formularz.startsWith(QStringLiteral("VAT-UE")) ? "VAT-UE" : "VAT-7"));
+            "{NumerReferencyjny}", (struktura + QStringLiteral("_v1-0E.xsd")).toLatin1().constData(),
+            vimo::testing::dzisiaj(), formularz.startsWith(QStringLiteral("VAT-UE")) ? "VAT-UE" : "VAT-7"));
     }
 };
 

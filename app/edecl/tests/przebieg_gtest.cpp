@@ -197,6 +197,55 @@ TEST_F(Przebieg, SentWithoutReceiptWaitsAndKeepsTheReference)
     EXPECT_FALSE(decyzjaPosto(o, 4));
 }
 
+// posto's own reason beside a filing that waits (a sent file it could not
+// read back) is the row's note for every station; the ministry's refusal in
+// the filing's own receipt ends the waiting, and a corrected file sent anew
+// keeps nothing of it.
+TEST_F(Przebieg, PostosReasonAndTheMinistrysRefusalAreTheRowsNote)
+{
+    UstawieniaTransmitera u = ustawienia();
+    u.programPosto = nadawca("posto", "[VIMO_JPK]\r\nBEZ_ODPOWIEDZI=Nie mozna wczytac dokumentu: Plik uszkodzony\r\n"
+                                      "[WysloJPK]\r\nOdpowiedz_Status_Code=301\r\nOdpowiedz_Status_Details=REF9\r\n");
+    Transmiter t(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(t.przygotuj());
+    EXPECT_EQ(t.uruchom({}, true).nowyStatus, 14);
+    db::Connection druga = baza.connect();
+    EXPECT_EQ(wczytajUwage(druga, QStringLiteral("vat7"), 5).powod,
+              QStringLiteral("Nie mozna wczytac dokumentu: Plik uszkodzony"));
+    EXPECT_EQ(wczytajUwage(druga, QStringLiteral("vat7"), 5).kod, 0);
+
+    ustawStatus(4);
+    // (posto takes the folder's receipt away before each question)
+    QFile::remove(t.rvat7().xmldir + "/upo.xml");
+    u.programPosto = nadawca("posto", "[VIMO_JPK]\r\nNIEPRZYJETY=1\r\n[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\n"
+                                      "Odpowiedz_Status_Description=Ministerstwo nie przyjelo dokumentu: Zla kwota\r\n"
+                                      "Odpowiedz_Status_Details=REF9\r\n");
+    // (posto keeps the refusing receipt aside, not as upo.xml)
+    const QByteArray odmowa = "<Potwierdzenie><Przyjeto>false</Przyjeto><Blad>Zla kwota</Blad></Potwierdzenie>";
+    {
+        QString s = QString::fromUtf8(czytaj(u.programPosto));
+        s.replace(QStringLiteral("echo '<Potwierdzenie/>' > \"$d/upo.xml\""),
+                  QStringLiteral("echo '") + QString::fromUtf8(odmowa) + QStringLiteral("' > \"$d/upo_nieprzyjete.xml\""));
+        zapisz(u.programPosto, s.toUtf8(), true);
+    }
+    Transmiter r(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(r.przygotuj());
+    EXPECT_EQ(r.uruchom({}, true).nowyStatus, 13);
+    EXPECT_TRUE(QDir(r.rvat7().xmldir + "_Err_2019-04-25_143012").exists());
+    const UwagaWiersza uwaga = wczytajUwage(druga, QStringLiteral("vat7"), 5);
+    EXPECT_EQ(uwaga.powod, QStringLiteral("Ministerstwo nie przyjelo dokumentu: Zla kwota"));
+    EXPECT_EQ(uwaga.nieprzyjete, odmowa + "\n");
+
+    // the corrected file sent anew, waiting for its receipt
+    ustawStatus(13);
+    u.programPosto = nadawca("posto", "[WysloJPK]\r\nOdpowiedz_Status_Code=301\r\nOdpowiedz_Status_Details=REF10\r\n");
+    Transmiter n(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(n.przygotuj());
+    EXPECT_EQ(n.uruchom({}, true).nowyStatus, 14);
+    EXPECT_EQ(wczytajUwage(druga, QStringLiteral("vat7"), 5).powod, QString());
+    EXPECT_EQ(wczytajUwage(druga, QStringLiteral("vat7"), 5).nieprzyjete, QByteArray());
+}
+
 TEST_F(Przebieg, AnErrorMovesTheFolderAside)
 {
     UstawieniaTransmitera u = ustawienia();

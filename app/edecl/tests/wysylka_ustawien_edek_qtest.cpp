@@ -31,7 +31,9 @@ namespace {
 
 const std::string &upoUe()
 {
-    static const std::string u = vimo::testing::upoTestowe("{NumerReferencyjny}", "schemat.xsd", "2019-12-20", "VAT-UE");
+    // (a send made now arrives today)
+    static const std::string u =
+        vimo::testing::upoTestowe("{NumerReferencyjny}", "VAT-UE(4)_v1-0E.xsd", vimo::testing::dzisiaj(), "VAT-UE");
     return u;
 }
 

@@ -3,13 +3,10 @@
 #include <tdm.h>
 #include <upo_wiersza.h>
 
-#include <inifile.h>
-
 #include <vimo/db/db.h>
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -72,48 +69,6 @@ QStringList argumentyPosto(const QString &nipFirmy, int wariant, const QString &
             QStringLiteral("-J"), test ? QStringLiteral("-T") : QStringLiteral("-P"), xmldir};
 }
 
-OdpowiedzJpk czytajOdpowiedz(const QString &xmldir)
-{
-    OdpowiedzJpk o;
-    const QString plik = bezCudzyslowow(xmldir) + QStringLiteral("/dokument.ini");
-    if (!QFileInfo::exists(plik))
-        return o;
-    o.plik = true;
-    const IniFile ini(QFile::encodeName(plik).toStdString(), IniEncoding::Ansi);
-    auto czytaj = [&](const char *sekcja) {
-        o.kod = QString::fromStdString(ini.readString(sekcja, "Odpowiedz_Status_Code", "")).trimmed();
-        o.opis = QString::fromStdString(ini.readString(sekcja, "Odpowiedz_Status_Description", "")).trimmed();
-        o.szczegoly = QString::fromStdString(ini.readString(sekcja, "Odpowiedz_Status_Details", "")).trimmed();
-    };
-    czytaj("WysloJPK");
-    if (o.kod.isEmpty() && o.opis.isEmpty()) {
-        czytaj("WysloJPKTest");
-        o.test = true;
-    }
-    if (o.kod.isEmpty() && o.opis.isEmpty())
-        o.numer = 0;
-    else
-        o.numer = Tdm::stringint(o.kod).toInt();
-    o.bezOdpowiedzi = QString::fromStdString(ini.readString("VIMO_JPK", "BEZ_ODPOWIEDZI", "")).trimmed();
-    return o;
-}
-
-int nowyStatusJpk(int numer, int stary, bool upoZapisane)
-{
-    if (numer == 0)
-        return stary;
-    // confirmed only with the receipt in hand; without it the file still waits for it
-    if (numer == 200)
-        return upoZapisane ? 16 : 14;
-    // sent, being processed: the reference number is kept and the receipt asked for again
-    if (numer == 120 || (numer >= 301 && numer <= 303))
-        return 14;
-    // refused: this version goes aside and can be corrected and sent again
-    if ((numer >= 100 && numer <= 119) || numer >= 400)
-        return stary > 6 ? 10 : 6;
-    return 8;
-}
-
 QString sufiksBledu(const QDateTime &kiedy)
 {
     return QStringLiteral("_Err_") + kiedy.toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
@@ -132,11 +87,7 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
     }
     if (o.kod.isEmpty() && o.opis.isEmpty())
         s.memo << QStringLiteral("Status: ?");
-    const QFileInfo upo(d + QStringLiteral("/upo.xml"));
-    int nowy = nowyStatusJpk(o.numer, k.status0, upo.exists() && upo.size() > 0);
-    // An answer of the test server never tells that a file reached the ministry.
-    if (o.test)
-        nowy = k.status0;
+    const int nowy = statusOdpowiedzi(o, k.status0);
     s.status = nowy;
     s.servis = QStringLiteral("Status: ") + QString::number(k.status0) + QStringLiteral(" => ") + QString::number(nowy);
     if (o.numer == 0) {
@@ -209,6 +160,10 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
             zapiszUpo(t, tabela, k.id,
                       {o.szczegoly.trimmed(), plikFolderu(d, QStringLiteral("JPK.XML")),
                        nowy == 16 ? plikFolderu(d, QStringLiteral("upo.xml")) : QByteArray()});
+        // a row that was sent anew answers for the new file: a receipt
+        // refused for the file before is no longer its record
+        if (k.status0 <= 13)
+            usunUwage(t, tabela, k.id);
         zapiszUwage(t, tabela, k.id, uwaga);
         t.commit();
     });

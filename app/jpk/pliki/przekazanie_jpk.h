@@ -5,6 +5,7 @@
 // program folder), the request and marker files, posto's command line, the
 // answer it leaves in dokument.ini and the row's new status.
 
+#include <odpowiedz_posto.h>
 #include <wynik.h>
 
 #include <QDateTime>
@@ -33,25 +34,12 @@ Wynik<> zapiszZadanie(const QString &xmldir, const QString &typ_jpk);
 QStringList argumentyPosto(const QString &nipFirmy, int wariant, const QString &nipBiura, bool test,
                            const QString &xmldir);
 
-// The answer in dokument.ini: section "WysloJPK", else "WysloJPKTest".
-struct OdpowiedzJpk
-{
-    bool plik = false;   // dokument.ini was there
-    bool test = false;   // the test section answered
-    QString kod, opis, szczegoly;
-    int numer = 0;       // the code's number, 0 for no answer
-    // posto's reason when its last step got no answer from the service (a
-    // time-out, a refused connection); the code stays that of the step before
-    QString bezOdpowiedzi;
-};
-OdpowiedzJpk czytajOdpowiedz(const QString &xmldir);
-
-// The status an answer number gives: 200 confirmed (16) only with the
-// receipt saved, else awaiting it (14); 120 and 301-303 sent and awaiting
-// the receipt (14); 100-119 and from 400 a failure (10 for a locked row,
-// else 6); 0 no answer (unchanged); anything else 8 (121-199, 201-300,
-// 304-399, negative), so that no code leaves a version waiting for ever.
-int nowyStatusJpk(int numer, int stary, bool upoZapisane);
+// posto's answer and the status it gives (`app/core`, shared with the
+// overview).
+using vimo::OdpowiedzJpk;
+using vimo::czytajOdpowiedz;
+using vimo::nowyStatusJpk;
+using vimo::statusOdpowiedzi;
 
 // "_Err_2021-04-20_103005": unique per second whatever the locale.
 QString sufiksBledu(const QDateTime &kiedy);

@@ -20,6 +20,7 @@
 #include <tform_mce.h>
 #include <tform_info.h>
 #include <tform_taknie.h>
+#include <upo_nieprzyjete.h>
 #include <ustawgrid.h>
 
 #include <vimo/db/db.h>
@@ -131,6 +132,9 @@ TForm_JPK_v2::TForm_JPK_v2(QWidget *owner, db::Connection &f, const PlikJpk &pli
     Button_edek = przyciskEkranu(this, p, QStringLiteral("e-Wyslo [F6]"));
     Button_opis = przyciskEkranu(this, p, QStringLiteral("Opis"));
     Button_zapisz = przyciskEkranu(this, p, QStringLiteral("Zapisz do pliku"));
+    Button_upo = przyciskEkranu(this, p, QString::fromUtf8(dialogi::kUpoNieprzyjete));
+    Button_upo->setObjectName(QStringLiteral("Button_upo"));
+    Button_upo->hide();
     Button_old = przyciskEkranu(this, p, QStringLiteral("Poprzednia wersja"));
     Button_esc = przyciskEkranu(this, p, QStringLiteral("Zamknij [Esc]"));
     l->addLayout(p);
@@ -141,6 +145,7 @@ TForm_JPK_v2::TForm_JPK_v2(QWidget *owner, db::Connection &f, const PlikJpk &pli
     connect(Button_zapisz, &QPushButton::clicked, this, &TForm_JPK_v2::Button_zapiszClick);
     connect(Button_esc, &QPushButton::clicked, this, &TForm_JPK_v2::Button_escClick);
     connect(Button_old, &QPushButton::clicked, this, &TForm_JPK_v2::Button_oldClick);
+    connect(Button_upo, &QPushButton::clicked, this, &TForm_JPK_v2::Button_upoClick);
     CDS.afterScroll = [this](dane::ClientDataSet &) { ustawPrzyciski(); };
     Grid->OnDblClick = [this](grids::TJvDBGrid &) {
         if (Button_view->isEnabled())
@@ -266,6 +271,17 @@ void TForm_JPK_v2::ustawPrzyciski()
     Button_edek->setEnabled(s > 0);
     Button_opis->setEnabled(s > 0);
     Button_zapisz->setEnabled(s > 0);
+    // shown only beside such a version: the row of buttons keeps its width
+    Button_upo->setVisible(w && w->uwaga.odrzuconeUpo());
+}
+
+void TForm_JPK_v2::Button_upoClick()
+{
+    const WersjaJpk *w = biezaca();
+    if (!w || !w->uwaga.odrzuconeUpo())
+        return;
+    dialogi::pokazUpoNieprzyjete(this, m_f, QStringLiteral("jpk"), w->id);
+    Grid->setFocus();
 }
 
 QString TForm_JPK_v2::generuj(QString *blad)

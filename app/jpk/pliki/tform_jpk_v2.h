@@ -38,6 +38,8 @@ public:
     QWidget *Panel_przeglad = nullptr;   // the neighbouring months
     QPushButton *Button_F4 = nullptr, *Button_view = nullptr, *Button_edek = nullptr, *Button_opis = nullptr,
                 *Button_zapisz = nullptr, *Button_old = nullptr, *Button_esc = nullptr;
+    // the receipt posto did not take, of a version whose note holds one
+    QPushButton *Button_upo = nullptr;
 
     const std::vector<WersjaJpk> &wersje() const { return m_wersje; }
     // The month's file this manager keeps (its kind and book).
@@ -50,6 +52,7 @@ public:
     void Button_opisClick();
     void Button_zapiszClick();
     void Button_oldClick();
+    void Button_upoClick();
     void Button_escClick();
     // The enabling of the buttons by the current row's status.
     void ustawPrzyciski();

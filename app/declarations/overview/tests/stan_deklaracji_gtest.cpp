@@ -101,7 +101,9 @@ TEST_F(StanDeklaracjiTest, SavedDeclarationsAndWhatIsDue)
 TEST_F(StanDeklaracjiTest, JpkFileOnDiskAndItsAnswer)
 {
     const QString firma = QDir(dir.path()).filePath(QStringLiteral("firma7"));
-    const auto folder = [&](const QString &nazwa, int cel, const char *kod, int sekundyTemu) {
+    // upo: the receipt posto took lies in the folder; reszta: more of dokument.ini
+    const auto folder = [&](const QString &nazwa, int cel, const char *kod, int sekundyTemu, bool upo = true,
+                            const QByteArray &reszta = {}) {
         const QString p = QDir(firma).filePath(nazwa);
         QDir().mkpath(p);
         QFile x(QDir(p).filePath(QStringLiteral("JPK_VAT.XML")));
@@ -114,7 +116,13 @@ TEST_F(StanDeklaracjiTest, JpkFileOnDiskAndItsAnswer)
             QFile ini(QDir(p).filePath(QStringLiteral("dokument.ini")));
             ini.open(QIODevice::WriteOnly);
             ini.write(QByteArray("[WysloJPK]\r\nOdpowiedz_Status_Code=") + kod
-                      + "\r\nOdpowiedz_Status_Description=Przetwarzanie dokumentu zakonczone poprawnie\r\n");
+                      + "\r\nOdpowiedz_Status_Description=Przetwarzanie dokumentu zakonczone poprawnie\r\n" + reszta);
+            ini.close();
+            if (upo) {
+                QFile u(QDir(p).filePath(QStringLiteral("upo.xml")));
+                u.open(QIODevice::WriteOnly);
+                u.write("<Potwierdzenie/>");
+            }
         }
         std::filesystem::last_write_time(p.toStdString(),
                                          std::filesystem::file_time_type::clock::now() - std::chrono::seconds(sekundyTemu));
@@ -137,6 +145,53 @@ TEST_F(StanDeklaracjiTest, JpkFileOnDiskAndItsAnswer)
     s = tekstStanu(t, t.dvjpk);
     EXPECT_EQ(s.dekl, QStringLiteral("Złożenie"));
     EXPECT_EQ(s.stat, QStringLiteral("Oczekuje na potwierdzenie"));
+}
+
+// The folder's answer read as the JPK transmitter reads it: posto writes the
+// gateway's 200 also for a receipt it did not take, or one saying that the
+// ministry did not accept the file, and a test server confirms nothing.
+TEST_F(StanDeklaracjiTest, JpkFolderOnDiskConfirmedOnlyByTheReceiptPostoTook)
+{
+    const struct
+    {
+        const char *nazwa;
+        const char *kod;
+        bool upo;
+        QByteArray reszta;
+        const char *stat;
+    } przypadki[] = {
+        {"the receipt taken", "200", true, {}, "OK - potwierdzona"},
+        {"a receipt not taken", "200", false, {}, "Oczekuje na potwierdzenie"},
+        {"not accepted by the ministry", "200", false, "[VIMO_JPK]\r\nNIEPRZYJETY=1\r\n", "Błąd potwierdzenia"},
+        {"the test server's receipt", "200", true,
+         "[WysloJPKTest]\r\nOdpowiedz_Status_Code=200\r\n", "Zapisana"},
+        {"awaiting the receipt", "120", false, {}, "Oczekuje na potwierdzenie"},
+        {"refused", "409", false, {}, "Zapisana [Wysłana/błąd]"},
+    };
+    for (const auto &c : przypadki) {
+        SCOPED_TRACE(c.nazwa);
+        const QString firma = QDir(dir.path()).filePath(QStringLiteral("firma7"));
+        QDir(firma).removeRecursively();
+        const QString p = QDir(firma).filePath(QStringLiteral("JPK_VAT_F7_201905_1"));
+        QDir().mkpath(p);
+        QFile x(QDir(p).filePath(QStringLiteral("JPK_VAT.XML")));
+        x.open(QIODevice::WriteOnly);
+        x.write("<?xml version=\"1.0\"?>\n<tns:JPK><tns:Naglowek>\n<tns:CelZlozenia>1</tns:CelZlozenia>");
+        x.close();
+        QFile ini(QDir(p).filePath(QStringLiteral("dokument.ini")));
+        ini.open(QIODevice::WriteOnly);
+        const bool test = c.reszta.startsWith("[WysloJPKTest]");
+        ini.write((test ? QByteArray() : QByteArray("[WysloJPK]\r\nOdpowiedz_Status_Code=") + c.kod + "\r\n") + c.reszta);
+        ini.close();
+        QFile::remove(QDir(p).filePath(QStringLiteral("upo.xml")));
+        if (c.upo) {
+            QFile u(QDir(p).filePath(QStringLiteral("upo.xml")));
+            u.open(QIODevice::WriteOnly);
+            u.write("<Potwierdzenie/>");
+        }
+        const Trec_dekl t = czytaj_deklaracje(f, 7, maj, dir.path());
+        EXPECT_EQ(tekstStanu(t, t.dvjpk).stat, QString::fromUtf8(c.stat));
+    }
 }
 
 TEST(StanDeklaracjiBledy, UnopenableOrUnreadableFirmShowsTheError)

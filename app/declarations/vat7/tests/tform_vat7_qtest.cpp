@@ -14,6 +14,7 @@
 #include <tform_taknie.h>
 #include <tform_v7.h>
 #include <tform_vat7.h>
+#include <upo_wiersza.h>
 #include <wysylka_v7.h>
 
 #include <QLabel>
@@ -323,6 +324,48 @@ private slots:
         m_ekran->Grid->setCurrentCell(0, 0);
         QVERIFY(!m_ekran->Button_F4->isEnabled());
         QVERIFY(m_ekran->Button_status->isVisibleTo(m_ekran));
+    }
+
+    // A VAT-7 the ministry refused shows its reasons beside its status, and
+    // the refused receipt opens from the row, read from the firm database:
+    // this station holds no working folder of it.
+    void odrzuconaDeklaracjaOtwieraNieprzyjeteUpo()
+    {
+        otworz();
+        m_ekran->Grid->setCurrentCell(0, 0);
+        wybierzPanel(1);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(m_ekran->wEdycji());
+        wybierzPanel(1);
+        klawisz(m_ekran->arkusz()->PC, Qt::Key_F9);
+        QVERIFY(!m_ekran->wEdycji());
+        m_ekran->Grid->setCurrentCell(0, 0);
+        QVERIFY(!m_ekran->Button_upo->isVisibleTo(m_ekran));
+        const int id = m_b->f.queryValue("SELECT id FROM vat7 WHERE cel = 0").toInt();
+        const QString powod = QStringLiteral("Ministerstwo nie przyjęło dokumentu: Błędna kwota P_51");
+        const QByteArray upo = "<Potwierdzenie><Przyjeto>false</Przyjeto><Blad>Błędna kwota P_51</Blad></Potwierdzenie>";
+        m_b->f.execute("UPDATE vat7 SET status = 13 WHERE id = ?", {db::Value(id)});
+        {
+            db::Transaction t(m_b->f);
+            zapiszUwage(t, QStringLiteral("vat7"), id, {200, powod, upo});
+            t.commit();
+        }
+        m_ekran->odswiez(id);
+        m_ekran->Grid->setCurrentCell(0, 0);
+        QCOMPARE(m_ekran->Grid->item(0, 1)->text(), QStringLiteral("Błąd potwierdzenia – ") + powod);
+        QVERIFY(m_ekran->Button_upo->isVisibleTo(m_ekran));
+        QString tytul, tresc;
+        naModalnym<dialogi::TForm_conowego>([&](dialogi::TForm_conowego *p) {
+            tytul = p->Label_tytul->text();
+            tresc = p->RichEdit1->toPlainText();
+            p->Button_zamknijClick();
+        });
+        m_ekran->Button_upo->click();
+        QCOMPARE(tytul, powod);
+        QCOMPARE(tresc, QString::fromUtf8(upo));
+        // the empty row holds none
+        m_ekran->Grid->setCurrentCell(m_ekran->Grid->rowCount() - 1, 0);
+        QVERIFY(!m_ekran->Button_upo->isVisibleTo(m_ekran));
     }
 
     void nieudanyZapisZostajeWEdycjiZWpisanymi()

@@ -8,7 +8,11 @@
 #include <surface.h>
 #include <tform_druk.h>
 #include <tform_taknie.h>
+#include <tform_conowego.h>
 #include <tform_vat_ue.h>
+#include <upo_wiersza.h>
+
+#include <vimo/db/db.h>
 
 #include <QCheckBox>
 #include <QScopeGuard>
@@ -18,6 +22,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QTest>
 
 using namespace vimo;
@@ -75,6 +80,43 @@ private slots:
         otworz();
         edytuj();
         QCOMPARE(m_ekran->Label_nazwa_p->text(), naglowek);
+    }
+
+    // A VAT-UE the ministry refused shows its reasons beside its status, and
+    // the refused receipt opens from the row, read from the firm database:
+    // this station holds no working folder of it.
+    void odrzuconaDeklaracjaOtwieraNieprzyjeteUpo()
+    {
+        sprzedaz("DE123456789", "100");
+        otworz();
+        edytuj();
+        zapisz();
+        m_ekran->Grid->setCurrentCell(0, 0);
+        QVERIFY(!m_ekran->Button_upo->isVisibleTo(m_ekran));
+        const int id = m_b->f.queryValue("SELECT id FROM vat_ue_l WHERE cel = 0").toInt();
+        const QString powod = QStringLiteral("Ministerstwo nie przyjęło dokumentu: Błędny numer kontrahenta");
+        const QByteArray upo = "<Potwierdzenie><Przyjeto>false</Przyjeto><Blad>Błędny numer kontrahenta</Blad></Potwierdzenie>";
+        m_b->f.execute("UPDATE vat_ue_l SET status = 13 WHERE id = ?", {db::Value(id)});
+        {
+            db::Transaction t(m_b->f);
+            zapiszUwage(t, QStringLiteral("vat_ue_l"), id, {200, powod, upo});
+            t.commit();
+        }
+        m_ekran->odswiez(id);
+        m_ekran->Grid->setCurrentCell(0, 0);
+        QCOMPARE(m_ekran->Grid->item(0, 1)->text(), QStringLiteral("Błąd potwierdzenia – ") + powod);
+        QVERIFY(m_ekran->Button_upo->isVisibleTo(m_ekran));
+        QString tytul, tresc;
+        naModalnym<dialogi::TForm_conowego>([&](dialogi::TForm_conowego *p) {
+            tytul = p->Label_tytul->text();
+            tresc = p->RichEdit1->toPlainText();
+            p->Button_zamknijClick();
+        });
+        m_ekran->Button_upo->click();
+        QCOMPARE(tytul, powod);
+        QCOMPARE(tresc, QString::fromUtf8(upo));
+        m_ekran->Grid->setCurrentCell(m_ekran->Grid->rowCount() - 1, 0);
+        QVERIFY(!m_ekran->Button_upo->isVisibleTo(m_ekran));
     }
 
     void edycjaZapisIKorektaBezZmian()

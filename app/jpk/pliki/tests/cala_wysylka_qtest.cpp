@@ -65,7 +65,7 @@ using namespace vimo;
 namespace {
 
 const std::string kUpo =
-    vimo::testing::upoTestowe("REF-0001", "JPK_V7M(2)_v1-0E.xsd", "2024-06-20", "JPK_V7M");
+    vimo::testing::upoTestowe("REF-0001", "JPK_V7M(2)_v1-0E.xsd", vimo::testing::dzisiaj(), "JPK_V7M");
 
 using uslugitest::wczytajPlik;
 
@@ -569,7 +569,7 @@ private slots:
         QTemporaryDir kat;
         QString argumenty, folder;
         // (a receipt of the quarterly file: one of JPK_V7M would prove nothing)
-        const std::string upo = vimo::testing::upoTestowe("REF-0001", "JPK_V7K(2)_v1-0E.xsd", "2024-07-20", "JPK_V7K");
+        const std::string upo = vimo::testing::upoTestowe("REF-0001", "JPK_V7K(2)_v1-0E.xsd", vimo::testing::dzisiaj(), "JPK_V7K");
         const jpk::StanOdpowiedzi stan = wyslij(fi, id, QStringLiteral("V7K"), kat.path(), &argumenty, &folder,
                                                 QStringLiteral("vat7"), upo);
         QCOMPARE(folder, kat.path() + QStringLiteral("/program/eJPKv2/firma3/JPK_V7K_2024-06_0"));
@@ -656,7 +656,7 @@ private slots:
         QVERIFY(id > 0);
         QTemporaryDir kat;
         QString argumenty, folder;
-        const std::string upo = vimo::testing::upoTestowe("REF-0001", "JPK_PKPIR(2)_v1-0.xsd", "2024-06-20", "JPK_PKPIR");
+        const std::string upo = vimo::testing::upoTestowe("REF-0001", "JPK_PKPIR(2)_v1-0.xsd", vimo::testing::dzisiaj(), "JPK_PKPIR");
         std::string odebrany;
         const jpk::StanOdpowiedzi stan = wyslij(fi, id, jpk::rodzajJpk(QStringLiteral("PKPIR")), kat.path(), &argumenty,
                                                 &folder, QStringLiteral("jpk"), upo, nullptr, nullptr, &odebrany);
@@ -788,7 +788,7 @@ private slots:
         QCOMPARE(fi.f.queryValue("SELECT verdekl FROM jpk WHERE id = ?", {db::Value(id)}).toInt(), 3);
         QTemporaryDir kat;
         QString argumenty, folder;
-        const std::string upo = vimo::testing::upoTestowe("REF-0001", "JPK_EWP(3)_v1-1.xsd", "2024-06-20", "JPK_EWP");
+        const std::string upo = vimo::testing::upoTestowe("REF-0001", "JPK_EWP(3)_v1-1.xsd", vimo::testing::dzisiaj(), "JPK_EWP");
         std::string odebrany;
         Uwagi uwagi;
         const jpk::StanOdpowiedzi stan = wyslij(fi, id, jpk::rodzajJpk(QStringLiteral("EWP")), kat.path(), &argumenty,

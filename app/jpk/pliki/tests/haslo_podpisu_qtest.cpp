@@ -97,7 +97,7 @@ Przebieg wyslij(Firma &fi, int id, const QString &katalog, bool pkcs12, const QS
     Przebieg p;
     QFile::remove(katalog + QStringLiteral("/dom/klikacz.txt"));  // this run's journal only
     uslugitest::Standin s(nlohmann::json{
-        {"upo", vimo::testing::upoTestowe("REF-0001", "JPK_PKPIR(2)_v1-0.xsd", "2024-06-20", "JPK_PKPIR")}});
+        {"upo", vimo::testing::upoTestowe("REF-0001", "JPK_PKPIR(2)_v1-0.xsd", vimo::testing::dzisiaj(), "JPK_PKPIR")}});
     uslugitest::SrodowiskoPosto sp(katalog + QStringLiteral("/dom"), s.origin(), QStringLiteral(VIMO_WTYCZKI));
     zapiszCertyfikat(katalog + QStringLiteral("/dom/certs"), pkcs12);
     qputenv("VIMO_KLIKACZ_HASLA", hasla.join(u'\n').toUtf8());

@@ -19,6 +19,7 @@
 #include <transmisja_jpk.h>
 
 #include <deklaracje_v7.h>
+#include <stan_deklaracji.h>
 #include <pola_wpisu.h>
 #include <wysylka_v7.h>
 #include <znaczniki_jpk.h>
@@ -30,6 +31,7 @@
 #include <upo_wiersza.h>
 #include <vimo/db/db.h>
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -140,8 +142,104 @@ public:
     }
 };
 
-const std::string kUpoOdmowy =
-    vimo::testing::upoTestowe("REF-0001", "JPK_V7M(2)_v1-0E.xsd", "2024-06-20", "JPK_V7M");
+// the day a receipt of a send made now says it arrived
+const std::string kDzis = vimo::testing::dzisiaj();
+
+const std::string kUpoOdmowy = vimo::testing::upoTestowe("REF-0001", "JPK_V7M(2)_v1-0E.xsd", kDzis, "JPK_V7M");
+
+// One row of the receipt tables: the receipt the stand-in gives the first
+// send, the row's status and note afterwards.
+struct Pokwitowanie
+{
+    const char *nazwa;
+    std::string upo;
+    int status;
+    QString uwaga;         // the row's note after the answer's code
+    bool pozniej = false;  // a run answering 120 comes before the good receipt
+};
+
+// The receipt decides, not the answer's 200: a receipt that does not prove
+// the filing keeps the row waiting with a note (shown without the gateway's
+// 200), the body kept aside and with the row for every station, and the next
+// run asks again; an answer without a receipt (120) stands beside the note
+// and keeps both; a good receipt leaves nothing of the refused one. The
+// filing's own receipt saying that the ministry did not accept the file
+// ends the waiting (13), its folder set aside. Read over a second connection.
+void sprawdzPokwitowania(const std::vector<Pokwitowanie> &przypadki)
+{
+    for (const auto &c : przypadki) {
+        Firma fi;
+        const int id = fi.miesiac(2024, 5);
+        QVERIFY2(id > 0, c.nazwa);
+        QTemporaryDir kat;
+        const Przebieg p = fi.wyslij(id, kat.path(), {{"status_script", {200}}, {"upo", c.upo}});
+        QVERIFY2(p.koniec, qPrintable(QString::fromLatin1(c.nazwa) + u'\n' + p.komunikat + u'\n' + p.dziennik));
+        QCOMPARE(p.stan.status, c.status);
+        QCOMPARE(fi.status(id), c.status);
+        const vat7::WierszListyV7 druga = fi.zDrugiejStacji(id, 2024, 5);
+        QCOMPARE(druga.status, c.status);
+        QCOMPARE(druga.uwaga.powod, c.uwaga);
+        const QString folder = p.stan.folder;
+        if (c.status == 16) {
+            QCOMPARE(uslugitest::wczytajPlik(folder + QStringLiteral("/upo.xml")), c.upo);
+            continue;
+        }
+        QCOMPARE(druga.uwaga.kod, 200);
+        QCOMPARE(druga.statusListy(), nazwaStatusu(c.status) + QStringLiteral(" – ") + c.uwaga);
+        db::Connection stacja = fi.baza.connect();
+        QCOMPARE(wczytajUwage(stacja, QStringLiteral("vat7"), id).nieprzyjete.toStdString(), c.upo);
+        QCOMPARE(p.stan.memo.value(1), QStringLiteral("Opis: ") + c.uwaga);
+        QVERIFY2(p.dziennik.contains(c.uwaga), qPrintable(p.dziennik));
+        // no receipt in the folder nor with the row, the body kept aside
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/upo.xml")));
+        QCOMPARE(uslugitest::wczytajPlik(folder + QStringLiteral("/upo_nieprzyjete.xml")), c.upo);
+        // the ministry's refusal: the folder goes aside, a corrected file is sent anew
+        QCOMPARE(folder.contains(QStringLiteral("_Err_")), c.status == 13);
+        if (c.status == 13)
+            continue;
+        const std::optional<UpoWiersza> zBazy = wczytajUpo(fi.f, QStringLiteral("vat7"), id);
+        QVERIFY(zBazy && zBazy->ref == u"REF-0001" && zBazy->tekst.isEmpty());
+
+        if (c.pozniej) {
+            // not ready yet: the refused receipt and its note stay, the code beside them
+            const Przebieg t = fi.wyslij(id, kat.path(), {{"status_script", {120}}});
+            QVERIFY2(t.koniec, qPrintable(QString::fromLatin1(c.nazwa) + u'\n' + t.komunikat + u'\n' + t.dziennik));
+            QCOMPARE(t.stan.status, 14);
+            QCOMPARE(t.wysylki, 0);
+            const QString zPozniejszym = c.uwaga + QStringLiteral(" (później: 120)");
+            const vat7::WierszListyV7 trzecia = fi.zDrugiejStacji(id, 2024, 5);
+            QCOMPARE(trzecia.status, 14);
+            QCOMPARE(trzecia.uwaga.powod, zPozniejszym);
+            QCOMPARE(trzecia.statusListy(), QStringLiteral("Oczekuje na potwierdzenie – ") + zPozniejszym);
+            QCOMPARE(wczytajUwage(stacja, QStringLiteral("vat7"), id).nieprzyjete.toStdString(), c.upo);
+        }
+
+        // the next run asks again, and a receipt that proves it confirms the row
+        const Przebieg d = fi.wyslij(id, kat.path(), {{"status_script", {200}}, {"upo", kUpoOdmowy}});
+        QVERIFY2(d.koniec, qPrintable(QString::fromLatin1(c.nazwa) + u'\n' + d.komunikat + u'\n' + d.dziennik));
+        QCOMPARE(d.stan.status, 16);
+        QCOMPARE(d.wysylki, 0);
+        QCOMPARE(fi.zDrugiejStacji(id, 2024, 5).uwaga.powod, QString());
+        QCOMPARE(wczytajUwage(stacja, QStringLiteral("vat7"), id).nieprzyjete, QByteArray());
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/upo_nieprzyjete.xml")));
+    }
+}
+
+// The receipt's fields of a JPK_V7M (2) of firm 526-025-02-74 sent now, bare
+// as the test gateway gives it: `zamien` puts `na` in place of `co`.
+const std::string kPola = "<NazwaPodmiotuPrzyjmujacego>Ministerstwo Finansów Test</NazwaPodmiotuPrzyjmujacego>"
+                          "<NumerReferencyjny>REF-0001</NumerReferencyjny><SkrotDokumentu>QUJD</SkrotDokumentu>"
+                          "<SkrotZlozonejStruktury>REVG</SkrotZlozonejStruktury>"
+                          "<NazwaStrukturyLogicznej>JPK_V7M(2)_v1-0E.xsd</NazwaStrukturyLogicznej>"
+                          "<DataWplyniecia>" + kDzis + "T10:15:07+02:00</DataWplyniecia>"
+                          "<NIP1>5260250274</NIP1><KodUrzedu>1471</KodUrzedu>"
+                          "<KodFormularza>JPK_V7M (2)</KodFormularza><Przyjeto>true</Przyjeto>";
+
+std::string zamien(const std::string &co, const std::string &na)
+{
+    std::string t = "<Potwierdzenie>" + kPola + "</Potwierdzenie>";
+    return t.replace(t.find(co), co.size(), na);
+}
 
 } // namespace odmowy_bramki
 
@@ -165,6 +263,12 @@ private slots:
         };
         const QString powod = QStringLiteral("Błąd weryfikacji: element P_10 zawiera niedozwoloną wartość");
         const QString czas = QStringLiteral("Błąd połączenia HTTP: przekroczono czas oczekiwania na odpowiedź serwera");
+        std::string nieprzyjete = odmowy_bramki::kUpoOdmowy;
+        nieprzyjete.replace(nieprzyjete.find("<Przyjeto>true</Przyjeto>"), 25,
+                            "<Przyjeto>false</Przyjeto><Blad>Błąd weryfikacji: P_10 zawiera niedozwoloną wartość</Blad>"
+                            "<Blad>Niezgodna suma kontrolna deklaracji</Blad>");
+        const QString odmowa = QStringLiteral("Ministerstwo nie przyjęło dokumentu: Błąd weryfikacji: P_10 zawiera "
+                                              "niedozwoloną wartość; Niezgodna suma kontrolna deklaracji");
         const Przypadek przypadki[] = {
             {"upload refused", {{"init_status", 400}, {"init_body", R"({"Message":"Nieprawidłowy podpis"})"}}, 6,
              {QStringLiteral("Status: 400"), QStringLiteral("Opis: Nieprawidłowy podpis")},
@@ -178,6 +282,11 @@ private slots:
             {"receipt not ready", {{"status_script", {120}}}, 14,
              {QStringLiteral("Status: 120"), QStringLiteral("Opis: Opis statusu 120")},
              {QStringLiteral("NIE pobrano UPO")}, 1, 2, 120, QString()},
+            // the filing's own receipt: the ministry did not accept the file,
+            // for its reasons; nothing left to ask, posto offers no action
+            {"not accepted by the ministry", {{"status_script", {200}}, {"upo", nieprzyjete}}, 13,
+             {QStringLiteral("Status: 200"), QStringLiteral("Opis: ") + odmowa},
+             {QStringLiteral("okno posto: Ministerstwo nie przyjęło dokumentu\n"), odmowa}, 1, 1, 200, odmowa},
             // posto's own reason: the status stays, the note says why
             {"upload unanswered", {{"stall", {{"path", "/api/Storage/InitUpload"}, {"mode", "silent"}, {"times", 1}}}}, 4,
              {QStringLiteral("Status: 0"), QStringLiteral("Opis: ") + czas},
@@ -212,69 +321,106 @@ private slots:
             if (!c.uwaga.isEmpty()) {
                 QCOMPARE(druga.uwaga.kod, c.kod);
                 QCOMPARE(druga.statusListy(), druga.statusText().trimmed() + QStringLiteral(" – ")
-                                                  + (c.kod ? QStringLiteral("[%1] ").arg(c.kod) : QString()) + c.uwaga);
+                                                  + (c.kod && c.kod != 200 ? QStringLiteral("[%1] ").arg(c.kod) : QString())
+                                                  + c.uwaga);
             } else {
                 QCOMPARE(druga.statusListy(), druga.statusText());
             }
+            // a receipt refused by the ministry is the row's, its body read from
+            // the firm database on a station that has no working folder
+            db::Connection stacja = fi.baza.connect();
+            QCOMPARE(wczytajUwage(stacja, QStringLiteral("vat7"), id).nieprzyjete.toStdString(),
+                     c.status == 13 ? nieprzyjete : std::string());
+            if (c.status == 13) {
+                QCOMPARE(druga.statusListy(), QStringLiteral("Błąd potwierdzenia – ") + odmowa);
+                // "Status deklaracji" of the firm, read on that station
+                const overview::Trec_dekl stan = overview::czytaj_deklaracje(stacja, fi.firma.id, rokres{2024, 5}, kat.path());
+                QCOMPARE(overview::tekstStanu(stan, stan.dv7).stat, QStringLiteral("Błąd potwierdzenia – ") + odmowa);
+                QCOMPARE(uslugitest::wczytajPlik(p.stan.folder + QStringLiteral("/upo_nieprzyjete.xml")), nieprzyjete);
+                QVERIFY(!QFile::exists(p.stan.folder + QStringLiteral("/upo.xml")));
+            }
 
+            int stan = c.status;
+            if (c.status == 13) {
+                // the corrected file sent and waiting: nothing of the refusal is
+                // its record any more
+                const odmowy_bramki::Przebieg t = fi.wyslij(id, kat.path(), {{"status_script", {120}}});
+                QVERIFY2(t.koniec, qPrintable(QString::fromLatin1(c.nazwa) + u'\n' + t.komunikat + u'\n' + t.dziennik));
+                QCOMPARE(t.stan.status, 14);
+                QCOMPARE(t.wysylki, 1);
+                const vat7::WierszListyV7 czeka = fi.zDrugiejStacji(id, 2024, 5);
+                QCOMPARE(czeka.status, 14);
+                QCOMPARE(czeka.uwaga.powod, QString());
+                QCOMPARE(czeka.statusListy(), czeka.statusText());
+                QCOMPARE(wczytajUwage(stacja, QStringLiteral("vat7"), id).nieprzyjete, QByteArray());
+                stan = 14;
+            }
             // the second send: a refused version is built and uploaded anew,
             // a waiting one only asks for its receipt
-            const odmowy_bramki::Przebieg d = fi.wyslij(id, kat.path(), {{"status_script", c.status == 14 ? nlohmann::json::array({200})
-                                                                                           : nlohmann::json::array({120, 200})},
+            const odmowy_bramki::Przebieg d = fi.wyslij(id, kat.path(), {{"status_script", stan == 14 ? nlohmann::json::array({200})
+                                                                                        : nlohmann::json::array({120, 200})},
                                                           {"upo", odmowy_bramki::kUpoOdmowy}});
             QVERIFY2(d.koniec, qPrintable(QString::fromLatin1(c.nazwa) + u'\n' + d.komunikat + u'\n' + d.dziennik));
             QCOMPARE(d.stan.status, 16);
             QCOMPARE(fi.status(id), 16);
             QCOMPARE(d.stan.memo.value(0), QStringLiteral("Status: 200"));
             QCOMPARE(d.stan.memo.value(2), QStringLiteral("Identyfikator: REF-0001"));
-            QCOMPARE(d.wysylki, c.status == 14 ? 0 : 1);
+            QCOMPARE(d.wysylki, stan == 14 ? 0 : 1);
             QVERIFY2(d.zapytania >= 1, c.nazwa);
             QCOMPARE(uslugitest::wczytajPlik(d.stan.folder + QStringLiteral("/upo.xml")), odmowy_bramki::kUpoOdmowy);
             // a confirmed row has nothing left to explain
             QCOMPARE(fi.zDrugiejStacji(id, 2024, 5).uwaga.powod, QString());
+            QCOMPARE(wczytajUwage(stacja, QStringLiteral("vat7"), id).nieprzyjete, QByteArray());
         }
+    }
+
+    // The sent file damaged in the folder while its receipt is awaited:
+    // posto cannot read it back and asks for nothing, and its reason stands
+    // beside the waiting row for every station.
+    void uszkodzonyWyslanyPlikZostawiaPowod()
+    {
+        odmowy_bramki::Firma fi;
+        const int id = fi.miesiac(2024, 5);
+        QVERIFY(id > 0);
+        QTemporaryDir kat;
+        const odmowy_bramki::Przebieg p = fi.wyslij(id, kat.path(), {{"status_script", {120}}});
+        QVERIFY2(p.koniec, qPrintable(p.komunikat + u'\n' + p.dziennik));
+        QCOMPARE(p.stan.status, 14);
+        uslugitest::zapiszPlik(p.stan.folder + QStringLiteral("/JPK.XML"), "<JPK><Naglowek></JPK>");
+        const odmowy_bramki::Przebieg d =
+            fi.wyslij(id, kat.path(), {{"status_script", {200}}, {"upo", odmowy_bramki::kUpoOdmowy}});
+        QVERIFY2(d.koniec, qPrintable(d.komunikat + u'\n' + d.dziennik));
+        QCOMPARE(d.stan.status, 14);
+        QCOMPARE(d.zapytania, 0);
+        const QString blad = QStringLiteral("Nie można wczytać dokumentu: Plik ") + p.stan.folder
+                             + QStringLiteral("/JPK.XML nie jest poprawnym dokumentem XML: ");
+        QVERIFY2(d.dziennik.contains(QStringLiteral("okno posto: ") + blad), qPrintable(d.dziennik));
+        const vat7::WierszListyV7 druga = fi.zDrugiejStacji(id, 2024, 5);
+        QCOMPARE(druga.status, 14);
+        QVERIFY2(druga.uwaga.powod.startsWith(blad), qPrintable(druga.uwaga.powod));
+        QCOMPARE(druga.uwaga.kod, 0);
+        QCOMPARE(druga.statusListy(), QStringLiteral("Oczekuje na potwierdzenie – ") + druga.uwaga.powod);
     }
 };
 
 VIMO_QTEST(OdmowyBramkiJpk)
 
-// The receipt's fields, each row a whole filing through the real posto: a
-// class of its own, for its time.
+// The receipt's fields, each row a whole filing through the real posto:
+// classes of their own, for their time.
 class PokwitowanieJpk : public QObject
 {
     Q_OBJECT
 private slots:
-    // The receipt decides, not the answer's 200: one whose Potwierdzenie
-    // (bare, or inside the enveloping signature as production sends it)
-    // lacks its fields or names another filing, taxpayer or form (its own
-    // fields, not elements of their names deeper down), or says that the
-    // ministry did not accept the document, keeps the row waiting with a
-    // note (shown without the gateway's 200), the body kept aside and with
-    // the row for every station, and the next run asks again; an answer
-    // without a receipt (120) stands beside the note and keeps both; a
-    // good receipt leaves nothing of the refused one.
+    // A receipt whose Potwierdzenie (bare, or inside the enveloping signature
+    // as production sends it) lacks its fields or names another filing,
+    // taxpayer or form (its own fields, not elements of their names deeper
+    // down), or says that the ministry did not accept the document.
     void pokwitowanieBezPolNiePotwierdza()
     {
-        const std::string pola = "<NazwaPodmiotuPrzyjmujacego>Ministerstwo Finansów Test</NazwaPodmiotuPrzyjmujacego>"
-                                 "<NumerReferencyjny>REF-0001</NumerReferencyjny><SkrotDokumentu>QUJD</SkrotDokumentu>"
-                                 "<SkrotZlozonejStruktury>REVG</SkrotZlozonejStruktury>"
-                                 "<NazwaStrukturyLogicznej>JPK_V7M(2)_v1-0E.xsd</NazwaStrukturyLogicznej>"
-                                 "<DataWplyniecia>2024-06-20T10:15:07+02:00</DataWplyniecia>"
-                                 "<NIP1>5260250274</NIP1><KodUrzedu>1471</KodUrzedu>"
-                                 "<KodFormularza>JPK_V7M (2)</KodFormularza><Przyjeto>true</Przyjeto>";
-        auto zamien = [&](const std::string &co, const std::string &na) {
-            std::string t = "<Potwierdzenie>" + pola + "</Potwierdzenie>";
-            return t.replace(t.find(co), co.size(), na);
-        };
+        using odmowy_bramki::zamien;
+        const std::string &pola = odmowy_bramki::kPola;
         const QString nie = QStringLiteral("Nie przyjęto UPO: ");
-        const struct
-        {
-            const char *nazwa;
-            std::string upo;
-            int status;
-            QString uwaga;   // the row's note after the answer's code
-            bool pozniej = false;  // a run answering 120 comes before the good receipt
-        } przypadki[] = {
+        odmowy_bramki::sprawdzPokwitowania({
             {"production, inside its signature",
              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ds:Signature xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\" "
              "Id=\"Signature\"><ds:SignedInfo/><ds:SignatureValue>AAAA</ds:SignatureValue><ds:Object><Potwierdzenie>"
@@ -284,13 +430,14 @@ private slots:
              16, QString()},
             {"empty body", "", 14, nie + QStringLiteral("odpowiedź nie zawiera dokumentu UPO")},
             {"a text only", "<Potwierdzenie>tekst</Potwierdzenie>", 14,
-             nie + QStringLiteral("w UPO brak pól: NumerReferencyjny, SkrotDokumentu, DataWplyniecia")},
+             nie + QStringLiteral("w UPO brak pól: NumerReferencyjny, SkrotDokumentu, DataWplyniecia, "
+                                  "NazwaStrukturyLogicznej, NIP1, KodFormularza")},
             {"no reference number", zamien("<NumerReferencyjny>REF-0001</NumerReferencyjny>", ""), 14,
              nie + QStringLiteral("w UPO brak pól: NumerReferencyjny")},
             {"another row's reference number", zamien("REF-0001", "REF-0002"), 14,
              nie + QStringLiteral("UPO dotyczy innej wysyłki (numer referencyjny REF-0002, oczekiwany REF-0001)")},
             {"another taxpayer", zamien("<NIP1>5260250274</NIP1>", "<NIP1>1111111111</NIP1>"), 14,
-             nie + QStringLiteral("UPO dotyczy innego podatnika (NIP1 1111111111, oczekiwany 5260250274)")},
+             nie + QStringLiteral("UPO dotyczy innego podatnika (NIP1 1111111111, oczekiwany 5260250274)"), true},
             {"another form", zamien("JPK_V7M (2)", "JPK_MAG (1)"), 14,
              nie + QStringLiteral("UPO dotyczy innego formularza (KodFormularza JPK_MAG (1), oczekiwany JPK_V7M (2))")},
             {"the firm's NIP1 nested, another taxpayer's in its place",
@@ -301,65 +448,53 @@ private slots:
                     "<Dodatek><KodFormularza>JPK_V7M (2)</KodFormularza></Dodatek><KodFormularza>JPK_MAG (1)"
                     "</KodFormularza>"),
              14, nie + QStringLiteral("UPO dotyczy innego formularza (KodFormularza JPK_MAG (1), oczekiwany JPK_V7M (2))")},
-            {"not accepted by the ministry", zamien("<Przyjeto>true</Przyjeto>", "<Przyjeto>false</Przyjeto>"), 14,
-             nie + QStringLiteral("ministerstwo nie przyjęło dokumentu (Przyjeto: false)"), true},
+            // the ministry's own verdict on the file: no receipt to wait for
+            {"not accepted by the ministry", zamien("<Przyjeto>true</Przyjeto>", "<Przyjeto>false</Przyjeto>"), 13,
+             QStringLiteral("Ministerstwo nie przyjęło dokumentu")},
             {"without a verdict", zamien("<Przyjeto>true</Przyjeto>", ""), 16, QString()},
-        };
-        for (const auto &c : przypadki) {
-            odmowy_bramki::Firma fi;
-            const int id = fi.miesiac(2024, 5);
-            QVERIFY2(id > 0, c.nazwa);
-            QTemporaryDir kat;
-            const odmowy_bramki::Przebieg p = fi.wyslij(id, kat.path(), {{"status_script", {200}}, {"upo", c.upo}});
-            QVERIFY2(p.koniec, qPrintable(QString::fromLatin1(c.nazwa) + u'\n' + p.komunikat + u'\n' + p.dziennik));
-            QCOMPARE(p.stan.status, c.status);
-            QCOMPARE(fi.status(id), c.status);
-            const vat7::WierszListyV7 druga = fi.zDrugiejStacji(id, 2024, 5);
-            QCOMPARE(druga.status, c.status);
-            QCOMPARE(druga.uwaga.powod, c.uwaga);
-            const QString folder = p.stan.folder;
-            if (c.status == 16) {
-                QCOMPARE(uslugitest::wczytajPlik(folder + QStringLiteral("/upo.xml")), c.upo);
-                continue;
-            }
-            QCOMPARE(druga.uwaga.kod, 200);
-            QCOMPARE(druga.statusListy(), QStringLiteral("Oczekuje na potwierdzenie – ") + c.uwaga);
-            db::Connection stacja = fi.baza.connect();
-            QCOMPARE(wczytajUwage(stacja, QStringLiteral("vat7"), id).nieprzyjete.toStdString(), c.upo);
-            QCOMPARE(p.stan.memo.value(1), QStringLiteral("Opis: ") + c.uwaga);
-            QVERIFY2(p.dziennik.contains(c.uwaga), qPrintable(p.dziennik));
-            // no receipt in the folder nor with the row, the body kept aside
-            QVERIFY(!QFile::exists(folder + QStringLiteral("/upo.xml")));
-            QCOMPARE(uslugitest::wczytajPlik(folder + QStringLiteral("/upo_nieprzyjete.xml")), c.upo);
-            const std::optional<UpoWiersza> zBazy = wczytajUpo(fi.f, QStringLiteral("vat7"), id);
-            QVERIFY(zBazy && zBazy->ref == u"REF-0001" && zBazy->tekst.isEmpty());
-
-            if (c.pozniej) {
-                // not ready yet: the refused receipt and its note stay, the code beside them
-                const odmowy_bramki::Przebieg t = fi.wyslij(id, kat.path(), {{"status_script", {120}}});
-                QVERIFY2(t.koniec, qPrintable(QString::fromLatin1(c.nazwa) + u'\n' + t.komunikat + u'\n' + t.dziennik));
-                QCOMPARE(t.stan.status, 14);
-                QCOMPARE(t.wysylki, 0);
-                const QString zPozniejszym = c.uwaga + QStringLiteral(" (później: 120)");
-                const vat7::WierszListyV7 trzecia = fi.zDrugiejStacji(id, 2024, 5);
-                QCOMPARE(trzecia.status, 14);
-                QCOMPARE(trzecia.uwaga.powod, zPozniejszym);
-                QCOMPARE(trzecia.statusListy(), QStringLiteral("Oczekuje na potwierdzenie – ") + zPozniejszym);
-                QCOMPARE(wczytajUwage(stacja, QStringLiteral("vat7"), id).nieprzyjete.toStdString(), c.upo);
-            }
-
-            // the next run asks again, and a receipt that proves it confirms the row
-            const odmowy_bramki::Przebieg d =
-                fi.wyslij(id, kat.path(), {{"status_script", {200}}, {"upo", odmowy_bramki::kUpoOdmowy}});
-            QVERIFY2(d.koniec, qPrintable(QString::fromLatin1(c.nazwa) + u'\n' + d.komunikat + u'\n' + d.dziennik));
-            QCOMPARE(d.stan.status, 16);
-            QCOMPARE(d.wysylki, 0);
-            QCOMPARE(fi.zDrugiejStacji(id, 2024, 5).uwaga.powod, QString());
-            QCOMPARE(wczytajUwage(stacja, QStringLiteral("vat7"), id).nieprzyjete, QByteArray());
-            QVERIFY(!QFile::exists(folder + QStringLiteral("/upo_nieprzyjete.xml")));
-        }
+        });
     }
 };
 
 VIMO_QTEST(PokwitowanieJpk)
+
+class PokwitowanieJpkPola : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Each field once, in its place (a child of Potwierdzenie) and the
+    // filing's: the taxpayer's NIP1, the form, the schema of the file sent
+    // and an arrival no earlier than the day before the sending.
+    void kazdePoleRazIWlasne()
+    {
+        using odmowy_bramki::zamien;
+        const QString nie = QStringLiteral("Nie przyjęto UPO: ");
+        const std::string nip = "<NIP1>5260250274</NIP1>", kod = "<KodFormularza>JPK_V7M (2)</KodFormularza>";
+        const QString przed = QDate::currentDate().addDays(-5).toString(QStringLiteral("yyyy-MM-dd"));
+        odmowy_bramki::sprawdzPokwitowania({
+            {"Przyjeto twice", zamien("<Przyjeto>true</Przyjeto>", "<Przyjeto>true</Przyjeto><Przyjeto>false</Przyjeto>"),
+             14, nie + QStringLiteral("w UPO więcej niż jedno pole: Przyjeto")},
+            {"no NIP1", zamien(nip, ""), 14, nie + QStringLiteral("w UPO brak pól: NIP1")},
+            {"NIP1 only nested", zamien(nip, "<Dodatek>" + nip + "</Dodatek>"), 14,
+             nie + QStringLiteral("w UPO brak pól: NIP1")},
+            {"NIP1 twice, the filing's first", zamien(nip, nip + "<NIP1>1111111111</NIP1>"), 14,
+             nie + QStringLiteral("w UPO więcej niż jedno pole: NIP1")},
+            {"PESEL1 in place of NIP1", zamien(nip, "<PESEL1>70010112345</PESEL1>"), 14,
+             nie + QStringLiteral("UPO dotyczy innego podatnika (PESEL1 70010112345, oczekiwany NIP1 5260250274)")},
+            {"no KodFormularza", zamien(kod, ""), 14, nie + QStringLiteral("w UPO brak pól: KodFormularza")},
+            {"KodFormularza only nested", zamien(kod, "<Dodatek>" + kod + "</Dodatek>"), 14,
+             nie + QStringLiteral("w UPO brak pól: KodFormularza")},
+            {"KodFormularza twice, the filing's first", zamien(kod, kod + "<KodFormularza>JPK_MAG (1)</KodFormularza>"), 14,
+             nie + QStringLiteral("w UPO więcej niż jedno pole: KodFormularza")},
+            {"another form's schema", zamien("JPK_V7M(2)_v1-0E.xsd", "Schemat_JPK_MAG(1)_v1-0.xsd"), 14,
+             nie + QStringLiteral("UPO dotyczy innej struktury logicznej (NazwaStrukturyLogicznej "
+                                  "Schemat_JPK_MAG(1)_v1-0.xsd, oczekiwana JPK_V7M (2))")},
+            {"arrived days before the sending", zamien(odmowy_bramki::kDzis + "T", przed.toStdString() + "T"), 14,
+             nie + QStringLiteral("UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia ") + przed
+                 + QStringLiteral("T10:15:07+02:00, wysłano ") + QString::fromStdString(odmowy_bramki::kDzis) + u')'},
+        });
+    }
+};
+
+VIMO_QTEST(PokwitowanieJpkPola)
 #include "odmowy_bramki_qtest.moc"

@@ -17,6 +17,7 @@
 #include <tform_mce.h>
 #include <tform_taknie.h>
 #include <tekst_widoczny.h>
+#include <upo_wiersza.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
@@ -124,6 +125,56 @@ private slots:
         QTest::keyClick(e, Qt::Key_Escape);
         QTRY_VERIFY(odbior.jest());
         QCOMPARE(odbior.wynik().id, 0);
+    }
+
+    // A version the ministry refused shows its reasons beside its status, and
+    // the refused receipt opens from the row, read from the firm database:
+    // this station holds no working folder of it.
+    void odrzuconaWersjaOtwieraNieprzyjeteUpo()
+    {
+        TForm_JPK_v2 *e = show_jpk_manager(nullptr, nullptr, 3, QStringLiteral("VAT"), -1);
+        QVERIFY(e);
+        {
+            dialogi::OdbiorWyniku odbior(e);
+            QVERIFY(QTest::qWaitForWindowExposed(e));
+            naModalnym<TForm_conowego>([](TForm_conowego *p) { p->Button_OK->click(); });
+            QTest::keyClick(e->Grid, Qt::Key_F4);
+            QCOMPARE(e->CDS.recordCount(), 2);
+            QCOMPARE(e->CDS.position(), 0);
+            QVERIFY(!e->Button_upo->isVisibleTo(e));
+            QTest::keyClick(e, Qt::Key_Escape);
+            QTRY_VERIFY(odbior.jest());
+        }
+        const int id = f.queryValue("SELECT id FROM jpk WHERE cel = 0").toInt();
+        const QString powod = QStringLiteral("Ministerstwo nie przyjęło dokumentu: Błędna suma kontrolna; Zły kod urzędu");
+        const QByteArray upo = "<Potwierdzenie><Przyjeto>false</Przyjeto><Blad>Błędna suma kontrolna</Blad></Potwierdzenie>";
+        f.execute("UPDATE jpk SET status = 13 WHERE id = ?", {db::Value(id)});
+        {
+            db::Transaction t(f);
+            zapiszUwage(t, QStringLiteral("jpk"), id, {200, powod, upo});
+            t.commit();
+        }
+        e = show_jpk_manager(nullptr, nullptr, 3, QStringLiteral("VAT"), -1);
+        QVERIFY(e);
+        dialogi::OdbiorWyniku odbior(e);
+        QVERIFY(QTest::qWaitForWindowExposed(e));
+        e->CDS.first();
+        QCOMPARE(e->CDS.fieldByName("STATUS_TEXT").asString(), QStringLiteral("Błąd potwierdzenia – ") + powod);
+        QVERIFY(e->Button_upo->isVisibleTo(e));
+        QString tytul, tresc;
+        naModalnym<TForm_conowego>([&](TForm_conowego *p) {
+            tytul = p->Label_tytul->text();
+            tresc = p->RichEdit1->toPlainText();
+            p->Button_zamknijClick();
+        });
+        e->Button_upo->click();
+        QCOMPARE(tytul, powod);
+        QCOMPARE(tresc, QString::fromUtf8(upo));
+        // the next, empty version holds none
+        e->CDS.next();
+        QVERIFY(!e->Button_upo->isVisibleTo(e));
+        QTest::keyClick(e, Qt::Key_Escape);
+        QTRY_VERIFY(odbior.jest());
     }
 
     // A version built with dates far from the work year shows them before

@@ -1,0 +1,68 @@
+#include "odpowiedz_posto.h"
+
+#include <tdm.h>
+
+#include <inifile.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace vimo {
+
+OdpowiedzJpk czytajOdpowiedz(const QString &xmldir)
+{
+    OdpowiedzJpk o;
+    const QString d = Tdm::unquoteplik(xmldir);
+    const QString plik = d + QStringLiteral("/dokument.ini");
+    if (!QFileInfo::exists(plik))
+        return o;
+    o.plik = true;
+    const IniFile ini(QFile::encodeName(plik).toStdString(), IniEncoding::Ansi);
+    auto czytaj = [&](const char *sekcja) {
+        o.kod = QString::fromStdString(ini.readString(sekcja, "Odpowiedz_Status_Code", "")).trimmed();
+        o.opis = QString::fromStdString(ini.readString(sekcja, "Odpowiedz_Status_Description", "")).trimmed();
+        o.szczegoly = QString::fromStdString(ini.readString(sekcja, "Odpowiedz_Status_Details", "")).trimmed();
+    };
+    czytaj("WysloJPK");
+    if (o.kod.isEmpty() && o.opis.isEmpty()) {
+        czytaj("WysloJPKTest");
+        o.test = true;
+    }
+    if (o.kod.isEmpty() && o.opis.isEmpty())
+        o.numer = 0;
+    else
+        o.numer = Tdm::stringint(o.kod).toInt();
+    o.bezOdpowiedzi = QString::fromStdString(ini.readString("VIMO_JPK", "BEZ_ODPOWIEDZI", "")).trimmed();
+    o.nieprzyjety = ini.readInteger("VIMO_JPK", "NIEPRZYJETY", 0) == 1;
+    const QFileInfo upo(d + QStringLiteral("/upo.xml"));
+    o.upo = upo.exists() && upo.size() > 0;
+    return o;
+}
+
+int nowyStatusJpk(int numer, int stary, bool upoZapisane)
+{
+    if (numer == 0)
+        return stary;
+    // confirmed only with the receipt in hand; without it the file still waits for it
+    if (numer == 200)
+        return upoZapisane ? 16 : 14;
+    // sent, being processed: the reference number is kept and the receipt asked for again
+    if (numer == 120 || (numer >= 301 && numer <= 303))
+        return 14;
+    // refused: this version goes aside and can be corrected and sent again
+    if ((numer >= 100 && numer <= 119) || numer >= 400)
+        return stary > 6 ? 10 : 6;
+    return 8;
+}
+
+int statusOdpowiedzi(const OdpowiedzJpk &o, int stary)
+{
+    if (o.test)
+        return stary;
+    // the ministry's refusal ends the waiting: a corrected file may be sent
+    if (o.numer == 200 && o.nieprzyjety && !o.upo)
+        return 13;
+    return nowyStatusJpk(o.numer, stary, o.upo);
+}
+
+} // namespace vimo

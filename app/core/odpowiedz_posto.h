@@ -1,0 +1,42 @@
+#pragma once
+
+// posto's answer in the dokument.ini of a JPK working folder and the status
+// it gives the row: one check for the JPK transmitter and for the overview
+// that finds a folder on disk.
+
+#include <QString>
+
+namespace vimo {
+
+// The answer in dokument.ini: section "WysloJPK", else "WysloJPKTest".
+struct OdpowiedzJpk
+{
+    bool plik = false;   // dokument.ini was there
+    bool test = false;   // the test section answered
+    QString kod, opis, szczegoly;
+    int numer = 0;       // the code's number, 0 for no answer
+    // posto's reason when its last step got no answer from the service (a
+    // time-out, a refused connection), or could not read the sent file
+    // back; the code stays that of the step before
+    QString bezOdpowiedzi;
+    // posto took the receipt as proof: upo.xml lies in the folder, not empty
+    bool upo = false;
+    // the filing's own receipt says the ministry did not accept the document
+    bool nieprzyjety = false;
+};
+OdpowiedzJpk czytajOdpowiedz(const QString &xmldir);
+
+// The status an answer number gives: 200 confirmed (16) only with the
+// receipt saved, else awaiting it (14); 120 and 301-303 sent and awaiting
+// the receipt (14); 100-119 and from 400 a failure (10 for a locked row,
+// else 6); 0 no answer (unchanged); anything else 8 (121-199, 201-300,
+// 304-399, negative), so that no code leaves a version waiting for ever.
+int nowyStatusJpk(int numer, int stary, bool upoZapisane);
+
+// The status the answer gives a row at `stary`: a 200 whose receipt says
+// the ministry did not accept the document is 13 ("Błąd potwierdzenia"), the
+// rest as nowyStatusJpk; an answer of the test server never tells that a
+// file reached the ministry (`stary`).
+int statusOdpowiedzi(const OdpowiedzJpk &o, int stary);
+
+} // namespace vimo

@@ -1,0 +1,26 @@
+#include "upo_nieprzyjete.h"
+
+#include "pokaz_bledu.h"
+#include "tform_conowego.h"
+
+#include <upo_wiersza.h>
+
+namespace vimo::dialogi {
+
+void pokazUpoNieprzyjete(QWidget *owner, db::Connection &f, const QString &tabela, int id)
+{
+    UwagaWiersza u;
+    try {
+        u = wczytajUwage(f, tabela, id);
+    } catch (const std::exception &e) {
+        return pokazBlad(owner, QStringLiteral("Błąd odczytu UPO"), QString::fromUtf8(e.what()));
+    }
+    if (u.nieprzyjete.isEmpty())
+        return pokazBlad(owner, QString::fromUtf8(kUpoNieprzyjete), QStringLiteral("Brak nieprzyjętego UPO dla tej pozycji."));
+    TForm_conowego okno(owner);
+    okno.ustaw(QString::fromUtf8(kUpoNieprzyjete), u.powodOdrzuconegoUpo(), QString::fromUtf8(u.nieprzyjete), false,
+               QStringLiteral("Courier"));
+    okno.exec();
+}
+
+} // namespace vimo::dialogi
