@@ -79,6 +79,14 @@ void TFJPK_sign_data::setJpk(TJPK *jpk)
 
 void TFJPK_sign_data::Button1Click()
 {
+    // An amount the field cannot read ("-", ",") would be signed as 0: it is
+    // refused and the one held stays. A blank field is 0, as it always was.
+    if (const QString t = currEditKwota->text().trimmed(); !t.isEmpty() && !kwotaZTekstu(t)) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("Nieprawidłowa kwota"));
+        currEditKwota->setFocus();
+        currEditKwota->selectAll();
+        return;
+    }
     // a date being typed is taken, or refused with the dialog kept
     if (!dtEditData->zakonczWpisywanie())
         return;

@@ -124,6 +124,12 @@ void PoleKwoty::ustawZakres(const ZakresKwoty &zakres)
         m_maska = maskaKwoty(zakres.miejsca);
 }
 
+void PoleKwoty::odrzuc(const QString &powod)
+{
+    QToolTip::showText(mapToGlobal(rect().bottomLeft()), powod, this);
+    emit odrzucono(powod);
+}
+
 void PoleKwoty::keyPressEvent(QKeyEvent *e)
 {
     // What the keystroke would make of the text, to say why it is refused.
@@ -143,10 +149,8 @@ void PoleKwoty::keyPressEvent(QKeyEvent *e)
             const QString powod = o.stan == StanKwoty::PozaZakresem || o.stan == StanKwoty::ZaDuzoMiejsc
                                       ? komunikatKwoty(o.stan, m_zakres)
                                       : QString();
-            if (!powod.isEmpty()) {
-                QToolTip::showText(mapToGlobal(rect().bottomLeft()), powod, this);
-                emit odrzucono(powod);
-            }
+            if (!powod.isEmpty())
+                odrzuc(powod);
         }
     }
     QLineEdit::keyPressEvent(e);

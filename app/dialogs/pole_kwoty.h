@@ -38,6 +38,10 @@ public:
 
     // The value in this field's pattern, as ustawKwote would write it.
     QString tekstKwoty(Money m) const;
+    // Refuses what the field holds as a refused keystroke is refused: the
+    // reason beside the field and in odrzucono. For a check before the value
+    // is taken; the text stays as it is.
+    void odrzuc(const QString &powod);
 
 signals:
     // A keystroke was refused; `powod` is the text shown beside the field.

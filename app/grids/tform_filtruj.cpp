@@ -2,6 +2,7 @@
 
 #include "dbgrid.h"
 #include "kolory.h"
+#include "kwota_pola.h"
 #include "pole_daty.h"
 #include "tform_info.h"
 
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTimeEdit>
@@ -350,9 +352,44 @@ bool TForm_filtruj::edytorWartosciMaFokus() const
                  || TimeEdit_wartosc->isAncestorOf(f));
 }
 
+// A value the number fields cannot read ("-", ",") would compare as 0:
+// it is refused. A blank one compares with 0, as it always did.
+bool TForm_filtruj::wartoscCzytelna()
+{
+    if (m_kolumna >= int(m_kolumny.size()))
+        return true;
+    QLineEdit *e = nullptr;
+    QString blad;
+    switch (edytorWartosci(m_kolumny[size_t(m_kolumna)].pole.typ)) {
+    case EdytorWartosci::calkowita: {
+        e = JvValidateEdit_wart_i;
+        bool ok = false;
+        e->text().toLongLong(&ok);
+        if (!ok && !e->text().trimmed().isEmpty())
+            blad = QStringLiteral("Nieprawidłowy format danych !!");
+        break;
+    }
+    case EdytorWartosci::kwota:
+        e = JvValidateEdit_wartosc;
+        if (!e->text().trimmed().isEmpty() && !Money::parse(e->text().toStdString()))
+            blad = dialogi::komunikatKwoty(dialogi::StanKwoty::Bledna, dialogi::ZakresKwoty::ksiegi());
+        break;
+    default:
+        break;
+    }
+    if (blad.isEmpty())
+        return true;
+    QMessageBox::warning(this, windowTitle(), blad);
+    e->setFocus();
+    e->selectAll();
+    return false;
+}
+
 void TForm_filtruj::Button_orClick()
 {
     if (m_kolumna >= int(m_kolumny.size()))
+        return;
+    if (!wartoscCzytelna())
         return;
     const auto &k = m_kolumny[size_t(m_kolumna)];
     dolacz_alternatywe(war_or, opis_or,
@@ -423,6 +460,8 @@ void TForm_filtruj::Button_filtrujClick()
         const auto &p = fixedfiltr[size_t(ComboBox_def->currentIndex() - 1)];
         w = {p.first, p.second};
     } else if (m_kolumna < int(m_kolumny.size())) {
+        if (!wartoscCzytelna())
+            return;
         const auto &k = m_kolumny[size_t(m_kolumna)];
         w = z_alternatywami(war_or, opis_or,
                             warunek_wlasny(k.pole, k.tytul, ComboBox_relacja->currentText(), wartosc(),

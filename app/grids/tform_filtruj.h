@@ -79,6 +79,9 @@ private:
     };
 
     WartoscWarunku wartosc() const;
+    // False, the reason shown and the field focused, while the number typed
+    // as the value cannot be read.
+    bool wartoscCzytelna();
     bool edytorWartosciMaFokus() const;
     void pokazEdytor(EdytorWartosci e);
     void wyszaryj(QGroupBox *g, bool wyszarzony);

@@ -2,6 +2,7 @@
 
 #include "dbgrid.h"
 #include "kolory.h"
+#include "kwota_pola.h"
 #include "tform_info.h"
 
 #include <tdm.h>
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTimer>
@@ -237,6 +239,17 @@ bool TForm_szukaj::czyPrzerwac()
 void TForm_szukaj::Button_OKClick()
 {
     Timer_klik->stop();
+    // A tolerance that cannot be read ("-", ",") would search exactly: it is
+    // refused. A blank one is none, as it always was.
+    if (const QString t = JvValidateEdit_opcja3->text().trimmed();
+        !pamiecSzukania().kontynuuj && JvValidateEdit_opcja3->isVisibleTo(this) && JvValidateEdit_opcja3->isEnabled()
+        && !t.isEmpty() && !Money::parse(t.toStdString())) {
+        QMessageBox::warning(this, windowTitle(),
+                             dialogi::komunikatKwoty(dialogi::StanKwoty::Bledna, dialogi::ZakresKwoty::ksiegi()));
+        JvValidateEdit_opcja3->setFocus();
+        JvValidateEdit_opcja3->selectAll();
+        return;
+    }
     Button_OK->setEnabled(false);
     Button_anuluj->setEnabled(false);
     Button_przerwij->show();

@@ -139,7 +139,7 @@ TForm_druk::TForm_druk(QWidget *owner)
         RB_V7_info = new QRadioButton(QStringLiteral("VAT7 - informacje"), GB_v7);
         CB_V7_infoplus = new QCheckBox(QStringLiteral("wraz z wartościami pomocniczymi"), GB_v7);
         RB_V7_przelew = new QRadioButton(QStringLiteral("Kwota do urzędu skarbowego"), GB_v7);
-        CE_kwota_vat7 = new QLineEdit(GB_v7);
+        CE_kwota_vat7 = new dialogi::PoleKwoty(GB_v7);
         GB_V7_forma = new QGroupBox(QStringLiteral(" Forma "), GB_v7);
         auto *lf7 = new QHBoxLayout(GB_V7_forma);
         RB_V7_p = new QRadioButton(QStringLiteral("Przelew"), GB_V7_forma);
@@ -532,8 +532,40 @@ bool TForm_druk::FormKeyDown(QKeyEvent *e)
     return false;
 }
 
+// Why the amount of `pole` cannot be printed; empty when it can. A blank
+// field is zero by design; a bare sign, or a text set from outside that
+// reads as no amount or beyond the bounds, is refused rather than printed
+// as another amount.
+QString TForm_druk::bladKwoty(const dialogi::PoleKwoty *pole)
+{
+    const dialogi::OdczytKwoty o = pole->odczyt();
+    switch (o.stan) {
+    case dialogi::StanKwoty::Pusta:
+    case dialogi::StanKwoty::Dobra:
+    case dialogi::StanKwoty::ZaDuzoMiejsc: // rounded to the field's places
+        return {};
+    case dialogi::StanKwoty::Niepelna:
+        return dialogi::komunikatKwoty(dialogi::StanKwoty::Bledna, pole->zakres());
+    default:
+        return dialogi::komunikatKwoty(o.stan, pole->zakres());
+    }
+}
+
 void TForm_druk::Button_drukujClick()
 {
+    // The amount to the tax office is printed as typed or not at all: the
+    // field refuses what it cannot read, as it refuses a keystroke, and the
+    // dialog stays open on it with nothing handed back.
+    const std::pair<bool, dialogi::PoleKwoty *> kwoty[] = {
+        {ma(u'V') && RB_V7_przelew->isChecked(), CE_kwota_vat7},
+        {ma(u'P') && RB_p5_kwota->isChecked(), Edit_kwota_p5}};
+    for (const auto &[uzyta, pole] : kwoty)
+        if (const QString blad = uzyta ? bladKwoty(pole) : QString(); !blad.isEmpty()) {
+            pole->setFocus();
+            pole->selectAll();
+            pole->odrzuc(blad);
+            return;
+        }
     retval.drukuj = true;
     retval.defaultpr = CB_def_prin->isChecked();
     retval.duplex = CB_duplex->isChecked();
@@ -562,9 +594,7 @@ void TForm_druk::Button_drukujClick()
                 retval.lista_v7 += litera;
         retval.s_v7_zd_od = JE_ZD_od->value();
         retval.s_v7_zd_do = JE_ZD_do->value();
-        retval.kwota_v7 = Money::parse(CE_kwota_vat7->text().trimmed().replace(u' ', QString()).replace(u',', u'.')
-                                           .toStdString())
-                              .value_or(Money());
+        retval.kwota_v7 = CE_kwota_vat7->kwota();
     }
     if (ma(u'I')) {
         retval.war_v27 = RB_V27_dekl->isChecked() ? 1 : 4;

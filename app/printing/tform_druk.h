@@ -99,7 +99,7 @@ public:
     // " Deklaracja VAT-7 z załącznikami " (V)
     QRadioButton *RB_V7_dekl = nullptr, *RB_V7_info = nullptr, *RB_V7_przelew = nullptr;
     QCheckBox *CB_V7_infoplus = nullptr;
-    QLineEdit *CE_kwota_vat7 = nullptr;
+    dialogi::PoleKwoty *CE_kwota_vat7 = nullptr;
     QGroupBox *GB_V7_forma = nullptr;
     QRadioButton *RB_V7_p = nullptr, *RB_V7_g = nullptr;
     QCheckBox *CB_V_s1 = nullptr, *CB_V_s2 = nullptr, *CB_V_ZD1 = nullptr, *CB_V_ZD2 = nullptr, *CB_V_ZU = nullptr,
@@ -135,6 +135,7 @@ protected:
     bool FormKeyDown(QKeyEvent *e) override;
 
 private:
+    static QString bladKwoty(const dialogi::PoleKwoty *pole);
     // The VAT-7 group's controls after a change of its choice.
     void wyborV7();
     // The VAT-UE group's controls after a change of its choice or a box.

@@ -29,6 +29,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -488,6 +489,43 @@ private slots:
         QCOMPARE(job.SignDataKwota.raw(), int64_t(12345650));
         QCOMPARE(job.SignDataImie, QString("Jan"));
         QCOMPARE(job.SignDataUr, QDate(1975, 4, 3));
+    }
+
+    // "Kwota" typed so that it reads as no amount is refused with its
+    // reason, the window waits on the field and the amount held stays: the
+    // signature never carries 0 in its place.
+    void daneAutoryzacyjneNieczytelnaKwota_data()
+    {
+        QTest::addColumn<QString>("wpisane");
+        QTest::newRow("a bare minus") << QString("-");
+        QTest::newRow("a bare comma") << QString(",");
+        QTest::newRow("a minus and a point") << QString("-.");
+    }
+    void daneAutoryzacyjneNieczytelnaKwota()
+    {
+        QFETCH(QString, wpisane);
+        Srodowisko sr;
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        TJPK job(0, 1, f);
+        job.SignDataKwota = *vimo::Money::parse("1234.56");
+        TFJPK_sign_data okno;
+        okno.setJpk(&job);
+        okno.show();
+        okno.currEditKwota->setFocus();
+        okno.currEditKwota->selectAll();
+        QTest::keyClicks(okno.currEditKwota, wpisane);
+        QCOMPARE(okno.currEditKwota->text(), wpisane);
+        QString pokazany;
+        naModalnym<QMessageBox>([&pokazany](QMessageBox *m) {
+            pokazany = m->text();
+            m->done(QMessageBox::Ok);
+        });
+        okno.Button1->click();
+        QCOMPARE(pokazany, QString("Nieprawidłowa kwota"));
+        QVERIFY(okno.isVisible());
+        QCOMPARE(okno.result(), 0);
+        QCOMPARE(okno.currEditKwota->text(), wpisane);
+        QCOMPARE(job.SignDataKwota, *vimo::Money::parse("1234.56"));
     }
 
     // "Data urodzenia" typed part by part and whole over the selection: the

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
@@ -144,6 +145,58 @@ private slots:
             QVERIFY2(f.ok(), c.opis);
             QCOMPARE(l.ds.recordCount(), c.wierszy);
             QCOMPARE(f.tabela().back().second, QString::fromUtf8(c.opis));
+        }
+    }
+
+    // A number the value field cannot read is refused with its reason, by
+    // "Filtruj" and by "lub" alike, the dialog left on the field as typed: it
+    // is never compared as 0.
+    void anUnreadableNumberIsRefused_data()
+    {
+        QTest::addColumn<QString>("kolumna");
+        QTest::addColumn<QString>("wpisane");
+        QTest::addColumn<QString>("komunikat");
+        const QString kwota = QStringLiteral("Nieprawidłowa kwota");
+        QTest::newRow("amount, a bare minus") << QStringLiteral("Kwota") << QStringLiteral("-") << kwota;
+        QTest::newRow("amount, a bare comma") << QStringLiteral("Kwota") << QStringLiteral(",") << kwota;
+        QTest::newRow("amount, a minus and a point") << QStringLiteral("Kwota") << QStringLiteral("-.") << kwota;
+        QTest::newRow("integer, a bare minus") << QStringLiteral("Lp") << QStringLiteral("-")
+                                               << QStringLiteral("Nieprawidłowy format danych !!");
+    }
+    void anUnreadableNumberIsRefused()
+    {
+        QFETCH(QString, kolumna);
+        QFETCH(QString, wpisane);
+        QFETCH(QString, komunikat);
+        Lista l;
+        TForm_filtruj f(&l.okno);
+        const int wierszy = l.ds.recordCount();
+        f.przygotuj({}, l.grid, {}, l.panel);
+        f.show();
+        wybierzKolumne(f, kolumna);
+        QLineEdit *e = f.JvValidateEdit_wartosc->isVisible() ? f.JvValidateEdit_wartosc : f.JvValidateEdit_wart_i;
+        QVERIFY(e->isVisible());
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, wpisane);
+        QCOMPARE(e->text(), wpisane);
+        for (const bool lub : {false, true}) {
+            QString pokazany;
+            naModalnym<QMessageBox>([&pokazany](QMessageBox *m) {
+                pokazany = m->text();
+                m->done(QMessageBox::Ok);
+            });
+            if (lub)
+                f.Button_orClick();
+            else
+                QTest::keyClick(&f, Qt::Key_PageDown);
+            QCOMPARE(pokazany, komunikat);
+            QVERIFY(f.isVisible());
+            QVERIFY(!f.ok());
+            QVERIFY(f.tabela().empty());
+            QVERIFY(!f.Label_or->isVisible());
+            QCOMPARE(e->text(), wpisane);
+            QCOMPARE(l.ds.recordCount(), wierszy);
         }
     }
 

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -317,6 +318,39 @@ private slots:
         });
         QCOMPARE(m_f->CDS.recNo(), wiersz ? wiersz : 1);
         QCOMPARE(lista().Button_kontynuuj->isEnabled(), wiersz != 0);
+    }
+
+    // A tolerance the amount field cannot read is refused with its reason and
+    // the dialog waits on the field as typed: it never searches as exact.
+    void anUnreadableToleranceIsRefused_data()
+    {
+        QTest::addColumn<QString>("wpisane");
+        QTest::newRow("a bare minus") << QStringLiteral("-");
+        QTest::newRow("a bare comma") << QStringLiteral(",");
+        QTest::newRow("a minus and a comma") << QStringLiteral("-,");
+    }
+    void anUnreadableToleranceIsRefused()
+    {
+        QFETCH(QString, wpisane);
+        QString pokazany, zostalo;
+        bool czeka = false;
+        szukaj(kKwota, 1, [&](TForm_szukaj *d) {
+            d->Edit_czego->setText(QStringLiteral("100,05"));
+            d->JvValidateEdit_opcja3->clear();
+            d->JvValidateEdit_opcja3->setFocus();
+            QTest::keyClicks(d->JvValidateEdit_opcja3, wpisane);
+            naModalnym<QMessageBox>([&pokazany](QMessageBox *m) {
+                pokazany = m->text();
+                m->done(QMessageBox::Ok);
+            });
+            QTest::keyClick(d->Edit_czego, Qt::Key_Return);
+            zostalo = d->JvValidateEdit_opcja3->text();
+            czeka = d->isVisible() && d->Button_OK->isEnabled();
+        });
+        QCOMPARE(pokazany, QStringLiteral("Nieprawidłowa kwota"));
+        QVERIFY(czeka);
+        QCOMPARE(zostalo, wpisane);
+        QCOMPARE(m_f->CDS.recNo(), 1);
     }
 
     void nothingFoundSaysSoAndLeavesTheCursor_data()

@@ -2,6 +2,8 @@
 #include "czesci_daty.h"
 #include "tform_druk.h"
 
+#include "pole_kwoty.h"
+
 #include <tdm.h>
 
 #include <QCheckBox>
@@ -13,6 +15,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 
@@ -159,6 +162,95 @@ private slots:
         QCOMPARE(k.retval.war_v7, 7);
         QCOMPARE(k.retval.kwota_v7, *Money::parse("1234.50"));
         QVERIFY(k.retval.gotowka);
+    }
+
+    // "Kwota do urzędu skarbowego" typed in the VAT-7 and the income-tax
+    // groups: what the field cannot read is refused with its reason and the
+    // amount held stays; it never prints as another amount. `zaznacz`: the
+    // keys replace the whole field.
+    void taxOfficeAmountRefusesWhatItCannotRead_data()
+    {
+        QTest::addColumn<QString>("paramwe");
+        QTest::addColumn<bool>("zaznacz");
+        QTest::addColumn<QString>("klawisze");
+        QTest::addColumn<QString>("tekst");     // the field after the keys
+        QTest::addColumn<QString>("odrzucone"); // beside the field as typed; empty: none
+        QTest::addColumn<QString>("naDruk");    // refused on printing; empty: it prints
+        const QString miejsca = QStringLiteral("Najwyżej 2 miejsca po przecinku");
+        const QString zakres = QStringLiteral("Kwota spoza zakresu od -9 999 999,00 do 99 999 999,00");
+        const QString zla = QStringLiteral("Nieprawidłowa kwota");
+        for (const char *p : {"V", "P"}) {
+            const QString rodzaj = QString::fromLatin1(p) + u' ';
+            QTest::newRow(qPrintable(rodzaj + "a letter after the amount"))
+                << QString::fromLatin1(p) << false << QStringLiteral("x") << QStringLiteral("1 234,50") << QString()
+                << QString();
+            QTest::newRow(qPrintable(rodzaj + "a letter in place of it"))
+                << QString::fromLatin1(p) << true << QStringLiteral("zl") << QStringLiteral("1 234,50") << QString()
+                << QString();
+            QTest::newRow(qPrintable(rodzaj + "a third place"))
+                << QString::fromLatin1(p) << false << QStringLiteral("5") << QStringLiteral("1 234,50") << miejsca
+                << QString();
+            QTest::newRow(qPrintable(rodzaj + "beyond the bounds"))
+                << QString::fromLatin1(p) << true << QStringLiteral("123456789") << QStringLiteral("12345678")
+                << zakres << QString();
+            QTest::newRow(qPrintable(rodzaj + "a bare minus")) << QString::fromLatin1(p) << true << QStringLiteral("-")
+                                                               << QStringLiteral("-") << QString() << zla;
+            QTest::newRow(qPrintable(rodzaj + "a bare comma")) << QString::fromLatin1(p) << true << QStringLiteral(",")
+                                                               << QStringLiteral(",") << QString() << zla;
+        }
+    }
+    void taxOfficeAmountRefusesWhatItCannotRead()
+    {
+        QFETCH(QString, paramwe);
+        QFETCH(bool, zaznacz);
+        QFETCH(QString, klawisze);
+        QFETCH(QString, tekst);
+        QFETCH(QString, odrzucone);
+        QFETCH(QString, naDruk);
+        const Money trzymana = *Money::parse("1234.50");
+        TForm_druk d(nullptr);
+        d.paramwe = paramwe;
+        d.show();
+        dialogi::PoleKwoty *pole = nullptr;
+        if (paramwe == u"V") {
+            d.RB_V7_przelew->setChecked(true);
+            pole = d.CE_kwota_vat7;
+            // as the VAT-7 screen opens the dialog
+            pole->setText(Tdm::myformatcurr(QStringLiteral(",0.00;-,0.00"), trzymana));
+        } else {
+            d.RB_p5_kwota->setChecked(true);
+            pole = d.Edit_kwota_p5;
+            d.retval.kwota_p7 = trzymana;
+            pole->ustawKwote(trzymana);
+        }
+        pole->setFocus();
+        if (zaznacz)
+            pole->selectAll();
+        else
+            pole->end(false);
+        QSignalSpy odrzucenia(pole, &dialogi::PoleKwoty::odrzucono);
+        QTest::keyClicks(pole, klawisze);
+        QCOMPARE(pole->text(), tekst);
+        if (odrzucone.isEmpty())
+            QCOMPARE(odrzucenia.count(), 0);
+        else
+            QCOMPARE(odrzucenia.last().at(0).toString(), odrzucone);
+
+        odrzucenia.clear();
+        QTest::keyClick(&d, Qt::Key_PageDown);
+        QCOMPARE(odrzucenia.isEmpty() ? QString() : odrzucenia.last().at(0).toString(), naDruk);
+        if (!naDruk.isEmpty()) {
+            // The dialog stays on the field as typed; nothing was handed back.
+            QVERIFY(d.isVisible());
+            QVERIFY(!d.retval.drukuj);
+            QCOMPARE(pole->text(), tekst);
+            QCOMPARE(paramwe == u"V" ? d.retval.kwota_v7 : d.retval.kwota_p7, paramwe == u"V" ? Money() : trzymana);
+            return;
+        }
+        QVERIFY(d.retval.drukuj);
+        // What the field shows is what prints.
+        QCOMPARE(paramwe == u"V" ? d.retval.kwota_v7 : d.retval.kwota_p7,
+                 *Money::parse(tekst.remove(u' ').replace(u',', u'.').toStdString()));
     }
 
     void declarationKindsShowTheirGroups_data()
