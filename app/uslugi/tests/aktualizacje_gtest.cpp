@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -179,6 +180,18 @@ TEST(Aktualizacje, TransportFailuresInPolish)
         EXPECT_FALSE(o.polaczono) << p.adres;
         EXPECT_TRUE(o.opisBledu().startsWith(QString::fromUtf8(p.poczatek))) << p.adres << ": " << o.opisBledu().toStdString();
     }
+}
+
+// A server that takes the connection and never completes the secure
+// handshake is left at the connection's bound, said as such.
+TEST(Aktualizacje, AStalledHandshakeIsAConnectionNotMade)
+{
+    QTcpServer milczacy;
+    ASSERT_TRUE(milczacy.listen(QHostAddress::LocalHost, 0));
+    const OdpowiedzHttp o = pobierz(QStringLiteral("https://127.0.0.1:%1/vimoqxvz_ver.txt").arg(milczacy.serverPort()),
+                                    UstawieniaSieci{uslugitest::pki().caCert, 2});
+    EXPECT_FALSE(o.polaczono);
+    EXPECT_EQ(o.opisBledu(), QStringLiteral("Nie udało się połączyć z serwerem w ciągu 2 s"));
 }
 
 // The heartbeat's own look: the first line of the version file, or nothing
