@@ -10,7 +10,10 @@ seconds. The routes come from the JSON file --config:
    "POST /path": [{"contains": "needle", "status": 200, "text": "..."}, ...]}
 
 A POST answers with the first entry whose "contains" is in the body. An
-unknown route gets 404. Every request is appended to --journal as one JSON
+unknown route gets 404. A route with "flood": N answers N bytes as fast as it
+can, their length announced only with "announced": true (otherwise until the
+connection ends); one with "drip": S answers a byte every S seconds until the
+client leaves. Every request is appended to --journal as one JSON
 line (method, path, body as text).
 """
 import argparse
@@ -18,6 +21,7 @@ import json
 import ssl
 import sys
 import threading
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 args = None
@@ -37,7 +41,42 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, *a):
         pass
 
+    def flood(self, route):
+        size = int(route['flood'])
+        self.send_response(route.get('status', 200))
+        self.send_header('Content-Type', 'application/octet-stream')
+        if route.get('announced'):
+            self.send_header('Content-Length', str(size))
+        else:
+            self.send_header('Connection', 'close')
+            self.close_connection = True
+        self.end_headers()
+        chunk = b'x' * (1 << 20)
+        try:
+            while size > 0:
+                self.wfile.write(chunk[:size])
+                size -= len(chunk)
+        except OSError:
+            pass
+
+    def drip(self, route):
+        self.send_response(route.get('status', 200))
+        self.send_header('Content-Type', 'application/octet-stream')
+        self.send_header('Content-Length', '1000000')
+        self.end_headers()
+        try:
+            for _ in range(1000000):
+                self.wfile.write(b'x')
+                self.wfile.flush()
+                time.sleep(float(route['drip']))
+        except OSError:
+            pass
+
     def answer(self, route):
+        if route is not None and 'flood' in route:
+            return self.flood(route)
+        if route is not None and 'drip' in route:
+            return self.drip(route)
         if route is None:
             status, body, ctype = 404, b'not found', 'text/plain'
         else:

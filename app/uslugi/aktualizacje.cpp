@@ -166,7 +166,7 @@ WynikPobrania pobierz_instalator(const UstawieniaAktualizacji &u, const QString 
         return w;
     }
     const QString zdalny = instalator_na_serwerze(nowa_wersja);
-    const OdpowiedzHttp inst = pobierz(polacz(u.adres, zdalny), u.siec);
+    const OdpowiedzHttp inst = pobierzPlik(polacz(u.adres, zdalny), u.siec);
     if (!inst.ok()) {
         w.blad = inst.opisBledu();
         return w;

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace vimo::uslugi {
@@ -14,11 +15,28 @@ void inicjuj()
     std::call_once(raz, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+struct Odbior
+{
+    QByteArray *tresc;
+    qint64 limit;
+    bool przekroczono = false;
+};
+
+// An answer past its bound is not kept growing in memory: the transfer is
+// stopped at the first byte beyond it, whether or not its length was announced.
 size_t dopisz(char *dane, size_t rozmiar, size_t ile, void *cel)
 {
-    static_cast<QByteArray *>(cel)->append(dane, static_cast<qsizetype>(rozmiar * ile));
+    auto *o = static_cast<Odbior *>(cel);
+    const qint64 n = static_cast<qint64>(rozmiar * ile);
+    if (o->tresc->size() + n > o->limit) {
+        o->przekroczono = true;
+        return 0;
+    }
+    o->tresc->append(dane, static_cast<qsizetype>(n));
     return rozmiar * ile;
 }
+
+constexpr long kSekundPolaczenia = 10;
 
 // The transport's failure as the program says it: the bookkeeper reads
 // what to check, the code stays for whoever helps.
@@ -36,9 +54,6 @@ QString opisBleduPolaczenia(CURLcode e)
         break;
     case CURLE_COULDNT_CONNECT:
         t = QStringLiteral("Nie można połączyć się z serwerem");
-        break;
-    case CURLE_OPERATION_TIMEDOUT:
-        t = QStringLiteral("Serwer nie odpowiedział w wyznaczonym czasie");
         break;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR:
@@ -61,7 +76,7 @@ QString opisBleduPolaczenia(CURLcode e)
 }
 
 OdpowiedzHttp wykonaj(const QString &adres, const QByteArray *tresc, const QStringList &naglowki,
-                      const UstawieniaSieci &u)
+                      const UstawieniaSieci &u, qint64 limitMb, int limitSekund)
 {
     inicjuj();
     OdpowiedzHttp w;
@@ -79,12 +94,19 @@ OdpowiedzHttp wykonaj(const QString &adres, const QByteArray *tresc, const QStri
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(u.limitSekund));
+    // CURLOPT_TIMEOUT bounds the whole request, connecting and a dripping
+    // answer included; a bound of 0 would mean none, so there is always one.
+    const long sekundy = std::max(1, limitSekund);
+    const long sekundyPolaczenia = std::min(kSekundPolaczenia, sekundy);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, sekundyPolaczenia);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, sekundy);
     if (!ca.isEmpty())
         curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+    Odbior odbior{&w.tresc, limitMb * 1024 * 1024};
+    // An announced length past the bound is refused before any of it comes.
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(odbior.limit));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, dopisz);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &w.tresc);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &odbior);
     curl_slist *lista = nullptr;
     for (const QString &n : naglowki)
         lista = curl_slist_append(lista, n.toUtf8().constData());
@@ -99,8 +121,19 @@ OdpowiedzHttp wykonaj(const QString &adres, const QByteArray *tresc, const QStri
         w.polaczono = true;
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &w.kod);
     } else {
+        // Nothing of a cut answer is handed on: no caller saves half a file.
         w.tresc.clear();
-        w.blad = opisBleduPolaczenia(e);
+        w.tresc.squeeze();
+        curl_off_t polaczenie = 0;
+        curl_easy_getinfo(c, CURLINFO_APPCONNECT_TIME_T, &polaczenie);
+        if (odbior.przekroczono || e == CURLE_FILESIZE_EXCEEDED)
+            w.blad = QStringLiteral("Odpowiedź serwera przekracza %1 MB, odbieranie przerwano").arg(limitMb);
+        else if (e == CURLE_OPERATION_TIMEDOUT && polaczenie == 0)
+            w.blad = QStringLiteral("Nie udało się połączyć z serwerem w ciągu %1 s").arg(sekundyPolaczenia);
+        else if (e == CURLE_OPERATION_TIMEDOUT)
+            w.blad = QStringLiteral("Wymiana z serwerem nie zakończyła się w ciągu %1 s, połączenie przerwano").arg(sekundy);
+        else
+            w.blad = opisBleduPolaczenia(e);
     }
     curl_slist_free_all(lista);
     curl_easy_cleanup(c);
@@ -118,13 +151,18 @@ QString OdpowiedzHttp::opisBledu() const
 
 OdpowiedzHttp pobierz(const QString &adres, const UstawieniaSieci &ustawienia)
 {
-    return wykonaj(adres, nullptr, {}, ustawienia);
+    return wykonaj(adres, nullptr, {}, ustawienia, kLimitOdpowiedziMb, ustawienia.limitSekund);
+}
+
+OdpowiedzHttp pobierzPlik(const QString &adres, const UstawieniaSieci &ustawienia)
+{
+    return wykonaj(adres, nullptr, {}, ustawienia, kLimitPobraniaMb, ustawienia.limitSekundPobrania);
 }
 
 OdpowiedzHttp wyslij(const QString &adres, const QByteArray &tresc, const QStringList &naglowki,
                      const UstawieniaSieci &ustawienia)
 {
-    return wykonaj(adres, &tresc, naglowki, ustawienia);
+    return wykonaj(adres, &tresc, naglowki, ustawienia, kLimitOdpowiedziMb, ustawienia.limitSekund);
 }
 
 QString polacz(const QString &baza, const QString &sciezka)

@@ -2,7 +2,9 @@
 
 // HTTPS requests of the look-up clients, through libcurl with peer and host
 // verification always on. Nothing here shows a message; callers turn the
-// outcome into their own texts.
+// outcome into their own texts. Every request is bounded in its answer's size
+// and its whole time, connecting included: a server that floods or drips is
+// left with a message naming the bound, and its answer is dropped whole.
 
 #include <QByteArray>
 #include <QString>
@@ -15,7 +17,10 @@ struct UstawieniaSieci
     // A CA bundle to trust instead of the system's (tests trust their own
     // loopback CA); empty: the system's store.
     QString plikCa;
+    // The whole exchange of a look-up, connecting included.
     int limitSekund = 30;
+    // The whole download of a file (pobierzPlik): an installer over a slow line.
+    int limitSekundPobrania = 1800;
     QString agent = QStringLiteral("VIMO");
 };
 
@@ -32,7 +37,14 @@ struct OdpowiedzHttp
     QString opisBledu() const;
 };
 
+// A look-up's answer (a rate table, a version file, a VIES or register answer)
+// is a few kilobytes; a downloaded file, an installer, tens of megabytes.
+inline constexpr qint64 kLimitOdpowiedziMb = 16;
+inline constexpr qint64 kLimitPobraniaMb = 256;
+
 OdpowiedzHttp pobierz(const QString &adres, const UstawieniaSieci &ustawienia);
+// A file's download: the larger size bound and limitSekundPobrania.
+OdpowiedzHttp pobierzPlik(const QString &adres, const UstawieniaSieci &ustawienia);
 OdpowiedzHttp wyslij(const QString &adres, const QByteArray &tresc, const QStringList &naglowki,
                      const UstawieniaSieci &ustawienia);
 

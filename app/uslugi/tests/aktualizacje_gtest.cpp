@@ -6,8 +6,11 @@
 #include "pki_uslug.h"
 #include "standin_uslug.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -179,6 +182,18 @@ TEST(Aktualizacje, TransportFailuresInPolish)
     }
 }
 
+// A server that takes the connection and never completes the secure
+// handshake is left at the connection's bound, said as such.
+TEST(Aktualizacje, AStalledHandshakeIsAConnectionNotMade)
+{
+    QTcpServer milczacy;
+    ASSERT_TRUE(milczacy.listen(QHostAddress::LocalHost, 0));
+    const OdpowiedzHttp o = pobierz(QStringLiteral("https://127.0.0.1:%1/vimoqxvz_ver.txt").arg(milczacy.serverPort()),
+                                    UstawieniaSieci{uslugitest::pki().caCert, 2});
+    EXPECT_FALSE(o.polaczono);
+    EXPECT_EQ(o.opisBledu(), QStringLiteral("Nie udało się połączyć z serwerem w ciągu 2 s"));
+}
+
 // The heartbeat's own look: the first line of the version file, or nothing
 // when there is no address or no answer (it then tries again later).
 TEST(Aktualizacje, HeartbeatReadsOnlyTheVersionLine)
@@ -198,4 +213,69 @@ TEST(Aktualizacje, HeartbeatReadsOnlyTheVersionLine)
     Standin obcy{folder("3.07.002\n", {}), uslugitest::pki().certObcy};
     EXPECT_EQ(AktualizacjeSerwera{ustawienia(obcy)}.wersjaNaSerwerze(), std::nullopt);
     EXPECT_EQ(s.dziennik().size(), 2); // the wrong folder was asked, the blank address not
+}
+
+// A server that floods or drips is left at the request's bound with a message
+// naming it, and nothing of its answer is kept. The version file is a
+// look-up with a small bound; the installer's download has room for a real
+// installer and a time bound of its own.
+TEST(Aktualizacje, AnAnswerPastItsBoundIsLeftAndNothingIsKept)
+{
+    const double mb = 1024 * 1024;
+    const QString wersja = QStringLiteral("GET /vimo/demo/vimoqxvz_ver.txt");
+    const QString instalator = QStringLiteral("GET /vimo/demo/Instalator_VIMO-QX_VZ_V_3_07_Aktualizacja.exe");
+    const QString rozmiar = QStringLiteral("Odpowiedź serwera przekracza %1 MB, odbieranie przerwano");
+    const QString czas = QStringLiteral("Wymiana z serwerem nie zakończyła się w ciągu %1 s, połączenie przerwano");
+    auto zalew = [](double bajty, bool zapowiedziany) {
+        return QJsonObject{{QStringLiteral("flood"), bajty}, {QStringLiteral("announced"), zapowiedziany}};
+    };
+    const QJsonObject kapanie{{QStringLiteral("drip"), 0.2}};
+    const int sekundy = 2, sekundyPobrania = 4;
+    struct
+    {
+        const char *opis;
+        QString trasa;
+        QJsonObject odpowiedz;
+        QString blad;
+        int trwa;   // the seconds it must have waited before giving up
+    } const przypadki[] = {
+        {"version file flooding", wersja, zalew(17 * mb, false), rozmiar.arg(16), 0},
+        {"version file announcing too much", wersja, zalew(17 * mb, true), rozmiar.arg(16), 0},
+        {"version file dripping", wersja, kapanie, czas.arg(sekundy), sekundy},
+        {"installer flooding", instalator, zalew(257 * mb, false), rozmiar.arg(256), 0},
+        {"installer announcing too much", instalator, zalew(257 * mb, true), rozmiar.arg(256), 0},
+        {"installer dripping", instalator, kapanie, czas.arg(sekundyPobrania), sekundyPobrania},
+        // Past a look-up's bound, yet the size of a real installer: it is
+        // downloaded whole, and refused only for its missing signature.
+        {"installer of 17 MB", instalator, zalew(17 * mb, false),
+         QStringLiteral("Plik nie przeszedł weryfikacji: Brak podpisu pliku instalacyjnego (HTTP 404)"), 0},
+    };
+    for (const auto &p : przypadki) {
+        QJsonObject trasy = folder("3.07.002\n", {});
+        trasy[p.trasa] = p.odpowiedz;
+        Standin s{trasy};
+        UstawieniaAktualizacji u = ustawienia(s);
+        u.siec.limitSekund = sekundy;
+        u.siec.limitSekundPobrania = sekundyPobrania;
+        QTemporaryDir katalog;
+        QElapsedTimer zegar;
+        zegar.start();
+        QString blad;
+        if (p.trasa == wersja) {
+            const auto w = sprawdz_aktualizacje(u, QStringLiteral(" 3.05.001"));
+            EXPECT_EQ(w.stan, WynikSprawdzenia::BladOdczytu) << p.opis;
+            EXPECT_TRUE(w.nowa_wersja.isEmpty()) << p.opis;
+            blad = w.blad;
+        } else {
+            const auto w = pobierz_instalator(u, QStringLiteral("3.07.002"), katalog.path());
+            EXPECT_FALSE(w.ok) << p.opis;
+            EXPECT_TRUE(w.plik.isEmpty()) << p.opis;
+            EXPECT_TRUE(QDir(katalog.path()).entryList(QDir::Files).isEmpty()) << p.opis;
+            blad = w.blad;
+        }
+        const qint64 ms = zegar.elapsed();
+        EXPECT_EQ(blad, p.blad) << p.opis << ": " << blad.toStdString();
+        EXPECT_GE(ms, p.trwa * 1000 - 100) << p.opis;
+        EXPECT_LT(ms, 60000) << p.opis << ": the request was not ended within a minute";
+    }
 }

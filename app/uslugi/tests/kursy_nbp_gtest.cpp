@@ -192,6 +192,43 @@ TEST_F(NbpTest, NoAnswerOrUntrustedServerIsAFailedListDownload)
     EXPECT_TRUE(obcy.dziennik().isEmpty());
 }
 
+// A list or table past the look-up's bounds is a failed download, and the
+// local copies of the last good look-up stay as they were.
+TEST_F(NbpTest, AnAnswerPastItsBoundLeavesTheLocalCopies)
+{
+    ASSERT_TRUE(kursy().get_kurs(QStringLiteral("EUR"), t(2024, 1, 5), d(2024, 2, 1)).ok);
+    auto czytaj = [](const QString &plik) {
+        QFile f(plik);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray lista = czytaj(kursy().lokalnaLista()), tabela = czytaj(kursy().lokalnaTabela());
+    ASSERT_FALSE(lista.isEmpty());
+    ASSERT_FALSE(tabela.isEmpty());
+    const QJsonObject zalew{{QStringLiteral("flood"), 17.0 * 1024 * 1024}}, kapanie{{QStringLiteral("drip"), 0.2}};
+    struct
+    {
+        const char *opis, *trasa;
+        QJsonObject odpowiedz;
+        const char *blad;
+    } const przypadki[] = {
+        {"list flooding", "GET /kursy/dir.txt", zalew, "Błąd pliku TXT"},
+        {"list dripping", "GET /kursy/dir.txt", kapanie, "Błąd pliku TXT"},
+        {"table flooding", "GET /kursy/a004z240105.xml", zalew, "Błąd pliku XML"},
+        {"table dripping", "GET /kursy/a004z240105.xml", kapanie, "Błąd pliku XML"},
+    };
+    for (const auto &p : przypadki) {
+        QJsonObject trasy = trasyBanku();
+        trasy[QString::fromLatin1(p.trasa)] = p.odpowiedz;
+        Standin s{trasy};
+        const KursyNbp k(s.adres() + QStringLiteral("/kursy/"), katalog.path(), 1, UstawieniaSieci{uslugitest::pki().caCert, 2});
+        const auto w = k.get_kurs(QStringLiteral("EUR"), t(2024, 1, 5), d(2024, 2, 1));
+        EXPECT_FALSE(w.ok) << p.opis;
+        EXPECT_EQ(w.blad, QString::fromUtf8(p.blad)) << p.opis;
+        EXPECT_EQ(czytaj(k.lokalnaLista()), lista) << p.opis;
+        EXPECT_EQ(czytaj(k.lokalnaTabela()), tabela) << p.opis;
+    }
+}
+
 TEST_F(NbpTest, EachStationKeepsItsOwnFiles)
 {
     ASSERT_TRUE(kursy(3).get_kurs(QStringLiteral("EUR"), t(2024, 1, 5), d(2024, 2, 1)).ok);

@@ -169,6 +169,34 @@ TEST(Rejestr, CertificateIsCheckedAndRefusalIsAnError)
     EXPECT_TRUE(r.Info.startsWith(QLatin1Char('[')));
 }
 
+// A flooding or dripping server is left at the look-up's bound, in words
+// naming which bound it was.
+TEST(Rejestr, AnAnswerPastItsBoundIsLeftWithItsOwnMessage)
+{
+    struct
+    {
+        const char *opis;
+        QJsonObject odpowiedz;
+        QString info;
+    } const przypadki[] = {
+        {"flooding", QJsonObject{{QStringLiteral("flood"), 17.0 * 1024 * 1024}, {QStringLiteral("announced"), true}},
+         QStringLiteral("[Odpowiedź serwera przekracza 16 MB, odbieranie przerwano]")},
+        {"dripping", QJsonObject{{QStringLiteral("drip"), 0.2}},
+         QStringLiteral("[Wymiana z serwerem nie zakończyła się w ciągu 2 s, połączenie przerwano]")},
+    };
+    for (const auto &p : przypadki) {
+        QJsonObject trasy = trasyRejestru();
+        trasy[QStringLiteral("POST /datasnap/rest/TServerMethods1/getDataByDate")] = QJsonArray{p.odpowiedz};
+        Standin s{trasy};
+        KlientRejestruHttps k{s.host(), QString::number(s.port()), UstawieniaSieci{uslugitest::pki().caCert, 2}};
+        ZapytanieRejestru z;
+        z.nip = QStringLiteral("5260250274");
+        const auto r = GetCompanyData(k, z, {kDostep, kSesja});
+        EXPECT_FALSE(r.ok) << p.opis;
+        EXPECT_EQ(r.Info, p.info) << p.opis;
+    }
+}
+
 TEST(Rejestr, SessionDescrambling)
 {
     // Bytes plus the cycling key modulo 256; above 127 folds down by 127;
