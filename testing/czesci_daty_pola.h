@@ -229,6 +229,9 @@ void typujCzescPola(const CzescDaty &c, QDateEdit *pole, QWidget *gdzieIndziej, 
     for (const QString &k : c.klawisze) {
         if (k == u"Tab")
             QTest::keyClick(pole, Qt::Key_Tab);
+        else if (k.at(0).isUpper())
+            // with Shift pressed first, as a keyboard types a capital
+            QTest::keyClick(pole, k.at(0).toLatin1(), Qt::ShiftModifier);
         else
             QTest::keyClick(pole, k.at(0).toLatin1());
         QCoreApplication::processEvents();

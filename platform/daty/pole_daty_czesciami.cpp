@@ -518,6 +518,11 @@ void PoleDatyCzesciami::keyPressEvent(QKeyEvent *e)
             e->accept();
             return;
         default:
+            // Shift alone, on its way to a capital letter, ends nothing.
+            if (klawiszModyfikatora(e->key())) {
+                e->accept();
+                return;
+            }
             // Any other key (Enter, an arrow, a page key) takes what was
             // typed first; refused, it does nothing more.
             if (e->text().isEmpty() || !zwykly || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
