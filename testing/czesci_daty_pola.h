@@ -37,7 +37,19 @@ struct CzescDaty
     QDate wynik;
     QString ostrzezenie; // "Uwaga/<reason>/<typed>", empty when taken without a word
     QDate przez = {};    // a date taken on the way, which a field whose range lacks it refuses first
+    // the part selected after the refusal when the typing had moved on to it
+    QDateTimeEdit::Section odrzucona = QDateTimeEdit::NoSection;
 };
+
+// Whether a case types a key the field's window takes for its own ("-"
+// and "+" step the range's dates), which never reaches the field.
+inline bool klawiszOkna(const CzescDaty &c, const QStringList &klawiszeOkna)
+{
+    for (const QString &k : c.klawisze)
+        if (klawiszeOkna.contains(k))
+            return true;
+    return false;
+}
 
 // The keys of a text typed one by one, then Tab.
 inline QStringList klawiszeZTabem(const QString &tekst)
@@ -59,6 +71,7 @@ inline std::vector<CzescDaty> czesciDaty(int rok = 2026)
     const QString dzien31 = QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 31/");
     const QString miesiac = QStringLiteral("Uwaga/Miesiąc spoza zakresu od 1 do 12/");
     const QString zla = QStringLiteral("Uwaga/Nieprawidłowa data/");
+    const QString znak = QStringLiteral("Uwaga/Niedozwolony znak ");
     return {
         {"a day past November's last", listopad, S::DaySection, {"3", "1", "Tab"}, listopad, dzien30 + QStringLiteral("31")},
         {"a day of two digits, the first one of no day", listopad, S::DaySection, {"4", "5", "Tab"}, listopad,
@@ -99,6 +112,21 @@ inline std::vector<CzescDaty> czesciDaty(int rok = 2026)
          miesiac + QStringLiteral("1713")},
         {"a day November never has, typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("31.11.") + r),
          listopad, zla + QStringLiteral("31.11")},
+        // A letter or a sign no date has is refused by name, whole or part
+        // by part; the point and the keypad's comma stay the separators.
+        {"a letter O for a zero, typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("17.O5.") + r),
+         listopad, znak + QStringLiteral("„O”/17.O")},
+        {"a letter typed over the selection", listopad, S::NoSection, {"a", "Tab"}, listopad,
+         znak + QStringLiteral("„a”/a")},
+        {"dashes for points, typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("17-05-") + r),
+         listopad, znak + QStringLiteral("„-”/17-")},
+        {"commas for points, typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("17,05,") + r),
+         QDate(rok, 5, 17), {}},
+        {"a letter O for a zero, part by part", listopad, S::DaySection, klawiszeZTabem(QStringLiteral("17.O5.") + r),
+         listopad, znak + QStringLiteral("„O”/O"), {}, S::MonthSection},
+        {"a letter typed into the day", listopad, S::DaySection, {"a", "Tab"}, listopad, znak + QStringLiteral("„a”/a")},
+        {"dashes for points, part by part", listopad, S::DaySection, klawiszeZTabem(QStringLiteral("17-05-") + r),
+         listopad, znak + QStringLiteral("„-”/-"), {}, S::MonthSection},
         // last: the field is left at the leap day
         {"a year without the 29th of February", QDate(rok + 2, 2, 29), S::YearSection,
          klawiszeZTabem(QString::number(rok + 1)),
@@ -186,21 +214,24 @@ void typujCzescPola(const CzescDaty &c, QDateEdit *pole, QWidget *gdzieIndziej, 
     QLineEdit *tekst = pole->findChild<QLineEdit *>();
     QVERIFY(tekst);
     // what is selected: the part, or the whole text
-    const auto zaznaczone = [&] {
+    const auto zaznaczone = [&](QDateTimeEdit::Section czesc) {
         if (calosc)
             QCOMPARE(tekst->selectedText(), tekst->text());
         else {
-            QCOMPARE(pole->currentSection(), c.czesc);
-            QCOMPARE(tekst->selectedText(), pole->sectionText(c.czesc));
+            QCOMPARE(pole->currentSection(), czesc);
+            QCOMPARE(tekst->selectedText(), pole->sectionText(czesc));
         }
     };
-    zaznaczone();
+    zaznaczone(c.czesc);
     if (QTest::currentTestFailed())
         return;
     Pudelko pudelko;
     for (const QString &k : c.klawisze) {
         if (k == u"Tab")
             QTest::keyClick(pole, Qt::Key_Tab);
+        else if (k.at(0).isUpper())
+            // with Shift pressed first, as a keyboard types a capital
+            QTest::keyClick(pole, k.at(0).toLatin1(), Qt::ShiftModifier);
         else
             QTest::keyClick(pole, k.at(0).toLatin1());
         QCoreApplication::processEvents();
@@ -219,7 +250,7 @@ void typujCzescPola(const CzescDaty &c, QDateEdit *pole, QWidget *gdzieIndziej, 
         QVERIFY2(z->date() == c.wynik, qPrintable(QString::fromLatin1(opis) + QStringLiteral(": ") + z->objectName()));
     if (!c.ostrzezenie.isEmpty()) {
         QTRY_VERIFY2(pole->hasFocus(), opis.constData());
-        zaznaczone();
+        zaznaczone(c.odrzucona != QDateTimeEdit::NoSection ? c.odrzucona : c.czesc);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(tekst->text(), c.wynik.toString(QStringLiteral("dd.MM.yyyy")));
@@ -236,11 +267,11 @@ void typujCzescPola(const CzescDaty &c, QDateEdit *pole, QWidget *gdzieIndziej, 
 // case ends them. The number of cases typed.
 template <class Pudelko>
 int typujCzesciPolaWZakresie(QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {},
-                             int rok = 2026)
+                             int rok = 2026, const QStringList &klawiszeOkna = {})
 {
     int n = 0;
     for (const CzescDaty &c : czesciDaty(rok)) {
-        if (!wZakresie(c, pole))
+        if (!wZakresie(c, pole) || klawiszOkna(c, klawiszeOkna))
             continue;
         typujCzescPola<Pudelko>(c, pole, gdzieIndziej, za);
         if (QTest::currentTestFailed())
@@ -251,14 +282,17 @@ int typujCzesciPolaWZakresie(QDateEdit *pole, QWidget *gdzieIndziej, const std::
 }
 
 // Every case of the table (in the years from `rok`) typed into a field
-// whose range holds them all (a date field of a dialog, of a filter); a
-// failed case ends them.
+// whose range holds them all (a date field of a dialog, of a filter), but
+// those typing a key of `klawiszeOkna`, which the window takes; a failed
+// case ends them.
 template <class Pudelko>
 void typujKazdaCzescPola(QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {},
-                         bool strzalkami = true, int rok = 2026)
+                         bool strzalkami = true, int rok = 2026, const QStringList &klawiszeOkna = {})
 {
     QVERIFY(pole);
     for (const CzescDaty &c : czesciDaty(rok)) {
+        if (klawiszOkna(c, klawiszeOkna))
+            continue;
         QVERIFY2(wZakresie(c, pole), qPrintable(QString::fromLatin1(c.opis) + QStringLiteral(": outside ")
                                                 + pole->minimumDate().toString() + QStringLiteral(" - ")
                                                 + pole->maximumDate().toString()));

@@ -74,6 +74,11 @@ QString nieprawidlowaData()
     return QStringLiteral("Nieprawidłowa data");
 }
 
+QString niedozwolonyZnak(QChar znak)
+{
+    return QStringLiteral("Niedozwolony znak „%1”").arg(znak);
+}
+
 QString dataSpozaZakresu(const QDate &od, const QDate &do_)
 {
     const QString f = QStringLiteral("dd.MM.yyyy");
@@ -87,6 +92,11 @@ OdczytDaty czytajDate(QStringView tekst, int rokPracy)
     t.replace(u',', u'.');
     if (t.isEmpty())
         return {};
+    // A letter or a sign no date is written with, said by name rather than
+    // left to make another date of the rest.
+    for (const QChar c : t)
+        if ((c < u'0' || c > u'9') && c != u'.')
+            return zly(niedozwolonyZnak(c));
     if (!t.contains(u'.')) {
         if (!cyfry(t) || t.size() > 8)
             return zly(nieprawidlowaData());

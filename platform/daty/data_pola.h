@@ -24,7 +24,8 @@ struct OdczytDaty
 
 // A date typed in one go: "15.12.2026", "15122026" and "15.12" (or "1512")
 // in the work year `rokPracy`; a comma may stand for the point, as on the
-// numeric keypad; a day or month of one digit is taken ("5.3.2026"). What
+// numeric keypad; a day or month of one digit is taken ("5.3.2026"); any
+// other character ("17.O5", "17-05") is refused, named. What
 // was typed is looked at as it grows: a day past 31, a month past 12, a day
 // its month never has, a fifth digit of the year make it no date already,
 // whatever would follow.
@@ -34,6 +35,7 @@ OdczytDaty czytajDate(QStringView tekst, int rokPracy);
 QString dzienSpozaZakresu(int od, int do_);        // "Dzień spoza zakresu od 1 do 30"
 QString miesiacSpozaZakresu();                     // "Miesiąc spoza zakresu od 1 do 12"
 QString nieprawidlowaData();                       // "Nieprawidłowa data"
+QString niedozwolonyZnak(QChar znak);              // "Niedozwolony znak „O”": no digit, point or comma
 // "Data spoza zakresu od 01.01.2020 do 31.12.2030"; without `od` (invalid)
 // "Data spoza zakresu do …".
 QString dataSpozaZakresu(const QDate &od, const QDate &do_);

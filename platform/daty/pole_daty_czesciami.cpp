@@ -98,6 +98,18 @@ bool znakDaty(const QString &t)
     return t.size() == 1 && ((t.at(0) >= u'0' && t.at(0) <= u'9') || t.at(0) == u'.' || t.at(0) == u',');
 }
 
+bool znakObcy(const QString &t)
+{
+    if (t.isEmpty() || znakDaty(t))
+        return false;
+    // Tab, Enter, Backspace, Esc and Delete carry a text too: a control
+    // character, no sign typed.
+    for (const QChar c : t)
+        if (!c.isPrint())
+            return false;
+    return true;
+}
+
 PoleDatyCzesciami::PoleDatyCzesciami(QWidget *rodzic, bool mozeBycPusta) : QDateEdit(rodzic), m_mozeBycPusta(mozeBycPusta)
 {
     setDisplayFormat(kFormat);
@@ -303,6 +315,20 @@ void PoleDatyCzesciami::przerwij()
     selectAll();
 }
 
+QString PoleDatyCzesciami::czescZeZnakiem(const QString &znak, int sekcja) const
+{
+    const QLineEdit *le = lineEdit();
+    QString t = le->text();
+    if (le->hasSelectedText())
+        t.replace(le->selectionStart(), le->selectedText().size(), znak);
+    else
+        t.insert(le->cursorPosition(), znak);
+    const QStringList cz = t.split(u'.');
+    if (cz.size() != sectionCount() || sekcja < 0 || sekcja >= sectionCount())
+        return znak;
+    return cz[sekcja].trimmed();
+}
+
 bool PoleDatyCzesciami::odrzucCyfreCzesci(const QString &cyfra, QString *wpisane)
 {
     const QLineEdit *le = lineEdit();
@@ -451,14 +477,18 @@ void PoleDatyCzesciami::keyPressEvent(QKeyEvent *e)
     const bool zwykly = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     const bool znak = zwykly && znakDaty(e->text());
     const bool cyfra = znak && e->text().at(0).isDigit();
+    // A letter or a sign no date has ("O" for a zero, "-" between the
+    // parts) is refused by name, as a digit that makes no date is: the date
+    // edit would swallow it without a word.
+    const bool obcy = zwykly && !isReadOnly() && znakObcy(e->text());
     // A digit or point right after a date typed in one go was taken is
     // still part of it: "17.1.20266" is no 17.01.2026 with a key too many.
     // Not after a click has placed the cursor or picked a part elsewhere.
     const QLineEdit *le = lineEdit();
-    const bool dalszy = m_poWpisaniu && znak && !le->hasSelectedText() && le->cursorPosition() == le->text().size();
+    const bool dalszy = m_poWpisaniu && (znak || obcy) && !le->hasSelectedText() && le->cursorPosition() == le->text().size();
     if (!klawiszModyfikatora(e->key()))
         m_poWpisaniu = false;
-    if (!m_wpisywanie && !isReadOnly() && znak && (dalszy || calyZaznaczony() || pusta())) {
+    if (!m_wpisywanie && !isReadOnly() && (znak || obcy) && (dalszy || calyZaznaczony() || pusta())) {
         m_wpisywanie = true;
         if (!dalszy) {
             m_bufor.clear();
@@ -468,7 +498,7 @@ void PoleDatyCzesciami::keyPressEvent(QKeyEvent *e)
         m_cyfraPrzeskoku.clear();
     }
     if (m_wpisywanie) {
-        if (znak) {
+        if (znak || obcy) {
             dopisz(e->text());
             e->accept();
             return;
@@ -488,6 +518,11 @@ void PoleDatyCzesciami::keyPressEvent(QKeyEvent *e)
             e->accept();
             return;
         default:
+            // Shift alone, on its way to a capital letter, ends nothing.
+            if (klawiszModyfikatora(e->key())) {
+                e->accept();
+                return;
+            }
             // Any other key (Enter, an arrow, a page key) takes what was
             // typed first; refused, it does nothing more.
             if (e->text().isEmpty() || !zwykly || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
@@ -504,6 +539,15 @@ void PoleDatyCzesciami::keyPressEvent(QKeyEvent *e)
                && (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace)) {
         setDate(dzienZero());
         selectAll();
+        e->accept();
+        return;
+    }
+    if (obcy) {
+        if (!m_czesciami)
+            m_przed = date();
+        const int sekcja = currentSectionIndex();
+        odrzuc(sekcja, niedozwolonyZnak(e->text().at(0)), czescZeZnakiem(e->text(), sekcja));
+        m_poPrzeskoku = false;
         e->accept();
         return;
     }

@@ -26,7 +26,8 @@ namespace vimo::daty {
 // is looked at before Qt's date edit does, which would put right by itself
 // what it cannot take ("31" of November became the 30th, the "5" of a day
 // "45" went to the month): a part that is no day of its month, no month, or
-// makes no date of the field's range is refused. Tab leaves the field,
+// makes no date of the field's range is refused, and so is a letter or a
+// sign no date has, typed whole or part by part. Tab leaves the field,
 // never going to its next part: the arrows and the mouse go there.
 //
 // A refusal says "Uwaga", the reason and what was typed; the date of before
@@ -113,6 +114,8 @@ private:
     // Whether the digit, or the field left with what was typed, is refused
     // (the refusal already shown).
     bool odrzucCyfreCzesci(const QString &cyfra, QString *wpisane);
+    // The part `sekcja` as a key's text typed into it would make it.
+    QString czescZeZnakiem(const QString &znak, int sekcja) const;
     bool odrzucPozostawione();
     // The date of before the typing back, the refusal shown; `sekcja` the
     // part typed, or -1 for the whole text.
@@ -145,6 +148,9 @@ private:
 // A key's text that belongs to a date: a digit, the point, or the comma of
 // the numeric keypad standing for it.
 bool znakDaty(const QString &t);
+// A key's text that is a printable sign but none of those (a letter, "-",
+// "/", a space): refused in a date field, never swallowed.
+bool znakObcy(const QString &t);
 
 // After a warning box over a date field: false when the field went with its
 // window meanwhile; else the field's window is the active one again and the

@@ -107,7 +107,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(fg.get()));
         int przypadki = 0;
         naFormieSprzedazy([&](TForm_QX_sprzedaz *s) {
-            przypadki = testing::typujCzesciWZakresie(s->DE_vat, s->Edit_dowod, {s->DE_sprz, s->DE_wyst});
+            // "-" in a date of the book is the day before: no dashes typed
+            przypadki = testing::typujCzesciWZakresie(s->DE_vat, s->Edit_dowod, {s->DE_sprz, s->DE_wyst},
+                                                      {QStringLiteral("-")});
             m_t.okna.odpowiedzi = {1};
             s->Button_ESCClick();
         });

@@ -126,8 +126,10 @@ private slots:
         QDate d1(2020, 1, 1), d2(2030, 12, 31);
         naModalnymVDialog<TForm_dwiedaty>([od](TForm_dwiedaty *f) {
             QVERIFY(QTest::qWaitForWindowActive(f));
-            // Up in a date goes to the field before, as Enter goes to the next
-            testing::typujKazdaCzesc(od ? f->DateEdit_od : f->DateEdit_do, f->RadioButton_dowolne, {}, false);
+            // Up in a date goes to the field before, as Enter goes to the
+            // next; "-" steps the range, so no dashes are typed
+            testing::typujKazdaCzesc(od ? f->DateEdit_od : f->DateEdit_do, f->RadioButton_dowolne, {}, false,
+                                     {QStringLiteral("-")});
             if (QTest::currentTestFailed())
                 return;
             QTest::keyClick(f, Qt::Key_PageDown);

@@ -224,7 +224,8 @@ private slots:
         f.show();
         f.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        testing::typujKazdaCzesc(f.DE_zdnia, f.ComboBox_waluta);
+        // "-" is the rate date's day back, so no dashes are typed
+        testing::typujKazdaCzesc(f.DE_zdnia, f.ComboBox_waluta, {}, true, {QStringLiteral("-")});
         f.zamknij();
     }
 

@@ -79,7 +79,12 @@ TEST(CzytajDate, TakesAWholeDateTypedInOneGo)
         {"1.2.3.4", StanDaty::ZlyZapis, QDate(), false, zla, "four parts"},
         {"15..2026", StanDaty::ZlyZapis, QDate(), false, zla, "no month"},
         {".5", StanDaty::ZlyZapis, QDate(), false, zla, "no day"},
-        {"15-12-2026", StanDaty::ZlyZapis, QDate(), false, zla, "a dash is no separator of ours"},
+        {"15-12-2026", StanDaty::ZlyZapis, QDate(), false, "Niedozwolony znak „-”", "a dash is no separator of ours"},
+        {"17.O5.2026", StanDaty::ZlyZapis, QDate(), false, "Niedozwolony znak „O”", "a letter O for a zero"},
+        {"a", StanDaty::ZlyZapis, QDate(), false, "Niedozwolony znak „a”", "a letter alone"},
+        {"15/12", StanDaty::ZlyZapis, QDate(), false, "Niedozwolony znak „/”", "a slash"},
+        {"15 12", StanDaty::ZlyZapis, QDate(), false, "Niedozwolony znak „ ”", "a blank inside"},
+        {"1ą", StanDaty::ZlyZapis, QDate(), false, "Niedozwolony znak „ą”", "a Polish letter"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
