@@ -1,5 +1,6 @@
 #include "mgrid_uklad.h"
 
+#include <bledy_bazy.h>
 #include <sciezki.h>
 
 #include <QDir>
@@ -246,7 +247,7 @@ WynikUkladu wczytajUklad(const QString &plik)
             }
     } catch (const std::exception &e) {
         w.stan = StanUkladu::bledny;
-        w.blad = QString::fromStdString(e.what());
+        w.blad = tekstBledu(e);
         w.uklad = {};
         return w;
     }

@@ -1,6 +1,7 @@
 #include "kursy_nbp.h"
 
 #include <QX_nbp.h>
+#include <bledy_bazy.h>
 #include <tdm.h>
 
 #include <QDir>
@@ -145,7 +146,7 @@ rwaluta_info KursyNbp::get_kurs(const QString &waluta, TDate data, QDate dzis) c
         }
     } catch (const std::exception &e) {
         w.ok = false;
-        w.blad += QStringLiteral(" [") + QString::fromUtf8(e.what()) + QLatin1Char(']');
+        w.blad += QStringLiteral(" [") + tekstBledu(e) + QLatin1Char(']');
     }
     return w;
 }

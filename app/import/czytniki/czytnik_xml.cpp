@@ -3,6 +3,7 @@
 #include "czytniki_p.h"
 #include "odmowa_schematu.h"
 
+#include <bledy_bazy.h>
 #include <libxml/SAX2.h>
 
 #include <QScopeGuard>
@@ -537,7 +538,7 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
             od = dataTransferu(nagl, "DataOd");
             do_ = dataTransferu(nagl, "DataDo");
         } catch (const BladZnacznika &e) {
-            return Blad{QStringLiteral("Nagłówek pliku: ") + QString::fromStdString(e.what())};
+            return Blad{QStringLiteral("Nagłówek pliku: ") + tekstBledu(e)};
         }
         if (od > d2 || do_ < d1) {
             if (p.info)
