@@ -1047,7 +1047,8 @@ bool TDBX_dataset::saveToFile(const QString &aFilename)
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
-    return !xml.hasError() && plik.commit();
+    // A commit whose own flush fails still puts the short file in place.
+    return !xml.hasError() && plik.flush() && plik.commit();
 }
 
 bool TDBX_dataset::saveSqlCommandToFile(const QString &aFilename)
@@ -1061,8 +1062,8 @@ bool TDBX_dataset::saveSqlCommandToFile(const QString &aFilename)
     QSaveFile plik(aFilename);
     if (!plik.open(QIODevice::WriteOnly))
         return false;
-    plik.write(bajty.data(), static_cast<qint64>(bajty.size()));
-    return plik.commit();
+    return plik.write(bajty.data(), static_cast<qint64>(bajty.size())) == static_cast<qint64>(bajty.size())
+           && plik.flush() && plik.commit();
 }
 
 } // namespace vimo::dane

@@ -224,7 +224,9 @@ QString zapiszBajty(const QString &plik, const QByteArray &dane)
 {
     QSaveFile f(plik);
     errno = 0;
-    if (!f.open(QIODevice::WriteOnly) || f.write(dane) != dane.size() || !f.commit())
+    // The flush before the commit: a commit whose own flush fails still
+    // puts the short file in the old one's place.
+    if (!f.open(QIODevice::WriteOnly) || f.write(dane) != dane.size() || !f.flush() || !f.commit())
         return bladZapisuPliku(plik, errno, f.errorString());
     return {};
 }

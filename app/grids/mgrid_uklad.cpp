@@ -320,7 +320,9 @@ QString zapiszUklad(const QString &plik, const UkladSiatki &u)
     }
     x.writeEndElement();
     x.writeEndDocument();
-    if (x.hasError() || !f.commit())
+    // The flush before the commit: a commit whose own flush fails still
+    // puts the short file in the old one's place.
+    if (x.hasError() || !f.flush() || !f.commit())
         return f.errorString();
     return {};
 }

@@ -25,7 +25,7 @@ QString pobierzDoPliku(const QString &adres, const QString &plik, const Ustawien
     if (!QDir().mkpath(QFileInfo(plik).absolutePath()))
         return QStringLiteral("Nie można utworzyć folderu ") + QFileInfo(plik).absolutePath();
     QSaveFile f(plik);
-    if (!f.open(QIODevice::WriteOnly) || f.write(o.tresc) != o.tresc.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(o.tresc) != o.tresc.size() || !f.flush() || !f.commit())
         return QStringLiteral("Nie można zapisać pliku ") + plik;
     return {};
 }
