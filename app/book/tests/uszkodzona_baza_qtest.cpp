@@ -3,6 +3,7 @@
 // Polish that the database is damaged and what to do, and the firm is
 // closed with its screens: nothing more reaches its file.
 
+#include "vimo_qtest.h"
 #include "ksiega_testowa.h"
 
 #include <vimo/db/testing/tempdatabase.h>
