@@ -612,7 +612,7 @@ int TDBX_dataset::apply_updates(int ai, db::Transaction *tr)
                 continue;
             }
         } catch (const db::DbError &e) {
-            komunikat = z8(e.text());
+            komunikat = tekstBleduBazy(e);
             kod = static_cast<int32_t>(e.gdsCode() ? e.gdsCode() : e.sqlCode());
         }
 
@@ -658,7 +658,7 @@ int TDBX_dataset::apply_updates(int ai, db::Transaction *tr)
                 t->commit();
             }
         } catch (const db::DbError &e) {
-            errormessage = z8(e.text());
+            errormessage = tekstBleduBazy(e);
             saveToLog(teraz() + QStringLiteral("   APPLY UPDATE ERROR"), errormessage,
                       QStringLiteral("=========================="));
             zapisane.clear();
