@@ -1,5 +1,6 @@
 #include "wlacz_program.h"
 
+#include <bledy_bazy.h>
 #include <druk_tabeli.h>
 #include <ekran_deklaracji.h>
 #include <ewidencja_v7.h>
@@ -125,7 +126,7 @@ void wlacz_program(vimo::rama::TMain_form &okno, vimo::Tdm &dm)
             return QString::fromStdString(d.tekst());
         } catch (const std::exception &x) {
             if (blad)
-                *blad = QString::fromUtf8(x.what());
+                *blad = vimo::tekstBledu(x);
             return std::nullopt;
         }
     };
@@ -324,7 +325,7 @@ public:
         try {
             return QApplication::notify(odbiorca, e);
         } catch (const std::exception &blad) {
-            zglos(QString::fromUtf8(blad.what()));
+            zglos(vimo::tekstBledu(blad));
         } catch (...) {
             zglos(QStringLiteral("nieznany wyjątek"));
         }

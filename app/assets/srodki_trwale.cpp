@@ -1,5 +1,6 @@
 #include "srodki_trwale.h"
 
+#include <bledy_bazy.h>
 #include <pokaz_bledu.h>
 
 #include "tdm.h"
@@ -8,7 +9,6 @@
 
 #include <QDate>
 #include <QSet>
-
 
 namespace vimo::srodki {
 
@@ -103,9 +103,9 @@ refekt zapisz(Tdm &dm, db::Connection &f, int idk, const SrodekTrwaly &s, int ro
         r.ok = true;
         r.id = id;
     } catch (const db::DbError &e) {
-        r.text = QString::fromStdString(e.text());
+        r.text = tekstBleduBazy(e);
     } catch (const std::exception &e) {
-        r.text = QString::fromUtf8(e.what());
+        r.text = tekstBledu(e);
     }
     return r;
 }
@@ -123,7 +123,7 @@ refekt usun(Tdm &dm, db::Connection &f, int id)
         r.ok = true;
         r.id = id;
     } catch (const db::DbError &e) {
-        r.text = QString::fromStdString(e.text());
+        r.text = tekstBleduBazy(e);
     }
     return r;
 }
@@ -217,9 +217,9 @@ refekt przepisz(Tdm &dm, db::Connection &f, int rok, int *pominiete)
         r.ok = true;
         r.id = przepisane;
     } catch (const db::DbError &e) {
-        r.text = QString::fromStdString(e.text());
+        r.text = tekstBleduBazy(e);
     } catch (const std::exception &e) {
-        r.text = QString::fromUtf8(e.what());
+        r.text = tekstBledu(e);
     }
     (void)dm;
     return r;

@@ -1,5 +1,6 @@
 #include "wyposazenie.h"
 
+#include <bledy_bazy.h>
 #include <pokaz_bledu.h>
 
 #include "tdm.h"
@@ -7,7 +8,6 @@
 #include <vimo/db/db.h>
 
 #include <stdexcept>
-
 
 namespace vimo::srodki::wyposazenie {
 
@@ -45,9 +45,9 @@ refekt zapisz(Tdm &dm, db::Connection &f, int idk, const Skladnik &s)
         r.ok = true;
         r.id = id;
     } catch (const db::DbError &e) {
-        r.text = QString::fromStdString(e.text());
+        r.text = tekstBleduBazy(e);
     } catch (const std::exception &e) {
-        r.text = QString::fromUtf8(e.what());
+        r.text = tekstBledu(e);
     }
     return r;
 }
@@ -63,7 +63,7 @@ refekt usun(db::Connection &f, int id)
         r.ok = true;
         r.id = id;
     } catch (const db::DbError &e) {
-        r.text = QString::fromStdString(e.text());
+        r.text = tekstBleduBazy(e);
     }
     return r;
 }

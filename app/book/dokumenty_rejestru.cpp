@@ -1,5 +1,7 @@
 #include "dokumenty_rejestru.h"
 
+#include <bledy_bazy.h>
+
 #include "kolumny_p.h"
 #include "ksiega_p.h"
 #include "kwoty.h"
@@ -73,7 +75,7 @@ void dolacz_powiazany(Zlecenie &z, const DanePowiazane &wczytane, const DanePowi
                 throw;
             return (ryczalt ? QStringLiteral("Wystąpił błąd aktualizacji danych w ryczałcie. (")
                             : QStringLiteral("Wystąpił błąd aktualizacji danych w księdze. ("))
-                   + QString::fromStdString(e.text()) + u')';
+                   + tekstBleduBazy(e) + u')';
         }
         return QString();
     };

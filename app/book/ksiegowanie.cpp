@@ -1,5 +1,7 @@
 #include "ksiegowanie.h"
 
+#include <bledy_bazy.h>
+
 #include "kwoty_kolumn.h"
 #include "numeracja_po_wpisie.h"
 #include "tdm.h"
@@ -101,7 +103,7 @@ db::Transaction zaBlokadaFirmy(db::Connection &f)
     try {
         return db::Transaction(f, o);
     } catch (const db::DbError &e) {
-        throw Porazka(QString::fromStdString(e.text()), e.isLockConflict(), true);
+        throw Porazka(tekstBleduBazy(e), e.isLockConflict(), true);
     }
 }
 
@@ -175,7 +177,7 @@ Wynik jednaProba(Tdm &dm, db::Connection &f, const Zlecenie &z)
     try {
         p.emplace(f, z);
     } catch (const db::DbError &e) {
-        throw Porazka(QString::fromStdString(e.text()), e.isLockConflict());
+        throw Porazka(tekstBleduBazy(e), e.isLockConflict());
     }
     db::Transaction t = zaBlokadaFirmy(f);
     try {
@@ -243,11 +245,11 @@ Wynik jednaProba(Tdm &dm, db::Connection &f, const Zlecenie &z)
         w.text = QStringLiteral("OK");
         return w;
     } catch (const db::DbError &e) {
-        throw Porazka(QString::fromStdString(e.text()), e.isLockConflict());
+        throw Porazka(tekstBleduBazy(e), e.isLockConflict());
     } catch (const Porazka &) {
         throw;
     } catch (const std::exception &e) {
-        throw Porazka(QString::fromUtf8(e.what()), false);
+        throw Porazka(tekstBledu(e), false);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "przegladarka_kpr.h"
 #include "ksiega_p.h"
 
+#include <bledy_bazy.h>
 #include <client_dataset.h>
 #include <tdm.h>
 #include <vimo/db/db.h>
@@ -306,7 +307,7 @@ refekt odswiezWiersz(db::Connection &f, dane::ClientDataSet &cds, const raktywna
             cds.setRecNo(std::min(znanaPozycja, n - 1) + 1);
     } catch (const std::exception &e) {
         r.ok = false;
-        r.text = QString::fromUtf8(e.what());
+        r.text = tekstBledu(e);
     }
     return r;
 }
@@ -332,7 +333,7 @@ refekt zapiszPlatnosci(db::Connection &f, int id, TDate termin, TDate data_zapl)
         r.ok = true;
         r.id = id;
     } catch (const std::exception &e) {
-        r.text = QString::fromUtf8(e.what());
+        r.text = tekstBledu(e);
     }
     return r;
 }
@@ -452,7 +453,7 @@ WynikZapisu zapiszZapis(Tdm &dm, db::Connection &f, const ZapisEdytora &z)
                     p.add(id);
                     t.execute(sql, p);
                 } catch (const std::exception &e) {
-                    w.uwaga_rejestru = QString::fromUtf8(e.what());
+                    w.uwaga_rejestru = tekstBledu(e);
                 }
             }
         }
@@ -463,7 +464,7 @@ WynikZapisu zapiszZapis(Tdm &dm, db::Connection &f, const ZapisEdytora &z)
         w.ok = true;
         w.id = id;
     } catch (const std::exception &e) {
-        w.text = QString::fromUtf8(e.what());
+        w.text = tekstBledu(e);
     }
     return w;
 }
@@ -496,7 +497,7 @@ refekt usunZapis(Tdm &dm, db::Connection &f, const raktywna_ksiega &ks, int id, 
         r.ok = true;
         r.id = id;
     } catch (const std::exception &e) {
-        r.text = QString::fromUtf8(e.what());
+        r.text = tekstBledu(e);
     }
     return r;
 }

@@ -6,6 +6,7 @@
 #include "przegladarka_kpr.h"
 #include "tform_kpr.h"
 
+#include <bledy_bazy.h>
 #include <dbgrid.h>
 #include <kolory.h>
 #include <moje_drukowanie.h>
@@ -171,7 +172,7 @@ void TForm_doch_r::Button_drukClick()
     } catch (const std::exception &ex) {
         e.druk_stop(true);
         d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                     QStringLiteral("[") + QString::fromUtf8(ex.what()) + u']', clRed, clBlack);
+                     QStringLiteral("[") + tekstBledu(ex) + u']', clRed, clBlack);
     }
 }
 

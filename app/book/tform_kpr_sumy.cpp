@@ -4,6 +4,7 @@
 #include "dochod_roczny.h"
 #include "sumy_ksiegi.h"
 
+#include <bledy_bazy.h>
 #include <client_dataset.h>
 #include <dbgrid.h>
 #include <kolory.h>
@@ -80,7 +81,7 @@ void TForm_KPR::Button_LF6Click(QPushButton *przycisk)
                                  miesiac, rok, mc);
     } catch (const std::exception &e) {
         d.czekaj(false);
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()), dialogi::kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), tekstBledu(e), dialogi::kolory::clWhite);
         forma_grida->grid->setFocus();
         return;
     }
@@ -139,7 +140,7 @@ void TForm_KPR::Button_F7Click()
             h(*this, *dr, tytulDochodu(akt_ksiega, odp == 2));
         }
     } catch (const std::exception &e) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()), clRed,
+        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), tekstBledu(e), clRed,
                      dialogi::kolory::clWhite);
     }
     forma_grida->grid->setFocus();

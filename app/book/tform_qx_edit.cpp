@@ -3,6 +3,7 @@
 #include "pola_wpisu.h"
 #include "wydruk_dekretu.h"
 
+#include <bledy_bazy.h>
 #include <pole_dnia.h>
 #include <client_dataset.h>
 #include <tform_kontr_wybor.h>
@@ -145,7 +146,7 @@ OpisRejestrow opisRejestrow(db::Connection &f, int id_kpr, TDate data_kpr)
             o.gtuHint = jpk::zakupySetToText(z->zakupy);
         }
     } catch (const std::exception &e) {
-        o.gtu = wNawiasach(QString::fromUtf8(e.what()));
+        o.gtu = wNawiasach(tekstBledu(e));
     }
     if (o.gtu.size() <= 2)
         o.gtu.clear();
@@ -666,7 +667,7 @@ void TForm_QX_Edit::pokaz_rejestry()
             o = opisRejestrow(*dm().FBCONNf, id, TDate::fromYmd(okres.rok, okres.mc, JE_dzien->value()));
         } catch (const std::exception &e) {
             o = OpisRejestrow{};
-            o.rej = wNawiasach(QString::fromUtf8(e.what()));
+            o.rej = wNawiasach(tekstBledu(e));
         }
     }
     id_rej = o.id_rej;

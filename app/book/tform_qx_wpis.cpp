@@ -7,6 +7,7 @@
 #include "tform_kontr_wybor.h"
 #include "zapis_wpisu_p.h"
 
+#include <bledy_bazy.h>
 #include <pole_dnia.h>
 #include <pole_daty.h>
 #include <pole_kwoty.h>
@@ -899,7 +900,7 @@ void TForm_QX_wpis::Button_OKClick()
         d.czekaj(false);
     } catch (const std::exception &e) {
         w.ok = false;
-        w.text = QString::fromStdString(e.what());
+        w.text = tekstBledu(e);
     }
     if (!w.ok) {
         pokaz_blad_zapisu(Edit_dowod, w.text);

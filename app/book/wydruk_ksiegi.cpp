@@ -1,6 +1,7 @@
 #include "wydruk_ksiegi.h"
 #include "ksiega_p.h"
 
+#include <bledy_bazy.h>
 #include <wynik.h>
 #include <client_dataset.h>
 #include <eksport_listy.h>
@@ -494,7 +495,7 @@ void drukuj_ksiege(QWidget *owner, Tdm &dm, const raktywna_ksiega &ksiega, const
         dm.konfiguracja_pisz(QStringLiteral("druk_cpi"), klucz, QString::number(z.cpi));
     } catch (const std::exception &ex) {
         dm.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                      wNawiasach(QString::fromUtf8(ex.what())), clRed, clBlack);
+                      wNawiasach(tekstBledu(ex)), clRed, clBlack);
     }
 }
 

@@ -27,6 +27,9 @@ public:
     virtual bool mozeZamknac(QWidget *forma) = 0;
     virtual void czekaj(bool onm, const QString &text) = 0;
     virtual void drukuje(bool onm) = 0;
+    // Closes every docked screen, the last opened first, whatever its own
+    // way out: the firm they work on has gone (its database found damaged).
+    virtual void zamknijEkrany() {}
 };
 
 // The stack of screens docked on the main panel: its level (-1 none, 0..4).

@@ -1,5 +1,6 @@
 #include "logowanie_bazy.h"
 
+#include "bledy_bazy.h"
 #include "sciezki.h"
 #include "tdm.h"
 #include "wynik.h"
@@ -179,7 +180,7 @@ bool LogowanieBazy::log_do_bazy(db::Connection &polaczenie, bool polacz)
             } catch (const db::DbError &e) {
                 f.blad = opisBleduLogowania(e);
             } catch (const std::exception &e) {
-                f.blad = QStringLiteral("Błąd: [") + QString::fromStdString(e.what()) + u']';
+                f.blad = QStringLiteral("Błąd: [") + tekstBledu(e) + u']';
             }
             Tdm::error_log(QStringLiteral("zaloguj_do_bazy"), f.blad);
             f.oldbaza = u.oldbaza;
@@ -205,7 +206,7 @@ bool LogowanieBazy::log_do_bazy(db::Connection &polaczenie, bool polacz)
 
 QString opisBleduLogowania(const db::DbError &e)
 {
-    const QString tekst = QString::fromStdString(e.text());
+    const QString tekst = tekstBleduBazy(e);
     // The embedded engine holds its files exclusively: the message of the
     // lock says nothing to a bookkeeper.
     if (tekst.contains(QStringLiteral("already opened with engine instance"), Qt::CaseInsensitive)

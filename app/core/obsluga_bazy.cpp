@@ -1,5 +1,6 @@
 #include "obsluga_bazy.h"
 
+#include "bledy_bazy.h"
 #include "tdm.h"
 #include "wynik.h"
 
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace vimo {
 
 namespace {
@@ -16,13 +19,6 @@ namespace {
 std::string lokalnie(const QString &s)
 {
     return QFile::encodeName(s).toStdString();
-}
-
-QString tekstBledu(const std::exception &e)
-{
-    if (const auto *d = dynamic_cast<const db::DbError *>(&e))
-        return QString::fromStdString(d->text());
-    return QString::fromUtf8(e.what());
 }
 
 WynikObslugi blad(const QString &tytul, const QString &tekst, const QString &opis, const char *znacznik)
@@ -45,23 +41,32 @@ WynikObslugi sukces(const QString &tytul, const QString &tekst, const QString &d
     return w;
 }
 
-// One backup through the services manager; on any failure no file stays.
+// One backup through the services manager, written beside the copy it
+// replaces and put in its place only once whole: a failed backup (a
+// damaged database, a full disk) leaves no file of its own and the earlier
+// copy as it was.
 void kopia(const rdanebazy &dane, const QString &baza, const QString &plik)
 {
     const AdresBazy a = adres_bazy(baza, dane.host);
-    QFile::remove(plik);
-    if (QFile::exists(plik))
-        throw std::runtime_error("Nie można usunąć poprzedniej kopii " + plik.toStdString());
+    const QString nowy = plik + QStringLiteral(".nowa");
+    QFile::remove(nowy);
+    if (QFile::exists(nowy))
+        throw std::runtime_error("Nie można usunąć pliku " + nowy.toStdString());
     try {
         db::ServiceManager svc(parametry_uslug(dane, a.host));
-        svc.backup(a.plik, lokalnie(plik));
+        svc.backup(a.plik, lokalnie(nowy));
     } catch (...) {
-        QFile::remove(plik);
+        QFile::remove(nowy);
         throw;
     }
-    if (!QFileInfo(plik).isFile() || QFileInfo(plik).size() == 0) {
-        QFile::remove(plik);
+    if (!QFileInfo(nowy).isFile() || QFileInfo(nowy).size() == 0) {
+        QFile::remove(nowy);
         throw std::runtime_error("Brak pliku kopii " + plik.toStdString());
+    }
+    // rename(2) replaces the earlier copy in one step.
+    if (std::rename(lokalnie(nowy).c_str(), lokalnie(plik).c_str()) != 0) {
+        QFile::remove(nowy);
+        throw std::runtime_error("Nie można usunąć poprzedniej kopii " + plik.toStdString());
     }
 }
 

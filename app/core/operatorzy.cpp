@@ -1,4 +1,5 @@
 #include "operatorzy.h"
+#include "bledy_bazy.h"
 #include "tdm_p.h"
 
 #include <vimo/db/db.h>
@@ -42,7 +43,7 @@ QString normLogin(const QString &login)
 refekt zBledu(const db::DbError &e)
 {
     refekt r;
-    r.text = QString::fromStdString(e.text());
+    r.text = tekstBleduBazy(e);
     return r;
 }
 
@@ -147,7 +148,7 @@ Operatorzy::Logowanie Operatorzy::zaloguj(db::Connection &m, const QString &logi
         }
     } catch (const db::DbError &e) {
         w = Logowanie{};
-        w.blad = QString::fromStdString(e.text());
+        w.blad = tekstBleduBazy(e);
     }
     return w;
 }

@@ -1,5 +1,7 @@
 #include "pierwszy_start.h"
 
+#include "bledy_bazy.h"
+
 #include <vimo/db/db.h>
 
 #include <QDir>
@@ -43,7 +45,7 @@ PierwszyStart utworzBazeGlownaGdyBrak(const db::ConnectParams &baza)
         c.close();
         w.utworzona = true;
     } catch (const db::DbError &e) {
-        w.blad = QString::fromStdString(e.text());
+        w.blad = tekstBleduBazy(e);
     }
     return w;
 }

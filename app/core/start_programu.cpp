@@ -1,5 +1,6 @@
 #include "start_programu.h"
 
+#include "bledy_bazy.h"
 #include "okresy.h"
 #include "operatorzy.h"
 #include "sciezki.h"
@@ -150,7 +151,7 @@ StartProgramu::Wynik StartProgramu::przebiegStruktury(const QString &linia1, con
         FBCONN4upg.close();
     } catch (const std::exception &e) {
         const auto *dbe = dynamic_cast<const db::DbError *>(&e);
-        const QString tekst = dbe ? QString::fromStdString(dbe->text()) : QString::fromUtf8(e.what());
+        const QString tekst = dbe ? tekstBleduBazy(*dbe) : tekstBledu(e);
         m_dm.pokaz_info_log(nullptr, QStringLiteral("BŁĄD"),
                             QStringLiteral("Aktualizacja bazy zakończona błędem. Kontynuacja niemożliwa."),
                             QStringLiteral("[ ") + tekst + QStringLiteral(" ]")
@@ -186,7 +187,7 @@ StartProgramu::Wynik StartProgramu::przebiegStruktury(const QString &linia1, con
         t.commit();
     } catch (const std::exception &e) {
         const auto *dbe = dynamic_cast<const db::DbError *>(&e);
-        const QString tekst = dbe ? QString::fromStdString(dbe->text()) : QString::fromUtf8(e.what());
+        const QString tekst = dbe ? tekstBleduBazy(*dbe) : tekstBledu(e);
         m_dm.pokaz_info(nullptr, QStringLiteral("Komunikat"), QStringLiteral("Struktura bazy została zmieniona."),
                         QStringLiteral("Zapis danych wywołał błąd: [") + tekst + u']', clMoneyGreen, clBlack);
         return Wynik::Stop;

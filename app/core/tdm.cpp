@@ -1,5 +1,8 @@
 #include "tdm.h"
 
+#include <vimo/db/error.h>
+
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QTime>
 
@@ -121,12 +124,32 @@ namespace {
 
 std::atomic<Tdm *> g_instance{nullptr};
 
+// On whichever thread met the damage, inside the database layer: nothing
+// may touch that connection here, so the GUI thread is handed the rest.
+void zglosUszkodzenie(const std::string &baza, const db::DbError &e)
+{
+    const QString nazwa = QString::fromStdString(baza);
+    Tdm::error_log(QStringLiteral("baza_uszkodzona"), nazwa + QStringLiteral(": ") + QString::fromStdString(e.text()));
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [nazwa] {
+            if (Tdm::hasInstance())
+                Tdm::instance().obsluz_uszkodzona_baze(nazwa);
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace
 
 Tdm::Tdm()
 {
     Tdm *expected = nullptr;
-    if (!g_instance.compare_exchange_strong(expected, this))
+    if (g_instance.compare_exchange_strong(expected, this))
+        db::setDamageObserver(zglosUszkodzenie);
+    else
         std::fprintf(stderr, "Tdm: a second data module was created; the first stays the program's dm\n");
     start();
 }
@@ -134,7 +157,8 @@ Tdm::Tdm()
 Tdm::~Tdm()
 {
     Tdm *self = this;
-    g_instance.compare_exchange_strong(self, nullptr);
+    if (g_instance.compare_exchange_strong(self, nullptr))
+        db::setDamageObserver({});
 }
 
 Tdm &Tdm::instance()

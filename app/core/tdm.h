@@ -361,7 +361,10 @@ public:
     // ok with the number in `id`, or the reason in `text`. Starting the
     // heartbeat and the fatal box are the caller's. `nazwaKomputera` is used
     // when nr_net is 0 ("NoNameKomp" when empty). The clock is read through
-    // `zegar` (by default the main connection's own parameters).
+    // `zegar` (by default the main connection's own parameters). A mark of
+    // this computer's row inside the window is watched: renewed, another
+    // copy is alive and the start refused; left as it was (a killed session),
+    // the start waits for the window to pass, saying so on the wait panel.
     refekt get_netname(db::Connection &m, int nr_net, const QString &nazwaKomputera);
     refekt get_netname(db::Connection &m, int nr_net, const QString &nazwaKomputera,
                        const db::ConnectParams &zegar);
@@ -635,6 +638,14 @@ public:
     // Leaves the open firm: no firm, its connection closed, the note hidden.
     // The heartbeat is paused around the change.
     void zamknij_firme() { zamknij_baze_firmy(); }
+    // The engine found database `baza` (its attach string) damaged; the
+    // database layer's damage observer, installed by the program's data
+    // module, queues this onto the GUI thread. When it is the open firm's,
+    // its docked screens and the firm are closed (with every connection of
+    // ours to that file), so that nothing more is written into it, and then
+    // the bookkeeper is told so in Polish with what to do; the engine's
+    // text goes to the error log.
+    void obsluz_uszkodzona_baze(const QString &baza);
 
 private:
     refekt otworz_baze_firmy(QObject *Sender);

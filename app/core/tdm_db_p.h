@@ -3,6 +3,7 @@
 // Conversions between the data module's values and the database layer's,
 // shared by the data module's own files; not for other units.
 
+#include "bledy_bazy.h"
 #include "tdm_types.h"
 
 #include <vimo/db/db.h>
@@ -30,7 +31,7 @@ inline TDate zDb(const db::Value &v)
 
 inline QString zDb(const db::DbError &e)
 {
-    return QString::fromStdString(e.text());
+    return tekstBleduBazy(e);
 }
 
 inline std::string tekst(const QString &s)

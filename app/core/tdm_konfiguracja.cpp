@@ -2,6 +2,7 @@
 
 #include "tdm.h"
 
+#include "bledy_bazy.h"
 #include "tdm_p.h"
 
 #include <vimo/db/db.h>
@@ -86,7 +87,7 @@ bool Tdm::konfiguracja_pisz(const QString &sekcja, const QString &klucz, const Q
             return true;
         } catch (const std::exception &e) {
             // The transaction rolled back as it went out of scope.
-            qq(QString::fromUtf8(e.what()));
+            qq(tekstBledu(e));
             krotkaPrzerwa();
         }
     }

@@ -1,4 +1,5 @@
 #include "tdm.h"
+#include "bledy_bazy.h"
 #include "tdm_db_p.h"
 #include "numeracja_po_wpisie.h"
 
@@ -219,7 +220,7 @@ refekt wykonajPrzygotowany(db::Transaction &t, db::Statement &s, const std::vect
         r.text = QStringLiteral("OK");
     } catch (const db::DbError &e) {
         r.ok = false;
-        r.text = QString::fromStdString(e.text());
+        r.text = tekstBleduBazy(e);
     }
     return r;
 }
@@ -232,7 +233,7 @@ refekt wykonajBlok(db::Transaction &t, const std::string &blok, const std::vecto
     } catch (const db::DbError &e) {
         refekt r;
         r.ok = false;
-        r.text = QString::fromStdString(e.text());
+        r.text = tekstBleduBazy(e);
         return r;
     }
 }

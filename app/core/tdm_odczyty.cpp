@@ -1,4 +1,5 @@
 #include "tdm.h"
+#include "bledy_bazy.h"
 #include "tdm_p.h"
 
 #include <vimo/db/db.h>
@@ -85,7 +86,7 @@ refekt Tdm::get_dane_firmy(db::Connection &f, db::Connection &m, int rok)
         wynik.text = QStringLiteral("OK");
     } catch (const db::DbError &e) {
         firma.urz_sk = QStringLiteral("<BRAK>");
-        wynik.text = QString::fromStdString(e.text());
+        wynik.text = tekstBleduBazy(e);
     }
     return wynik;
 }
@@ -222,7 +223,7 @@ refekt Tdm::get_strukture(db::Connection &f, int rok)
         w.ok = true;
         w.id = p;
     } catch (const db::DbError &e) {
-        w.text = QStringLiteral("[") + QString::fromStdString(e.text()) + QStringLiteral("]");
+        w.text = QStringLiteral("[") + tekstBleduBazy(e) + QStringLiteral("]");
     }
     return w;
 }

@@ -2,6 +2,8 @@
 #include "tdm_db_p.h"
 #include "tdm_p.h"
 
+#include "bledy_bazy.h"
+#include "dokowanie.h"
 #include "logowanie_bazy.h"
 #include "notatki.h"
 #include "struktura_upgrade.h"
@@ -200,7 +202,7 @@ refekt Tdm::otworz_baze_firmy(QObject *Sender)
         } catch (const db::DbError &e) {
             blad = zDb(e);
         } catch (const std::exception &e) {
-            blad = QString::fromUtf8(e.what());
+            blad = tekstBledu(e);
         }
         if (blad.isEmpty() && !konfiguracja_pisz(QStringLiteral("wersja"), kluczWersji(id), wersja))
             blad = QStringLiteral("Nie można zapisać wersji bazy firmy ") + sid;
@@ -267,6 +269,31 @@ void Tdm::zamknij_baze_firmy()
     urzad_skarbowy.nazwa = QStringLiteral("<BRAK>");
     if (m_widokFirmy)
         m_widokFirmy->pokaz_notatke(false, std::nullopt);
+}
+
+void Tdm::obsluz_uszkodzona_baze(const QString &baza)
+{
+    if (firma.id <= 0 || !m_polaczenieFirmy || QString::fromStdString(m_polaczenieFirmy->params().attachString()) != baza)
+        return;
+    const QString nazwa = firma.dane_listy.nazwa.trimmed();
+    const int id = firma.id;
+    if (FB_conn_4IU && QString::fromStdString(FB_conn_4IU->params().attachString()) == baza) {
+        try {
+            FB_conn_4IU->close();
+        } catch (const db::DbError &e) {
+            error_log(QStringLiteral("baza_uszkodzona"), tekstBleduBazy(e));
+        }
+    }
+    // No screen may go on with a firm that is gone.
+    if (m_oknoGlowne)
+        m_oknoGlowne->zamknijEkrany();
+    zamknij_baze_firmy();
+    zapisz_firme(firma.dane_listy.nazwa);
+    pokaz_info_log(nullptr, QStringLiteral("BŁĄD"),
+                   QStringLiteral("Baza danych firmy [") + QString::number(id) + QStringLiteral("] ") + nazwa
+                       + QStringLiteral(" jest uszkodzona. Firma została zamknięta, aby nic więcej nie zostało w niej zapisane."),
+                   QStringLiteral("Odtwórz bazę firmy z kopii bezpieczeństwa albo zleć jej sprawdzenie i naprawę."),
+                   clRed, clBlack, QStringLiteral("baza_uszkodzona"));
 }
 
 } // namespace vimo

@@ -6,6 +6,7 @@
 // identifier. So no value, whoever built it, can change a statement.
 
 #include "tdm.h"
+#include "bledy_bazy.h"
 #include "tdm_db_p.h"
 
 #include "operatorzy.h"
@@ -35,7 +36,7 @@ constexpr TColor kPurpura = 0x800080; // RGB 128, 0, 128: messages to the person
 
 QString tekst(const std::exception &e)
 {
-    return QString::fromUtf8(e.what());
+    return tekstBledu(e);
 }
 
 std::string nazwa(const QString &s)

@@ -1,10 +1,14 @@
 #include "tdm.h"
+#include "bledy_bazy.h"
 #include "tdm_db_p.h"
 #include "tdm_p.h"
 
 #include <vimo/db/db.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <chrono>
 #include <cstdlib>
@@ -43,6 +47,68 @@ bool pustyCzas(const db::Value &v)
     return v.isNull() || v.toTimestamp().isDayZero();
 }
 
+const QString kJuzUruchomiony = QStringLiteral("Program jest już uruchomiony na tym komputerze.");
+const QString kBrakCzasu = QStringLiteral("Nie można odczytać czasu serwera bazy danych.");
+const QString kBrakWiersza = QStringLiteral("W bazie danych brak zapisu o nazwie tego komputera.");
+
+// A mark inside the window is a live session's or a killed one's: a live
+// heartbeat renews it every lock_interval, a killed one never does. So the
+// mark is watched until it is renewed (refused) or the window has passed
+// over it (ok), said on the wait panel once no live heartbeat would have
+// left it so long. A session that ended cleanly meanwhile cleared it (ok).
+refekt czekajNaKoniecSesji(Tdm &dm, db::Connection &m, const db::Params &kto, const db::Timestamp &znak,
+                           const db::ConnectParams &zegar)
+{
+    refekt r;
+    bool powiedziano = false;
+    QElapsedTimer czekanie;
+    czekanie.start();
+    for (;;) {
+        const auto czas = Tdm::get_czas_servera(zegar);
+        if (!czas) {
+            r.text = kBrakCzasu;
+            break;
+        }
+        const db::QueryResult w = m.query("SELECT zywy FROM komputery_qx WHERE komputer=:x_komputer", kto);
+        if (w.empty()) {
+            r.text = kBrakWiersza;
+            break;
+        }
+        const db::Value &zywy = w.at(0, "zywy");
+        if (pustyCzas(zywy)) {
+            r.ok = true;
+            break;
+        }
+        const db::Timestamp teraz = zywy.toTimestamp();
+        if (teraz.date.dayNumber() != znak.date.dayNumber() || teraz.time.ticks() != znak.time.ticks()) {
+            r.text = kJuzUruchomiony;
+            break;
+        }
+        const int64_t wiek = sekundyMiedzy(*czas, zTimestamp(teraz));
+        // A server clock moved back would keep a mark "young" for ever: the
+        // wait never outlasts two windows of this program's own.
+        if (wiek > dm.oknoBlokady() || czekanie.elapsed() > 2000 * int64_t(dm.oknoBlokady())) {
+            r.ok = true;
+            break;
+        }
+        if (!powiedziano && wiek > dm.lock_interval) {
+            dm.czekaj(true, QStringLiteral("Poprzednia sesja programu zakończyła się nieprawidłowo – czekam …"));
+            powiedziano = true;
+        }
+        // The wait panel must show while the start waits on the GUI thread.
+        QElapsedTimer krok;
+        krok.start();
+        while (krok.elapsed() < 200) {
+            if (QCoreApplication::instance())
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+            QThread::msleep(20);
+        }
+    }
+    if (powiedziano)
+        dm.czekaj(true);
+    return r;
+}
+
 } // namespace
 
 QString Tdm::nazwa_stacji_net(int nr_net)
@@ -79,13 +145,13 @@ std::optional<TDateTime> Tdm::get_czas_servera(const db::ConnectParams &baza)
                 const db::Value v = c.queryValue("SELECT current_timestamp FROM rdb$database");
                 return zTimestamp(v.toTimestamp());
             } catch (const db::DbError &e) {
-                ostatniBlad = QString::fromStdString(e.text());
+                ostatniBlad = tekstBleduBazy(e);
                 std::this_thread::sleep_for(
                     std::chrono::milliseconds(QRandomGenerator::global()->bounded(1, 11)));
             }
         }
     } catch (const db::DbError &e) {
-        ostatniBlad = QString::fromStdString(e.text());
+        ostatniBlad = tekstBleduBazy(e);
     }
     error_log(QStringLiteral("get_aktualny_czas"), ostatniBlad);
     return std::nullopt;
@@ -157,26 +223,27 @@ refekt Tdm::get_netname(db::Connection &m, int nr_net, const QString &nazwaKompu
 
         const auto czas = get_czas_servera(zegar);
         if (!czas) {
-            r.text = QStringLiteral("Nie można odczytać czasu serwera bazy danych.");
+            r.text = kBrakCzasu;
             return r;
         }
         const db::QueryResult wiersz =
             m.query("SELECT * FROM komputery_qx WHERE komputer=:x_komputer", kto);
         if (wiersz.empty()) {
-            r.text = QStringLiteral("W bazie danych brak zapisu o nazwie tego komputera.");
+            r.text = kBrakWiersza;
             return r;
         }
         const db::Value &zywy = wiersz.at(0, "zywy");
         if (!pustyCzas(zywy) && sekundyMiedzy(*czas, zTimestamp(zywy.toTimestamp())) <= oknoBlokady()) {
-            r.text = QStringLiteral("Program jest już uruchomiony na tym komputerze.");
-            return r;
+            const refekt c = czekajNaKoniecSesji(*this, m, kto, zywy.toTimestamp(), zegar);
+            if (!c.ok)
+                return c;
         }
         const int kandydat = wiersz.at(0, "id").toInt();
 
         const db::QueryResult wszystkie = m.query("SELECT id, komputer, only_me FROM komputery_qx");
         const auto czas2 = get_czas_servera(zegar);
         if (!czas2) {
-            r.text = QStringLiteral("Nie można odczytać czasu serwera bazy danych.");
+            r.text = kBrakCzasu;
             return r;
         }
         for (size_t i = 0; i < wszystkie.size(); ++i) {
@@ -199,7 +266,7 @@ refekt Tdm::get_netname(db::Connection &m, int nr_net, const QString &nazwaKompu
         r.text = QStringLiteral("OK");
     } catch (const db::DbError &e) {
         r.ok = false;
-        r.text = QString::fromStdString(e.text());
+        r.text = tekstBleduBazy(e);
     }
     return r;
 }

@@ -1,5 +1,6 @@
 #include "watek.h"
 
+#include "bledy_bazy.h"
 #include "tdm.h"
 
 #include <vimo/db/db.h>
@@ -128,7 +129,7 @@ void Mthread::zapisz(const Migawka &m)
             } catch (const db::DbError &e) {
                 c.close();
                 ++ilosc_bledow;
-                opis_bledu = QString::fromStdString(e.text());
+                opis_bledu = tekstBleduBazy(e);
                 drzemka(1, 15);
             }
         }
@@ -154,14 +155,14 @@ void Mthread::zapisz(const Migawka &m)
                 break;
             } catch (const std::exception &e) {
                 const auto *dbe = dynamic_cast<const db::DbError *>(&e);
-                opis_bledu = dbe ? QString::fromStdString(dbe->text()) : QString::fromUtf8(e.what());
+                opis_bledu = dbe ? tekstBleduBazy(*dbe) : tekstBledu(e);
                 ++ilosc_bledow;
                 drzemka(1, 5);
             }
         }
         c.close();
     } catch (const std::exception &e) {
-        Tdm::error_log(QStringLiteral("Thread_2/upd_komp#1"), QString::fromUtf8(e.what()));
+        Tdm::error_log(QStringLiteral("Thread_2/upd_komp#1"), tekstBledu(e));
     }
 }
 

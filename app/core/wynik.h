@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bledy_bazy.h"
+
 #include <vimo/db/error.h>
 
 #include <QString>
@@ -20,7 +22,8 @@ inline QString wNawiasach(const QString &przyczyna)
 }
 
 // A failure of feature code: the text the layer below gave (the database's
-// message as it is), and whether it came from the database.
+// message as it is, a damaged database or a full disk in Polish), and
+// whether it came from the database.
 struct Blad
 {
     QString tekst;
@@ -81,7 +84,7 @@ struct WynikZ<Wynik<R>>
 
 // Runs `f` at the edge of feature code: what it returns becomes the
 // value (a Wynik it returns is passed on), what the database or another
-// layer throws becomes the failure with its text. Nothing escapes.
+// layer throws becomes the failure with its text (tekstBleduBazy). Nothing escapes.
 template <class F>
 auto naKrawedzi(F &&f) -> typename detail::WynikZ<std::invoke_result_t<F>>::typ
 {
@@ -94,9 +97,9 @@ auto naKrawedzi(F &&f) -> typename detail::WynikZ<std::invoke_result_t<F>>::typ
             return std::forward<F>(f)();
         }
     } catch (const db::DbError &e) {
-        return Blad{QString::fromStdString(e.text()), true};
+        return Blad{tekstBleduBazy(e), true};
     } catch (const std::exception &e) {
-        return Blad{QString::fromUtf8(e.what()), false};
+        return Blad{tekstBledu(e), false};
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tdbx_dataset.h"
 
+#include <bledy_bazy.h>
 #include <codepage.h>
 #include <inifile.h>
 #include <sciezki.h>
@@ -326,7 +327,7 @@ int TDBX_dataset::probaOtwarcia()
         return 0;
     } catch (const std::exception &e) {
         const db::DbError *blad = dynamic_cast<const db::DbError *>(&e);
-        const QString tekst = z8(blad ? blad->text() : std::string(e.what()));
+        const QString tekst = tekstBledu(e);
         FlockError = (blad && blad->isLockConflict()) || tekst.toUpper().contains(QStringLiteral("LOCK"));
         errormessage = tekst;
         if (diagnosticMode()) {
@@ -460,8 +461,7 @@ int64_t TDBX_dataset::dodajNowy(const QString &aPrimaryKeyField, bool zatwierdz)
             cds.post();
         return id;
     } catch (const std::exception &e) {
-        const auto *blad = dynamic_cast<const db::DbError *>(&e);
-        errormessage = z8(blad ? blad->text() : std::string(e.what()));
+        errormessage = tekstBledu(e);
         // A row without its key would be written with a wrong one.
         cds.cancel();
         return -1;
@@ -531,8 +531,7 @@ int TDBX_dataset::apply_updates(int ai, db::Transaction *tr)
             }
         }
     } catch (const std::exception &e) {
-        const auto *blad = dynamic_cast<const db::DbError *>(&e);
-        errormessage = z8(blad ? blad->text() : std::string(e.what()));
+        errormessage = tekstBledu(e);
         saveToLog(teraz() + QStringLiteral("   APPLY UPDATE ERROR"), errormessage,
                   QStringLiteral("=========================="));
         return static_cast<int>(zmiany.size());
@@ -613,7 +612,7 @@ int TDBX_dataset::apply_updates(int ai, db::Transaction *tr)
                 continue;
             }
         } catch (const db::DbError &e) {
-            komunikat = z8(e.text());
+            komunikat = tekstBleduBazy(e);
             kod = static_cast<int32_t>(e.gdsCode() ? e.gdsCode() : e.sqlCode());
         }
 
@@ -659,7 +658,7 @@ int TDBX_dataset::apply_updates(int ai, db::Transaction *tr)
                 t->commit();
             }
         } catch (const db::DbError &e) {
-            errormessage = z8(e.text());
+            errormessage = tekstBleduBazy(e);
             saveToLog(teraz() + QStringLiteral("   APPLY UPDATE ERROR"), errormessage,
                       QStringLiteral("=========================="));
             zapisane.clear();
@@ -744,8 +743,7 @@ bool TDBX_dataset::czytajWiersz(int64_t aId, std::vector<db::Value> &wiersz, boo
         st->close();
         return true;
     } catch (const std::exception &e) {
-        const auto *blad = dynamic_cast<const db::DbError *>(&e);
-        errormessage = z8(blad ? blad->text() : std::string(e.what()));
+        errormessage = tekstBledu(e);
         return false;
     }
 }
@@ -1049,7 +1047,8 @@ bool TDBX_dataset::saveToFile(const QString &aFilename)
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
-    return !xml.hasError() && plik.commit();
+    // A commit whose own flush fails still puts the short file in place.
+    return !xml.hasError() && plik.flush() && plik.commit();
 }
 
 bool TDBX_dataset::saveSqlCommandToFile(const QString &aFilename)
@@ -1063,8 +1062,8 @@ bool TDBX_dataset::saveSqlCommandToFile(const QString &aFilename)
     QSaveFile plik(aFilename);
     if (!plik.open(QIODevice::WriteOnly))
         return false;
-    plik.write(bajty.data(), static_cast<qint64>(bajty.size()));
-    return plik.commit();
+    return plik.write(bajty.data(), static_cast<qint64>(bajty.size())) == static_cast<qint64>(bajty.size())
+           && plik.flush() && plik.commit();
 }
 
 } // namespace vimo::dane

@@ -1,5 +1,6 @@
 #include "ekran_dokowany.h"
 
+#include "bledy_bazy.h"
 #include "pokaz_bledu.h"
 #include "tdm.h"
 
@@ -69,7 +70,7 @@ void EkranDokowany::showEvent(QShowEvent *e)
     try {
         FormShow();
     } catch (const std::exception &blad) {
-        const QString tekst = QString::fromUtf8(blad.what());
+        const QString tekst = tekstBledu(blad);
         Tdm::error_log(QString::fromLatin1(metaObject()->className()) + QStringLiteral(".FormShow"), tekst);
         pokazBlad(this, QStringLiteral("Wystąpił błąd"), tekst);
     }

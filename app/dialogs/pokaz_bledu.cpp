@@ -1,5 +1,6 @@
 #include "pokaz_bledu.h"
 
+#include "bledy_bazy.h"
 #include "tdm.h"
 
 namespace vimo::dialogi {
@@ -15,7 +16,7 @@ void pokazBlad(QObject *owner, const QString &tekst, const QString &przyczyna, T
 
 void pokazBlad(QObject *owner, const QString &tekst, const std::exception &e, TColor kolorTytulu)
 {
-    pokazBlad(owner, tekst, QString::fromUtf8(e.what()), kolorTytulu);
+    pokazBlad(owner, tekst, tekstBledu(e), kolorTytulu);
 }
 
 void pokazBladLog(QObject *owner, const QString &tekst, const QString &przyczyna, const QString &skad,

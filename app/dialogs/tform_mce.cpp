@@ -1,5 +1,6 @@
 #include "tform_mce.h"
 
+#include <bledy_bazy.h>
 #include <tdm.h>
 #include <tdm_types.h>
 #include <vimo/db/db.h>
@@ -174,7 +175,7 @@ raktywna_ksiega get_ksiege(QWidget *Sender)
         ksiegi = Tdm::get_ksiegi(*d.FBCONNf, okres.rok);
     } catch (const db::DbError &e) {
         d.pokaz_info_log(Sender, QStringLiteral("BŁĄD"), QStringLiteral("Błąd odczytu listy ksiąg"),
-                       QString::fromStdString(e.text()), clRed, clBlack, QStringLiteral("get_ksiege"));
+                       tekstBleduBazy(e), clRed, clBlack, QStringLiteral("get_ksiege"));
         return wynik;
     }
     if (ksiegi.empty()) {

@@ -2,12 +2,15 @@
 
 #include "wiersze_edek.h"
 
+#include <bledy_bazy.h>
 #include <instalacja.h>
 #include <niezgodnosc_schematu.h>
 #include <schemacheck.h>
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace vimo::edecl {
 
@@ -119,7 +122,7 @@ int Transmiter::zbuduj(const Zalaczniki &z, WynikPrzebiegu &out)
             unit = m_rodzaj == Rodzaj::vatUe ? unitUe(d) : unitV27(d);
         }
     } catch (const xb::BindingError &e) {
-        out.memo << QString::fromStdString(e.what());
+        out.memo << tekstBledu(e);
         return bladDanych;
     }
     if (kod != bezBledu)
@@ -146,9 +149,13 @@ int Transmiter::zbuduj(const Zalaczniki &z, WynikPrzebiegu &out)
         }
     }
     QFile plik(QDir(m_r.xmldir).filePath(QStringLiteral("deklaracja.xml")));
+    errno = 0;
     if (!plik.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || plik.write(xml.data(), qint64(xml.size())) != qint64(xml.size()) || !plik.flush())
+        || plik.write(xml.data(), qint64(xml.size())) != qint64(xml.size()) || !plik.flush()) {
+        if (const int kod = errno; brakMiejscaNaDysku(kod))
+            out.memo << bladZapisuPliku(plik.fileName(), kod, QString());
         return bladZapisu;
+    }
     out.zbudowano = true;
     return bezBledu;
 }

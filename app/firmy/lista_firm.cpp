@@ -1,6 +1,7 @@
 #include "lista_firm.h"
 
 #include <vimo/db/db.h>
+#include <bledy_bazy.h>
 #include <wynik.h>
 
 #include <QDateTime>
@@ -86,7 +87,7 @@ std::vector<WierszFirmy> ListaFirm::wiersze(QString *blad) const
             w.push_back(wiersz(r, i));
     } catch (const db::DbError &e) {
         if (blad)
-            *blad = QString::fromStdString(e.text());
+            *blad = tekstBleduBazy(e);
         w.clear();
     }
     return w;
@@ -116,7 +117,7 @@ std::optional<KomunikatListy> ListaFirm::testBlokady(int id) const
                                 db::Params{{"x_id", id}});
     } catch (const db::DbError &e) {
         return KomunikatListy{QStringLiteral("UWAGA"), QStringLiteral("Wystąpił błąd wyboru firmy."),
-                              wNawiasach(QString::fromStdString(e.text())), clRed};
+                              wNawiasach(tekstBleduBazy(e)), clRed};
     }
     if (r.empty())
         return zmiana;

@@ -4,6 +4,7 @@
 
 #include "tform_frm_edit.h"
 
+#include <bledy_bazy.h>
 #include <dbgrid.h>
 #include <katalog_kolumn.h>
 #include <kolory.h>
@@ -226,7 +227,7 @@ void TForm_frm::Button_enterClick(QObject *Sender)
         } catch (const std::exception &e) {
             d.firma.id = 0;
             pokaz(KomunikatListy{QStringLiteral("UWAGA"), QStringLiteral("Wystąpił błąd wyboru firmy."),
-                                 wNawiasach(QString::fromUtf8(e.what())), clRed});
+                                 wNawiasach(tekstBledu(e)), clRed});
             ustaw_przyciski();
             return;
         }

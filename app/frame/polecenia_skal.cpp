@@ -1,5 +1,6 @@
 #include "polecenia_skal.h"
 
+#include <bledy_bazy.h>
 #include <pokaz_bledu.h>
 
 #include "skale_podatkowe.h"
@@ -56,7 +57,7 @@ void PIT1Click(QWidget *owner)
     try {
         s = czytaj_skale_pit(m, rok);
     } catch (const std::exception &e) {
-        blad_zapisu(QString::fromUtf8(e.what()));
+        blad_zapisu(tekstBledu(e));
         return;
     }
     TForm_skala_pit f(owner, rok);
@@ -103,7 +104,7 @@ void Stawki2Click(QWidget *owner)
     try {
         s = Tdm::get_stawki_vat(m, rok);
     } catch (const std::exception &e) {
-        blad_zapisu(QString::fromUtf8(e.what()));
+        blad_zapisu(tekstBledu(e));
         return;
     }
     const QString sekcja = QStringLiteral("FIRMA") + QString::number(d.firma.id);
@@ -141,7 +142,7 @@ void Ryczat1Click(QWidget *owner)
         if (d.FBCONNf)
             akt = Tdm::get_rycz_akt(*d.FBCONNf, rok);
     } catch (const std::exception &e) {
-        blad_zapisu(QString::fromUtf8(e.what()));
+        blad_zapisu(tekstBledu(e));
         return;
     }
     TForm_skala_rycz f(owner, rok);
@@ -193,7 +194,7 @@ void Parametry1Click(QWidget *owner)
         try {
             s = czytaj_skale_zdr(m, rok);
         } catch (const std::exception &e) {
-            blad_zapisu(QString::fromUtf8(e.what()));
+            blad_zapisu(tekstBledu(e));
             return;
         }
         TForm_skala_zdr f(owner, rok);
@@ -213,7 +214,7 @@ void Parametry1Click(QWidget *owner)
     try {
         s = czytaj_skale_zdr_rycz(m, rok);
     } catch (const std::exception &e) {
-        blad_zapisu(QString::fromUtf8(e.what()));
+        blad_zapisu(tekstBledu(e));
         return;
     }
     TForm_zdr_rycz_skala f(owner, rok);

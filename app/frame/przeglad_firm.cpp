@@ -1,5 +1,7 @@
 #include "przeglad_firm.h"
 
+#include <bledy_bazy.h>
+
 #include "tdm.h"
 
 #include <vimo/db/db.h>
@@ -64,7 +66,7 @@ Tile_ks liczba_ksiegowan(const rdanebazy &dane, const rident_frm &firma, int rok
     // says which table or file failed.
     const auto blad = [&t](const std::exception &e) {
         t.daneok = false;
-        t.ident_frm.logo = QStringLiteral("Błąd odczytu bazy firmy: ") + QString::fromUtf8(e.what()).simplified();
+        t.ident_frm.logo = QStringLiteral("Błąd odczytu bazy firmy: ") + tekstBledu(e).simplified();
     };
     db::Connection f;
     try {

@@ -1,5 +1,6 @@
 #include "skale_podatkowe.h"
 
+#include <bledy_bazy.h>
 #include <tdm.h>
 #include <vimo/db/db.h>
 
@@ -159,7 +160,7 @@ WynikZapisuSkali zapisz_skale(db::Connection &m, const std::string &tabela, int 
         }
     } catch (const std::exception &e) {
         w.stan = WynikZapisuSkali::Blad;
-        w.blad = QString::fromUtf8(e.what());
+        w.blad = tekstBledu(e);
     }
     return w;
 }

@@ -13,6 +13,7 @@
 #include "tform_operatorzy.h"
 #include "watek.h"
 
+#include <ekran_dokowany.h>
 #include <kolory.h>
 #include <pokaz_bledu.h>
 #include <tform_conowego.h>
@@ -1126,6 +1127,20 @@ void TMain_form::dokujNaMain(QWidget *forma, QWidget *wroc_do)
         QTimer::singleShot(0, this, [this, wroc] { oddajFokus(wroc); });
     }));
     forma->show();
+}
+
+void TMain_form::zamknijEkrany()
+{
+    const QList<QWidget *> ekrany = Panel_main->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (auto it = ekrany.crbegin(); it != ekrany.crend(); ++it) {
+        QWidget *w = *it;
+        if (!w->testAttribute(Qt::WA_DeleteOnClose))
+            continue;
+        if (auto *e = qobject_cast<dialogi::EkranDokowany *>(w))
+            e->setZamykanieWolne(true);
+        w->setProperty("zamykanieWolne", true);
+        w->close();
+    }
 }
 
 void TMain_form::dokujNaPanelu(QWidget *forma, QWidget *panel)

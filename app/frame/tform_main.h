@@ -168,6 +168,7 @@ public:
     bool mozeZamknac(QWidget *forma) override;
     void czekaj(bool onm, const QString &text) override;
     void drukuje(bool onm) override;
+    void zamknijEkrany() override;
 
     // Tdm::WidokFirmy
     void pokaz_panel_firmy(const Tdm::PanelFirmy &panel) override;

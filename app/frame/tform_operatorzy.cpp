@@ -3,6 +3,7 @@
 #include "operatorzy.h"
 #include "tdm.h"
 
+#include <bledy_bazy.h>
 #include <kolory.h>
 #include <pokaz_bledu.h>
 #include <vimo/db/db.h>
@@ -117,7 +118,7 @@ void TForm_operatorzy::odswiez()
         if (!r.empty())
             DBGrid1->selectRow(0);
     } catch (const db::DbError &e) {
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromStdString(e.text()));
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), tekstBleduBazy(e));
     }
 }
 

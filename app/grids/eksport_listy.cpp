@@ -8,6 +8,7 @@
 #include "ustawgrid.h"
 
 #include <algorithm>
+#include <bledy_bazy.h>
 #include <codepage.h>
 #include <inifile.h>
 #include <sciezki.h>
@@ -206,8 +207,8 @@ std::optional<int64_t> dziesiatetysieczne(const db::Value &v)
 QString komunikat(const std::exception &e)
 {
     if (const auto *dbe = dynamic_cast<const db::DbError *>(&e))
-        return QString::fromStdString(dbe->text());
-    return QString::fromUtf8(e.what());
+        return tekstBleduBazy(*dbe);
+    return tekstBledu(e);
 }
 
 // A temporary name beside the target, so that the final rename stays on
@@ -222,12 +223,11 @@ QString plikTymczasowy(const QString &plik)
 QString zapiszBajty(const QString &plik, const QByteArray &dane)
 {
     QSaveFile f(plik);
-    if (!f.open(QIODevice::WriteOnly))
-        return f.errorString();
-    if (f.write(dane) != dane.size())
-        return f.errorString();
-    if (!f.commit())
-        return f.errorString();
+    errno = 0;
+    // The flush before the commit: a commit whose own flush fails still
+    // puts the short file in the old one's place.
+    if (!f.open(QIODevice::WriteOnly) || f.write(dane) != dane.size() || !f.flush() || !f.commit())
+        return bladZapisuPliku(plik, errno, f.errorString());
     return {};
 }
 
@@ -809,15 +809,20 @@ QString zapiszXls(const ClientDataSet &ds, const std::vector<KolumnaEksportu> &k
     if (!ds.active())
         return QStringLiteral("Zbiór danych jest zamknięty");
     const QString tmp = plikTymczasowy(plik);
+    // The workbook's library says only that its file failed; the system's
+    // code tells a full disk.
+    errno = 0;
     const QString blad = zapiszSkoroszyt(ds, widoczne(ds, kolumny), tytul, tmp);
     if (!blad.isEmpty()) {
+        const int kod = errno;
         QFile::remove(tmp);
-        return blad;
+        return bladZapisuPliku(plik, kod, blad);
     }
     if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(plik).constData()) != 0) {
-        const QString e = QString::fromLocal8Bit(std::strerror(errno));
+        const int kod = errno;
+        const QString e = QString::fromLocal8Bit(std::strerror(kod));
         QFile::remove(tmp);
-        return e + QStringLiteral(": ") + plik;
+        return bladZapisuPliku(plik, kod, e + QStringLiteral(": ") + plik);
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #include "form_filtr.h"
 
+#include <bledy_bazy.h>
+
 #include "kolory.h"
 #include "pole_daty.h"
 #include "tform_info.h"
@@ -237,7 +239,7 @@ bool TF_filtruj::wykonaj(const std::function<void()> &krok)
     } catch (const std::exception &e) {
         // the list keeps the filters it had; the dialog stays open
         m_logika->manager().endUpdate();
-        pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Błąd filtru"), QString::fromUtf8(e.what()), clRed,
+        pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Błąd filtru"), tekstBledu(e), clRed,
                    dialogi::kolory::clWhite);
         return false;
     }

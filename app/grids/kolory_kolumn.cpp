@@ -4,6 +4,7 @@
 #include "tform_kolory.h"
 #include "ustawgrid.h"
 
+#include <bledy_bazy.h>
 #include <inifile.h>
 #include <pokaz_bledu.h>
 #include <tdm.h>
@@ -73,7 +74,7 @@ void Ustawkolorkolumny1Click()
     } catch (const std::exception &e) {
         grid->OnMouseDown = GridMouseDown;
         grid->Columns.changed();
-        dm().qq(QStringLiteral("BŁĄD ") + wNawiasach(QString::fromUtf8(e.what())));
+        dm().qq(QStringLiteral("BŁĄD ") + wNawiasach(tekstBledu(e)));
         return;
     }
     grid->OnMouseDown = GridMouseDown;

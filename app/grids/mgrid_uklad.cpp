@@ -1,5 +1,6 @@
 #include "mgrid_uklad.h"
 
+#include <bledy_bazy.h>
 #include <sciezki.h>
 
 #include <QDir>
@@ -246,7 +247,7 @@ WynikUkladu wczytajUklad(const QString &plik)
             }
     } catch (const std::exception &e) {
         w.stan = StanUkladu::bledny;
-        w.blad = QString::fromStdString(e.what());
+        w.blad = tekstBledu(e);
         w.uklad = {};
         return w;
     }
@@ -319,7 +320,9 @@ QString zapiszUklad(const QString &plik, const UkladSiatki &u)
     }
     x.writeEndElement();
     x.writeEndDocument();
-    if (x.hasError() || !f.commit())
+    // The flush before the commit: a commit whose own flush fails still
+    // puts the short file in the old one's place.
+    if (x.hasError() || !f.flush() || !f.commit())
         return f.errorString();
     return {};
 }

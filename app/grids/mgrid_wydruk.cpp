@@ -2,6 +2,7 @@
 
 #include "mgrid_konfig.h"
 
+#include <bledy_bazy.h>
 #include <pokaz_bledu.h>
 #include <surface.h>
 #include <tdm.h>
@@ -9,7 +10,6 @@
 #include <QDateTime>
 
 #include <algorithm>
-
 
 using vimo::dane::jestDatowy;
 using vimo::dane::jestTekstowy;
@@ -272,7 +272,7 @@ refekt printTable(const dane::ClientDataSet &ds, const DaneWydruku &d, const PYX
         }
     } catch (const std::exception &ex) {
         wynik.ok = false;
-        wynik.text = QStringLiteral("Error: ") + wNawiasach(QString::fromUtf8(ex.what()));
+        wynik.text = QStringLiteral("Error: ") + wNawiasach(tekstBledu(ex));
     }
     return wynik;
 }
@@ -312,7 +312,7 @@ refekt printSummary(const DaneWydruku &d, const PYXrparamstamp &p, const QString
         e.zakoncz();
     } catch (const std::exception &ex) {
         wynik.ok = false;
-        wynik.text = QStringLiteral("Error: [") + QString::fromUtf8(ex.what()) + u']';
+        wynik.text = QStringLiteral("Error: [") + tekstBledu(ex) + u']';
     }
     return wynik;
 }

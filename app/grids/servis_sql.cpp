@@ -1,5 +1,7 @@
 #include "servis_sql.h"
 
+#include <bledy_bazy.h>
+
 #include <vimo/db/connection.h>
 #include <vimo/db/error.h>
 #include <vimo/db/transaction.h>
@@ -47,9 +49,9 @@ int SerwisSql::zatwierdz()
         m_blad = m_ds->errormessage;
         return n;
     } catch (const db::DbError &e) {
-        m_blad = QString::fromStdString(e.text());
+        m_blad = tekstBleduBazy(e);
     } catch (const std::exception &e) {
-        m_blad = QString::fromUtf8(e.what());
+        m_blad = tekstBledu(e);
     }
     return -1;
 }
@@ -64,7 +66,7 @@ int SerwisSql::usun()
             m_ds->cds.cancel();
         m_ds->cds.deleteRecord();
     } catch (const std::exception &e) {
-        m_blad = QString::fromUtf8(e.what());
+        m_blad = tekstBledu(e);
         return -1;
     }
     return zatwierdz();

@@ -5,6 +5,7 @@
 #include "tform_info.h"
 #include "wyrazenie_filtra.h"
 
+#include <bledy_bazy.h>
 #include <wynik.h>
 #include <money.h>
 
@@ -146,7 +147,7 @@ QString zastosuj_tabele(const aos &tabela, ClientDataSet &ds)
             ds.setFiltered(true);
         }
     } catch (const dane::DataSetError &e) {
-        return QString::fromStdString(e.what());
+        return tekstBledu(e);
     }
     if (zakladka != 0 && ds.bookmarkValid(zakladka))
         ds.gotoBookmark(zakladka);

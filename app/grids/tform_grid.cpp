@@ -8,6 +8,7 @@
 #include "tform_info.h"
 #include "tform_szukaj.h"
 
+#include <bledy_bazy.h>
 #include <pokaz_bledu.h>
 #include <tdm.h>
 #include <vimo/db/db.h>
@@ -371,7 +372,7 @@ refekt wczytajZapytanie(dane::ClientDataSet &CDS, db::Connection &polaczenie, co
         r.text = QStringLiteral("OK");
     } catch (const std::exception &e) {
         CDS.close();
-        r.text = QString::fromUtf8(e.what());
+        r.text = tekstBledu(e);
     }
     return r;
 }

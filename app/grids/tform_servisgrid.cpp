@@ -3,6 +3,7 @@
 #include "dbgrid.h"
 #include "kolory.h"
 
+#include <bledy_bazy.h>
 #include <pokaz_bledu.h>
 #include <tdm.h>
 
@@ -214,7 +215,7 @@ void TForm_servisgrid::Button_nextClick()
         JvDBGrid1->setDataSet(nullptr);
         m_serwis.nastepne();
     } catch (const std::exception &e) {
-        dm().qq(QStringLiteral("Fatal error. ") + wNawiasach(QString::fromUtf8(e.what())));
+        dm().qq(QStringLiteral("Fatal error. ") + wNawiasach(tekstBledu(e)));
         zamknij(QDialog::Rejected);
         return;
     }

@@ -18,6 +18,7 @@
 #include "tform_kolory.h"
 #include "ustawgrid.h"
 
+#include <bledy_bazy.h>
 #include <surface.h>
 
 #include <QApplication>
@@ -1425,7 +1426,7 @@ void TMgrid::zestawyFiltrow()
             saveFiltersToDB();
         } catch (const std::exception &e) {
             pokaz_info(basePanel, QStringLiteral("BŁĄD"), QStringLiteral("Błąd zapisu zestawów filtrów"),
-                       QString::fromUtf8(e.what()), clRed, dialogi::kolory::clWhite);
+                       tekstBledu(e), clRed, dialogi::kolory::clWhite);
         }
         loadFiltersFromDB();
     }

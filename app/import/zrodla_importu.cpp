@@ -1,5 +1,6 @@
 #include "zrodla_importu.h"
 
+#include <bledy_bazy.h>
 #include <sciezki.h>
 #include <tdm.h>
 
@@ -109,7 +110,7 @@ refekt sprawdz_polaczenie(const rdanebazy &d)
     } catch (const db::DbError &e) {
         r.ok = false;
         // the server's own words (English) follow as the detail
-        const QString serwer = QString::fromStdString(e.text());
+        const QString serwer = tekstBleduBazy(e);
         r.text = QStringLiteral("Błąd połączenia z bazą: ") + opisBleduPolaczenia(serwer) + QStringLiteral("\r[") + serwer
                  + u']';
         return r;
@@ -129,7 +130,7 @@ refekt sprawdz_polaczenie(const rdanebazy &d)
         }
     } catch (const db::DbError &e) {
         r.ok = false;
-        r.text += QStringLiteral("\rBłąd odczytu danych z bazy VIMO-VZ. [") + QString::fromStdString(e.text()) + u']';
+        r.text += QStringLiteral("\rBłąd odczytu danych z bazy VIMO-VZ. [") + tekstBleduBazy(e) + u']';
     }
     try {
         c.close();

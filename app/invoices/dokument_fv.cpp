@@ -1,12 +1,12 @@
 #include "dokument_fv.h"
 
+#include <bledy_bazy.h>
 #include <pokaz_bledu.h>
 #include <tdm.h>
 
 #include <vimo/db/db.h>
 
 #include <cmath>
-
 
 namespace vimo::faktury {
 
@@ -32,7 +32,7 @@ Wynik bladZapisu(const char *linia1, const std::exception &e)
     Wynik w;
     w.tytul = QStringLiteral("BŁĄD");
     w.linia1 = QString::fromUtf8(linia1);
-    w.linia2 = wNawiasach(QString::fromUtf8(e.what()));
+    w.linia2 = wNawiasach(tekstBledu(e));
     return w;
 }
 

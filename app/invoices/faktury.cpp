@@ -1,5 +1,6 @@
 #include "faktury.h"
 
+#include <bledy_bazy.h>
 #include <kwoty_kolumn.h>
 #include <pokaz_bledu.h>
 #include <tdm.h>
@@ -13,7 +14,6 @@
 
 #include <chrono>
 #include <thread>
-
 
 namespace vimo::faktury {
 
@@ -428,7 +428,7 @@ Wynik zatwierdz(db::Connection &c, Faktura &f, const QString &login)
     } catch (const std::exception &e) {
         w.tytul = QStringLiteral("BŁĄD");
         w.linia1 = QStringLiteral("Wystąpił błąd przy zatwierdzaniu faktury");
-        w.linia2 = wNawiasach(QString::fromUtf8(e.what()));
+        w.linia2 = wNawiasach(tekstBledu(e));
         return w;
     }
 }
@@ -451,7 +451,7 @@ Wynik usun(db::Connection &c, int64_t id, const QString &login)
     } catch (const std::exception &e) {
         w.tytul = QStringLiteral("BŁĄD");
         w.linia1 = QStringLiteral("Wystąpił błąd kasowania");
-        w.linia2 = wNawiasach(QString::fromUtf8(e.what()));
+        w.linia2 = wNawiasach(tekstBledu(e));
     }
     return w;
 }

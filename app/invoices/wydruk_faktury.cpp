@@ -1,5 +1,6 @@
 #include "wydruk_faktury.h"
 
+#include <bledy_bazy.h>
 #include <moje_drukowanie.h>
 #include <tdm.h>
 
@@ -287,7 +288,7 @@ bool drukujFakture(moje_drukowanie &md, const Faktura &f, const QStringList &odw
     } catch (const std::exception &e) {
         md.druk_stop(false);
         if (blad)
-            *blad = QString::fromUtf8(e.what());
+            *blad = tekstBledu(e);
         return false;
     }
 }

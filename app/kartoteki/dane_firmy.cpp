@@ -1,5 +1,6 @@
 #include "dane_firmy.h"
 
+#include <bledy_bazy.h>
 #include <tdm.h>
 
 #include <vimo/db/db.h>
@@ -174,7 +175,7 @@ refekt zapisz(db::Connection &f, const WierszFirmy &w, bool zmiana, int rokZmian
         r.id = id;
     } catch (const std::exception &e) {
         r.ok = false;
-        r.text = QString::fromUtf8(e.what());
+        r.text = tekstBledu(e);
     }
     return r;
 }
@@ -189,7 +190,7 @@ refekt usun(db::Connection &f, int id)
         r.ok = true;
     } catch (const std::exception &e) {
         r.ok = false;
-        r.text = QString::fromUtf8(e.what());
+        r.text = tekstBledu(e);
     }
     return r;
 }

@@ -1,5 +1,6 @@
 #include "ksiegi_firmy.h"
 
+#include <bledy_bazy.h>
 #include <tdm.h>
 
 #include <vimo/db/db.h>
@@ -58,7 +59,7 @@ refekt przenumeruj_ksiege(db::Connection &f, int idKsiegi, int rok, int nr_bazow
         r.ok = true;
     } catch (const std::exception &e) {
         r.ok = false;
-        r.text = QString::fromUtf8(e.what());
+        r.text = tekstBledu(e);
     }
     return r;
 }
@@ -114,7 +115,7 @@ refekt zapisz(db::Connection &f, const Ksiega &k, int rok, bool zasadyOgolne, co
         r.id = id;
     } catch (const std::exception &e) {
         r.ok = false;
-        r.text = QString::fromUtf8(e.what());
+        r.text = tekstBledu(e);
     }
     return r;
 }
@@ -137,7 +138,7 @@ refekt usun(db::Connection &f, int idKsiegi, const QString &login)
         r.ok = true;
     } catch (const std::exception &e) {
         r.ok = false;
-        r.text = QString::fromUtf8(e.what());
+        r.text = tekstBledu(e);
     }
     return r;
 }

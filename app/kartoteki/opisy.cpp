@@ -1,5 +1,6 @@
 #include "opisy.h"
 
+#include <bledy_bazy.h>
 #include <tdm.h>
 
 #include <vimo/db/db.h>
@@ -79,7 +80,7 @@ refekt zapisz(db::Connection &m, const Opis &o, int idFirmy)
         r.id = id;
     } catch (const std::exception &e) {
         r.ok = false;
-        r.text = QString::fromUtf8(e.what());
+        r.text = tekstBledu(e);
     }
     return r;
 }
@@ -94,7 +95,7 @@ refekt usun(db::Connection &m, int id)
         r.ok = true;
     } catch (const std::exception &e) {
         r.ok = false;
-        r.text = QString::fromUtf8(e.what());
+        r.text = tekstBledu(e);
     }
     return r;
 }

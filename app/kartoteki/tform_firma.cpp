@@ -2,6 +2,7 @@
 
 #include "tform_urz_sk.h"
 
+#include <bledy_bazy.h>
 #include <dbgrid.h>
 #include <katalog_kolumn.h>
 #include <kolory.h>
@@ -725,7 +726,7 @@ void TForm_firma::ostrzezUdzialy()
             d.pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Suma udziałów nie równa się 100%"), o,
                          clYellow, clBlack);
     } catch (const std::exception &e) {
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()), dialogi::kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), tekstBledu(e), dialogi::kolory::clWhite);
     }
 }
 
@@ -776,7 +777,7 @@ void TForm_firma::odswiez(int id)
             m_wiersze = dane_firmy::wczytaj(*d.FBCONNf);
         } catch (const std::exception &e) {
             r.ok = false;
-            r.text = QString::fromUtf8(e.what());
+            r.text = tekstBledu(e);
         }
     }
     CDS_firma.afterScroll = [this](dane::ClientDataSet &) { wypelnij(); };
@@ -915,7 +916,7 @@ void TForm_firma::Button_zapiszClick()
             return;
         }
     } catch (const std::exception &e) {
-        pokazBlad(this, QStringLiteral("Zapis nie powiódł się"), QString::fromUtf8(e.what()), dialogi::kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Zapis nie powiódł się"), tekstBledu(e), dialogi::kolory::clWhite);
         return;
     }
     const QString pytanie = QStringLiteral("Zapisać dane jako ")

@@ -1,5 +1,6 @@
 #include "urzedy_skarbowe.h"
 
+#include <bledy_bazy.h>
 #include <tdm.h>
 
 #include <vimo/db/db.h>
@@ -63,7 +64,7 @@ refekt zapisz(db::Connection &m, const DaneUrzedu &d, const QString &login)
         r.id = id;
     } catch (const std::exception &e) {
         r.ok = false;
-        r.text = QString::fromUtf8(e.what());
+        r.text = tekstBledu(e);
     }
     return r;
 }
@@ -80,7 +81,7 @@ refekt usun(db::Connection &m, int id, const QString &login)
         r.id = id;
     } catch (const std::exception &e) {
         r.ok = false;
-        r.text = QString::fromUtf8(e.what());
+        r.text = tekstBledu(e);
     }
     return r;
 }

@@ -1,5 +1,6 @@
 #include "wspolnicy_firmy.h"
 
+#include <bledy_bazy.h>
 #include <tdm.h>
 
 #include <vimo/db/db.h>
@@ -174,7 +175,7 @@ refekt zapisz(db::Connection &f, const Wspolnik &w, int rok, const QString &logi
         r.id = id;
     } catch (const std::exception &e) {
         r.ok = false;
-        r.text = QString::fromUtf8(e.what());
+        r.text = tekstBledu(e);
     }
     return r;
 }
@@ -198,7 +199,7 @@ refekt usun(db::Connection &f, int idWsp, const QString &login)
         r.ok = true;
     } catch (const std::exception &e) {
         r.ok = false;
-        r.text = QString::fromUtf8(e.what());
+        r.text = tekstBledu(e);
     }
     return r;
 }

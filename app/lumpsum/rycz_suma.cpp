@@ -1,5 +1,6 @@
 #include "rycz_suma.h"
 
+#include <bledy_bazy.h>
 #include <moje_drukowanie.h>
 #include <tdm.h>
 
@@ -299,7 +300,7 @@ refekt zapiszPitRycz(db::Connection &f, const ZapisPitRycz &z)
         wynik.text = QStringLiteral("OK");
     } catch (const std::exception &e) {
         wynik.ok = false;
-        wynik.text = QString::fromUtf8(e.what());
+        wynik.text = tekstBledu(e);
     }
     return wynik;
 }

@@ -1,5 +1,6 @@
 #include "tform_rycz_suma.h"
 
+#include <bledy_bazy.h>
 #include <moje_drukowanie.h>
 #include <pokaz_bledu.h>
 #include <przelew_us.h>
@@ -350,7 +351,7 @@ void TForm_rycz_suma::CB_podatnikChange()
             okres_podsumowania.id = st.id;
             m_zaplacono = st.zaplacono;
         } catch (const std::exception &e) {
-            pokazBladLog(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()),
+            pokazBladLog(this, QStringLiteral("Wystąpił błąd"), tekstBledu(e),
                          QStringLiteral("Form_rycz_suma.CB_podatnikChange"));
         }
         Label_zaplacono->setText(kwota2(m_zaplacono));
@@ -534,7 +535,7 @@ void TForm_rycz_suma::Button_drukClick()
         report::drukuj(*sz, printing::polaPrzelewuUS(parametryPrzelewu(rv.kwota_p7, rv.gotowka), rv.gotowka), *s);
         s->zakoncz();
     } catch (const std::exception &e) {
-        pokazBladLog(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), QString::fromUtf8(e.what()),
+        pokazBladLog(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), tekstBledu(e),
                      QStringLiteral("Druk przelewu PIT"));
     }
     d.drukuje(false);
@@ -616,7 +617,7 @@ void TForm_rycz_suma::Button_ZUSClick(KolumnaUbezp k)
             wylicz();
         }
     } catch (const std::exception &e) {
-        pokazBladLog(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()),
+        pokazBladLog(this, QStringLiteral("Wystąpił błąd"), tekstBledu(e),
                      QStringLiteral("Form_rycz_suma.Button_ZUSClick"));
     }
     edycja->setFocus();

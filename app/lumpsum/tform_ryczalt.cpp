@@ -3,6 +3,7 @@
 #include "ryczalt_lista.h"
 #include "tform_rycz_suma.h"
 
+#include <bledy_bazy.h>
 #include <podsumowanie_mcy.h>
 
 #include <dbgrid.h>
@@ -164,7 +165,7 @@ void TForm_ryczalt::FormShow()
     try {
         sr = Tdm::get_stawki_rycz(*d.FBCONNm, *d.FBCONNf, okres.rok);
     } catch (const std::exception &e) {
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()));
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), tekstBledu(e));
     }
     rdzen_komendy = rdzenKomendy(sr);
     if (otworz()) {
@@ -178,7 +179,7 @@ void TForm_ryczalt::FormShow()
         try {
             grids::ustawgrid(*fg.grid, grids::ustaw_nagl(QStringLiteral("RYCZ")), QString());
         } catch (const std::exception &e) {
-            pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()));
+            pokazBlad(this, QStringLiteral("Wystąpił błąd"), tekstBledu(e));
         }
         grids::grid_kol_v(*fg.grid, QStringLiteral("INNE"), inne);
         zmiescOgolemNaEkranie(*fg.grid, grids::TJvDBGrid::screenSize().width());
@@ -313,7 +314,7 @@ refekt TForm_ryczalt::freshrec(int id)
         Label_opened->setText(QStringLiteral("Refr. w ") + sekundy(t));
     } catch (const std::exception &e) {
         r.ok = false;
-        r.text = QString::fromUtf8(e.what());
+        r.text = tekstBledu(e);
     }
     ds.afterScroll = poScroll;
     return r;
@@ -345,7 +346,7 @@ void TForm_ryczalt::Button_lastClick()
                          clMoneyGreen, clBlack);
         }
     } catch (const std::exception &e) {
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()));
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), tekstBledu(e));
     }
     forma_grida->grid->setFocus();
 }
@@ -392,7 +393,7 @@ void TForm_ryczalt::Button_drukClick()
         if (!wynik.ok)
             throw std::runtime_error(wynik.text.toStdString());
     } catch (const std::exception &e) {
-        pokazBlad(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), QString::fromUtf8(e.what()));
+        pokazBlad(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), tekstBledu(e));
     }
 }
 
@@ -463,7 +464,7 @@ void TForm_ryczalt::Button_LClick(QObject *Sender)
         }
     } catch (const std::exception &e) {
         d.czekaj(false);
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()));
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), tekstBledu(e));
         return;
     }
     if (suma.si.abs() < Money::fromRaw(90)) {

@@ -1,5 +1,7 @@
 #include "wpis_ryczaltu.h"
 
+#include <bledy_bazy.h>
+
 #include "kwoty.h"
 #include "tdm.h"
 
@@ -69,7 +71,7 @@ void autorZmiany(db::Params &p, const db::Value &kiedy)
 
 QString blad(const db::DbError &e)
 {
-    return QString::fromStdString(e.text());
+    return tekstBleduBazy(e);
 }
 
 // Runs a write; a failure of the database or of one of its steps ends it
@@ -84,7 +86,7 @@ WynikZapisu wykonajZapis(Zapis &&zapis)
     } catch (const db::DbError &err) {
         w.text = blad(err);
     } catch (const std::exception &err) {
-        w.text = QString::fromUtf8(err.what());
+        w.text = tekstBledu(err);
     }
     return w;
 }

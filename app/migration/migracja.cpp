@@ -1,6 +1,7 @@
 #include "migracja.h"
 #include "migracja_p.h"
 
+#include <bledy_bazy.h>
 #include <sciezki.h>
 #include <tdm.h>
 
@@ -380,7 +381,7 @@ bool Migracja::sprawdzFirme(const QString &folder, PropozycjaMigracji *propozycj
     try {
         daneUzytkownika();
     } catch (const std::exception &e) {
-        return niepowodzenie(q("Nie można odczytać danych użytkownika (USER.DBF): ") + QString::fromStdString(e.what()));
+        return niepowodzenie(q("Nie można odczytać danych użytkownika (USER.DBF): ") + tekstBledu(e));
     }
     return true;
 }
@@ -456,7 +457,7 @@ WynikMigracji Migracja::migruj(const OpcjeMigracji &opcje)
         m_widok->postepKoniec();
         wynik = WynikMigracji::Blad;
         dopisz(q("_______ BŁĄD: _______"));
-        QString linia = QString::fromStdString(e.what()) + u':' + modulBledu(e) + (migr1firmy ? s.pozycja : QString());
+        QString linia = tekstBledu(e) + u':' + modulBledu(e) + (migr1firmy ? s.pozycja : QString());
         linia.replace(u'\r', u' ').replace(u'\n', u' ');
         dopisz(linia);
     }

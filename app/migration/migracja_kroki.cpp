@@ -2,6 +2,7 @@
 #include "migracja.h"
 #include "migracja_p.h"
 
+#include <bledy_bazy.h>
 #include <tdm.h>
 #include "migracja_p.h"
 
@@ -70,7 +71,7 @@ void Migracja::krokFirma(Stan &s)
     try {
         Zapis(*s.t, "firma", QString(), false).aktualizuj(id.toInt(), w);
     } catch (const db::DbError &e) {
-        throw BladMigracji(q("Dane firmy (local) ") + QString::fromStdString(e.what()));
+        throw BladMigracji(q("Dane firmy (local) ") + tekstBledu(e));
     }
 
     // The firm list lives in the main database, outside the run's transaction.
@@ -94,7 +95,7 @@ void Migracja::krokFirma(Stan &s)
         }
         m.commit();
     } catch (const db::DbError &e) {
-        throw BladMigracji(q("Dane firmy (lista_frm) ") + QString::fromStdString(e.what()));
+        throw BladMigracji(q("Dane firmy (lista_frm) ") + tekstBledu(e));
     }
 }
 
@@ -147,7 +148,7 @@ void Migracja::krokWspolnicy(Stan &s)
                 byli.emplace(lp, id);
             }
         } catch (const db::DbError &e) {
-            throw BladMigracji(q("Lista wspólników: ") + QString::fromStdString(e.what()));
+            throw BladMigracji(q("Lista wspólników: ") + tekstBledu(e));
         }
         try {
             const auto odT = [](bool b) { return b ? "N" : "T"; };
@@ -169,7 +170,7 @@ void Migracja::krokWspolnicy(Stan &s)
                              " VALUES (-1, :x_wsp, 0, :x_typ, :x_ulga, :x_okres)", p);
             }
         } catch (const db::DbError &e) {
-            throw BladMigracji(q("Błąd podtabeli wspólnika ") + QString::fromStdString(e.what()));
+            throw BladMigracji(q("Błąd podtabeli wspólnika ") + tekstBledu(e));
         }
     }
     // The new firm's default partner goes with its PIT settings: a row left
@@ -257,7 +258,7 @@ void Migracja::krokKsiegi(Stan &s)
                 byli.emplace(lp, m.new_id);
             }
         } catch (const db::DbError &e) {
-            throw BladMigracji(q("Lista ksiąg: ") + QString::fromStdString(e.what()));
+            throw BladMigracji(q("Lista ksiąg: ") + tekstBledu(e));
         }
         s.mapa.push_back(m);
     }

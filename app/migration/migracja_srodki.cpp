@@ -2,6 +2,7 @@
 #include "migracja.h"
 #include "migracja_p.h"
 
+#include <bledy_bazy.h>
 #include <tdm.h>
 #include "migracja_p.h"
 
@@ -68,7 +69,7 @@ void Migracja::krokSrodki(Stan &s)
             else
                 zapis.wstaw(-int(n), int(n), w);
         } catch (const db::DbError &e) {
-            throw BladMigracji(q("Lista śr. trwałych (%1): ").arg(n) + QString::fromStdString(e.what()));
+            throw BladMigracji(q("Lista śr. trwałych (%1): ").arg(n) + tekstBledu(e));
         }
     }
     m_widok->postepKoniec();
@@ -110,7 +111,7 @@ void Migracja::krokWyposazenie(Stan &s)
             else
                 zapis.wstaw(-int(n), int(n), w);
         } catch (const db::DbError &e) {
-            throw BladMigracji(q("Wyposażenie (%1): ").arg(n) + QString::fromStdString(e.what()));
+            throw BladMigracji(q("Wyposażenie (%1): ").arg(n) + tekstBledu(e));
         }
     }
     m_widok->postepKoniec();

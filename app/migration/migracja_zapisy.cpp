@@ -4,6 +4,7 @@
 #include "migracja_p.h"
 #include "potok.h"
 
+#include <bledy_bazy.h>
 #include <tdm.h>
 
 #include <algorithm>
@@ -494,7 +495,7 @@ void Migracja::krokKorekty(Stan &s, const OpcjeMigracji &o)
             else
                 zapis.wstaw(-int(n), klucz, w);
         } catch (const db::DbError &e) {
-            throw BladMigracji(q("Rej.kor. (%1): ").arg(n) + QString::fromStdString(e.what()));
+            throw BladMigracji(q("Rej.kor. (%1): ").arg(n) + tekstBledu(e));
         }
     }
     m_widok->postepKoniec();
@@ -553,7 +554,7 @@ void Migracja::krokUsunKsiegi(Stan &s, bool /*ksiega*/)
                      " ((SELECT COUNT(id) FROM kpr WHERE nr_kpr=ksiegi.id)=0) AND"
                      " ((SELECT COUNT(id) FROM rycz WHERE nr_rycz=ksiegi.id)=0) AND (COALESCE(lp_migr, 0)=0))");
     } catch (const db::DbError &e) {
-        Tdm::error_log(QStringLiteral("migracja"), QString::fromStdString(e.what()));
+        Tdm::error_log(QStringLiteral("migracja"), tekstBledu(e));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "migracja.h"
 
+#include <bledy_bazy.h>
 #include <wynik.h>
 #include <kolory.h>
 #include <tdm.h>
@@ -253,7 +254,7 @@ void TForm_migracja::Button_sprawdzClick()
         ustawStatus(clRed, q("Komunikaty:"));
         m_dm.czekaj(false);
         setEnabled(true);
-        m_dm.pokaz_info(this, q("BŁĄD"), q("Wystąpił błąd"), wNawiasach(QString::fromStdString(e.what())), clRed,
+        m_dm.pokaz_info(this, q("BŁĄD"), q("Wystąpił błąd"), wNawiasach(tekstBledu(e)), clRed,
                         dialogi::kolory::clWhite);
         return;
     }

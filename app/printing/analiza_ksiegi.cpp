@@ -3,6 +3,7 @@
 #include <vimo/db/db.h>
 #include <vimo/db/error.h>
 
+#include <bledy_bazy.h>
 #include <client_dataset.h>
 #include <eksport_listy.h>
 
@@ -106,7 +107,7 @@ WynikAnalizy wczytajAnalize(db::Connection &f, const raktywna_ksiega &ksiega, in
         w.wiersze = f.query(zapytanieAnalizy(), parametryAnalizy(ksiega, rok, k, dzis));
         w.ok = true;
     } catch (const std::exception &e) {
-        w.blad = QString::fromUtf8(e.what());
+        w.blad = tekstBledu(e);
     }
     return w;
 }

@@ -3,6 +3,7 @@
 #include "moje_drukowanie.h"
 #include "tform_stamp.h"
 
+#include <bledy_bazy.h>
 #include <dbgrid.h>
 #include <pokaz_bledu.h>
 #include <tdm.h>
@@ -13,7 +14,6 @@
 #include <QWidget>
 
 #include <cmath>
-
 
 namespace vimo::printing {
 
@@ -353,7 +353,7 @@ void druk_tabeli(QWidget *owner, bool pokazOpcje, grids::TJvDBGrid &grid, grids:
     } catch (const std::exception &ex) {
         grid.setEnabled(true);
         wynik.ok = false;
-        wynik.text = QStringLiteral("Błąd druku: ") + wNawiasach(QString::fromUtf8(ex.what()));
+        wynik.text = QStringLiteral("Błąd druku: ") + wNawiasach(tekstBledu(ex));
     }
 }
 

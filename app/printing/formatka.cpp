@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QStringConverter>
 
+#include <bledy_bazy.h>
 #include <codepage.h>
 
 #include <cmath>
@@ -225,7 +226,7 @@ bool moje_drukowanie::druk_formatki(const QString &plik, const QStringList &zmie
             }
         }
     } catch (const std::exception &e) {
-        bladFormatki(QString::fromUtf8(e.what()));
+        bladFormatki(tekstBledu(e));
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "druk_tabeli.h"
 #include "moje_drukowanie.h"
 
+#include <bledy_bazy.h>
 #include <wynik.h>
 #include <dbgrid.h>
 #include <kolory.h>
@@ -316,7 +317,7 @@ void TForm_podsumowanie::Button_drukujClick()
         drukujPodsumowanie(e, Label_tytul->text(), lit, myfiltr);
     } catch (const std::exception &ex) {
         pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd podczas wydruku"),
-                   wNawiasach(QString::fromUtf8(ex.what())), clRed, clBlack);
+                   wNawiasach(tekstBledu(ex)), clRed, clBlack);
     }
 }
 

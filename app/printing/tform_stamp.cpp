@@ -3,6 +3,7 @@
 #include "druk_tabeli.h"
 #include "szablony_stamp.h"
 
+#include <bledy_bazy.h>
 #include <wynik.h>
 #include <dbgrid.h>
 #include <kolory.h>
@@ -258,7 +259,7 @@ void TForm_stamp::listujSzablony()
         ComboBox_szblon->addItems(SzablonyStamp(plikSzablonow, gridl ? gridl->Hint : QString()).lista());
     } catch (const std::exception &e) {
         pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                       wNawiasach(QString::fromUtf8(e.what())), clRed, clBlack, QStringLiteral("Form_stamp.FormShow"));
+                       wNawiasach(tekstBledu(e)), clRed, clBlack, QStringLiteral("Form_stamp.FormShow"));
     }
     const bool sa = ComboBox_szblon->count() > 0;
     if (sa)
@@ -337,7 +338,7 @@ void TForm_stamp::Button_zapiszClick()
         Label_zapisano->show();
     } catch (const std::exception &e) {
         pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                       wNawiasach(QString::fromUtf8(e.what())), clRed, clBlack, QStringLiteral("Form_stamp.Button_zapisz"));
+                       wNawiasach(tekstBledu(e)), clRed, clBlack, QStringLiteral("Form_stamp.Button_zapisz"));
     }
 }
 
@@ -353,7 +354,7 @@ void TForm_stamp::Button_uzyjClick()
         ustaw_rubryki(sz.pole, sz.aa);
     } catch (const std::exception &e) {
         pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                       wNawiasach(QString::fromUtf8(e.what())), clRed, clBlack, QStringLiteral("Form_stamp.Button_uzyj"));
+                       wNawiasach(tekstBledu(e)), clRed, clBlack, QStringLiteral("Form_stamp.Button_uzyj"));
     }
 }
 
@@ -374,7 +375,7 @@ void TForm_stamp::Button_skasujClick()
         Button_skasuj->setEnabled(sa);
     } catch (const std::exception &e) {
         pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                       wNawiasach(QString::fromUtf8(e.what())), clRed, clBlack, QStringLiteral("Form_stamp.Button_skasuj"));
+                       wNawiasach(tekstBledu(e)), clRed, clBlack, QStringLiteral("Form_stamp.Button_skasuj"));
     }
 }
 

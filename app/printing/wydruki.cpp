@@ -3,6 +3,7 @@
 #include "druk_tabeli.h"
 #include "moje_drukowanie.h"
 
+#include <bledy_bazy.h>
 #include <wynik.h>
 #include <surface.h>
 #include <tdm.h>
@@ -70,7 +71,7 @@ void zainstalujDrukowanie()
             if (e.druk_start(poziomo ? QStringLiteral("L") : QString(), domyslna))
                 drukujTekstWidoku(e, f.Label_tytul->text(), linie, cpi);
         } catch (const std::exception &ex) {
-            pokazBladDruku(&f, QString::fromUtf8(ex.what()));
+            pokazBladDruku(&f, tekstBledu(ex));
         }
     };
 }

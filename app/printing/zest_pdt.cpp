@@ -2,6 +2,7 @@
 
 #include "moje_drukowanie.h"
 
+#include <bledy_bazy.h>
 #include <wynik.h>
 #include <kolory.h>
 #include <tdm.h>
@@ -398,7 +399,7 @@ void TForm_zest_pdt::Button_drukClick()
         drukujInformacje(e, informacje());
     } catch (const std::exception &ex) {
         pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                   wNawiasach(QString::fromUtf8(ex.what())), clRed, clBlack);
+                   wNawiasach(tekstBledu(ex)), clRed, clBlack);
     }
 }
 

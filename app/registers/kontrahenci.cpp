@@ -1,5 +1,7 @@
 #include "kontrahenci.h"
 
+#include <bledy_bazy.h>
+
 #include "tdm.h"
 
 #include <vimo/db/db.h>
@@ -76,7 +78,7 @@ refekt zapisz_kontrahenta(db::Connection &firma, const rkontr &k, const QString 
         r.id = id;
     } catch (const std::exception &e) {
         r.ok = false;
-        r.text = QString::fromUtf8(e.what());
+        r.text = tekstBledu(e);
     }
     return r;
 }
@@ -92,7 +94,7 @@ refekt skasuj_kontrahenta(db::Connection &firma, int id, const QString &login)
         r.ok = true;
         r.id = id;
     } catch (const std::exception &e) {
-        r.text = QString::fromUtf8(e.what());
+        r.text = tekstBledu(e);
     }
     return r;
 }

@@ -1,5 +1,6 @@
 #include "rejestr_vat.h"
 
+#include <bledy_bazy.h>
 #include <inifile.h>
 
 #include <eksport_listy.h>
@@ -315,7 +316,7 @@ refekt wczytaj_rejestr(ClientDataSet &cds, db::Connection &f, const ZakresRejest
         r.text = QStringLiteral("OK");
     } catch (const std::exception &e) {
         cds.close();
-        r.text = QString::fromUtf8(e.what());
+        r.text = tekstBledu(e);
     }
     return r;
 }
@@ -377,7 +378,7 @@ refekt usun_pozycje(db::Connection &f, int id, const QString &login)
         r.ok = true;
         r.text = QStringLiteral("OK");
     } catch (const std::exception &e) {
-        r.text = QString::fromUtf8(e.what());
+        r.text = tekstBledu(e);
     }
     return r;
 }
@@ -473,7 +474,7 @@ QString eksportuj_rejestr(ClientDataSet &cds, db::Connection &f, const QString &
         wynik.load(std::move(pola), std::move(wiersze));
         return grids::zapiszPakietXml(wynik, plik);
     } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
+        return tekstBledu(e);
     }
 }
 
@@ -587,7 +588,7 @@ WynikImportu importuj_rejestr(ClientDataSet &plik, db::Connection &f, const Zakr
             plik.enableControls();
         w.ok = false;
         w.zaksiegowano = 0;
-        w.blad = QString::fromUtf8(e.what());
+        w.blad = tekstBledu(e);
     }
     return w;
 }
@@ -805,7 +806,7 @@ refekt ustaw_znaczniki(ClientDataSet &cds, db::Connection &f, const QString &lit
             r.text = QStringLiteral("OK");
             return r;
         } catch (const std::exception &e) {
-            r.text = QString::fromUtf8(e.what());
+            r.text = tekstBledu(e);
             QThread::msleep(1 + los() % 10);
         }
     }
@@ -947,7 +948,7 @@ QString kopiuj_uklad_rejestru(const QString &plik, const QString &litera, int id
                 return QString::fromStdString(r.error);
         }
     } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
+        return tekstBledu(e);
     }
     return {};
 }

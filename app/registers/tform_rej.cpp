@@ -4,6 +4,7 @@
 #include "tform_grid_info.h"
 #include "uslugi_nip.h"
 
+#include <bledy_bazy.h>
 #include <dbgrid.h>
 #include <eksport_listy.h>
 #include <katalog_kolumn.h>
@@ -419,7 +420,7 @@ void TForm_rej::Button_lastClick()
             pokaz_info(this, QStringLiteral("Komunikat"), o.linia1, o.linia2, kJasnaZielen, clBlack);
     } catch (const std::exception &e) {
         pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                   wNawiasach(QString::fromUtf8(e.what())), clRed, kBialy);
+                   wNawiasach(tekstBledu(e)), clRed, kBialy);
     }
     fokusGrida();
 }
@@ -750,7 +751,7 @@ void TForm_rej_suma::Button_drukClick()
     } catch (const std::exception &e) {
         druk.druk_stop(false);
         pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                   wNawiasach(QString::fromUtf8(e.what())), clRed, kBialy);
+                   wNawiasach(tekstBledu(e)), clRed, kBialy);
     }
 }
 
@@ -775,7 +776,7 @@ QString pokaz_podsumowanie_rejestru(QWidget *owner, const QString &litera, const
         p = podsumuj_rejestr(cds, litera, okres.rok);
     } catch (const std::exception &e) {
         pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                   wNawiasach(QString::fromUtf8(e.what())), clRed, kBialy);
+                   wNawiasach(tekstBledu(e)), clRed, kBialy);
         return {};
     }
     TForm_rej_suma dlg(owner);

@@ -3,6 +3,7 @@
 #include "komunikaty_rejestrow.h"
 #include "tform_gus.h"
 
+#include <bledy_bazy.h>
 #include <tdm.h>
 
 #include <QApplication>
@@ -138,7 +139,7 @@ void dane_vies(QWidget *owner, const QString &kraj, const QString &numer, QLabel
         s = uslugiNip()->vies(kraj, numer);
     } catch (const std::exception &e) {
         s = {};
-        s.errorMessage = QString::fromUtf8(e.what());
+        s.errorMessage = tekstBledu(e);
     }
     pokazCzekaj(czekaj, false);
     Tdm &d = dm();
@@ -175,7 +176,7 @@ uslugi::TBIR1RegonNip dane_gus(QWidget *owner, const QString &nip, QLabel *czeka
         r = uslugiNip()->rejestr(Tdm::stringcyfrowy(n));
     } catch (const std::exception &e) {
         r = {};
-        r.Info = QString::fromUtf8(e.what());
+        r.Info = tekstBledu(e);
     }
     pokazCzekaj(czekaj, false);
     if (jestFirma(r)) {

@@ -13,6 +13,7 @@
 #include "tform_grid_easy.h"
 #include "ustawgrid.h"
 
+#include <bledy_bazy.h>
 #include <pokaz_bledu.h>
 #include <surface.h>
 #include <vimo/db/db.h>
@@ -797,7 +798,7 @@ refekt drukuj_rejestr_firmy(QWidget *owner, db::Connection &firma, const ZakresW
         }
     } catch (const std::exception &ex) {
         wynik.ok = false;
-        wynik.text = QString::fromUtf8(ex.what());
+        wynik.text = tekstBledu(ex);
     }
     grid.setDataSet(nullptr);
     return wynik;

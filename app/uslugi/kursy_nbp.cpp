@@ -1,6 +1,7 @@
 #include "kursy_nbp.h"
 
 #include <QX_nbp.h>
+#include <bledy_bazy.h>
 #include <tdm.h>
 
 #include <QDir>
@@ -24,7 +25,7 @@ QString pobierzDoPliku(const QString &adres, const QString &plik, const Ustawien
     if (!QDir().mkpath(QFileInfo(plik).absolutePath()))
         return QStringLiteral("Nie można utworzyć folderu ") + QFileInfo(plik).absolutePath();
     QSaveFile f(plik);
-    if (!f.open(QIODevice::WriteOnly) || f.write(o.tresc) != o.tresc.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(o.tresc) != o.tresc.size() || !f.flush() || !f.commit())
         return QStringLiteral("Nie można zapisać pliku ") + plik;
     return {};
 }
@@ -145,7 +146,7 @@ rwaluta_info KursyNbp::get_kurs(const QString &waluta, TDate data, QDate dzis) c
         }
     } catch (const std::exception &e) {
         w.ok = false;
-        w.blad += QStringLiteral(" [") + QString::fromUtf8(e.what()) + QLatin1Char(']');
+        w.blad += QStringLiteral(" [") + tekstBledu(e) + QLatin1Char(']');
     }
     return w;
 }

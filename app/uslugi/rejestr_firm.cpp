@@ -1,5 +1,6 @@
 #include "rejestr_firm.h"
 
+#include <bledy_bazy.h>
 #include <codepage.h>
 
 #include <QJsonArray>
@@ -156,7 +157,7 @@ TBIR1RegonNip GetCompanyData(KlientRejestru &klient, const ZapytanieRejestru &z,
         r.ok = true;
     } catch (const std::exception &e) {
         r = TBIR1RegonNip{};
-        r.Info = QStringLiteral("[") + QString::fromUtf8(e.what()) + QLatin1Char(']');
+        r.Info = QStringLiteral("[") + tekstBledu(e) + QLatin1Char(']');
     }
     return r;
 }

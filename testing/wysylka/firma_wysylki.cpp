@@ -90,6 +90,21 @@ void FirmaWysylki::sprzedaz(int rok, int mc, const char *dowod, const char *nett
     }, std::move(z), war_rej);
 }
 
+ksiega::Wynik FirmaWysylki::sprobujSprzedaz(int rok, int mc, const char *dowod, const char *netto, ksiega::Kontrahent k)
+{
+    ksiega::Sprzedaz s;
+    s.tryb.ksiega = ksiega;
+    s.tryb.data_kpr = TDate::fromYmd(rok, mc, 10);
+    s.data_vat = s.tryb.data_kpr;
+    s.dowod = QString::fromUtf8(dowod);
+    s.opis = QStringLiteral("SPRZEDAŻ");
+    s.kontrahent = std::move(k);
+    s.stawki = stawkiKrajowe();
+    s.grupy[0] = ksiega::poNetto(zlote(netto), s.stawki[0]);
+    s.maska = QStringLiteral("000XXXXXXXXXX00X0000");
+    return ksiega::ksieguj(dm, f, ksiega::zlecenie(s));
+}
+
 void FirmaWysylki::sprzedaz(int rok, int mc, const char *dowod, ksiega::Kontrahent k,
                             const std::function<void(ksiega::Sprzedaz &)> &kwoty, ksiega::Znaczniki z, int war_rej)
 {

@@ -7,6 +7,7 @@
 // what its filing carries beside the amounts.
 
 #include <dokumenty.h>
+#include <ksiegowanie.h>
 #include <okna_testowe.h>
 #include <tdm.h>
 
@@ -52,6 +53,9 @@ public:
     // form's boxes hold them (rates A, B, C are 23, 8 and 5 %).
     void sprzedaz(int rok, int mc, const char *dowod, ksiega::Kontrahent k,
                   const std::function<void(ksiega::Sprzedaz &)> &kwoty, ksiega::Znaczniki z = {}, int war_rej = 0);
+    // The same sale, its outcome handed back unchecked (a refusal is a
+    // test's to look at).
+    ksiega::Wynik sprobujSprzedaz(int rok, int mc, const char *dowod, const char *netto, ksiega::Kontrahent k);
     // A purchase from the wholesaler on the 14th of the month.
     void zakup(int rok, int mc, const char *dowod, const char *netto, const char *vat, ksiega::Znaczniki z = {});
     // A multi-line purchase from `k` on `dzien` (book, VAT and purchase

@@ -222,6 +222,33 @@ TEST_F(ObslugaBazyTest, CopiesOfTheSameDayReplaceEachOther)
     EXPECT_EQ(c.queryValue("SELECT COUNT(*) FROM firma_t").toInt(), 121);
 }
 
+// A copy of a damaged firm database fails, in Polish, and the good copy
+// made earlier that day stays as it was: nothing is put over it.
+TEST_F(ObslugaBazyTest, DamagedFirmDatabaseIsNotCopiedOverAGoodBackup)
+{
+    const PlikiKopii p = KopiaBazy::pliki(folder, 12, piaty);
+    ASSERT_TRUE(KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty).ok);
+    auto tresc = [](const QString &plik) {
+        QFile f(plik);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray dobra = tresc(p.firmy);
+    ASSERT_FALSE(dobra.isEmpty());
+
+    firma.close();
+    ASSERT_GT(vdb::testing::zeroDataPage(bazaFirmy.params(), "FIRMA_T"), 0);
+    const WynikObslugi w = KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty.addDays(31));
+    EXPECT_FALSE(w.ok);
+    EXPECT_EQ(w.tekst, QStringLiteral("Błąd wykonywania kopii bezpieczeństwa."));
+    EXPECT_EQ(w.blad, QStringLiteral("[Baza danych jest uszkodzona. Odtwórz ją z kopii bezpieczeństwa albo zleć jej "
+                                     "sprawdzenie i naprawę.]"));
+    // The 5th of the next month names the same file: the good copy stays whole.
+    ASSERT_EQ(KopiaBazy::pliki(folder, 12, piaty.addDays(31)).firmy, p.firmy);
+    EXPECT_TRUE(tresc(p.firmy) == dobra) << "the good backup was overwritten";
+    EXPECT_FALSE(QFile::exists(p.firmy + QStringLiteral(".nowa")));
+    EXPECT_EQ(klucz("data"), QStringLiteral("20240505"));
+}
+
 TEST_F(ObslugaBazyTest, SweepOfTheOpenFirmLeavesItWorking)
 {
     vdb::Connection zapasowa = bazaFirmy.connect();

@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
+#include <thread>
+
 #include <sys/stat.h>
 #include "klucz_testowy.h"
 
@@ -263,7 +266,20 @@ TEST_F(StartTest, RefusedRegistrationStopsTheProgram)
     ASSERT_EQ(start.wersjaIStruktura(wersjaBazy(), QStringLiteral(" 0.01.000"), false), StartProgramu::Wynik::Dalej);
     conn.execute("INSERT INTO komputery_qx (komputer, zywy) VALUES ('druga-kopia', current_timestamp)");
     okna.komunikaty.clear();
-    EXPECT_EQ(start.zarejestrujStacje(0, QStringLiteral("druga-kopia"), nullptr, 30), StartProgramu::Wynik::Stop);
+    // The other copy's heartbeat renews its mark while the start watches it.
+    std::atomic<bool> koniec{false};
+    std::thread serce([&koniec, p = conn.params()] {
+        db::Connection c(p);
+        c.open();
+        while (!koniec) {
+            c.execute("UPDATE komputery_qx SET zywy=CURRENT_TIMESTAMP WHERE komputer='druga-kopia'");
+            QThread::msleep(100);
+        }
+    });
+    const StartProgramu::Wynik w = start.zarejestrujStacje(0, QStringLiteral("druga-kopia"), nullptr, 30);
+    koniec = true;
+    serce.join();
+    EXPECT_EQ(w, StartProgramu::Wynik::Stop);
     EXPECT_EQ(okna.komunikaty, QStringList{QStringLiteral(
                                    "PROGRAM NIE MOŻE ZOSTAĆ URUCHOMIONY!/Błąd podczas logowania hosta (druga-kopia).")});
     EXPECT_EQ(d.watek_2, nullptr);

@@ -1,7 +1,10 @@
+#include "dokowanie.h"
 #include "tdm.h"
 
 #include <vimo/db/testing/dbtest.h>
 
+#include <QElapsedTimer>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -30,6 +33,62 @@ void utworzTabele(vdb::Connection &c)
     for (const char *s : ddl)
         c.execute(s);
 }
+
+// The main window's wait panel: every text it was shown with.
+class PanelCzekania : public OknoGlowne
+{
+public:
+    void dokujNaMain(QWidget *, QWidget *) override {}
+    void dokujNaPanelu(QWidget *, QWidget *) override {}
+    void wlaczOkno(bool) override {}
+    void oddajFokus(QWidget *) override {}
+    bool mozeZamknac(QWidget *) override { return true; }
+    void czekaj(bool onm, const QString &text) override
+    {
+        if (onm)
+            teksty << text;
+    }
+    void drukuje(bool) override {}
+    QStringList teksty;
+};
+
+// Another copy of the program still running: its heartbeat renews the
+// station's alive time, on a connection of its own, until the end.
+class ZywaSesja
+{
+public:
+    ZywaSesja(const vdb::ConnectParams &p, int id)
+        : m_watek([this, p, id] {
+            vdb::Connection c(p);
+            c.open();
+            while (!m_koniec) {
+                c.execute("UPDATE komputery_qx SET zywy=CURRENT_TIMESTAMP WHERE id=:x_id", vdb::Params{{"x_id", id}});
+                m_zapisane = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        })
+    {
+    }
+    // Whether its first mark was written within `ms`.
+    bool zapisala(int ms) const
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!m_zapisane && t.elapsed() < ms)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return m_zapisane;
+    }
+    ~ZywaSesja()
+    {
+        m_koniec = true;
+        m_watek.join();
+    }
+
+private:
+    std::atomic<bool> m_koniec{false};
+    std::atomic<bool> m_zapisane{false};
+    std::thread m_watek;
+};
 
 class StacjeTest : public vdb::testing::DatabaseTest
 {
@@ -77,26 +136,70 @@ TEST_F(StacjeTest, EmptyComputerNameBecomesNoNameKomp)
     EXPECT_EQ(konf.nazwa_stacji, QStringLiteral("NoNameKomp"));
 }
 
-TEST_F(StacjeTest, SecondCopyIsRefusedWhileTheFirstIsAlive)
+TEST_F(StacjeTest, StartsAtOnceWhenTheMarkIsOutsideTheWindow)
 {
-    struct Przypadek { int wiek; bool ok; const char *why; };
+    struct Przypadek { int wiek; const char *why; };
     const Przypadek przypadki[] = {
-        {0, false, "alive now"},
-        {11, false, "inside the window"},
-        {13, true, "restarted 13 s after a crash"},
-        {-5, false, "a clock ahead counts in either direction"},
+        {13, "restarted 13 s after a crash"},
+        {-14, "a mark ahead of the clock by more than the window"},
     };
     const refekt pierwszy = dmod.get_netname(conn, 7, QString());
     ASSERT_TRUE(pierwszy.ok);
+    PanelCzekania panel;
+    dmod.ustawOknoGlowne(&panel);
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.why);
         zywyWiersza("komputery_qx", "zywy", pierwszy.id, p.wiek);
         const refekt r = dmod.get_netname(conn, 7, QString());
-        EXPECT_EQ(r.ok, p.ok);
-        if (!p.ok) {
-            EXPECT_EQ(r.text, QStringLiteral("Program jest już uruchomiony na tym komputerze."));
-        }
+        EXPECT_TRUE(r.ok) << r.text.toStdString();
     }
+    EXPECT_EQ(panel.teksty, QStringList());
+    dmod.ustawOknoGlowne(nullptr);
+}
+
+// Killed 11 s ago: no heartbeat renews the mark, so the start waits the
+// window out, saying why, and goes on.
+TEST_F(StacjeTest, StartAfterAKilledSessionWaitsForTheWindowThenGoesOn)
+{
+    const refekt pierwszy = dmod.get_netname(conn, 7, QString());
+    ASSERT_TRUE(pierwszy.ok);
+    zywyWiersza("komputery_qx", "zywy", pierwszy.id, 11);
+    PanelCzekania panel;
+    dmod.ustawOknoGlowne(&panel);
+    QElapsedTimer t;
+    t.start();
+    const refekt r = dmod.get_netname(conn, 7, QString());
+    const qint64 ms = t.elapsed();
+    dmod.ustawOknoGlowne(nullptr);
+    ASSERT_TRUE(r.ok) << r.text.toStdString();
+    EXPECT_EQ(r.id, pierwszy.id);
+    EXPECT_EQ(panel.teksty,
+              (QStringList{QStringLiteral("Poprzednia sesja programu zakończyła się nieprawidłowo – czekam …"),
+                           QStringLiteral("Proszę czekać")}));
+    // From 11 s old to past the 12 s window; the bound is the start's own
+    // two windows, far above what a busy machine adds.
+    EXPECT_GE(ms, 900);
+    EXPECT_LT(ms, 24000);
+}
+
+// A copy still running renews its mark within its heartbeat: refused, and
+// no talk of an ended session.
+TEST_F(StacjeTest, LiveSessionIsRefused)
+{
+    const refekt pierwszy = dmod.get_netname(conn, 7, QString());
+    ASSERT_TRUE(pierwszy.ok);
+    PanelCzekania panel;
+    dmod.ustawOknoGlowne(&panel);
+    refekt r;
+    {
+        const ZywaSesja druga(conn.params(), pierwszy.id);
+        ASSERT_TRUE(druga.zapisala(30000)) << "the live copy's first heartbeat";
+        r = dmod.get_netname(conn, 7, QString());
+    }
+    dmod.ustawOknoGlowne(nullptr);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text, QStringLiteral("Program jest już uruchomiony na tym komputerze."));
+    EXPECT_EQ(panel.teksty, QStringList());
 }
 
 TEST_F(StacjeTest, ExclusiveActionElsewhereStopsEveryStart)

@@ -1,5 +1,7 @@
 #include "stan_deklaracji.h"
 
+#include <bledy_bazy.h>
+#include <inifile.h>
 #include <odpowiedz_posto.h>
 #include <tdm.h>
 
@@ -211,7 +213,7 @@ Trec_dekl czytaj_deklaracje(db::Connection &f, int idfirmy, rokres o, const QStr
         podstaw_JPK(f, idfirmy, o, folderEJpk, t.dvjpk);
         podstaw_uwagi(f, t);
     } catch (const std::exception &e) {
-        t.blad = QString::fromUtf8(e.what()).simplified();
+        t.blad = tekstBledu(e).simplified();
         for (Tstatusdekl *d : {&t.dv7, &t.dvue, &t.dv27, &t.dvjpk})
             d->trzeba = -1;
     }
@@ -228,7 +230,7 @@ Trec_dekl czytaj_deklaracje(const rdanebazy &dane, int idfirmy, rokres o, const 
     } catch (const std::exception &e) {
         Trec_dekl t;
         t.id_f = idfirmy;
-        t.blad = QStringLiteral("Błąd odczytu bazy firmy: ") + QString::fromUtf8(e.what()).simplified();
+        t.blad = QStringLiteral("Błąd odczytu bazy firmy: ") + tekstBledu(e).simplified();
         return t;
     }
     return czytaj_deklaracje(f, idfirmy, o, folderEJpk);

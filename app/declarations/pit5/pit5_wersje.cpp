@@ -1,5 +1,6 @@
 #include "pit5_wersje.h"
 
+#include <bledy_bazy.h>
 #include <tdm.h>
 
 #include <vimo/db/db.h>
@@ -253,9 +254,9 @@ WynikZapisu zapiszWersje(db::Connection &f, int id, const DanePit5 &d, const Opi
             throw;
         }
     } catch (const db::DbError &e) {
-        wynik.blad = QString::fromStdString(e.text());
+        wynik.blad = tekstBleduBazy(e);
     } catch (const std::exception &e) {
-        wynik.blad = QString::fromUtf8(e.what());
+        wynik.blad = tekstBledu(e);
     }
     return wynik;
 }
@@ -270,9 +271,9 @@ WynikZapisu zapiszOpis(db::Connection &f, int id, const QString &opis)
         t.commit();
         wynik.ok = true;
     } catch (const db::DbError &e) {
-        wynik.blad = QString::fromStdString(e.text());
+        wynik.blad = tekstBleduBazy(e);
     } catch (const std::exception &e) {
-        wynik.blad = QString::fromUtf8(e.what());
+        wynik.blad = tekstBledu(e);
     }
     return wynik;
 }

@@ -4,6 +4,7 @@
 
 #include <pokaz_bledu.h>
 #include <pole_kwoty.h>
+#include <bledy_bazy.h>
 #include <moje_drukowanie.h>
 #include <przelew_us.h>
 #include <report.h>
@@ -229,7 +230,7 @@ void drukuj_pit5(TForm_PIT5 &ekran)
         report::drukuj(*sz, printing::polaPrzelewuUS(pit5::parametryPrzelewu(p), p.gotowka), *s);
         s->zakoncz();
     } catch (const std::exception &x) {
-        pokazBladLog(&ekran, QStringLiteral("Drukowanie przerwane z powodu błędu:"), QString::fromUtf8(x.what()),
+        pokazBladLog(&ekran, QStringLiteral("Drukowanie przerwane z powodu błędu:"), tekstBledu(x),
                      QStringLiteral("Druk przelewu PIT"));
     }
     d.drukuje(false);

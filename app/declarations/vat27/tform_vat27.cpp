@@ -2,6 +2,7 @@
 
 #include "wydruk_v27.h"
 
+#include <bledy_bazy.h>
 #include <druk_deklaracji.h>
 
 #include <moje_drukowanie.h>
@@ -240,7 +241,7 @@ void TForm_VAT27::drukuj(const deklaracje::WierszListy &w)
                 report::drukuj(sz, st.parametry, *s);
         s->zakoncz();
     } catch (const std::exception &e) {
-        blad(QString::fromUtf8(e.what()));
+        blad(tekstBledu(e));
     }
 }
 

@@ -1,4 +1,6 @@
 #include "deklaracje_v7.h"
+#include <bledy_bazy.h>
+
 #include "v7_p.h"
 
 #include <vimo/db/db.h>
@@ -174,7 +176,7 @@ refekt zapewnijWierszRoboczy(db::Connection &f, const OkresV7 &o, const rdanefir
         w.ok = true;
     } catch (const std::exception &e) {
         w.ok = false;
-        w.text = QString::fromUtf8(e.what());
+        w.text = tekstBledu(e);
     }
     return w;
 }
@@ -369,7 +371,7 @@ refekt zapiszDeklaracje(db::Connection &f, const ZapisV7 &z, const rdanefirmy &f
         w.id = z.id;
     } catch (const std::exception &e) {
         w.ok = false;
-        w.text = QString::fromUtf8(e.what());
+        w.text = tekstBledu(e);
     }
     return w;
 }

@@ -5,6 +5,7 @@
 #include "tform_v7.h"
 #include "wysylka_v7.h"
 
+#include <bledy_bazy.h>
 #include <druk_deklaracji.h>
 #include <ekran_deklaracji.h>
 #include <menu_etykiet.h>
@@ -497,7 +498,7 @@ void TForm_VAT7::Button_procClick()
     try {
         r = Tdm::get_strukture(m_f, m_okres.rok);
     } catch (const std::exception &e) {
-        r.text = u'[' + QString::fromUtf8(e.what()) + u']';
+        r.text = u'[' + tekstBledu(e) + u']';
     }
     setEnabled(true);
     dm().czekaj(false);
@@ -722,7 +723,7 @@ void TForm_VAT7::Button_drukClick()
         dlg.exec();
         rv = dlg.retval;
     } catch (const std::exception &e) {
-        pokazBladLog(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), QString::fromUtf8(e.what()),
+        pokazBladLog(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), tekstBledu(e),
                      QStringLiteral("Druk VAT7"));
         Grid->setFocus();
         return;
@@ -862,7 +863,7 @@ void TForm_VAT7::drukuj(const WierszListyV7 &w, int v, const printing::rretvalpr
         }
         s->zakoncz();
     } catch (const std::exception &e) {
-        pokazBladLog(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), QString::fromUtf8(e.what()),
+        pokazBladLog(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), tekstBledu(e),
                      QStringLiteral("Druk VAT7"));
     }
 }

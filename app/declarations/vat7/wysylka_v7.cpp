@@ -1,5 +1,7 @@
 #include "wysylka_v7.h"
 
+#include <bledy_bazy.h>
+
 #include <vimo/db/db.h>
 
 namespace vimo::vat7 {
@@ -180,7 +182,7 @@ CzesciJpk czesciJpk(db::Connection &f, const WierszListyV7 &w, const WierszListy
                 c.dekl = rozneDeklaracje(f, poprzedni->id, w.id);
             } catch (const std::exception &e) {
                 c.dekl = true; // a failed comparison offers the part
-                c.bladPorownania = QString::fromUtf8(e.what());
+                c.bladPorownania = tekstBledu(e);
             }
             c.bez_roznic = !c.dekl && !c.ewid;
         } else {

@@ -2,6 +2,7 @@
 
 #include "wydruk_vue.h"
 
+#include <bledy_bazy.h>
 #include <druk_deklaracji.h>
 
 #include <moje_drukowanie.h>
@@ -196,7 +197,7 @@ void TForm_VAT_UE::drukuj(const deklaracje::WierszListy &w)
         }
         s->zakoncz();
     } catch (const std::exception &e) {
-        blad(QString::fromUtf8(e.what()));
+        blad(tekstBledu(e));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <codepage.h>
 #include <inifile.h>
 #include <vimo/db/testing/dbtest.h>
+#include <vimo/db/testing/tempdatabase.h>
 
 #include <QDir>
 #include <QFile>
@@ -167,6 +168,31 @@ TEST_F(EksportTest, FailedWriteReportsAndKeepsTheOlderFile)
     EXPECT_NE(zapiszCsv(l.ds, l.kolumny, q("T"), plik("folder.xls")), QString());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(q(".tmp")), QStringList());
     EXPECT_EQ(zapiszCsv(l.ds, l.kolumny, q("T"), QString()), q("Nie podano nazwy pliku"));
+}
+
+// A full disk under the export's folder: each format says so in Polish,
+// and the file already there stays as it was.
+TEST_F(EksportTest, FullDiskIsToldAndKeepsTheOlderFile)
+{
+    db::testing::SmallFilesystem dysk(1);
+    if (!dysk.mounted())
+        GTEST_SKIP() << dysk.reason();
+    Lista l;
+    const QString p = QString::fromStdString(dysk.folder()) + q("/lista.csv");
+    {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("stara zawartosc");
+    }
+    dysk.fill();
+    const QString pelny = q("Dysk jest pełny – plik ") + p + q(" nie został zapisany. Zwolnij miejsce na dysku i "
+                                                              "spróbuj ponownie.");
+    EXPECT_EQ(zapiszCsv(l.ds, l.kolumny, q("T"), p), pelny);
+    EXPECT_EQ(zapiszXls(l.ds, l.kolumny, q("T"), p), pelny);
+    EXPECT_EQ(zapiszXml(l.ds, p), pelny);
+    EXPECT_EQ(czytaj(p), QByteArray("stara zawartosc"));
+    EXPECT_EQ(QDir(QString::fromStdString(dysk.folder())).entryList(QDir::Files | QDir::Hidden).filter(q(".tmp")),
+              QStringList());
 }
 
 // ---- the workbook, read back by LibreOffice ----

@@ -3,6 +3,7 @@
 #include "czytniki_p.h"
 #include "odmowa_schematu.h"
 
+#include <bledy_bazy.h>
 #include <libxml/SAX2.h>
 
 #include <QScopeGuard>
@@ -609,7 +610,7 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
             od = dataTransferu(nagl, "DataOd", kNaglowekPliku);
             do_ = dataTransferu(nagl, "DataDo", kNaglowekPliku);
         } catch (const BladZnacznika &e) {
-            return Blad{kNaglowekPliku + QStringLiteral(": ") + QString::fromStdString(e.what())};
+            return Blad{kNaglowekPliku + QStringLiteral(": ") + tekstBledu(e)};
         }
         if (od > d2 || do_ < d1) {
             if (p.info)

@@ -4,6 +4,7 @@
 #include "czytnik_jpk.h"
 #include "czytnik_xml.h"
 
+#include <bledy_bazy.h>
 #include <faktury_wlasne.h>
 #include <lokalizacja.h>
 #include <pokaz_bledu.h>
@@ -325,7 +326,7 @@ bool import_z_bazy(QWidget *owner, const rdanebazy &zrodlo, int od, int do_, int
         mag.open();
     } catch (const db::DbError &e) {
         d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Błąd połączenia z bazą VIMO-VZ"),
-                     wNawiasach(QString::fromStdString(e.text())), clRed, clBlack);
+                     wNawiasach(tekstBleduBazy(e)), clRed, clBlack);
         return false;
     }
     const auto zamknij = qScopeGuard([&mag, &d] {

@@ -2,6 +2,7 @@
 
 #include "przekazanie_jpk.h"
 
+#include <bledy_bazy.h>
 #include <tdm.h>
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace vimo::jpk {
 
@@ -117,8 +119,9 @@ Wynik<> zadanieStaregoNadawcy(const QString &folder, const QString &nazwaXml, co
                          + "\r\n[WysloJPK]\r\n[WysloJPKTest]\r\n[OpisZlozonegoPodpisu]\r\n[WydrukDrukarka]\r\n"
                            "[WydrukAcrobat]\r\n";
     QFile f(plik);
-    if (!f.open(QIODevice::WriteOnly) || f.write(t) != t.size())
-        return Blad{QStringLiteral("Nie można zapisać pliku ") + plik};
+    errno = 0;
+    if (!f.open(QIODevice::WriteOnly) || f.write(t) != t.size() || !f.flush())
+        return Blad{bladZapisuPliku(plik, errno, QStringLiteral("Nie można zapisać pliku ") + plik)};
     return Wynik<>();
 }
 

@@ -2,6 +2,7 @@
 
 #include "magazyn_jpk.h"
 
+#include <bledy_bazy.h>
 #include <ewidencja_v7.h>
 #include <jpk_ewp.h>
 #include <jpk_pkpir.h>
@@ -12,6 +13,7 @@
 
 #include <QDir>
 
+#include <cerrno>
 #include <optional>
 #include <QFile>
 
@@ -175,9 +177,14 @@ Wynik<WygenerowanyJpk> generujJpk(db::Connection &f, const rdanefirmy &firma, co
         w.plikxml = folderTemp + u'/' + nazwaJpk(r, firma.id, z.id_ks, d1, d2);
         w.plikxmltemp = folderTemp + u'/' + nazwaJpk(r, firma.id, z.id_ks, d1, d2, stempel, w.wersja);
         QFile plik(w.plikxmltemp);
+        errno = 0;
         if (!plik.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || plik.write(tekst.data(), qint64(tekst.size())) != qint64(tekst.size()))
-            return Blad{QStringLiteral("Błąd zapisu pliku ") + w.plikxmltemp};
+            || plik.write(tekst.data(), qint64(tekst.size())) != qint64(tekst.size()) || !plik.flush()) {
+            const int kod = errno;
+            plik.close();
+            QFile::remove(w.plikxmltemp);
+            return Blad{bladZapisuPliku(w.plikxmltemp, kod, QStringLiteral("Błąd zapisu pliku ") + w.plikxmltemp)};
+        }
         return w;
     });
 }

@@ -7,6 +7,7 @@
 #include "tform_jpk.h"
 #include "tform_jpk_dialogi.h"
 
+#include <bledy_bazy.h>
 #include <dbgrid.h>
 #include <katalog_kolumn.h>
 #include <kolory.h>
@@ -35,6 +36,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cerrno>
 
 using vimo::dialogi::EkranDokowany;
 using vimo::dialogi::podaj_lokalizacje;
@@ -457,8 +460,9 @@ void TForm_JPK_v2::Button_zapiszClick()
     const Wynik<QString> t = tekstWersji(m_f, QStringLiteral("jpk"), w->id);
     QFile f(r.plik);
     const QByteArray b = QByteArray("\xEF\xBB\xBF") + (t ? t->toUtf8() : QByteArray());
-    if (!t || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(b) != b.size())
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), t ? f.errorString() : t.blad());
+    errno = 0;
+    if (!t || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(b) != b.size() || !f.flush())
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), t ? bladZapisuPliku(r.plik, errno, f.errorString()) : t.blad());
     Grid->setFocus();
 }
 

@@ -3,6 +3,7 @@
 #include "dokument_v7.h"
 #include "kontrola_jpk.h"
 
+#include <bledy_bazy.h>
 #include <foldery_jpk.h>
 #include <magazyn_jpk.h>
 #include <tdm.h>
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <cerrno>
 
 namespace vimo::jpk {
 
@@ -38,7 +41,7 @@ bool TransmisjaJpk::przygotuj()
     try {
         m_wiersz = wczytajWierszTransmisji(m_f, m_u.tabela, m_u.id);
     } catch (const std::exception &e) {
-        m_komunikat = QStringLiteral("BŁĄD: ") + QString::fromUtf8(e.what());
+        m_komunikat = QStringLiteral("BŁĄD: ") + tekstBledu(e);
         return false;
     }
     m_ver = m_wiersz.verdekl();
@@ -116,19 +119,24 @@ void TransmisjaJpk::uruchom()
             } catch (const std::exception &e) {
                 // a value the form cannot hold: nothing written, nothing handed on
                 (void)nowaTransmisja(m_xmldir);
-                return koniecBezPosto(QStringLiteral("BŁĄD: ") + QString::fromUtf8(e.what()));
+                return koniecBezPosto(QStringLiteral("BŁĄD: ") + tekstBledu(e));
             }
             int kod = d.kod;
+            int kodSystemu = 0;
             if (kod == 0) {
                 QFile f(plik);
                 const std::string t = plikJpkXml(d.xml);
+                errno = 0;
                 if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                    || f.write(t.data(), qint64(t.size())) != qint64(t.size()) || !f.flush())
+                    || f.write(t.data(), qint64(t.size())) != qint64(t.size()) || !f.flush()) {
+                    kodSystemu = errno;
                     kod = 3;
+                }
             }
             (void)nowaTransmisja(m_xmldir);
             if (kod != 0)
-                return koniecBezPosto(QStringLiteral("BŁĄD: ") + komunikatV7(kod, m_u.jaka_dekl, d.powod, d.wpis));
+                return koniecBezPosto(QStringLiteral("BŁĄD: ")
+                                      + bladZapisuPliku(plik, kodSystemu, komunikatV7(kod, m_u.jaka_dekl, d.powod, d.wpis)));
             emit postep(komunikatV7(0, m_u.jaka_dekl));
             uwaga = uwagaWersjiV7(m_wiersz.rok(), m_wiersz.mc(), wersjaV7(m_wiersz));
             pytanie = true;
@@ -139,8 +147,9 @@ void TransmisjaJpk::uruchom()
                 return koniecBezPosto(QStringLiteral("BŁĄD: ") + k);
             QFile f(plik);
             const QByteArray t = QByteArray("\xEF\xBB\xBF") + m_wiersz.tekst("TEKST").toUtf8();
+            errno = 0;
             if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(t) != t.size() || !f.flush())
-                return koniecBezPosto(QStringLiteral("BŁĄD: ") + komunikatV7(3, m_u.jaka_dekl));
+                return koniecBezPosto(QStringLiteral("BŁĄD: ") + bladZapisuPliku(plik, errno, komunikatV7(3, m_u.jaka_dekl)));
             (void)nowaTransmisja(m_xmldir);
         }
     } else if (!QFile::exists(m_xmldir + QStringLiteral("/posto.ini")) && odtworzFolder()) {

@@ -86,6 +86,7 @@ void detail::AttachmentState::closeAll()
         isc_rollback_transaction(&ignored, &tx->tr);
         tx->detach();
     }
+    damaged = false;
     if (db != 0) {
         Status st;
         isc_detach_database(&st, &db);
@@ -173,7 +174,8 @@ void Connection::open()
     const detail::ParamBlock pb = connectBlock(d->params);
     const std::string target = d->params.attachString();
     detail::prepareIcuLookup();
-    detail::Status st;
+    d->damaged = false;
+    detail::Status st(d.get());
     isc_attach_database(&st, 0, target.c_str(), &d->db, pb.size(), pb.data());
     if (st.failed()) {
         d->db = 0;
@@ -198,7 +200,7 @@ DatabaseInfo Connection::info()
     const char items[] = {isc_info_page_size, isc_info_db_sql_dialect, isc_info_ods_version,
                           isc_info_ods_minor_version, isc_info_end};
     char buf[128];
-    detail::Status st;
+    detail::Status st(d.get());
     isc_database_info(&st, &d->db, sizeof items, items, sizeof buf, buf);
     st.throwIfFailed();
     DatabaseInfo info;

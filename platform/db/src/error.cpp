@@ -3,18 +3,31 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace vimo::db {
 
 namespace {
 
-ErrorCategory categoryOf(const std::vector<intptr_t> &codes)
+// Windows' ERROR_HANDLE_DISK_FULL and ERROR_DISK_FULL, as a server on
+// Windows reports them.
+constexpr intptr_t kWinHandleDiskFull = 39;
+constexpr intptr_t kWinDiskFull = 112;
+
+ErrorCategory categoryOf(const std::vector<intptr_t> &codes, const std::vector<intptr_t> &system)
 {
     auto any = [&](std::initializer_list<intptr_t> wanted) {
         return std::any_of(codes.begin(), codes.end(), [&](intptr_t c) {
             return std::find(wanted.begin(), wanted.end(), c) != wanted.end();
         });
     };
+    // The disk first: a write that found no space is reported as an I/O error.
+    if (std::any_of(system.begin(), system.end(), [](intptr_t c) {
+            return c == ENOSPC || c == EDQUOT || c == kWinHandleDiskFull || c == kWinDiskFull;
+        }))
+        return ErrorCategory::DiskFull;
+    if (any({isc_db_corrupt, isc_badpagtyp, isc_badpage, isc_bad_checksum, isc_page_type_err, isc_bug_check}))
+        return ErrorCategory::Damaged;
     if (any({isc_lock_conflict, isc_deadlock, isc_update_conflict, isc_lock_timeout}))
         return ErrorCategory::LockConflict;
     if (any({isc_unique_key_violation, isc_no_dup, isc_foreign_key, isc_check_constraint,
@@ -29,12 +42,13 @@ ErrorCategory categoryOf(const std::vector<intptr_t> &codes)
 
 } // namespace
 
-DbError::DbError(std::string text, long sqlCode, std::vector<intptr_t> gdsCodes)
+DbError::DbError(std::string text, long sqlCode, std::vector<intptr_t> gdsCodes, std::vector<intptr_t> systemCodes)
     : std::runtime_error(text)
     , m_text(std::move(text))
     , m_sqlCode(sqlCode)
     , m_gdsCodes(std::move(gdsCodes))
-    , m_category(categoryOf(m_gdsCodes))
+    , m_systemCodes(std::move(systemCodes))
+    , m_category(categoryOf(m_gdsCodes, m_systemCodes))
 {
     rebuildWhat();
 }
@@ -43,6 +57,13 @@ DbError DbError::usage(std::string text)
 {
     DbError e(std::move(text), 0, {});
     e.m_category = ErrorCategory::Usage;
+    return e;
+}
+
+DbError DbError::damaged(std::string text)
+{
+    DbError e(std::move(text), 0, {});
+    e.m_category = ErrorCategory::Damaged;
     return e;
 }
 

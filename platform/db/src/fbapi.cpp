@@ -1,6 +1,33 @@
 #include "fbapi.h"
 
+#include <mutex>
+
+namespace vimo::db {
+
+namespace {
+
+std::mutex g_observerMutex;
+DamageObserver g_observer;
+
+} // namespace
+
+void setDamageObserver(DamageObserver observer)
+{
+    const std::lock_guard<std::mutex> lock(g_observerMutex);
+    g_observer = std::move(observer);
+}
+
+} // namespace vimo::db
+
 namespace vimo::db::detail {
+
+void AttachmentState::requireUsable() const
+{
+    requireOpen();
+    if (damaged)
+        throw DbError::damaged("the database " + params.attachString()
+                               + " was found damaged; this connection works on it no more");
+}
 
 DbError Status::error() const
 {
@@ -15,15 +42,29 @@ DbError Status::error() const
     // The gds codes: a cstring argument takes two slots, everything else one;
     // warnings that follow the error are not part of it.
     std::vector<intptr_t> codes;
+    std::vector<intptr_t> system;
     for (size_t i = 0; i < ISC_STATUS_LENGTH - 1 && v[i] != isc_arg_end;) {
         const ISC_STATUS kind = v[i];
         if (kind == isc_arg_warning)
             break;
         if (kind == isc_arg_gds)
             codes.push_back(v[i + 1]);
+        else if (kind == isc_arg_unix || kind == isc_arg_win32 || kind == isc_arg_dos)
+            system.push_back(v[i + 1]);
         i += kind == isc_arg_cstring ? 3 : 2;
     }
-    return DbError(text, isc_sqlcode(v), std::move(codes));
+    DbError e(text, isc_sqlcode(v), std::move(codes), std::move(system));
+    if (e.isDamaged() && att) {
+        att->damaged = true;
+        DamageObserver observer;
+        {
+            const std::lock_guard<std::mutex> lock(g_observerMutex);
+            observer = g_observer;
+        }
+        if (observer)
+            observer(att->params.attachString(), e);
+    }
+    return e;
 }
 
 ParamBlock &ParamBlock::tag(int t)
@@ -62,7 +103,7 @@ ParamBlock &ParamBlock::byte(int t, int value)
 
 std::string readBlob(AttachmentState &att, TxState &tx, ISC_QUAD id)
 {
-    Status st;
+    Status st(&att);
     isc_blob_handle blob = 0;
     isc_open_blob2(&st, &att.db, &tx.tr, &blob, &id, 0, nullptr);
     st.throwIfFailed();
@@ -89,7 +130,8 @@ std::string readBlob(AttachmentState &att, TxState &tx, ISC_QUAD id)
 
 ISC_QUAD writeBlob(AttachmentState &att, TxState &tx, std::string_view content)
 {
-    Status st;
+    att.requireUsable();
+    Status st(&att);
     isc_blob_handle blob = 0;
     ISC_QUAD id{};
     isc_create_blob2(&st, &att.db, &tx.tr, &blob, &id, 0, nullptr);

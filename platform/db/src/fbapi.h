@@ -24,10 +24,17 @@ namespace vimo::db::detail {
 struct TxState;
 struct StmtState;
 
-// An ISC status vector; throwIfFailed turns a failure into DbError.
+struct AttachmentState;
+
+// An ISC status vector; throwIfFailed turns a failure into DbError. With
+// the attachment it was met on, a damaged database marks the attachment and
+// is told to the damage observer (error.h).
 struct Status
 {
+    Status() = default;
+    explicit Status(AttachmentState *attachment) : att(attachment) {}
     ISC_STATUS_ARRAY v = {};
+    AttachmentState *att = nullptr;
     ISC_STATUS *operator&() { return v; }
     bool failed() const { return v[0] == 1 && v[1] != 0; }
     DbError error() const;
@@ -62,10 +69,15 @@ struct AttachmentState
     std::unique_ptr<Transaction> active;      // the connection's own transaction
     std::vector<TxState *> transactions;      // every live transaction state of this attachment
     std::vector<StmtState *> statements;      // every live prepared statement
+    // The engine reported the database damaged: nothing more is started,
+    // run or committed here until the connection is closed.
+    bool damaged = false;
 
     // Rolls back every transaction, drops every statement, detaches.
     void closeAll();
     void requireOpen() const;
+    // requireOpen, and refuses a damaged attachment.
+    void requireUsable() const;
 };
 
 struct TxState

@@ -202,7 +202,7 @@ void StmtState::prepare(std::string_view text, ParamStyle style, TxState *tx)
         tx = temporary.get();
     }
 
-    Status st;
+    Status st(att);
     isc_dsql_allocate_statement(&st, &att->db, &stmt);
     st.throwIfFailed();
 
@@ -406,11 +406,12 @@ void StmtState::execute(TxState &tx)
 {
     requireUsable();
     tx.requireActive();
+    att->requireUsable();
     if (tx.att != att)
         throw DbError::usage("the transaction belongs to another connection");
     closeCursor(false);
     bindInputs(tx);
-    Status st;
+    Status st(att);
     const auto dialect = static_cast<unsigned short>(att->params.sqlDialect);
     affected = 0;
     affectedPending = false;
@@ -449,7 +450,7 @@ bool StmtState::fetch(Value *into, RowStore *store)
         return false;
     if (!txAlive(execTx))
         throw DbError::usage("the transaction of this query has ended");
-    Status st;
+    Status st(att);
     const ISC_STATUS rc = isc_dsql_fetch(&st, &stmt, static_cast<unsigned short>(att->params.sqlDialect), out.get());
     if (rc == 100) {
         closeCursor(true);
@@ -466,7 +467,7 @@ void StmtState::closeCursor(bool finishOwn)
     if (cursorOpen) {
         cursorOpen = false;
         if (stmt != 0 && txAlive(execTx)) {
-            Status st;
+            Status st(att);
             isc_dsql_free_statement(&st, &stmt, DSQL_close);
             st.throwIfFailed();
         }
@@ -561,7 +562,7 @@ int64_t StmtState::readAffected()
 {
     const char item = isc_info_sql_records;
     char buf[64];
-    Status st;
+    Status st(att);
     isc_dsql_sql_info(&st, &stmt, 1, &item, sizeof buf, buf);
     st.throwIfFailed();
     if (buf[0] != isc_info_sql_records)
@@ -587,7 +588,7 @@ int64_t StmtState::readAffected()
 Statement::Statement(Connection &connection, std::string_view sql, ParamStyle style)
     : d(std::make_unique<detail::StmtState>())
 {
-    connection.d->requireOpen();
+    connection.d->requireUsable();
     d->att = connection.d.get();
     d->att->statements.push_back(d.get());
     Transaction *active = connection.activeTransaction();
@@ -773,7 +774,7 @@ std::string Statement::plan() const
     const char item = isc_info_sql_get_plan;
     std::vector<char> buf(4096);
     for (;;) {
-        detail::Status st;
+        detail::Status st(d->att);
         isc_dsql_sql_info(&st, &d->stmt, 1, &item, static_cast<short>(buf.size()), buf.data());
         st.throwIfFailed();
         if (buf[0] == isc_info_truncated && buf.size() < 65536) {

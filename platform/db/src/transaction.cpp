@@ -51,9 +51,9 @@ std::string transactionParamBlock(const TransactionOptions &o)
 TxState::TxState(AttachmentState &attachment, const TransactionOptions &opts)
     : options(opts)
 {
-    attachment.requireOpen();
+    attachment.requireUsable();
     const std::string tpb = transactionParamBlock(opts);
-    Status st;
+    Status st(&attachment);
     isc_start_transaction(&st, &tr, 1, &attachment.db, static_cast<unsigned short>(tpb.size()), tpb.data());
     st.throwIfFailed();
     att = &attachment;
@@ -80,7 +80,8 @@ void TxState::requireActive() const
 void TxState::commit()
 {
     requireActive();
-    Status st;
+    att->requireUsable();
+    Status st(att);
     isc_commit_transaction(&st, &tr);
     st.throwIfFailed();
     detach();
@@ -89,7 +90,7 @@ void TxState::commit()
 void TxState::rollback()
 {
     requireActive();
-    Status st;
+    Status st(att);
     isc_rollback_transaction(&st, &tr);
     st.throwIfFailed();
     detach();

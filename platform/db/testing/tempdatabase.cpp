@@ -1,5 +1,8 @@
 #include <vimo/db/testing/tempdatabase.h>
 
+#include <vimo/db/db.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -9,7 +12,13 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,6 +164,87 @@ Templates &templates()
 }
 
 } // namespace
+
+long zeroDataPage(const ConnectParams &params, std::string_view table)
+{
+    int relation = -1;
+    int pageSize = 0;
+    {
+        Connection c(params);
+        c.open();
+        pageSize = c.info().pageSize;
+        relation = static_cast<int>(c.queryValue("SELECT RDB$RELATION_ID FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :n",
+                                                 Params{{"n", std::string(table)}})
+                                        .toInt64());
+        c.close();
+    }
+    // A page starts with its type (5: data); a data page names its table's
+    // id in the two bytes after the page header and its sequence number.
+    constexpr unsigned char kDataPage = 5;
+    constexpr size_t kRelationAt = 20;
+    std::fstream f(params.database, std::ios::in | std::ios::out | std::ios::binary);
+    if (!f)
+        throw std::runtime_error("cannot open " + params.database);
+    std::vector<char> page(static_cast<size_t>(pageSize));
+    for (long n = 1;; ++n) {
+        f.seekg(static_cast<std::streamoff>(n) * pageSize);
+        if (!f.read(page.data(), pageSize))
+            return 0;
+        const auto rel = static_cast<int>(static_cast<unsigned char>(page[kRelationAt])
+                                          | (static_cast<unsigned char>(page[kRelationAt + 1]) << 8));
+        if (static_cast<unsigned char>(page[0]) == kDataPage && rel == relation) {
+            std::fill(page.begin(), page.end(), 0);
+            f.clear();
+            f.seekp(static_cast<std::streamoff>(n) * pageSize);
+            f.write(page.data(), pageSize);
+            f.flush();
+            if (!f)
+                throw std::runtime_error("cannot write " + params.database);
+            return n;
+        }
+    }
+}
+
+SmallFilesystem::SmallFilesystem(int megabytes)
+    : m_folder(makeTempFolder())
+{
+    const std::string options = "size=" + std::to_string(megabytes) + "m,mode=0700";
+    if (::mount("tmpfs", m_folder.c_str(), "tmpfs", 0, options.c_str()) == 0)
+        m_mounted = true;
+    else
+        m_reason = std::string("a file system of its own cannot be mounted here (") + std::strerror(errno)
+                   + "; it takes root)";
+}
+
+SmallFilesystem::~SmallFilesystem()
+{
+    if (m_mounted)
+        ::umount2(m_folder.c_str(), MNT_DETACH);
+    std::error_code ec;
+    std::filesystem::remove_all(m_folder, ec);
+}
+
+void SmallFilesystem::fill()
+{
+    const std::string path = m_folder + "/.filler";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (fd < 0)
+        throw std::runtime_error("cannot create " + path);
+    std::vector<char> block(65536, 'x');
+    // Large blocks first, then single bytes for the last partial page.
+    for (size_t size = block.size(); size > 0; size /= 2) {
+        while (::write(fd, block.data(), size) == static_cast<ssize_t>(size)) {
+        }
+    }
+    ::fsync(fd);
+    ::close(fd);
+}
+
+void SmallFilesystem::freeUp()
+{
+    std::error_code ec;
+    std::filesystem::remove(m_folder + "/.filler", ec);
+}
 
 void removeTemplates()
 {

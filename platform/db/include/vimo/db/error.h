@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ enum class ErrorCategory {
     LockConflict,        // lock conflict, deadlock, update conflict, lock time-out
     ConstraintViolation, // unique / primary / foreign key, check, not null
     Usage,               // a mistake of the calling code: unbound parameter, bad name, ...
+    Damaged,             // the database file is damaged: a corrupt or wrong-type page, a bad
+                         // checksum, an internal consistency check
+    DiskFull,            // a write found no space left on its disk (the system's own code)
 };
 
 // A database failure. text() is the server's full message as the client
@@ -24,9 +28,14 @@ enum class ErrorCategory {
 class DbError : public std::runtime_error
 {
 public:
-    DbError(std::string text, long sqlCode, std::vector<intptr_t> gdsCodes);
+    // `systemCodes`: the operating system's error numbers the status vector
+    // carries (errno, or a Windows error code), in order.
+    DbError(std::string text, long sqlCode, std::vector<intptr_t> gdsCodes,
+            std::vector<intptr_t> systemCodes = {});
     // A failure found on our side of the client library (no engine codes).
     static DbError usage(std::string text);
+    // The refusal of an attachment already found damaged (see Damaged).
+    static DbError damaged(std::string text);
 
     const std::string &text() const { return m_text; }
     long sqlCode() const { return m_sqlCode; }
@@ -35,8 +44,11 @@ public:
     // Every engine code of the status vector, in order.
     const std::vector<intptr_t> &gdsCodes() const { return m_gdsCodes; }
     bool hasCode(intptr_t gdsCode) const;
+    const std::vector<intptr_t> &systemCodes() const { return m_systemCodes; }
     ErrorCategory category() const { return m_category; }
     bool isLockConflict() const { return m_category == ErrorCategory::LockConflict; }
+    bool isDamaged() const { return m_category == ErrorCategory::Damaged; }
+    bool isDiskFull() const { return m_category == ErrorCategory::DiskFull; }
 
     // Adds where the failure happened ("while preparing ..."); what() then
     // shows the text followed by the context lines, text() stays as it is.
@@ -53,7 +65,17 @@ private:
     std::string m_what;
     long m_sqlCode = 0;
     std::vector<intptr_t> m_gdsCodes;
+    std::vector<intptr_t> m_systemCodes;
     ErrorCategory m_category = ErrorCategory::Other;
 };
+
+// Told of every failure of the Damaged category that the engine reports on
+// an attachment, with the database the attachment names (its attach string),
+// on the thread that met it and before the failure is thrown. From then on
+// the attachment starts no transaction, runs no statement and commits
+// nothing (DbError::damaged) until it is closed. Process-wide; an empty
+// function tells nobody. The observer must not use the attachment itself.
+using DamageObserver = std::function<void(const std::string &database, const DbError &error)>;
+void setDamageObserver(DamageObserver observer);
 
 } // namespace vimo::db

@@ -53,6 +53,37 @@ private:
 // folder of the user's own. Safe to call more than once.
 void prepareEmbeddedEngine();
 
+// Zeroes one data page of table `table` in the database file of `params`
+// (nobody may hold it open): the damage a disk or a power cut leaves. The
+// number of the page zeroed; 0 when the table has no data page.
+long zeroDataPage(const ConnectParams &params, std::string_view table);
+
+// A file system of its own, `megabytes` big (a tmpfs mounted on a new
+// temporary folder), to run a disk full. Mounting needs root; without it
+// mounted() is false and reason() says why. Unmounted and removed with the
+// object; close every connection to a database inside first.
+class SmallFilesystem
+{
+public:
+    explicit SmallFilesystem(int megabytes);
+    ~SmallFilesystem();
+    SmallFilesystem(const SmallFilesystem &) = delete;
+    SmallFilesystem &operator=(const SmallFilesystem &) = delete;
+
+    bool mounted() const { return m_mounted; }
+    const std::string &reason() const { return m_reason; }
+    const std::string &folder() const { return m_folder; }
+    // Fills what is left with a file of its own, to the last byte.
+    void fill();
+    // Removes that file again.
+    void freeUp();
+
+private:
+    std::string m_folder;
+    std::string m_reason;
+    bool m_mounted = false;
+};
+
 // Removes the templates this process made (they go when it ends normally),
 // for a process about to leave through _exit, past every destructor.
 void removeTemplates();
