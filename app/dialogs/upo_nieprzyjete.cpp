@@ -13,7 +13,7 @@ void pokazUpoNieprzyjete(QWidget *owner, db::Connection &f, const QString &tabel
     try {
         u = wczytajUwage(f, tabela, id);
     } catch (const std::exception &e) {
-        return pokazBlad(owner, QStringLiteral("Błąd odczytu UPO"), QString::fromUtf8(e.what()));
+        return pokazBlad(owner, QStringLiteral("Błąd odczytu UPO"), e);
     }
     if (u.nieprzyjete.isEmpty())
         return pokazBlad(owner, QString::fromUtf8(kUpoNieprzyjete), QStringLiteral("Brak nieprzyjętego UPO dla tej pozycji."));

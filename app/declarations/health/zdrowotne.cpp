@@ -1,5 +1,6 @@
 #include "zdrowotne.h"
 
+#include <bledy_bazy.h>
 #include <cykl_deklaracji.h>
 #include <pit5_wyliczenie.h>
 #include <skala_pit5.h>
@@ -112,10 +113,9 @@ WynikZapisu bezpiecznie(const std::function<void()> &zapis)
     try {
         zapis();
         w.ok = true;
-    } catch (const db::DbError &e) {
-        w.blad = QString::fromStdString(e.text());
     } catch (const std::exception &e) {
-        w.blad = QString::fromUtf8(e.what());
+        // a damaged database or a full disk in Polish, with what to do
+        w.blad = tekstBledu(e);
     }
     return w;
 }
