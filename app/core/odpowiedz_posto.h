@@ -1,8 +1,9 @@
 #pragma once
 
 // posto's answer in the dokument.ini of a JPK working folder and the status
-// it gives the row: one check for the JPK transmitter and for the overview
-// that finds a folder on disk.
+// it gives the row: one check for the JPK transmitter, the e-declarations,
+// the taking over of old-layout folders and the overview that finds a folder
+// on disk.
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "odpowiedz_edek.h"
 
-#include <inifile.h>
+#include <odpowiedz_posto.h>
 #include <vimo/db/db.h>
 
 #include <QDir>
@@ -16,11 +16,6 @@
 namespace vimo::edecl {
 
 namespace {
-
-QString qs(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
 
 int jakoLiczba(const QString &t)
 {
@@ -38,24 +33,19 @@ int blad(int stary)
 
 OdpowiedzPosto czytajOdpowiedzPosto(const QString &folder)
 {
+    // posto answers an e-declaration as it answers a JPK file: one reading
+    const OdpowiedzJpk j = czytajOdpowiedz(folder);
     OdpowiedzPosto o;
-    const QString plik = QDir(folder).filePath(QStringLiteral("dokument.ini"));
-    if (!QFileInfo::exists(plik))
+    o.jestPlik = j.plik;
+    if (!o.jestPlik)
         return o;
-    o.jestPlik = true;
-    const IniFile ini(QFile::encodeName(plik).toStdString(), IniEncoding::Ansi);
-    for (const bool test : {false, true}) {
-        const char *s = test ? "WysloJPKTest" : "WysloJPK";
-        o.kod = qs(ini.readString(s, "Odpowiedz_Status_Code"));
-        o.opis = qs(ini.readString(s, "Odpowiedz_Status_Description"));
-        o.szczegoly = qs(ini.readString(s, "Odpowiedz_Status_Details"));
-        o.test = test;
-        if (!o.kod.isEmpty() || !o.opis.isEmpty())
-            break;
-    }
-    o.upo = !plikFolderu(folder, QStringLiteral("upo.xml")).isEmpty();
-    o.nieprzyjety = ini.readInteger("VIMO_JPK", "NIEPRZYJETY", 0) == 1;
-    o.bezOdpowiedzi = qs(ini.readString("VIMO_JPK", "BEZ_ODPOWIEDZI")).trimmed();
+    o.test = j.test;
+    o.kod = j.kod;
+    o.opis = j.opis;
+    o.szczegoly = j.szczegoly;
+    o.upo = j.upo;
+    o.nieprzyjety = j.nieprzyjety;
+    o.bezOdpowiedzi = j.bezOdpowiedzi;
     return o;
 }
 
@@ -80,18 +70,25 @@ std::optional<Decyzja> decyzjaPosto(const OdpowiedzPosto &o, int stary)
     if (o.kod.isEmpty() && o.opis.isEmpty())
         return std::nullopt;
     const int kod = kodOdpowiedzi(o.kod);
-    // the ministry's refusal of the document, in the filing's own receipt
-    if (kod == 200 && o.nieprzyjety && !o.upo)
-        return Decyzja{13};
-    // Sent, its receipt not yet there or not one that proves the filing: the
-    // reference number proves the send.
-    if (kod < 200 || (kod == 200 && !o.upo)) {
+    if (kod == 200) {
+        // what the receipt proves is decided as for a JPK file: confirmed
+        // only with the receipt posto took, the ministry's refusal 13
+        OdpowiedzJpk j;
+        j.numer = kod;
+        j.upo = o.upo;
+        j.nieprzyjety = o.nieprzyjety;
+        const int s = statusOdpowiedzi(j, stary);
+        // awaiting the receipt: only the reference number proves the send
+        if (s == 14 && o.szczegoly.trimmed().isEmpty())
+            return std::nullopt;
+        return Decyzja{s};
+    }
+    // Sent, its receipt not yet there: the reference number proves the send.
+    if (kod < 200) {
         if (kod >= 100 && !o.szczegoly.trimmed().isEmpty())
             return Decyzja{14};
         return std::nullopt;
     }
-    if (kod == 200)
-        return Decyzja{16};
     if (kod <= 299)
         return Decyzja{8};
     if (kod == 300)

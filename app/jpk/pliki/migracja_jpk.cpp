@@ -76,8 +76,16 @@ PlanMigracji planMigracji(const QString &katalogProgramu, int firma, const PlikJ
         c.czas = fi.lastModified();
         c.status = 4;
         const OdpowiedzJpk o = czytajOdpowiedz(c.folder);
-        if (o.plik)
-            c.status = std::max(4, nowyStatusJpk(o.numer, 0, true));
+        if (o.plik) {
+            // the older sender's 200 proves nothing without the receipt in
+            // the folder: the file waits for it, as one the transmitter sent
+            c.status = std::max(4, statusOdpowiedzi(o, 0));
+            if (c.status <= 13 && o.numer != 0) {
+                c.uwaga = {o.numer, o.opis};
+                if (o.numer == 200)
+                    c.uwaga.nieprzyjete = plikFolderu(c.folder, QStringLiteral("upo_nieprzyjete.xml"));
+            }
+        }
         c.cel = liczbaZNaglowka(xml, QStringLiteral("CelZlozenia"));
         c.wariant = liczbaZNaglowka(xml, QStringLiteral("WariantFormularza"));
         if (c.cel >= 0 && c.wariant >= 1)
@@ -129,6 +137,9 @@ Wynik<int> migrujDoMagazynu(db::Connection &f, const PlikJpk &p, int idPustego, 
                        db::Value(p.mc), db::Value(status), db::Value(c.cel), db::Value(a.kto.left(5).toStdString()),
                        db::Value(a.rodz_pod), db::Value(p.typ().toStdString()), db::Value(tresc.toStdString()),
                        db::Value(id)});
+            // the refusal's reasons stand beside the row on every station
+            if (!c.uwaga.powod.isEmpty() && status <= 13)
+                zapiszUwage(t, QStringLiteral("jpk"), id, c.uwaga);
             id = int(t.nextId("JPK_ID_GEN"));
             t.execute("INSERT INTO jpk (id, rok, verdekl, verkp, mc_kw, status, cel, kto, kiedy, kiedy_edek, rodz_pod,"
                       " typ_m_k, typ) VALUES (?, ?, ?, ?, ?, 0, ?, ?, NULL, NULL, ?, 1, ?)",

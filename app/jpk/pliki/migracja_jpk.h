@@ -4,10 +4,13 @@
 // eJPK/firma<id>/ into table `jpk`, the first time the manager opens a month
 // that holds nothing: the folders of the same kind, book and month, each
 // with its version (CelZlozenia), form variant and the status its answer
-// gives, become a chain of versions, and their files are copied into the
+// gives (as the transmitter reads it: a 200 confirms only with the receipt
+// posto kept), become a chain of versions, and their files are copied into the
 // transmitter's working folders. The old folders are only read.
 
 #include "magazyn_jpk.h"
+
+#include <upo_wiersza.h>
 
 #include <QDateTime>
 #include <QString>
@@ -25,6 +28,9 @@ struct KandydatMigracji
     int cel = 0;
     int status = 0;
     QDateTime czas;   // the folder's time stamp
+    // the refusal the answer gives (its code and reasons, the receipt the
+    // ministry did not accept), kept as the row's note; empty without one
+    UwagaWiersza uwaga;
 };
 
 struct PlanMigracji

@@ -3,6 +3,7 @@
 #include "migracja_jpk.h"
 
 #include <bazy_testowe.h>
+#include <inifile.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
@@ -41,9 +42,19 @@ protected:
             EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
             ini.write(QByteArray("[WysloJPK]\r\nOdpowiedz_Status_Code=") + kod + "\r\n");
         }
+        postarz(d, wiek);
+        return d;
+    }
+    static void postarz(const QString &d, int wiek)
+    {
         std::filesystem::last_write_time(std::filesystem::path(d.toStdString()),
                                          std::filesystem::file_time_type::clock::now() - std::chrono::minutes(wiek));
-        return d;
+    }
+    static void plik(const QString &sciezka, const QByteArray &tresc)
+    {
+        QFile x(sciezka);
+        ASSERT_TRUE(x.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        x.write(tresc);
     }
     std::vector<WersjaJpk> otworz(const PlikJpk &p)
     {
@@ -61,7 +72,9 @@ protected:
 TEST_F(MigracjaJpk, BookFoldersBecomeVersionsByTheirTimeStamps)
 {
     const PlikJpk p{2021, 3, QStringLiteral("PKPIR"), QStringLiteral("3")};
-    stary(QStringLiteral("JPK_PKPiR_f5K3_202103"), "JPK_PKPiR.xml", 0, 1, 30, "200");
+    const QString potwierdzony = stary(QStringLiteral("JPK_PKPiR_f5K3_202103"), "JPK_PKPiR.xml", 0, 1, 30, "200");
+    plik(potwierdzony + QStringLiteral("/upo.xml"), "<Potwierdzenie/>");
+    postarz(potwierdzony, 30);
     stary(QStringLiteral("JPK_PKPiR_f5K3_202103_1"), "JPK_PKPiR.xml", 0, 1, 50);
     stary(QStringLiteral("JPK_PKPiR_f5K3_202103_2"), "JPK_PKPiR.xml", 7, 1, 10, "410");
     stary(QStringLiteral("JPK_PKPiR_f5K2_202103"), "JPK_PKPiR.xml", 0, 1, 10);  // another book
@@ -91,6 +104,59 @@ TEST_F(MigracjaJpk, BookFoldersBecomeVersionsByTheirTimeStamps)
     EXPECT_TRUE(QFile::exists(kat.path() + QStringLiteral("/eJPK/firma5/JPK_PKPiR_f5K3_202103/dokument.ini")));
     // a file with versions is not taken over again
     EXPECT_EQ(otworz(p).size(), 4u);
+}
+
+// An old folder's 200 confirms the file only with the receipt posto kept;
+// the ministry's refusal in it ends the waiting with its reasons.
+TEST_F(MigracjaJpk, AnOldFoldersAnswerConfirmsOnlyWithTheReceiptPostoKept)
+{
+    const char *odmowa = "Ministerstwo nie przyjęło dokumentu: Błąd sumy kontrolnej; Brak podpisu";
+    const QByteArray upoOdmowy = "<Potwierdzenie><Przyjeto>false</Przyjeto></Potwierdzenie>";
+    const struct
+    {
+        const char *nazwa;
+        const char *opis;         // the answer's description
+        bool nieprzyjety;         // posto's mark of the ministry's refusal
+        const char *upo;          // upo.xml, none when null
+        int status;
+        int kod;                  // the row's note: code, reason, the refused receipt
+        const char *powod;
+        QByteArray cialo;
+    } przypadki[] = {
+        {"200 without a receipt waits for it", "Przetwarzanie zakończone", false, nullptr, 14, 0, "", {}},
+        {"200 whose receipt the ministry refused", odmowa, true, nullptr, 13, 200, odmowa, upoOdmowy},
+        {"200 with the receipt posto kept", "Pobrano UPO", false, "<Potwierdzenie/>", 16, 0, "", {}},
+    };
+    int mc = 0;
+    for (const auto &c : przypadki) {
+        SCOPED_TRACE(c.nazwa);
+        const PlikJpk p{2021, ++mc, QStringLiteral("PKPIR"), QStringLiteral("3")};
+        const QString d = stary(QStringLiteral("JPK_PKPiR_f5K3_20210") + QString::number(mc), "JPK_PKPiR.xml", 0, 1, 5);
+        // as posto writes it
+        IniFile ini(QFile::encodeName(d + QStringLiteral("/dokument.ini")).toStdString(), IniEncoding::Ansi);
+        ini.writeString("WysloJPK", "Odpowiedz_Status_Code", "200");
+        ini.writeString("WysloJPK", "Odpowiedz_Status_Description", c.opis);
+        ini.writeString("WysloJPK", "Odpowiedz_Status_Details", "ref-" + std::to_string(mc));
+        if (c.nieprzyjety) {
+            ini.writeInteger("VIMO_JPK", "NIEPRZYJETY", 1);
+            plik(d + QStringLiteral("/upo_nieprzyjete.xml"), upoOdmowy);
+        }
+        if (c.upo)
+            plik(d + QStringLiteral("/upo.xml"), c.upo);
+        const auto w = otworz(p);
+        const Wynik<int> m = migrujDoMagazynu(f, p, w[0].id, planMigracji(kat.path(), 5, p), kat.path(), 5, autor);
+        ASSERT_TRUE(m.ok()) << m.blad().toStdString();
+        // read back as another station reads it
+        db::Connection druga = baza.connect();
+        const auto po = wersjeJpk(druga, p);
+        ASSERT_EQ(po.size(), 2u);
+        EXPECT_EQ(po[0].status, c.status);
+        const UwagaWiersza u = wczytajUwage(druga, QStringLiteral("jpk"), po[0].id);
+        EXPECT_EQ(u.kod, c.kod);
+        EXPECT_EQ(u.powod, QString::fromUtf8(c.powod));
+        EXPECT_EQ(u.nieprzyjete, c.cialo);
+        EXPECT_EQ(po[1].status, 0);
+    }
 }
 
 TEST_F(MigracjaJpk, VatFoldersByTheirCelVariantThreeOnly)
