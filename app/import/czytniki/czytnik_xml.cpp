@@ -109,6 +109,7 @@ private:
 struct FakturaTransferu
 {
     int wiersz = 0;     // of its start tag
+    int wierszVatow = 0; // of its VATYFV's, when it has one
     bool maNaglowek = false;
     Wartosci naglowek, kontrahent;
     std::vector<Wartosci> parametry, platnosci, vaty;
@@ -214,6 +215,7 @@ private:
             } else if (jest(nazwa, "Platnosci") && pierwszy(8)) {
                 s.wejdzWListe(&s.m_f.platnosci, "Platnosc", ns);
             } else if (jest(nazwa, "VATYFV") && pierwszy(16)) {
+                s.m_f.wierszVatow = s.wiersz();
                 s.wejdzWListe(&s.m_f.vaty, "VatFV", ns);
             }
         } else if (g == 5 && s.m_lista && jest(nazwa, s.m_pozycja) && uri(ns) == s.m_nsListy) {
@@ -469,6 +471,14 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
     const bool paragon = rodzaj % 10 == 3;
     if ((u.wariant == 2 && paragon && fisk == 1) || (u.wariant == 3 && fisk == 1) || (u.wariant == 4 && paragon))
         return;
+    // The writer writes a line for every rate, and one for an invoice of no
+    // rate: an invoice without any has lost its amounts, which would
+    // otherwise leave it out of the import without a word.
+    if (dok.vaty.empty())
+        throw std::runtime_error(QStringLiteral("%1: brak elementu VatFV (wiersz %2)")
+                                     .arg(czyja)
+                                     .arg(dok.wierszVatow > 0 ? dok.wierszVatow : dok.wiersz)
+                                     .toStdString());
     TDate data2 = data;
     if (const auto dd = czytniki_p::data(h["DataDwa"]); dd && dd->toQDate().year() > 2010)
         data2 = *dd;
