@@ -25,7 +25,8 @@ KolumnySiostry sprawdzKolumny(db::Connection &mag);
 // read-only transaction on `mag` (nothing of the sibling database is
 // written). The split-payment flag is copied whenever the database holds
 // it; the other markers with `importuj_gtu`. Failures come back with the
-// database's text.
+// database's text; an invoice of the range of neither side ("S"/"Z", its
+// first letter), or of the import's side without its kind, with its number.
 Wynik<TabelaImportu> czytajBazeSiostry(db::Connection &mag, const UstawieniaJpk &u);
 
 } // namespace vimo::import
