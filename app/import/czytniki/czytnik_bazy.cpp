@@ -114,6 +114,26 @@ void sprawdzStroneIRodzaj(db::Connection &mag, const UstawieniaJpk &u)
     throw std::runtime_error((czyja + QStringLiteral(": brak wartości kolumny rodzaj (") + gdzie + u')').toStdString());
 }
 
+// An invoice of the import's side (or of none) and of its kinds without an
+// issue date lies in no range: every import would leave it out without a
+// word, so the reading ends naming it.
+void sprawdzDateWystawienia(db::Connection &mag, const UstawieniaJpk &u)
+{
+    const std::string strona = u.wariant == 0 ? "'Z'" : "'S'";
+    const std::string rodzaje = u.wariant == 0 ? "1" : "1,2,3,6";
+    const db::QueryResult q = mag.query(
+        "SELECT FIRST 1 nr_faktury, id FROM faktury WHERE data_wyst_f IS NULL AND (typ IS NULL OR "
+        "SUBSTRING(typ FROM 1 FOR 1) NOT IN ('S', 'Z') OR SUBSTRING(typ FROM 1 FOR 1)=" + strona + ") AND "
+        "(rodzaj IS NULL OR (rodzaj<20 AND MOD(rodzaj, 10) IN (" + rodzaje + "))) ORDER BY id");
+    if (q.rows.empty())
+        return;
+    const QString numer = txt(q.rows.front()[0]).trimmed();
+    throw std::runtime_error((QStringLiteral("Dokument ") + (numer.isEmpty() ? QStringLiteral("bez numeru") : numer) +
+                              QStringLiteral(": brak wartości kolumny data_wyst_f (faktury, id ") +
+                              txt(q.rows.front()[1]) + u')')
+                                 .toStdString());
+}
+
 } // namespace
 
 KolumnySiostry sprawdzKolumny(db::Connection &mag)
@@ -155,6 +175,7 @@ Wynik<TabelaImportu> czytajBazeSiostry(db::Connection &mag, const UstawieniaJpk 
             throw std::runtime_error("Niepoprawny przedział księgowania");
         const KolumnySiostry k = sprawdzKolumny(mag);
         sprawdzStroneIRodzaj(mag, u);
+        sprawdzDateWystawienia(mag, u);
         const db::QueryResult q =
             mag.query(zapytanie(k, u.wariant),
                       db::Params{{"x_data1", db::Date{u.okres.rok, u.okres.mc, u.od}},

@@ -151,10 +151,12 @@ TEST_F(BazaSiostry, AFailingQueryGivesItsTextAndLeavesNoTransaction)
 }
 
 // The query takes an invoice by the first letter of its side and by its
-// kind: one of the range with neither, or of the import's side without its
-// kind, would be left out of every import without a word. The reading ends
-// naming it; one of the other side, or outside the range, is not looked at.
-TEST_F(BazaSiostry, AnInvoiceOfNoSideOrOfNoKindIsRefusedNamingIt)
+// kind, and by its issue date: one of the range with neither, of the
+// import's side without its kind, or of that side and kind (or of none)
+// without a date, would be left out of every import without a word. The
+// reading ends naming it; one of the other side, outside the range, or of a
+// kind never imported, is not looked at.
+TEST_F(BazaSiostry, AnInvoiceOfNoSideNoKindOrNoDateIsRefusedNamingIt)
 {
     utworz(true);
     faktura(1, "2024-03-05", "FV/1", ", neta, vata, va", ", 100, 23, '23'");
@@ -180,12 +182,21 @@ TEST_F(BazaSiostry, AnInvoiceOfNoSideOrOfNoKindIsRefusedNamingIt)
         {"a purchase of no kind, in a sales import", "'Z'", "NULL", "2024-03-06", 1, ""},
         {"a side of two letters", "'SK'", "1", "2024-03-06", 1, ""},
         {"no side, outside the range", "NULL", "NULL", "2024-04-01", 1, ""},
+        // No issue date: in no range, so in no import.
+        {"a sale without its date", "'S'", "1", "NULL", 1,
+         "Dokument FV/2: brak wartości kolumny data_wyst_f (faktury, id 2)"},
+        {"a purchase without its date, in a purchase import", "'Z'", "1", "NULL", 0,
+         "Dokument FV/2: brak wartości kolumny data_wyst_f (faktury, id 2)"},
+        {"no side and no date", "NULL", "NULL", "NULL", 0,
+         "Dokument FV/2: brak wartości kolumny data_wyst_f (faktury, id 2)"},
+        {"a purchase without its date, in a sales import", "'Z'", "1", "NULL", 1, ""},
+        {"a sale of a kind never imported, without its date", "'S'", "21", "NULL", 1, ""},
     };
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.co);
         mag.execute("DELETE FROM faktury WHERE id=2");
         mag.execute("INSERT INTO faktury (id, id_kontr, data_wyst_f, nr_faktury, typ, rodzaj, neta, vata, va) VALUES "
-                    "(2, 5, '" + p.data + "', 'FV/2', " + p.typ + ", " + p.rodzaj + ", 10, 2.3, '23')");
+                    "(2, 5, " + (p.data == "NULL" ? p.data : "'" + p.data + "'") + ", 'FV/2', " + p.typ + ", " + p.rodzaj + ", 10, 2.3, '23')");
         const auto t = czytajBazeSiostry(mag, ustaw(p.wariant));
         EXPECT_EQ(t.ok() ? std::string() : t.blad().toStdString(), p.blad);
         EXPECT_FALSE(mag.inTransaction());
