@@ -5,6 +5,10 @@
 
 #include <QDate>
 
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+
 namespace vimo::faktury {
 
 namespace {
@@ -33,9 +37,17 @@ QString liczbaOgolna(Money m)
     return t.replace(u'.', Tdm::decimalsep());
 }
 
-void eksportujXml(const std::vector<WierszListy> &wiersze, int rok, int mcOd, int mcDo, const QDateTime &teraz,
-                  const QString &plik)
+void eksportujXml(const std::vector<WierszListy> &wiersze, const std::vector<WierszListy> &lista, int rok, int mcOd,
+                  int mcDo, const QDateTime &teraz, const QString &plik)
 {
+    // A breakdown row carries its invoice's id + 0.1. The rates are looked up
+    // there, not among the shown rows: a filter on the rate shows some of them
+    // after another invoice's row, and one on the number or buyer hides them all.
+    std::map<int64_t, std::vector<const WierszListy *>> stawki;
+    for (const WierszListy &w : lista)
+        if (w.typ_linii == 2)
+            stawki[static_cast<int64_t>(w.id)].push_back(&w);
+
     xb::XmlDocument doc;
     auto exp = export_1::Getexport(doc);
     auto nagl = exp.Naglowek();
@@ -48,16 +60,20 @@ void eksportujXml(const std::vector<WierszListy> &wiersze, int rok, int mcOd, in
     nagl.DataDo(dod.toString(QStringLiteral("yyyy-MM-dd")).toStdString());
     auto dokumenty = exp.DokumentyFV();
 
-    export_1::IXMLDokumentFVType biezacy;
-    bool eksportowana = false;
     for (size_t i = 0; i < wiersze.size(); ++i) {
         const WierszListy &w = wiersze[i];
         if (w.typ_linii % 10 == 1) {
             const QDate d = w.data_fv.toQDate();
-            eksportowana = d.isValid() && d.year() == rok && d.month() >= mcOd && d.month() <= mcDo;
-            if (!eksportowana)
+            if (!(d.isValid() && d.year() == rok && d.month() >= mcOd && d.month() <= mcDo))
                 continue;
-            biezacy = dokumenty.Add();
+            std::vector<const WierszListy *> linie{&w};
+            if (w.typ_linii == 11) {
+                const auto it = stawki.find(static_cast<int64_t>(w.id));
+                if (it == stawki.end())
+                    throw std::runtime_error("Faktura " + u8(w.numer) + ": brak jej stawek VAT na liście");
+                linie = it->second;
+            }
+            auto biezacy = dokumenty.Add();
             auto n = biezacy.NaglowekFV();
             n.IdDok(static_cast<int32_t>(i + 1));
             n.NumerDok(u8(w.numer));
@@ -83,12 +99,12 @@ void eksportujXml(const std::vector<WierszListy> &wiersze, int rok, int mcOd, in
             const bool gotowka = w.forma.trimmed().left(3).toUpper() == QLatin1String("GOT");
             const bool wTymDniu = !w.termin.isEmpty() && w.termin == w.data_fv;
             p.RozliczaS(gotowka && wTymDniu ? "T" : "N");
-        }
-        if ((w.typ_linii == 1 || w.typ_linii == 2) && eksportowana) {
-            auto v = biezacy.VATYFV().Add();
-            v.Netto(u8(liczbaOgolna(w.netto)));
-            v.Vat(u8(liczbaOgolna(w.brutto - w.netto)));
-            v.StVat(u8(w.stvatc));
+            for (const WierszListy *s : linie) {
+                auto v = biezacy.VATYFV().Add();
+                v.Netto(u8(liczbaOgolna(s->netto)));
+                v.Vat(u8(liczbaOgolna(s->brutto - s->netto)));
+                v.StVat(u8(s->stvatc));
+            }
         }
     }
     doc.saveToFile(plik.toStdString());

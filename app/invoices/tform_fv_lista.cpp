@@ -177,7 +177,8 @@ void TForm_FV_lista::odswiez(double id)
         {"ID", TFieldType::ftFloat, 0, 0, "", true},
     };
     std::vector<std::vector<db::Value>> wiersze;
-    for (const faktury::WierszListy &w : faktury::wczytajListe(m_firma, m_rok)) {
+    m_lista = faktury::wczytajListe(m_firma, m_rok);
+    for (const faktury::WierszListy &w : m_lista) {
         const bool rozbicie = w.typ_linii == 2;
         wiersze.push_back({dzienWiersza(w.data_fv), dzienWiersza(w.data_fv_hidden), dzienWiersza(w.data_wyst),
                            dzienWiersza(w.termin),
@@ -420,7 +421,7 @@ void TForm_FV_lista::Button_exportClick()
     setEnabled(false);
     d.czekaj(true);
     try {
-        faktury::eksportujXml(pokazane(), m_rok, zakres.m1, zakres.m2, QDateTime::currentDateTime(), plik.plik);
+        faktury::eksportujXml(pokazane(), m_lista, m_rok, zakres.m1, zakres.m2, QDateTime::currentDateTime(), plik.plik);
         d.czekaj(false);
         d.konfiguracja_pisz(QStringLiteral("export_fv"), QStringLiteral("folder"), info.absolutePath());
         d.pokaz_info(this, QStringLiteral("Komunikat"), QStringLiteral("Plik został zapisany do"), plik.plik,

@@ -56,6 +56,9 @@ private:
     int czekajNaDokument(dialogi::EkranDokowany *dokument);
     db::Connection &m_firma;
     int m_rok;
+    // The rows as read, unfiltered: the export takes a shown invoice's rates
+    // from here, whichever of its breakdown rows the filter leaves shown.
+    std::vector<faktury::WierszListy> m_lista;
 };
 
 // Builds the frame with the list docked into it; the caller shows it.

@@ -87,6 +87,53 @@ QString txt(const db::Value &v)
     return v.isNull() ? QString() : QString::fromStdString(v.toString());
 }
 
+// An invoice of the range whose side is none of the two, or of the import's
+// side without its kind: the query's conditions would leave it out of every
+// import without a word, so the reading ends naming it.
+void sprawdzStroneIRodzaj(db::Connection &mag, const UstawieniaJpk &u)
+{
+    const std::string strona = u.wariant == 0 ? "'Z'" : "'S'";
+    const db::QueryResult q = mag.query(
+        "SELECT FIRST 1 nr_faktury, typ, rodzaj, id FROM faktury WHERE data_wyst_f>=:x_data1 AND "
+        "data_wyst_f<=:x_data2 AND (typ IS NULL OR SUBSTRING(typ FROM 1 FOR 1) NOT IN ('S', 'Z') OR "
+        "(SUBSTRING(typ FROM 1 FOR 1)=" + strona + " AND rodzaj IS NULL)) ORDER BY data_wyst_f, id",
+        db::Params{{"x_data1", db::Date{u.okres.rok, u.okres.mc, u.od}},
+                   {"x_data2", db::Date{u.okres.rok, u.okres.mc, u.do_}}});
+    if (q.rows.empty())
+        return;
+    const auto &r = q.rows.front();
+    const QString numer = txt(r[0]).trimmed();
+    const QString czyja = QStringLiteral("Dokument ") + (numer.isEmpty() ? QStringLiteral("bez numeru") : numer);
+    const QString gdzie = QStringLiteral("faktury, id ") + txt(r[3]);
+    if (r[1].isNull())
+        throw std::runtime_error((czyja + QStringLiteral(": brak wartości kolumny typ (") + gdzie + u')').toStdString());
+    if (const QString typ = txt(r[1]); !typ.startsWith(u'S') && !typ.startsWith(u'Z'))
+        throw std::runtime_error((czyja + QStringLiteral(": '") + typ + QStringLiteral("' nie jest ani S, ani Z (typ, ") +
+                                  gdzie + u')')
+                                     .toStdString());
+    throw std::runtime_error((czyja + QStringLiteral(": brak wartości kolumny rodzaj (") + gdzie + u')').toStdString());
+}
+
+// An invoice of the import's side (or of none) and of its kinds without an
+// issue date lies in no range: every import would leave it out without a
+// word, so the reading ends naming it.
+void sprawdzDateWystawienia(db::Connection &mag, const UstawieniaJpk &u)
+{
+    const std::string strona = u.wariant == 0 ? "'Z'" : "'S'";
+    const std::string rodzaje = u.wariant == 0 ? "1" : "1,2,3,6";
+    const db::QueryResult q = mag.query(
+        "SELECT FIRST 1 nr_faktury, id FROM faktury WHERE data_wyst_f IS NULL AND (typ IS NULL OR "
+        "SUBSTRING(typ FROM 1 FOR 1) NOT IN ('S', 'Z') OR SUBSTRING(typ FROM 1 FOR 1)=" + strona + ") AND "
+        "(rodzaj IS NULL OR (rodzaj<20 AND MOD(rodzaj, 10) IN (" + rodzaje + "))) ORDER BY id");
+    if (q.rows.empty())
+        return;
+    const QString numer = txt(q.rows.front()[0]).trimmed();
+    throw std::runtime_error((QStringLiteral("Dokument ") + (numer.isEmpty() ? QStringLiteral("bez numeru") : numer) +
+                              QStringLiteral(": brak wartości kolumny data_wyst_f (faktury, id ") +
+                              txt(q.rows.front()[1]) + u')')
+                                 .toStdString());
+}
+
 } // namespace
 
 KolumnySiostry sprawdzKolumny(db::Connection &mag)
@@ -127,6 +174,8 @@ Wynik<TabelaImportu> czytajBazeSiostry(db::Connection &mag, const UstawieniaJpk 
         if (d1.isEmpty() || d2.isEmpty())
             throw std::runtime_error("Niepoprawny przedział księgowania");
         const KolumnySiostry k = sprawdzKolumny(mag);
+        sprawdzStroneIRodzaj(mag, u);
+        sprawdzDateWystawienia(mag, u);
         const db::QueryResult q =
             mag.query(zapytanie(k, u.wariant),
                       db::Params{{"x_data1", db::Date{u.okres.rok, u.okres.mc, u.od}},

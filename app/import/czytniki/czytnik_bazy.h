@@ -25,7 +25,9 @@ KolumnySiostry sprawdzKolumny(db::Connection &mag);
 // read-only transaction on `mag` (nothing of the sibling database is
 // written). The split-payment flag is copied whenever the database holds
 // it; the other markers with `importuj_gtu`. Failures come back with the
-// database's text.
+// database's text; an invoice of the range of neither side ("S"/"Z", its
+// first letter), of the import's side without its kind, or of that side
+// (or of none) and its kinds without an issue date, with its number.
 Wynik<TabelaImportu> czytajBazeSiostry(db::Connection &mag, const UstawieniaJpk &u);
 
 } // namespace vimo::import

@@ -110,6 +110,11 @@ private:
 struct FakturaTransferu
 {
     int wiersz = 0;     // of its start tag
+    int wierszVatow = 0; // of its VATYFV's, when it has one
+    // A second list of a name (VATYFV, Platnosci, Params) and its line: the
+    // binding reads the first, so the second one's items would be dropped.
+    std::string powtorzona;
+    int wierszPowtorzonej = 0;
     bool maNaglowek = false;
     Wartosci naglowek, kontrahent;
     std::vector<Wartosci> parametry, platnosci, vaty;
@@ -120,7 +125,9 @@ struct FakturaTransferu
 // dropped, so that a file of half a million invoices is held as its rows
 // and the text not yet parsed. Elements are found as the format's binding finds them: a
 // single element by its name, the first one counting; the items of a list
-// by their name within the list's namespace.
+// by their name within the list's namespace. A list of a name met again
+// (DokumentyFV, or an invoice's VATYFV, Platnosci or Params) is not read
+// but noted, for the file to be refused: its items would be dropped.
 class StrumienTransferu
 {
 public:
@@ -137,6 +144,8 @@ public:
     }
 
     const Wartosci &naglowek() const { return m_naglowek; }
+    // The line of a second DokumentyFV list, 0 when the file has one.
+    int wierszDrugichDokumentow() const { return m_wierszDrugichDokumentow; }
 
 private:
     static StrumienTransferu &ja(void *x) { return *static_cast<StrumienTransferu *>(x); }
@@ -185,9 +194,14 @@ private:
             if (!s.m_naglowekByl && jest(nazwa, "Naglowek")) {
                 s.m_naglowekByl = true;
                 s.zbieraj(&s.m_naglowek);
-            } else if (!s.m_dokumentyByly && jest(nazwa, "DokumentyFV")) {
-                s.m_dokumentyByly = s.m_wDokumentach = true;
-                s.m_nsDokumentow = uri(ns);
+            } else if (jest(nazwa, "DokumentyFV")) {
+                if (!s.m_dokumentyByly) {
+                    s.m_dokumentyByly = s.m_wDokumentach = true;
+                    s.m_nsDokumentow = uri(ns);
+                } else if (s.m_wierszDrugichDokumentow == 0) {
+                    // Its invoices would be dropped without a word.
+                    s.m_wierszDrugichDokumentow = s.wiersz();
+                }
             }
         } else if (g == 3 && s.m_wDokumentach) {
             if (jest(nazwa, "DokumentFV") && uri(ns) == s.m_nsDokumentow) {
@@ -204,17 +218,30 @@ private:
                 s.m_byly |= bit;
                 return true;
             };
+            // A list once more is told, not read.
+            const auto drugaLista = [&](unsigned bit) {
+                if (!(s.m_byly & bit))
+                    return false;
+                if (s.m_f.powtorzona.empty()) {
+                    s.m_f.powtorzona = reinterpret_cast<const char *>(nazwa);
+                    s.m_f.wierszPowtorzonej = s.wiersz();
+                }
+                return true;
+            };
             s.m_lista = nullptr;
             if (jest(nazwa, "NaglowekFV") && pierwszy(1)) {
                 s.m_f.maNaglowek = true;
                 s.zbieraj(&s.m_f.naglowek);
             } else if (jest(nazwa, "Kontrahent") && pierwszy(2)) {
                 s.zbieraj(&s.m_f.kontrahent);
+            } else if ((jest(nazwa, "Params") && drugaLista(4)) || (jest(nazwa, "Platnosci") && drugaLista(8))
+                       || (jest(nazwa, "VATYFV") && drugaLista(16))) {
             } else if (jest(nazwa, "Params") && pierwszy(4)) {
                 s.wejdzWListe(&s.m_f.parametry, "Param", ns);
             } else if (jest(nazwa, "Platnosci") && pierwszy(8)) {
                 s.wejdzWListe(&s.m_f.platnosci, "Platnosc", ns);
             } else if (jest(nazwa, "VATYFV") && pierwszy(16)) {
+                s.m_f.wierszVatow = s.wiersz();
                 s.wejdzWListe(&s.m_f.vaty, "VatFV", ns);
             }
         } else if (g == 5 && s.m_lista && jest(nazwa, s.m_pozycja) && uri(ns) == s.m_nsListy) {
@@ -269,6 +296,7 @@ private:
     Wartosci m_naglowek;
     FakturaTransferu m_f;
     unsigned m_byly = 0;
+    int m_wierszDrugichDokumentow = 0;
     std::vector<Wartosci> *m_lista = nullptr;
     const char *m_pozycja = nullptr;
     Wartosci *m_rekord = nullptr;
@@ -457,6 +485,11 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
     const Wartosci &h = dok.naglowek;
     const QString numer = h["NumerDok"].trimmed();
     const QString czyja = dokumentu(numer);
+    if (!dok.powtorzona.empty())
+        throw std::runtime_error(QStringLiteral("%1: powtórzony element %2 (wiersz %3)")
+                                     .arg(czyja, QString::fromStdString(dok.powtorzona))
+                                     .arg(dok.wierszPowtorzonej)
+                                     .toStdString());
     const TDate data = dataTransferu(h, "DataDok", czyja);
     if (data < d1 || data > d2)
         return;
@@ -470,6 +503,14 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
     const bool paragon = rodzaj % 10 == 3;
     if ((u.wariant == 2 && paragon && fisk == 1) || (u.wariant == 3 && fisk == 1) || (u.wariant == 4 && paragon))
         return;
+    // The writer writes a line for every rate, and one for an invoice of no
+    // rate: an invoice without any has lost its amounts, which would
+    // otherwise leave it out of the import without a word.
+    if (dok.vaty.empty())
+        throw std::runtime_error(QStringLiteral("%1: brak elementu VatFV (wiersz %2)")
+                                     .arg(czyja)
+                                     .arg(dok.wierszVatow > 0 ? dok.wierszVatow : dok.wiersz)
+                                     .toStdString());
     TDate data2 = data;
     if (const auto dd = czytniki_p::data(h["DataDwa"]); dd && dd->toQDate().year() > 2010)
         data2 = *dd;
@@ -604,6 +645,9 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
         plikTekst.wartosc() = QByteArray();
         if (d1.isEmpty() || d2.isEmpty())
             return Blad{QStringLiteral("Niepoprawny przedział księgowania")};
+        if (s.wierszDrugichDokumentow() > 0)
+            return Blad{QStringLiteral("Plik zawiera powtórzony element DokumentyFV (wiersz %1)")
+                            .arg(s.wierszDrugichDokumentow())};
         const Wartosci &nagl = s.naglowek();
         TDate od, do_;
         try {

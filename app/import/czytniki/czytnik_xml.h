@@ -31,7 +31,8 @@ inline constexpr size_t kMaksDlugoscWartosciTransferu = kMaksDlugoscTekstu;
 // A marker parameter can set only the table's marker columns: any other
 // name is reported in `bledy` and written nowhere. Failures (a file that is
 // not well-formed, a value longer than kMaksDlugoscWartosciTransferu, a
-// missing or non-numeric integer, a date or an amount that cannot be read)
+// missing or non-numeric integer, a date or an amount that cannot be read,
+// an invoice without any VAT line)
 // come back with their text; a file that is empty, or
 // no XML or no transfer file, with kPlikPusty or kNieoczekiwane. It reports
 // its progress and is given up at its next step (kPrzerwano).

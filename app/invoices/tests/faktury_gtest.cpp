@@ -629,7 +629,8 @@ TEST_F(FakturyTest, ExportWritesOneDocumentPerInvoiceWithItsRates)
 
     QTemporaryDir dir;
     const QString plik = dir.filePath(q("exp_fv_4-5.xml"));
-    eksportujXml(wczytajListe(f, 2024), 2024, 4, 5, QDateTime(QDate(2024, 6, 2), QTime(10, 0)), plik);
+    const auto lista = wczytajListe(f, 2024);
+    eksportujXml(lista, lista, 2024, 4, 5, QDateTime(QDate(2024, 6, 2), QTime(10, 0)), plik);
 
     const auto doc = xb::XmlDocument::loadFile(plik.toStdString());
     auto exp = export_1::Getexport(*doc);
@@ -664,7 +665,7 @@ TEST_F(FakturyTest, ExportWritesOneDocumentPerInvoiceWithItsRates)
     EXPECT_EQ(drugi.VATYFV().Items(0).Vat(), "0" + sep + "35");
 
     // An empty list writes the header only.
-    eksportujXml({}, 2024, 1, 1, QDateTime::currentDateTime(), plik);
+    eksportujXml({}, {}, 2024, 1, 1, QDateTime::currentDateTime(), plik);
     const auto pusty = xb::XmlDocument::loadFile(plik.toStdString());
     EXPECT_EQ(export_1::Getexport(*pusty).DokumentyFV().Count(), 0);
     EXPECT_EQ(export_1::Getexport(*pusty).Naglowek().DataDo(), "2024-01-31");

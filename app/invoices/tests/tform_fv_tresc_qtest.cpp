@@ -23,6 +23,8 @@
 #include <podsumowanie.h>
 #include <tform_druk.h>
 #include <tform_getfile.h>
+#include <tabela_filtrow.h>
+#include <export_1.h>
 #include <tform_grid_easy.h>
 #include <tform_mce.h>
 #include <edytor_sciezki.h>
@@ -750,6 +752,105 @@ private slots:
         QCOMPARE(pokazane.size(), size_t(1));
         QCOMPARE(pokazane[0].numer, QStringLiteral("FV/2/2024"));
         delete fg;
+    }
+
+    // Whatever the list's filter shows of a multi-rate invoice's rows, each
+    // invoice exported carries its own rates, all of them, and no other's.
+    void eachExportedInvoiceCarriesItsOwnRatesWhateverTheFilter()
+    {
+        FirmaFv x;
+        QVERIFY(x.faktura(1, "10.00"));
+        {
+            // FV/2/2024 of two rates, after FV/1/2024 on the list.
+            Faktura b;
+            b.nagl.data_fv = b.nagl.data_wyst = TDate::fromYmd(2024, 5, 10);
+            b.nagl.termin = b.nagl.data_fv + 7;
+            b.nagl.forma = QStringLiteral("przelew");
+            b.nagl.numer1 = QStringLiteral("FV/");
+            b.nagl.numer2 = 2;
+            b.nagl.numer3 = QStringLiteral("/2024");
+            b.nagl.nabywca_nzw = QStringLiteral("Żółw S.A.");
+            b.nagl.nabywca_adr = QStringLiteral("ul. Wodna 1, 00-950 Warszawa");
+            b.nagl.typdok = QStringLiteral("Faktura VAT");
+            for (const auto &[cn, st] : {std::pair{"100.00", "23"}, std::pair{"50.00", "8"}}) {
+                Linia l;
+                l.nazwa = QStringLiteral("Usługa");
+                l.jm = QStringLiteral("szt");
+                l.ilosc = Money::fromUnits(1);
+                l.cn = Money::parse(cn).value();
+                l.cb = cenaBrutto(l.cn, QString::fromUtf8(st));
+                l.stvatc = QString::fromUtf8(st);
+                b.linie.push_back(l);
+            }
+            b.sprzedawca = Sprzedawca{QStringLiteral("Sprzedawca Testowy"), QStringLiteral("ul. Wąska 3"), QString(),
+                                      QStringLiteral("1234563218"), QStringLiteral("Radom")};
+            QVERIFY(zatwierdz(*x.f, b, QStringLiteral("ADM")).ok);
+        }
+        grids::TForm_grid *fg = pokazListe(x);
+        QVERIFY(fg);
+        QCOMPARE(fg->CDS.recordCount(), 4);
+        auto *lista = fg->findChild<TForm_FV_lista *>();
+        const QString a = QStringLiteral("FV/1/2024|12,3|23:10/2,3");
+        const QString b = QStringLiteral("FV/2/2024|177|23:100/23;8:50/4");
+        struct Przypadek
+        {
+            const char *nazwa;
+            const char *warunek;  // an entry of the filter table
+            const char *szybkie;  // or the text typed into the quick search
+            QStringList pliku;
+        };
+        const Przypadek przypadki[] = {
+            {"bez filtra", "", "", {a, b}},
+            {"stawka 23: FV/2's own row hidden, its 23 shown after FV/1", "stvatc='23'", "", {a}},
+            {"numer: FV/2's rates hidden", "", "FV/2/", {b}},
+            {"nabywca: FV/2's rates hidden", "", "Żółw", {b}},
+            {"Bez rozbicia na stawki VAT", "ilst=0", "", {a, b}},
+        };
+        QTemporaryDir dir;
+        QStringList bledy;
+        for (const Przypadek &p : przypadki) {
+            const QString warunek = QString::fromUtf8(p.warunek);
+            if (!warunek.isEmpty())
+                QCOMPARE(grids::dodaj_wpis_filtra(fg->tabl_flt, warunek, QString::fromUtf8(p.nazwa), fg->CDS), QString());
+            if (*p.szybkie) {
+                fg->Edit_filtr->setText(QString::fromUtf8(p.szybkie));
+                QTRY_VERIFY2_WITH_TIMEOUT(!fg->szybkieCzeka(), p.nazwa, 30000);
+            }
+            const QString plik = dir.filePath(QString::fromUtf8(p.nazwa).left(5) + QStringLiteral(".xml"));
+            naModalnymVDialog<TForm_mce>([](TForm_mce *f) { f->Button_OKClick(); });
+            naModalnymVDialog<TForm_getfile>([&](TForm_getfile *f) {
+                f->FilenameEdit1->setText(plik);
+                f->Button_OKClick();
+            });
+            x.okna.boxy.clear();
+            lista->Button_exportClick();
+            QCOMPARE(x.okna.boxy, QStringList{QStringLiteral("Komunikat|Plik został zapisany do|") + plik});
+            const auto doc = xb::XmlDocument::loadFile(plik.toStdString());
+            auto dok = export_1::Getexport(*doc).DokumentyFV();
+            QStringList pliku;
+            for (int i = 0; i < dok.Count(); ++i) {
+                auto d = dok.Items(i);
+                QStringList stawki;
+                for (int j = 0; j < d.VATYFV().Count(); ++j) {
+                    auto v = d.VATYFV().Items(j);
+                    stawki << QString::fromStdString(v.StVat() + ':' + v.Netto() + '/' + v.Vat());
+                }
+                pliku << QString::fromStdString(d.NaglowekFV().NumerDok() + '|' + d.Platnosci().Items(0).Kwota() + '|')
+                             + stawki.join(u';');
+            }
+            if (pliku != p.pliku)
+                bledy << QString::fromUtf8(p.nazwa) + QStringLiteral(": ") + pliku.join(u' ');
+            // Back to the whole list for the next case.
+            if (*p.szybkie) {
+                fg->Edit_filtr->clear();
+                QTRY_VERIFY2_WITH_TIMEOUT(!fg->szybkieCzeka(), p.nazwa, 30000);
+            }
+            if (!warunek.isEmpty())
+                QCOMPARE(grids::usun_wpis_filtra(fg->tabl_flt, int(fg->tabl_flt.size()) - 1, fg->CDS, true), QString());
+            QCOMPARE(fg->CDS.recordCount(), 4);
+        }
+        delete fg;
+        QVERIFY2(bledy.isEmpty(), qPrintable(bledy.join(u'\n')));
     }
 
     void noBreakdownFilterWithoutMultiRateInvoices()

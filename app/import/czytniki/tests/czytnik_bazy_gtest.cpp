@@ -149,3 +149,56 @@ TEST_F(BazaSiostry, AFailingQueryGivesItsTextAndLeavesNoTransaction)
     EXPECT_FALSE(t.blad().isEmpty());
     EXPECT_FALSE(mag.inTransaction());
 }
+
+// The query takes an invoice by the first letter of its side and by its
+// kind, and by its issue date: one of the range with neither, of the
+// import's side without its kind, or of that side and kind (or of none)
+// without a date, would be left out of every import without a word. The
+// reading ends naming it; one of the other side, outside the range, or of a
+// kind never imported, is not looked at.
+TEST_F(BazaSiostry, AnInvoiceOfNoSideNoKindOrNoDateIsRefusedNamingIt)
+{
+    utworz(true);
+    faktura(1, "2024-03-05", "FV/1", ", neta, vata, va", ", 100, 23, '23'");
+    const struct
+    {
+        const char *co;
+        std::string typ, rodzaj, data;
+        int wariant;
+        std::string blad;
+    } przypadki[] = {
+        {"no side", "NULL", "1", "2024-03-06", 1, "Dokument FV/2: brak wartości kolumny typ (faktury, id 2)"},
+        {"no side, in a purchase import", "NULL", "1", "2024-03-06", 0,
+         "Dokument FV/2: brak wartości kolumny typ (faktury, id 2)"},
+        {"an empty side", "''", "1", "2024-03-06", 1, "Dokument FV/2: '' nie jest ani S, ani Z (typ, faktury, id 2)"},
+        {"a side in small letters", "'s'", "1", "2024-03-06", 1,
+         "Dokument FV/2: 's' nie jest ani S, ani Z (typ, faktury, id 2)"},
+        {"a side after a blank", "' S'", "1", "2024-03-06", 1,
+         "Dokument FV/2: ' S' nie jest ani S, ani Z (typ, faktury, id 2)"},
+        {"a sale of no kind", "'S'", "NULL", "2024-03-06", 1,
+         "Dokument FV/2: brak wartości kolumny rodzaj (faktury, id 2)"},
+        {"a purchase of no kind, in a purchase import", "'Z'", "NULL", "2024-03-06", 0,
+         "Dokument FV/2: brak wartości kolumny rodzaj (faktury, id 2)"},
+        {"a purchase of no kind, in a sales import", "'Z'", "NULL", "2024-03-06", 1, ""},
+        {"a side of two letters", "'SK'", "1", "2024-03-06", 1, ""},
+        {"no side, outside the range", "NULL", "NULL", "2024-04-01", 1, ""},
+        // No issue date: in no range, so in no import.
+        {"a sale without its date", "'S'", "1", "NULL", 1,
+         "Dokument FV/2: brak wartości kolumny data_wyst_f (faktury, id 2)"},
+        {"a purchase without its date, in a purchase import", "'Z'", "1", "NULL", 0,
+         "Dokument FV/2: brak wartości kolumny data_wyst_f (faktury, id 2)"},
+        {"no side and no date", "NULL", "NULL", "NULL", 0,
+         "Dokument FV/2: brak wartości kolumny data_wyst_f (faktury, id 2)"},
+        {"a purchase without its date, in a sales import", "'Z'", "1", "NULL", 1, ""},
+        {"a sale of a kind never imported, without its date", "'S'", "21", "NULL", 1, ""},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.co);
+        mag.execute("DELETE FROM faktury WHERE id=2");
+        mag.execute("INSERT INTO faktury (id, id_kontr, data_wyst_f, nr_faktury, typ, rodzaj, neta, vata, va) VALUES "
+                    "(2, 5, " + (p.data == "NULL" ? p.data : "'" + p.data + "'") + ", 'FV/2', " + p.typ + ", " + p.rodzaj + ", 10, 2.3, '23')");
+        const auto t = czytajBazeSiostry(mag, ustaw(p.wariant));
+        EXPECT_EQ(t.ok() ? std::string() : t.blad().toStdString(), p.blad);
+        EXPECT_FALSE(mag.inTransaction());
+    }
+}

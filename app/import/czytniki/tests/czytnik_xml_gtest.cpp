@@ -424,23 +424,34 @@ TEST_F(PlikTransferu, AValueLongerThanTheFormatNeedsIsRefusedAsTheFileIsRead)
 }
 
 // The file is read as its tree was read, without the tree: each element
-// found by its name, the first of a name counting, a list's items within
-// the list's namespace, the nested elements left to their own readers,
+// found by its name, the first single element of a name counting (a list
+// of a name met again refused, as the tree would drop its items), a list's
+// items within the list's namespace, the nested elements left to their own readers,
 // whatever stands between the elements (comments, instructions, blanks,
 // line ends, a byte-order mark) passed over. The text of a value is its
 // text and CDATA, whatever comments stand within it.
 TEST_F(PlikTransferu, TheFileIsReadAsItsTreeWasReadOneInvoiceAtATime)
 {
     const std::string pelna = faktura(1, "<Nazwa>Pierwszy</Nazwa><Nazwa>Drugi</Nazwa><Adres><Nazwa>X</Nazwa></Adres>") +
-                              "<NaglowekFV><NumerDok>INNY</NumerDok></NaglowekFV><Kontrahent><Nazwa>Inny</Nazwa></Kontrahent>"
-                              "<VATYFV><VatFV><Netto>999</Netto><Vat>0</Vat></VatFV></VATYFV>";
+                              "<NaglowekFV><NumerDok>INNY</NumerDok></NaglowekFV><Kontrahent><Nazwa>Inny</Nazwa></Kontrahent>";
     const std::string v = "<VatFV><Netto>1</Netto><Vat>0</Vat></VatFV>";
+    // A list met again would have its items dropped: the file is refused.
+    const std::string drugaLista = "<Platnosci><Platnosc><Termin>2024-03-05</Termin><RozliczaZ>N</RozliczaZ>"
+                                   "<RozliczaS>N</RozliczaS></Platnosc></Platnosci>";
     sprawdz({
-        {"the first of each name", plikTransferu({pelna}), {"FV/1|Pierwszy|10.00/2.30"}, {}},
-        {"the first list of invoices",
+        {"the first single element of each name", plikTransferu({pelna}), {"FV/1|Pierwszy|10.00/2.30"}, {}},
+        {"a second list of invoices",
          wstaw(plikTransferu({faktura(1)}), "</export>",
-               "<DokumentyFV><DokumentFV>" + faktura(2) + "</DokumentFV></DokumentyFV>"),
-         {"FV/1|Nabywca|10.00/2.30"}, {}},
+               "\n<DokumentyFV><DokumentFV>" + faktura(2) + "</DokumentFV></DokumentyFV>"),
+         {}, "Plik zawiera powtórzony element DokumentyFV (wiersz 2)"},
+        {"a second VATYFV of an invoice",
+         plikTransferu({faktura(1) + "\n<VATYFV><VatFV><Netto>999</Netto><Vat>0</Vat></VatFV></VATYFV>"}), {},
+         "Dokument FV/1: powtórzony element VATYFV (wiersz 2)"},
+        {"a second Platnosci of an invoice", plikTransferu({faktura(1) + drugaLista + "\n" + drugaLista}), {},
+         "Dokument FV/1: powtórzony element Platnosci (wiersz 2)"},
+        {"a second Params of an invoice",
+         plikTransferu({faktura(1) + "<Params/>\n<Params><Param><Name>GTU_06</Name><Value>1</Value></Param></Params>"}),
+         {}, "Dokument FV/1: powtórzony element Params (wiersz 2)"},
         {"items of another namespace",
          wstaw(plikTransferu({faktura(1, "<Nazwa>A</Nazwa>",
                                       v + "<VatFV xmlns=\"urn:x\"><Netto>5</Netto><Vat>0</Vat></VatFV>" + v)}),
@@ -666,6 +677,22 @@ TEST_F(PlikTransferu, AValueMissingEmptyOrInBlanksIsBookedAsWrittenOrRefusedNami
         {"a VAT of blanks", {{"<Vat>23.00</Vat>", "<Vat>  </Vat>"}}, 1, {},
          "Dokument FV/7: nie można odczytać kwoty '  ' (Vat)"},
         {"a net in blanks", {{"<Netto>100.00</Netto>", "<Netto> 100.00 </Netto>"}}, 1, wzorowy, ""},
+        // The VAT lines: the writer writes one for each rate, and one for an invoice of none.
+        {"no VAT lines", {{"<VATYFV><VatFV><Netto>100.00</Netto><Vat>23.00</Vat><StVat>23</StVat></VatFV></VATYFV>", ""}},
+         1, {}, "Dokument FV/7: brak elementu VatFV (wiersz 1)"},
+        {"an empty list of VAT lines",
+         {{"<VATYFV><VatFV><Netto>100.00</Netto><Vat>23.00</Vat><StVat>23</StVat></VatFV></VATYFV>", "<VATYFV/>"}}, 1,
+         {}, "Dokument FV/7: brak elementu VatFV (wiersz 6)"},
+        {"a list of VAT lines of another name",
+         {{"<VatFV><Netto>100.00</Netto><Vat>23.00</Vat><StVat>23</StVat></VatFV>",
+           "<VatWZPZ><Netto>100.00</Netto><Vat>23.00</Vat></VatWZPZ>"}},
+         1, {}, "Dokument FV/7: brak elementu VatFV (wiersz 6)"},
+        {"no VAT lines, on the other side",
+         {{"<Typ>S</Typ>", "<Typ>Z</Typ>"},
+          {"<VATYFV><VatFV><Netto>100.00</Netto><Vat>23.00</Vat><StVat>23</StVat></VatFV></VATYFV>", ""}},
+         1, {}, ""},
+        {"only a VAT line of zeros", {{"<Netto>100.00</Netto><Vat>23.00</Vat>", "<Netto>0.00</Netto><Vat>0</Vat>"}}, 1,
+         {}, ""},
         // The document's number.
         {"an empty number", {{"<NumerDok>FV/7</NumerDok>", "<NumerDok/>"}}, 1, {},
          "Dokument bez numeru: brak wartości elementu NumerDok (wiersz 2)"},
