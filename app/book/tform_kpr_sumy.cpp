@@ -81,7 +81,7 @@ void TForm_KPR::Button_LF6Click(QPushButton *przycisk)
                                  miesiac, rok, mc);
     } catch (const std::exception &e) {
         d.czekaj(false);
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), tekstBledu(e), dialogi::kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), e, dialogi::kolory::clWhite);
         forma_grida->grid->setFocus();
         return;
     }

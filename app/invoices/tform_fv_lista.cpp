@@ -1,6 +1,5 @@
 #include "tform_fv_lista.h"
 
-#include <bledy_bazy.h>
 #include <ekran_dokowany.h>
 
 #include "eksport_fv.h"
@@ -428,7 +427,7 @@ void TForm_FV_lista::Button_exportClick()
                      clMoneyGreen, clBlack);
     } catch (const std::exception &e) {
         d.czekaj(false);
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), tekstBledu(e), dialogi::kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), e, dialogi::kolory::clWhite);
     }
     setEnabled(true);
     forma_grida->grid->setFocus();

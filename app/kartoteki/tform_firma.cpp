@@ -726,7 +726,7 @@ void TForm_firma::ostrzezUdzialy()
             d.pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Suma udziałów nie równa się 100%"), o,
                          clYellow, clBlack);
     } catch (const std::exception &e) {
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), tekstBledu(e), dialogi::kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), e, dialogi::kolory::clWhite);
     }
 }
 
@@ -916,7 +916,7 @@ void TForm_firma::Button_zapiszClick()
             return;
         }
     } catch (const std::exception &e) {
-        pokazBlad(this, QStringLiteral("Zapis nie powiódł się"), tekstBledu(e), dialogi::kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Zapis nie powiódł się"), e, dialogi::kolory::clWhite);
         return;
     }
     const QString pytanie = QStringLiteral("Zapisać dane jako ")

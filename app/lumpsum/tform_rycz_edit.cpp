@@ -2,7 +2,6 @@
 
 #include "tdm.h"
 
-#include <bledy_bazy.h>
 #include <pole_dnia.h>
 #include <client_dataset.h>
 #include <moje_drukowanie.h>
@@ -344,7 +343,7 @@ void TForm_rycz_edit::Button_drukClick()
                 e.druk_stop(true);
             }
         } catch (const std::exception &ex) {
-            pokazBlad(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), tekstBledu(ex));
+            pokazBlad(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), ex);
         }
     }
     Label_tytul->setFocus();

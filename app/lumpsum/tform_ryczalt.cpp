@@ -165,7 +165,7 @@ void TForm_ryczalt::FormShow()
     try {
         sr = Tdm::get_stawki_rycz(*d.FBCONNm, *d.FBCONNf, okres.rok);
     } catch (const std::exception &e) {
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), tekstBledu(e));
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), e);
     }
     rdzen_komendy = rdzenKomendy(sr);
     if (otworz()) {
@@ -179,7 +179,7 @@ void TForm_ryczalt::FormShow()
         try {
             grids::ustawgrid(*fg.grid, grids::ustaw_nagl(QStringLiteral("RYCZ")), QString());
         } catch (const std::exception &e) {
-            pokazBlad(this, QStringLiteral("Wystąpił błąd"), tekstBledu(e));
+            pokazBlad(this, QStringLiteral("Wystąpił błąd"), e);
         }
         grids::grid_kol_v(*fg.grid, QStringLiteral("INNE"), inne);
         zmiescOgolemNaEkranie(*fg.grid, grids::TJvDBGrid::screenSize().width());
@@ -346,7 +346,7 @@ void TForm_ryczalt::Button_lastClick()
                          clMoneyGreen, clBlack);
         }
     } catch (const std::exception &e) {
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), tekstBledu(e));
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), e);
     }
     forma_grida->grid->setFocus();
 }
@@ -393,7 +393,7 @@ void TForm_ryczalt::Button_drukClick()
         if (!wynik.ok)
             throw std::runtime_error(wynik.text.toStdString());
     } catch (const std::exception &e) {
-        pokazBlad(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), tekstBledu(e));
+        pokazBlad(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), e);
     }
 }
 
@@ -464,7 +464,7 @@ void TForm_ryczalt::Button_LClick(QObject *Sender)
         }
     } catch (const std::exception &e) {
         d.czekaj(false);
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), tekstBledu(e));
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), e);
         return;
     }
     if (suma.si.abs() < Money::fromRaw(90)) {
