@@ -7,8 +7,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QThread>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdlib>
@@ -96,12 +98,12 @@ refekt czekajNaKoniecSesji(Tdm &dm, db::Connection &m, const db::Params &kto, co
             powiedziano = true;
         }
         // The wait panel must show while the start waits on the GUI thread.
-        QElapsedTimer krok;
-        krok.start();
-        while (krok.elapsed() < 200) {
-            if (QCoreApplication::instance())
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
-            QThread::msleep(20);
+        if (QCoreApplication::instance()) {
+            QEventLoop krok;
+            QTimer::singleShot(200, &krok, &QEventLoop::quit);
+            krok.exec(QEventLoop::ExcludeUserInputEvents);
+        } else {
+            QThread::msleep(200);
         }
     }
     if (powiedziano)
