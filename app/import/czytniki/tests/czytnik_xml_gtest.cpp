@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace vimo;
 using namespace vimo::import;
 
@@ -918,4 +920,81 @@ TEST_F(PlikTransferu, TheBuyerIsBookedAsWrittenOrRefusedWhenLeftOut)
         }
         EXPECT_EQ(opis, p.wiersz);
     }
+}
+
+// A file written through the binding as the program's own invoice export
+// writes it: every element the import reads is there, the buyer's name and
+// NIP empty when the invoice has none, the whole address in the town, the
+// amounts in the general number format, and an invoice of no rate as one
+// line of no amount and no rate. It is read whole, none of it refused.
+TEST_F(PlikTransferu, AFileWrittenAsTheProgramsExportWritesItIsReadWhole)
+{
+    struct Faktura
+    {
+        const char *numer, *nip, *nazwa, *adres;
+        std::vector<std::array<const char *, 3>> vaty;  // net, VAT, rate
+    } faktury[] = {
+        {"FV/1/2024", "5260250274", "Odbiorca sp. z o.o.", "ul. Wodna 1, 00-950 Warszawa",
+         {{"100", "23", "23"}, {"20", "1,6", "8"}}},
+        {"FV/2/2024", "", "", "", {{"1,5", "0,35", "23"}}},
+        {"FV/3/2024", "", "Bez pozycji", "", {{"0", "0", ""}}},
+        {"FV/4/2024", "1234563218", "Zwolniony", "Radom", {{"50", "0", "zw"}}},
+    };
+    xb::XmlDocument doc;
+    auto exp = export_1::Getexport(doc);
+    exp.Naglowek().WersjaBazy("NotUsed");
+    exp.Naglowek().IdBazy("NotUsed");
+    exp.Naglowek().DataUtworzenia("02.04.2024 10:00:00");
+    exp.Naglowek().DataOd("2024-03-01");
+    exp.Naglowek().DataDo("2024-03-31");
+    int id = 0;
+    for (const Faktura &f : faktury) {
+        auto d = exp.DokumentyFV().Add();
+        auto n = d.NaglowekFV();
+        n.IdDok(++id);
+        n.NumerDok(f.numer);
+        n.DataDok("2024-03-05");
+        n.Typ("S");
+        n.Rodzaj(1);
+        n.Isfisk(0);
+        auto k = d.Kontrahent();
+        k.Id(-1);
+        k.Nip(f.nip);
+        k.Logo(f.nazwa);
+        k.Nazwa(f.nazwa);
+        k.Kod("");
+        k.Miasto(f.adres);
+        k.Ulica("");
+        k.NrDomu("");
+        k.NrLokalu("");
+        auto p = d.Platnosci().Add();
+        p.Kwota("123");
+        p.Termin("2024-03-05");
+        p.Sposob("gotówka");
+        p.RozliczaZ("N");
+        p.RozliczaS("T");
+        for (const auto &[netto, vat, stawka] : f.vaty) {
+            auto v = d.VATYFV().Add();
+            v.Netto(netto);
+            v.Vat(vat);
+            v.StVat(stawka);
+        }
+    }
+    const QString plik = katalog.filePath(QStringLiteral("exp_fv_3-3.xml"));
+    doc.saveToFile(QFile::encodeName(plik).toStdString());
+
+    const auto w = czytajPlikTransferu(plik, ustawXml(1));
+    ASSERT_TRUE(w.ok()) << w.blad().toStdString();
+    EXPECT_TRUE(w->bledy.isEmpty()) << w->bledy.toStdString();
+    std::vector<std::string> l;
+    for (const WierszImportu &r : w->tabela.wiersze())
+        l.push_back((r.dokument + u'|' + r.kontrahent + u'|' + r.adres + u'|' + r.nip + u'|' + r.vat_ub + u' ')
+                        .toStdString() +
+                    r.kwota_netto.toString() + '/' + r.kwota_vat.toString());
+    EXPECT_EQ(l, (std::vector<std::string>{
+                     "FV/1/2024|Odbiorca sp. z o.o.|ul. Wodna 1, 00-950 Warszawa|5260250274|23.0 100.00/23.00",
+                     "FV/1/2024 - c.d.|Odbiorca sp. z o.o.|ul. Wodna 1, 00-950 Warszawa|5260250274| 8.0 20.00/1.60",
+                     "FV/2/2024||||23.0 1.50/0.35",
+                     "FV/4/2024|Zwolniony|Radom|1234563218|zw 50.00/0.00",
+                 }));
 }
