@@ -364,10 +364,8 @@ void TekstUtf8::rozpoznaj(bool koniec)
     // of it) is none the program reads, quoted as far as it reads as one:
     // the converter would take a name cut at a NUL, or given options, as
     // another encoding.
-    if (!nazwaKodowania(deklarowane)) {
-        const QString krotko = cytatNazwy(deklarowane);
-        return odmow(odmowaNieobslugiwanegoKodowania(krotko, 1, "Unsupported encoding " + krotko.toStdString()));
-    }
+    if (!nazwaKodowania(deklarowane))
+        return odmow(odmowaNieobslugiwanegoKodowania(cytatNazwy(deklarowane), 1, "Not the name of an encoding"));
     const std::string nazwa = wielkimi(deklarowane);
     const QString jakDeklaruje = QString::fromLatin1(deklarowane.data(), qsizetype(deklarowane.size()));
     const auto niezgodne = [&](const std::string &jak) {

@@ -248,9 +248,9 @@ TEST_F(Kodowania, EveryEncodingRefusalBeginsWithItsPolishSentenceAndLine)
         {"an encoding with a converter's option", deklarujac(jpkZ("Nab\x98ywca"), "windows-1250//IGNORE"),
          deklarujac(transferZ("Nab\x98ywca"), "windows-1250//IGNORE"),
          "Plik jest zapisany w kodowaniu windows-1250//IGNORE, którego program nie obsługuje (wiersz 1).\n"
-         "Unsupported encoding windows-1250//IGNORE",
+         "Not the name of an encoding",
          "Plik jest zapisany w kodowaniu windows-1250//IGNORE, którego program nie obsługuje (wiersz 1).\n"
-         "Unsupported encoding windows-1250//IGNORE"},
+         "Not the name of an encoding"},
         {"an encoding the program does not know", deklarujac(jpkZ(), "XYZ-12"), deklarujac(transferZ(), "XYZ-12"),
          "Plik jest zapisany w kodowaniu XYZ-12, którego program nie obsługuje (wiersz 1).\nUnsupported encoding XYZ-12",
          "Plik jest zapisany w kodowaniu XYZ-12, którego program nie obsługuje (wiersz 1).\nUnsupported encoding XYZ-12"},
@@ -351,7 +351,7 @@ TEST_F(Kodowania, AnEmptyFileOrOneOfNoTextIsToldAsWhatItIsOnBothReaders)
     const std::string nule(1400, '\0');
     const std::string nieobslugiwane =
         "Plik jest zapisany w kodowaniu ????????????????????????????????????????…, którego program nie obsługuje "
-        "(wiersz 1).\nUnsupported encoding ????????????????????????????????????????…";
+        "(wiersz 1).\nNot the name of an encoding";
     const auto zDeklaracja = [&](const std::string &kodowanie) {
         return [=](const std::string &t) { return deklarujac(t, kodowanie); };
     };
@@ -380,10 +380,10 @@ TEST_F(Kodowania, AnEmptyFileOrOneOfNoTextIsToldAsWhatItIsOnBothReaders)
         {"an encoding of a letter, NULs and markup",
          zDeklaracja("X" + nule + "<export/>"),
          "Plik jest zapisany w kodowaniu X???????????????????????????????????????…, którego program nie obsługuje "
-         "(wiersz 1).\nUnsupported encoding X???????????????????????????????????????…"},
+         "(wiersz 1).\nNot the name of an encoding"},
         {"an encoding of 1400 letters", zDeklaracja(std::string(1400, 'A')),
          "Plik jest zapisany w kodowaniu AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA…, którego program nie obsługuje "
-         "(wiersz 1).\nUnsupported encoding AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA…"},
+         "(wiersz 1).\nNot the name of an encoding"},
     };
     for (const auto &p : przypadki) {
         for (const CzytnikKodowania c : {CzytnikKodowania::Jpk, CzytnikKodowania::Transfer}) {
