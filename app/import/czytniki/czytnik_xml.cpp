@@ -576,7 +576,9 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
             sv = suma(sv, vat, "Vat");
             suma(sn, sv, "brutto");
         } catch (const BladKwoty &b) {
-            throw std::runtime_error(b.opis(numer));
+            // The line at which the sum passes the range.
+            throw std::runtime_error(b.opis(numer) + wierszWartosci(v, "Netto", " (").toStdString()
+                                     + (v.wiersz("Netto") > 0 ? ")" : ""));
         }
         // A line that makes a row books its rate: one left out is no rate
         // ("rez." or that of another line). A line of no amount (as the

@@ -689,6 +689,9 @@ TEST_F(PlikTransferu, AValueMissingEmptyOrInBlanksIsBookedAsWrittenOrRefusedNami
          "Dokument FV/7: brak wartości elementu Vat (wiersz 6)"},
         {"a net that is no amount", {{"<Netto>100.00</Netto>", "<Netto>1e5</Netto>"}}, 1, {},
          "Dokument FV/7: nie można odczytać kwoty '1e5' (Netto, wiersz 6)"},
+        {"nets whose sum no amount holds",
+         {{"</VatFV>", "</VatFV>\n<VatFV><Netto>922337203685477.58</Netto><Vat>0</Vat><StVat>23</StVat></VatFV>"}}, 1,
+         {}, "Dokument FV/7: suma kwot (Netto) przekracza zakres kwot programu (wiersz 7)"},
         // The rate of a line that makes a row: never "rez." nor another line's.
         {"no rate", {{"<StVat>23</StVat>", ""}}, 1, {}, "Dokument FV/7: brak wartości elementu StVat (wiersz 6)"},
         {"an empty rate", {{"<StVat>23</StVat>", "<StVat/>"}}, 1, {},
