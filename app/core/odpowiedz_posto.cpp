@@ -40,6 +40,14 @@ OdpowiedzJpk czytajOdpowiedz(const QString &xmldir)
     return o;
 }
 
+QString liniaStatusu(const OdpowiedzJpk &o)
+{
+    return QStringLiteral("Status: ") + (o.test ? QStringLiteral("[TEST] ") : QString())
+           + (o.odmowaHttp != 0 ? QStringLiteral("HTTP ") + QString::number(o.odmowaHttp)
+              : o.kod.isEmpty() ? QStringLiteral("?")
+                                : o.kod);
+}
+
 int nowyStatusJpk(int numer, int stary, bool upoZapisane)
 {
     if (numer == 0)

@@ -30,6 +30,10 @@ struct OdpowiedzJpk
     bool nieprzyjety = false;
 };
 OdpowiedzJpk czytajOdpowiedz(const QString &xmldir);
+// The answer's first line as the transmitter and the folder list show it:
+// "Status: " + "[TEST] " for the test server's + the code, "HTTP 302" for a
+// refused request (no code of the gateway), "?" for none.
+QString liniaStatusu(const OdpowiedzJpk &o);
 
 // The status an answer number gives: 200 confirmed (16) only with the
 // receipt saved, else awaiting it (14); 120 and 301-303 sent and awaiting

@@ -655,6 +655,17 @@ private slots:
             << QString::fromStdString("UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia " + przed
                                       + "T10:15:07, wysłano " + vimo::testing::dzisiaj() + ")")
             << false << nic;
+        // nor later than the day after the receipt came
+        const std::string zaRok = QDate::currentDate().addYears(1).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+        const QString poPobraniu = QString::fromStdString("UPO podaje datę wpłynięcia późniejszą niż dzień pobrania "
+                                                          "(DataWplyniecia " + zaRok + "T10:15:07, pobrano "
+                                                          + vimo::testing::dzisiaj() + ")");
+        QTest::newRow("VAT-7 (19) arrived a year after the sending")
+            << v19 << zamiast(vimo::testing::dzisiaj() + "T10:15:07", zaRok + "T10:15:07", dobre19) << poPobraniu
+            << false << nic;
+        QTest::newRow("VAT-UE (5) arrived a year after the sending")
+            << ue5 << zamiast(vimo::testing::dzisiaj() + "T10:15:07", zaRok + "T10:15:07", dobreUe) << poPobraniu
+            << false << nic;
     }
 
     void pokwitowanieTylkoZPolamiWypelnienia()

@@ -114,11 +114,7 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
         return s;
     }
     QStringList gora;
-    // a refused request shows its HTTP status, never as the gateway's code
-    gora << QStringLiteral("Status: ") + (o.test ? QStringLiteral("[TEST] ") : QString())
-                + (o.odmowaHttp != 0 ? QStringLiteral("HTTP ") + QString::number(o.odmowaHttp)
-                   : o.kod.isEmpty() ? QStringLiteral("?")
-                                     : o.kod);
+    gora << liniaStatusu(o);
     gora << QStringLiteral("Opis: ") + (o.opis.isEmpty() ? QStringLiteral("?") : o.opis);
     if (o.numer == 200)
         gora << QStringLiteral("Identyfikator: ") + (o.szczegoly.isEmpty() ? QStringLiteral("?") : o.szczegoly);

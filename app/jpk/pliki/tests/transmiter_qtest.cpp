@@ -713,6 +713,12 @@ private slots:
                "[WysloJPKTest]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Description=OK\r\nOdpowiedz_Status_Details=R\r\n");
         QCOMPARE(statusFolderu(stare + QStringLiteral("/JPK_VAT_f7_202303")),
                  QStringList({"Status: [TEST] 200", "Opis: OK", "Identyfikator: R"}));
+        // a request the service refused: its HTTP status, never as the gateway's code
+        zapisz(stare + QStringLiteral("/JPK_VAT_f7_202303/dokument.ini"),
+               "[WysloJPK]\r\nOdpowiedz_HTTP_Status=303\r\n"
+               "Odpowiedz_Status_Description=Odrzucono FinishUpload (HTTP 303)\r\n");
+        QCOMPARE(statusFolderu(stare + QStringLiteral("/JPK_VAT_f7_202303")),
+                 QStringList({"Status: HTTP 303", "Opis: Odrzucono FinishUpload (HTTP 303)"}));
         // moved aside twice under the same name
         const auto a = odsunFolder(stare + QStringLiteral("/JPK_VAT_f7_202303"));
         QVERIFY(a.ok());
