@@ -142,7 +142,6 @@ public:
     void setLastSelectedCertificateIndex(int i) { FLastSelectedCertificateIndex = i; }
     const QString &refNo() const { return FRefNo; }
     const QString &statusCode() const { return FOdpowiedzStatusCode; }
-    int odmowaHttp() const { return FOdmowaHttp; }
     // Sent and refused for good (a status the desktop program takes as a
     // failure, or the filing's own receipt saying the ministry did not
     // accept the document): asking again changes nothing.
