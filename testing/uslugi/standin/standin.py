@@ -380,6 +380,9 @@ class Handler(BaseHTTPRequestHandler):
             return self.soap_fault('bad soapAction or namespace')
         if config.get('soap_fault'):
             return self.soap_fault(config['soap_fault'])
+        if 'gate_http' in config:
+            # the gateway's HTTP answer without SOAP (a redirect among them)
+            return self.reply(config['gate_http'], '', 'text/html', headers=self.location())
         if op in ('sendDocument', 'sendUnsignDocument'):
             doc = base64.b64decode(fields['document'])
             if op == 'sendDocument' and config.get('gate_verify_signature'):
