@@ -199,6 +199,15 @@ Wynik<> zapiszStatus(db::Connection &f, Rodzaj r, int id, int nowy, int stary, c
     });
 }
 
+Wynik<> zapiszUwageWiersza(db::Connection &f, Rodzaj r, int id, const UwagaWiersza &uwaga)
+{
+    return naKrawedzi([&] {
+        db::Transaction t(f);
+        zapiszUwage(t, QString::fromLatin1(tabelaRodzaju(r)), id, uwaga);
+        t.commit();
+    });
+}
+
 QString folderBledu(const QString &folder, const QDateTime &kiedy)
 {
     return folder + QStringLiteral("_Err_") + kiedy.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("_")

@@ -81,6 +81,8 @@ QStringList linieOpisu(const QString &opis);
 Wynik<> zapiszStatus(db::Connection &f, Rodzaj r, int id, int nowy, int stary, const QString &kodUs,
                      const QString &ref, const std::optional<QString> &edekZal = std::nullopt,
                      const UpoWiersza *wysylka = nullptr, const UwagaWiersza *uwaga = nullptr);
+// The row's note alone, its status untouched, in its own transaction.
+Wynik<> zapiszUwageWiersza(db::Connection &f, Rodzaj r, int id, const UwagaWiersza &uwaga);
 
 // "<folder>_Err_<date>_<time digits>"
 QString folderBledu(const QString &folder, const QDateTime &kiedy);

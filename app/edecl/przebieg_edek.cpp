@@ -263,6 +263,18 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
         if (!d)
             out.odpowiedz = o.test ? QStringLiteral("Odpowiedź serwera testowego nie zmienia statusu deklaracji.")
                                    : QStringLiteral("Brak odpowiedzi z e-Wyslo JPK");
+        // posto's own reason for a send that reached nothing (no answer, a
+        // request the gateway refused or redirected): the row stays as it
+        // was, its note says why, on every station
+        if (!d && !o.test && !bezOdpowiedzi.isEmpty()) {
+            out.memo = QStringList{QStringLiteral("Status: ") + (o.kod.isEmpty() ? QStringLiteral("?") : o.kod),
+                                   QStringLiteral("Opis: ") + bezOdpowiedzi}
+                       + out.memo;
+            // (below 100 a code is posto's own result, not the gateway's)
+            const UwagaWiersza bez{uwaga.kod >= 100 ? uwaga.kod : 0, bezOdpowiedzi, {}};
+            if (const Wynik<> zapis = zapiszUwageWiersza(m_f, m_rodzaj, m_id, bez); !zapis)
+                out.bladZapisu = zapis.blad();
+        }
     } else {
         out.komunikat = QStringLiteral("Program komunikacyjny e-Deklaracje został zakończony.");
         const auto o = czytajOdpowiedzEdek(m_r.xmldir, m_u.test);
@@ -314,7 +326,8 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
     else if (n == Nadawca::posto && d->status == 14 && !bezOdpowiedzi.isEmpty())
         // posto's own reason beside a filing that waits (a sent file it
         // could not read back, a question left unanswered)
-        uwaga = {0, bezOdpowiedzi};
+        // the code stays the gateway's last one
+        uwaga = {uwaga.kod, bezOdpowiedzi, {}};
     else if (d->status > 13)
         uwaga.powod.clear();
     const Wynik<> zapis = zapiszStatus(m_f, m_rodzaj, m_id, d->status, stary, kodUrzedu(m_u.firma.id_us), ref, zal,

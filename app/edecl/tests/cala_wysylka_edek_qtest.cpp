@@ -80,6 +80,9 @@ struct Opcje
     // The gateway holds the send without an answer, and posto's window is
     // closed during the wait.
     bool zamknijWTrakcie = false;
+    // The gateway answers the send with this HTTP status (a redirect to
+    // another host) instead of its SOAP answer; 0: it does not.
+    int przekierowanie = 0;
     std::string upo = kUpo;        // the receipt the gateway gives
     bool doUpo = true;             // the receipt is expected to confirm the row
     int rokPracy = 2019;           // the program's work year, the row's
@@ -166,6 +169,10 @@ private:
         nlohmann::json bramka{{"gate_verify_signature", true}, {"gate_upo", o.upo}, {"gate_status", o.statusUpo}};
         if (o.zamknijWTrakcie)
             bramka["stall"] = {{"path", "/uslugi/dokumenty"}, {"mode", "silent"}, {"times", 1}};
+        if (o.przekierowanie) {
+            bramka["gate_http"] = o.przekierowanie;
+            bramka["location"] = "https://127.0.0.1:9/uslugi/dokumenty";
+        }
         uslugitest::Standin s(bramka);
         uslugitest::SrodowiskoPosto sp(katalog + QStringLiteral("/dom"), s.origin(), QStringLiteral(VIMO_WTYCZKI));
         if (o.bezUpo)
@@ -209,7 +216,7 @@ private:
             if (j.contains("check"))
                 out.kontrole.push_back(j);
         out.dziennik = sp.dziennik();
-        if (!o.test && !o.zamknijWTrakcie && out.w.nowyStatus != (QByteArray(o.statusUpo) == "200" && o.doUpo ? 16 : 14))
+        if (!o.test && !o.zamknijWTrakcie && !o.przekierowanie && out.w.nowyStatus != (QByteArray(o.statusUpo) == "200" && o.doUpo ? 16 : 14))
             qWarning().noquote() << out.w.komunikat << "\n" << out.w.memo.join(u'\n') << "\n" << out.dziennik;
         return out;
     }
@@ -470,6 +477,38 @@ private slots:
         sprawdzWyslana(fi, "vat7", id, w);
     }
 
+    // The gateway redirects the send elsewhere: posto follows it nowhere,
+    // the gateway took nothing, and the row stays as it was with posto's
+    // reason as its note for every station; the next send reaches the receipt.
+    void przekierowanaWysylkaZostawiaPowod()
+    {
+        Firma fi;
+        fi.listopad();
+        const int id = fi.vat7(11);
+        QVERIFY(id > 0);
+        QTemporaryDir kat;
+        Opcje o;
+        o.przekierowanie = 303;
+        const Wysylka w = wyslij(fi, Rodzaj::vat7, id, kat.path(), o);
+        QVERIFY(w.w.wyslano);
+        QVERIFY(!w.w.nowyStatus);
+        QCOMPARE(int(w.wyslane.size()), 1);
+        const QString powod =
+            QStringLiteral("Wyjatek podczas wysylania dokumentu: nieprawidłowa odpowiedź bramki (HTTP 303)");
+        QCOMPARE(w.w.odpowiedz, QStringLiteral("Brak odpowiedzi z e-Wyslo JPK"));
+        QCOMPARE(w.w.memo.value(1), QStringLiteral("Opis: ") + powod);
+        db::Connection druga = fi.baza.connect();
+        const db::QueryResult r = druga.query("SELECT status, edek_ref FROM vat7 WHERE id = ?", {db::Value(id)});
+        QCOMPARE(r.rows[0][0].toInt(), 4);
+        QVERIFY(r.rows[0][1].isNull());
+        const UwagaWiersza uwaga = wczytajUwage(druga, QStringLiteral("vat7"), id);
+        QCOMPARE(uwaga.powod, powod);
+        QCOMPARE(uwaga.kod, 0);
+        const Wysylka d = wyslij(fi, Rodzaj::vat7, id, kat.path());
+        sprawdzWyslana(fi, "vat7", id, d);
+        QCOMPARE(wczytajUwage(druga, QStringLiteral("vat7"), id).powod, QString());
+    }
+
     // The test gateway's receipt is shown as such and changes nothing.
     void serwerTestowyNiePotwierdzaDeklaracji()
     {
@@ -654,6 +693,17 @@ private slots:
             << v20 << zamiast(vimo::testing::dzisiaj() + "T10:15:07", przed + "T10:15:07")
             << QString::fromStdString("UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia " + przed
                                       + "T10:15:07, wysłano " + vimo::testing::dzisiaj() + ")")
+            << false << nic;
+        // nor later than the day after the receipt came
+        const std::string zaRok = QDate::currentDate().addYears(1).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+        const QString poPobraniu = QString::fromStdString("UPO podaje datę wpłynięcia późniejszą niż dzień pobrania "
+                                                          "(DataWplyniecia " + zaRok + "T10:15:07, pobrano "
+                                                          + vimo::testing::dzisiaj() + ")");
+        QTest::newRow("VAT-7 (19) arrived a year after the sending")
+            << v19 << zamiast(vimo::testing::dzisiaj() + "T10:15:07", zaRok + "T10:15:07", dobre19) << poPobraniu
+            << false << nic;
+        QTest::newRow("VAT-UE (5) arrived a year after the sending")
+            << ue5 << zamiast(vimo::testing::dzisiaj() + "T10:15:07", zaRok + "T10:15:07", dobreUe) << poPobraniu
             << false << nic;
     }
 

@@ -167,6 +167,12 @@ TEST_F(StanDeklaracjiTest, JpkFolderOnDiskConfirmedOnlyByTheReceiptPostoTook)
          "[WysloJPKTest]\r\nOdpowiedz_Status_Code=200\r\n", "Zapisana"},
         {"awaiting the receipt", "120", false, {}, "Oczekuje na potwierdzenie"},
         {"refused", "409", false, {}, "Zapisana [Wysłana/błąd]"},
+        // the gateway's "being verified", and an upload whose request was
+        // redirected, which posto keeps apart from the codes
+        {"being verified", "302", false, {}, "Oczekuje na potwierdzenie"},
+        {"upload redirected", "", false,
+         "Odpowiedz_HTTP_Status=302\r\nOdpowiedz_Status_Description=Odrzucono InitUploadSigned (HTTP 302)\r\n",
+         "Zapisana [Wysłana/błąd]"},
     };
     for (const auto &c : przypadki) {
         SCOPED_TRACE(c.nazwa);

@@ -263,6 +263,7 @@ private slots:
         };
         const QString powod = QStringLiteral("Błąd weryfikacji: element P_10 zawiera niedozwoloną wartość");
         const QString czas = QStringLiteral("Błąd połączenia HTTP: przekroczono czas oczekiwania na odpowiedź serwera");
+        const QString przekierowanie = QStringLiteral("Usługa odrzuciła żądanie InitUploadSigned (HTTP 302)");
         std::string nieprzyjete = odmowy_bramki::kUpoOdmowy;
         nieprzyjete.replace(nieprzyjete.find("<Przyjeto>true</Przyjeto>"), 25,
                             "<Przyjeto>false</Przyjeto><Blad>Błąd weryfikacji: P_10 zawiera niedozwoloną wartość</Blad>"
@@ -271,8 +272,18 @@ private slots:
                                               "niedozwoloną wartość; Niezgodna suma kontrolna deklaracji");
         const Przypadek przypadki[] = {
             {"upload refused", {{"init_status", 400}, {"init_body", R"({"Message":"Nieprawidłowy podpis"})"}}, 6,
-             {QStringLiteral("Status: 400"), QStringLiteral("Opis: Nieprawidłowy podpis")},
+             {QStringLiteral("Status: HTTP 400"), QStringLiteral("Opis: Nieprawidłowy podpis")},
              {QStringLiteral("Błąd wysyłania:  Nieprawidłowy podpis")}, 1, 0, 400, QStringLiteral("Nieprawidłowy podpis")},
+            // a redirect is a refused request, followed nowhere: the file never
+            // reached the gateway, nothing waits for its receipt
+            {"upload redirected",
+             {{"init_status", 302}, {"init_body", ""}, {"location", "https://127.0.0.1:9/api/Storage/InitUploadSigned"}},
+             6, {QStringLiteral("Status: HTTP 302"), QStringLiteral("Opis: ") + przekierowanie},
+             {QStringLiteral("Błąd wysyłania:  ") + przekierowanie}, 1, 0, 302, przekierowanie},
+            {"finish redirected", {{"finish_status", 307}, {"location", "https://127.0.0.1:9/api/Storage/FinishUpload"}}, 6,
+             {QStringLiteral("Status: HTTP 307"), QStringLiteral("Opis: Usługa odrzuciła żądanie FinishUpload (HTTP 307)")},
+             {QStringLiteral("Błąd wysyłania:  Usługa odrzuciła żądanie FinishUpload (HTTP 307)")}, 1, 0, 307,
+             QStringLiteral("Usługa odrzuciła żądanie FinishUpload (HTTP 307)")},
             // refused for good: posto offers no second status question
             {"refused after processing", {{"status_script", {409}}, {"status_details", powod.toStdString()}}, 6,
              {QStringLiteral("Status: 409"), QStringLiteral("Opis: Opis statusu 409 [") + powod + u']'},
@@ -398,8 +409,9 @@ private slots:
         const vat7::WierszListyV7 druga = fi.zDrugiejStacji(id, 2024, 5);
         QCOMPARE(druga.status, 14);
         QVERIFY2(druga.uwaga.powod.startsWith(blad), qPrintable(druga.uwaga.powod));
-        QCOMPARE(druga.uwaga.kod, 0);
-        QCOMPARE(druga.statusListy(), QStringLiteral("Oczekuje na potwierdzenie – ") + druga.uwaga.powod);
+        // the gateway's last code stays beside posto's reason
+        QCOMPARE(druga.uwaga.kod, 120);
+        QCOMPARE(druga.statusListy(), QStringLiteral("Oczekuje na potwierdzenie – [120] ") + druga.uwaga.powod);
     }
 };
 
@@ -431,7 +443,7 @@ private slots:
             {"empty body", "", 14, nie + QStringLiteral("odpowiedź nie zawiera dokumentu UPO")},
             {"a text only", "<Potwierdzenie>tekst</Potwierdzenie>", 14,
              nie + QStringLiteral("w UPO brak pól: NumerReferencyjny, SkrotDokumentu, DataWplyniecia, "
-                                  "NazwaStrukturyLogicznej, NIP1, KodFormularza")},
+                                  "NazwaStrukturyLogicznej, NIP1, KodFormularza, Przyjeto")},
             {"no reference number", zamien("<NumerReferencyjny>REF-0001</NumerReferencyjny>", ""), 14,
              nie + QStringLiteral("w UPO brak pól: NumerReferencyjny")},
             {"another row's reference number", zamien("REF-0001", "REF-0002"), 14,
@@ -451,7 +463,9 @@ private slots:
             // the ministry's own verdict on the file: no receipt to wait for
             {"not accepted by the ministry", zamien("<Przyjeto>true</Przyjeto>", "<Przyjeto>false</Przyjeto>"), 13,
              QStringLiteral("Ministerstwo nie przyjęło dokumentu")},
-            {"without a verdict", zamien("<Przyjeto>true</Przyjeto>", ""), 16, QString()},
+            // the receipt of a JPK file always gives the verdict
+            {"without a verdict", zamien("<Przyjeto>true</Przyjeto>", ""), 14,
+             nie + QStringLiteral("w UPO brak pól: Przyjeto")},
         });
     }
 };
@@ -471,6 +485,7 @@ private slots:
         const QString nie = QStringLiteral("Nie przyjęto UPO: ");
         const std::string nip = "<NIP1>5260250274</NIP1>", kod = "<KodFormularza>JPK_V7M (2)</KodFormularza>";
         const QString przed = QDate::currentDate().addDays(-5).toString(QStringLiteral("yyyy-MM-dd"));
+        const QString zaRok = QDate::currentDate().addYears(1).toString(QStringLiteral("yyyy-MM-dd"));
         odmowy_bramki::sprawdzPokwitowania({
             {"Przyjeto twice", zamien("<Przyjeto>true</Przyjeto>", "<Przyjeto>true</Przyjeto><Przyjeto>false</Przyjeto>"),
              14, nie + QStringLiteral("w UPO więcej niż jedno pole: Przyjeto")},
@@ -492,6 +507,9 @@ private slots:
             {"arrived days before the sending", zamien(odmowy_bramki::kDzis + "T", przed.toStdString() + "T"), 14,
              nie + QStringLiteral("UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia ") + przed
                  + QStringLiteral("T10:15:07+02:00, wysłano ") + QString::fromStdString(odmowy_bramki::kDzis) + u')'},
+            {"arrived a year after the sending", zamien(odmowy_bramki::kDzis + "T", zaRok.toStdString() + "T"), 14,
+             nie + QStringLiteral("UPO podaje datę wpłynięcia późniejszą niż dzień pobrania (DataWplyniecia ") + zaRok
+                 + QStringLiteral("T10:15:07+02:00, pobrano ") + QString::fromStdString(odmowy_bramki::kDzis) + u')'},
         });
     }
 };

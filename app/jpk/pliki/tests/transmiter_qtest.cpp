@@ -317,6 +317,7 @@ private slots:
         const Klucze wToku{{"WysloJPK", "Odpowiedz_Status_Code", QStringLiteral("120")},
                            {"WysloJPK", "Odpowiedz_Status_Description", QStringLiteral("W toku")},
                            {"WysloJPK", "Odpowiedz_Status_Details", QStringLiteral("REF-1")}};
+        const QString przekierowanie = QStringLiteral("Usługa odrzuciła żądanie InitUploadSigned (HTTP 302)");
         auto z = [](Klucze k, const QString &powod) {
             k.emplace_back("VIMO_JPK", "BEZ_ODPOWIEDZI", powod);
             return k;
@@ -329,6 +330,7 @@ private slots:
             QStringList memo;
             int kod;
             QString powod;
+            int stary = 4;       // the row's status before
         } przypadki[] = {
             {"send unanswered", z(bezOdpowiedzi, polaczenie), 4,
              {QStringLiteral("Status: 0"), QStringLiteral("Opis: ") + polaczenie}, 0, polaczenie},
@@ -338,7 +340,7 @@ private slots:
             {"status question unanswered", z(wToku, polaczenie), 14,
              {QStringLiteral("Status: 120"), QStringLiteral("Opis: W toku"),
               QStringLiteral("Ostatnie zapytanie bez odpowiedzi: ") + polaczenie},
-             0, polaczenie},
+             120, polaczenie},
             {"signed, not sent",
              {{"WysloJPK", "Odpowiedz_Status_Description", QStringLiteral("Plik  JPK.XML prawidłowo podpisany certyfikatem ")}},
              4, {}, 0, QString()},
@@ -347,6 +349,18 @@ private slots:
               {"WysloJPK", "Odpowiedz_Status_Description", QStringLiteral("Odrzucony")}},
              6, {QStringLiteral("Status: 410"), QStringLiteral("Opis: Odrzucony")}, 410, QStringLiteral("Odrzucony")},
             {"receipt awaited", wToku, 14, {QStringLiteral("Status: 120"), QStringLiteral("Opis: W toku")}, 120, QString()},
+            // a request of the send refused, a redirect among them: the file
+            // never reached the gateway, whatever code the folder still holds
+            {"upload redirected",
+             {{"WysloJPK", "Odpowiedz_HTTP_Status", QStringLiteral("302")},
+              {"WysloJPK", "Odpowiedz_Status_Description", przekierowanie}},
+             6, {QStringLiteral("Status: HTTP 302"), QStringLiteral("Opis: ") + przekierowanie}, 302, przekierowanie},
+            {"a locked row's upload redirected after an unanswered one",
+             {{"WysloJPK", "Odpowiedz_Status_Code", QStringLiteral("0")},
+              {"WysloJPK", "Odpowiedz_HTTP_Status", QStringLiteral("307")},
+              {"WysloJPK", "Odpowiedz_Status_Description", QStringLiteral("Usługa odrzuciła żądanie FinishUpload (HTTP 307)")}},
+             10, {QStringLiteral("Status: HTTP 307"), QStringLiteral("Opis: Usługa odrzuciła żądanie FinishUpload (HTTP 307)")},
+             307, QStringLiteral("Usługa odrzuciła żądanie FinishUpload (HTTP 307)"), 8},
         };
         for (const auto &c : przypadki) {
             QTemporaryDir kat;
@@ -357,7 +371,7 @@ private slots:
                 for (const auto &[sekcja, klucz, wartosc] : c.ini)
                     QVERIFY(ini.writeString(sekcja, klucz, wartosc.toStdString()));
             }
-            const int id = wierszVat7(f, 1, ewidencja(f), 2023, 4);
+            const int id = wierszVat7(f, 1, ewidencja(f), 2023, c.stary);
             {
                 // a note from an earlier answer, which this one replaces or clears
                 db::Transaction t(f);
@@ -367,13 +381,18 @@ private slots:
             KontekstOdpowiedzi k;
             k.tabela = QStringLiteral("vat7");
             k.id = id;
-            k.status0 = 4;
+            k.status0 = c.stary;
             k.xmldir = xmldir;
             const StanOdpowiedzi s = sprawdzStatus(f, k);
             QVERIFY2(s.blad.isEmpty(), qPrintable(s.blad));
             QVERIFY2(s.status == c.status, c.nazwa);
             QCOMPARE(s.memo.mid(0, c.memo.size()), c.memo);
             db::Connection druga = baza->connect();
+            // as another station reads the row: waiting only with the gateway's reference
+            const db::QueryResult w = druga.query("SELECT status, edek_ref FROM vat7 WHERE id = ?", {db::Value(id)});
+            QCOMPARE(w.rows[0][0].toInt(), c.status);
+            if (c.status == 14)
+                QVERIFY2(!QString::fromStdString(w.rows[0][1].toString()).trimmed().isEmpty(), c.nazwa);
             const UwagaWiersza u = wczytajUwage(druga, QStringLiteral("vat7"), id);
             if (c.memo.isEmpty()) {
                 // nothing read: the earlier note stands
@@ -394,7 +413,7 @@ private slots:
                 TransmisjaJpk t(f, ut);
                 QVERIFY2(t.przygotuj(), qPrintable(t.komunikat()));
                 QCOMPARE(t.komunikat(), QStringLiteral("Parametry prawidłowe. Status: ") + statusTekst(6).trimmed()
-                                            + QStringLiteral(" – [410] Odrzucony"));
+                                            + QStringLiteral(" – [%1] %2").arg(c.kod).arg(c.powod));
             }
         }
     }
@@ -694,6 +713,12 @@ private slots:
                "[WysloJPKTest]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Description=OK\r\nOdpowiedz_Status_Details=R\r\n");
         QCOMPARE(statusFolderu(stare + QStringLiteral("/JPK_VAT_f7_202303")),
                  QStringList({"Status: [TEST] 200", "Opis: OK", "Identyfikator: R"}));
+        // a request the service refused: its HTTP status, never as the gateway's code
+        zapisz(stare + QStringLiteral("/JPK_VAT_f7_202303/dokument.ini"),
+               "[WysloJPK]\r\nOdpowiedz_HTTP_Status=303\r\n"
+               "Odpowiedz_Status_Description=Odrzucono FinishUpload (HTTP 303)\r\n");
+        QCOMPARE(statusFolderu(stare + QStringLiteral("/JPK_VAT_f7_202303")),
+                 QStringList({"Status: HTTP 303", "Opis: Odrzucono FinishUpload (HTTP 303)"}));
         // moved aside twice under the same name
         const auto a = odsunFolder(stare + QStringLiteral("/JPK_VAT_f7_202303"));
         QVERIFY(a.ok());
