@@ -60,7 +60,9 @@ bool TransmisjaJpk::przygotuj()
         m_komunikat = QStringLiteral("Baza danych nie zawiera zapisanych informacji.");
         return false;
     }
-    if (m_wiersz.tekst("TEKST").count(u'\n') < 1) {
+    // A file written on one line is a whole file: only one with nothing in
+    // it is empty; one that is not XML is refused by the file's own check.
+    if (m_wiersz.tekst("TEKST").trimmed().isEmpty()) {
         m_komunikat = QStringLiteral("Plik do wysyłki jest pusty.");
         return false;
     }
