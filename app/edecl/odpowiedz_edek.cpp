@@ -177,9 +177,12 @@ Wynik<> zapiszStatus(db::Connection &f, Rodzaj r, int id, int nowy, int stary, c
     return naKrawedzi([&] {
         std::string sql = std::string("UPDATE ") + tabelaRodzaju(r) + " SET status=:x_s, edek_ref=:x_ref";
         db::Params p{{"x_s", nowy}, {"x_ref", ref.trimmed().left(40).toStdString()}, {"x_id", id}};
-        if (stary < 16)
+        // the time of the send: the answer to a document this run sent (a
+        // question for a filing that waits keeps the time it went)
+        if (stary <= 13)
             sql += ", kiedy_edek=CURRENT_TIMESTAMP";
-        if (stary <= 11) {
+        // a refused filing sent anew is a transmission of its own
+        if (stary <= 13) {
             sql += ", edek_idus=:x_us";
             p.add("x_us", kodUs.toStdString());
         }

@@ -131,7 +131,8 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
             uwaga.nieprzyjete = plikFolderu(d, QStringLiteral("upo_nieprzyjete.xml"));
     } else if (!o.bezOdpowiedzi.isEmpty())
         uwaga = {0, o.bezOdpowiedzi};
-    if (!k.z_zapisem || o.test)
+    // a confirmed file looked at again: its send and receipt stay as they were taken
+    if (!k.z_zapisem || o.test || (k.status0 == 16 && nowy == 16))
         return s;
 
     const QString tabela = k.tabela.trimmed().toLower();
@@ -141,9 +142,11 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
         db::Transaction t(f);
         std::string sql = "UPDATE " + tabela.toStdString() + " SET status = ?, edek_ref = ?";
         db::Params p{db::Value(nowy), db::Value(o.szczegoly.trimmed().left(40).toStdString())};
-        if (k.status0 < 16)
+        // the time of the send: a question for a file that waits keeps it
+        if (k.status0 <= 13)
             sql += ", kiedy_edek = CURRENT_TIMESTAMP";
-        if (k.status0 <= 11) {
+        // a refused file sent anew is a transmission of its own
+        if (k.status0 <= 13) {
             sql += ", edek_idus = ?";
             p.add(db::Value((QStringLiteral("0000") + QString::number(k.id_us)).right(4).toStdString()));
             if (tabela == u"vat7") {

@@ -193,9 +193,12 @@ bool TransmisjaJpk::odtworzFolder()
     if (QFile::exists(m_xmldir + QStringLiteral("/dokument.ini")))
         return false;
     std::optional<UpoWiersza> u;
+    QDateTime wyslano;
     try {
         u = wczytajUpo(m_f, m_u.tabela, m_u.id);
+        wyslano = czasWysylki(m_f, m_u.tabela, m_u.id);
     } catch (const std::exception &) {
+        u.reset();
     }
     // (a row of upo with a note alone holds no sent file)
     if (!u || u->dokument.isEmpty()) {
@@ -208,7 +211,7 @@ bool TransmisjaJpk::odtworzFolder()
     }
     if (u->ref.isEmpty())
         u->ref = m_wiersz.tekst("EDEK_REF").trimmed();
-    return odtworzFolderPosto(m_xmldir, QStringLiteral("JPK.XML"), *u, m_u.test);
+    return odtworzFolderPosto(m_xmldir, QStringLiteral("JPK.XML"), *u, m_u.test, wyslano);
 }
 
 void TransmisjaJpk::poZakonczeniu(bool udane, const QString &tekst)
