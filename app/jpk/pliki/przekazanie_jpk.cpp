@@ -142,12 +142,11 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
         db::Transaction t(f);
         std::string sql = "UPDATE " + tabela.toStdString() + " SET status = ?, edek_ref = ?";
         db::Params p{db::Value(nowy), db::Value(o.szczegoly.trimmed().left(40).toStdString())};
-        // the time of the send: a question for a file that waits keeps it
-        if (k.status0 <= 13)
-            sql += ", kiedy_edek = CURRENT_TIMESTAMP";
-        // a refused file sent anew is a transmission of its own
+        // The answer to a file this run sent (a refused one sent anew is a
+        // transmission of its own): the time it went, the office, the parts.
+        // A question for a file that waits keeps them.
         if (k.status0 <= 13) {
-            sql += ", edek_idus = ?";
+            sql += ", kiedy_edek = CURRENT_TIMESTAMP, edek_idus = ?";
             p.add(db::Value((QStringLiteral("0000") + QString::number(k.id_us)).right(4).toStdString()));
             if (tabela == u"vat7") {
                 sql += ", d_i_e = ?";
