@@ -63,6 +63,9 @@ public:
 
     // Whether a date is being typed in one go (the field shows what was typed).
     bool wpisywanie() const { return m_wpisywanie; }
+    // Whether a date is being typed, in one go or part by part: a sign no
+    // date has is then refused, though a window takes it for its own key.
+    bool wTrakcie() const { return m_wpisywanie || m_czesciami; }
 
     // Ends what is being typed as leaving the field would: the date typed
     // taken, or refused at once with the date before back and the focus
@@ -103,9 +106,16 @@ protected:
 
 private:
     bool calyZaznaczony() const;
-    // A date typed in one go: a character added, the typing ended, given up.
+    // A date typed in one go: a character added at the cursor, one taken
+    // away before it (Backspace) or after it (Delete), a text pasted, the
+    // typing ended, given up.
     bool dopisz(const QString &znak);
-    void pokazWpisywane();
+    void usun(bool wstecz);
+    void wklej(const QString &tekst);
+    // The typing in one go begun over `tekst` (the text shown, or nothing).
+    void edytuj(const QString &tekst);
+    // what was typed, the cursor at `kursor` (its end when -1)
+    void pokazWpisywane(qsizetype kursor = -1);
     void ustawWewnetrznie(const QDate &d);
     bool wZakresie(const QDate &d) const;
     bool zatwierdz();
