@@ -43,16 +43,6 @@ struct CzescDaty
     QDateTimeEdit::Section odrzucona = QDateTimeEdit::NoSection;
 };
 
-// Whether a case types a key the field's window takes for its own ("-"
-// and "+" step the range's dates), which never reaches the field.
-inline bool klawiszOkna(const CzescDaty &c, const QStringList &klawiszeOkna)
-{
-    for (const QString &k : c.klawisze)
-        if (klawiszeOkna.contains(k))
-            return true;
-    return false;
-}
-
 // The keys of a text typed one by one, then Tab.
 inline QStringList klawiszeZTabem(const QString &tekst)
 {
@@ -172,6 +162,31 @@ inline std::vector<CzescDaty> czesciDaty(int rok = 2026)
     };
 }
 
+// A key of a case pressed in `pole`: a sign ("7", "-", a capital with
+// Shift), a named key ("Tab", "PgDn", "Bksp", "Del", "Home", "End", "Left",
+// "Right"), or "Ctrl+V <text>", the text pasted from the clipboard.
+inline void wcisnijWPolu(QWidget *pole, const QString &k)
+{
+    static const std::map<QString, Qt::Key> nazwane{
+        {QStringLiteral("Tab"), Qt::Key_Tab},        {QStringLiteral("PgDn"), Qt::Key_PageDown},
+        {QStringLiteral("Bksp"), Qt::Key_Backspace}, {QStringLiteral("Del"), Qt::Key_Delete},
+        {QStringLiteral("Home"), Qt::Key_Home},      {QStringLiteral("End"), Qt::Key_End},
+        {QStringLiteral("Left"), Qt::Key_Left},      {QStringLiteral("Right"), Qt::Key_Right},
+    };
+    const QString wklej = QStringLiteral("Ctrl+V ");
+    if (const auto n = nazwane.find(k); n != nazwane.end()) {
+        QTest::keyClick(pole, n->second);
+    } else if (k.startsWith(wklej)) {
+        QGuiApplication::clipboard()->setText(k.mid(wklej.size()));
+        QTest::keyClick(pole, Qt::Key_V, Qt::ControlModifier);
+    } else if (k.at(0).isUpper()) {
+        // with Shift pressed first, as a keyboard types a capital
+        QTest::keyClick(pole, k.at(0).toLatin1(), Qt::ShiftModifier);
+    } else {
+        QTest::keyClick(pole, k.at(0).toLatin1());
+    }
+}
+
 // Whether a case fits a field whose range may be a month's (the book's VAT
 // date): its date, what comes of it and the date it takes on the way lie in
 // the field's range.
@@ -264,24 +279,8 @@ void typujCzescPola(const CzescDaty &c, QDateEdit *pole, QWidget *gdzieIndziej, 
     if (QTest::currentTestFailed())
         return;
     Pudelko pudelko;
-    const std::map<QString, Qt::Key> nazwane{
-        {QStringLiteral("Tab"), Qt::Key_Tab},        {QStringLiteral("PgDn"), Qt::Key_PageDown},
-        {QStringLiteral("Bksp"), Qt::Key_Backspace}, {QStringLiteral("Del"), Qt::Key_Delete},
-        {QStringLiteral("Home"), Qt::Key_Home},      {QStringLiteral("End"), Qt::Key_End},
-        {QStringLiteral("Left"), Qt::Key_Left},      {QStringLiteral("Right"), Qt::Key_Right},
-    };
-    const QString wklej = QStringLiteral("Ctrl+V ");
     for (const QString &k : c.klawisze) {
-        if (const auto n = nazwane.find(k); n != nazwane.end()) {
-            QTest::keyClick(pole, n->second);
-        } else if (k.startsWith(wklej)) {
-            QGuiApplication::clipboard()->setText(k.mid(wklej.size()));
-            QTest::keyClick(pole, Qt::Key_V, Qt::ControlModifier);
-        } else if (k.at(0).isUpper())
-            // with Shift pressed first, as a keyboard types a capital
-            QTest::keyClick(pole, k.at(0).toLatin1(), Qt::ShiftModifier);
-        else
-            QTest::keyClick(pole, k.at(0).toLatin1());
+        wcisnijWPolu(pole, k);
         QCoreApplication::processEvents();
         if (QTest::currentTestFailed())
             return;
@@ -318,11 +317,11 @@ void typujCzescPola(const CzescDaty &c, QDateEdit *pole, QWidget *gdzieIndziej, 
 // case ends them. The number of cases typed.
 template <class Pudelko>
 int typujCzesciPolaWZakresie(QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {},
-                             int rok = 2026, const QStringList &klawiszeOkna = {})
+                             int rok = 2026)
 {
     int n = 0;
     for (const CzescDaty &c : czesciDaty(rok)) {
-        if (!wZakresie(c, pole) || klawiszOkna(c, klawiszeOkna))
+        if (!wZakresie(c, pole))
             continue;
         typujCzescPola<Pudelko>(c, pole, gdzieIndziej, za);
         if (QTest::currentTestFailed())
@@ -333,17 +332,14 @@ int typujCzesciPolaWZakresie(QDateEdit *pole, QWidget *gdzieIndziej, const std::
 }
 
 // Every case of the table (in the years from `rok`) typed into a field
-// whose range holds them all (a date field of a dialog, of a filter), but
-// those typing a key of `klawiszeOkna`, which the window takes; a failed
-// case ends them.
+// whose range holds them all (a date field of a dialog, of a filter),
+// in a window that takes "-" for its own key too; a failed case ends them.
 template <class Pudelko>
 void typujKazdaCzescPola(QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {},
-                         bool strzalkami = true, int rok = 2026, const QStringList &klawiszeOkna = {})
+                         bool strzalkami = true, int rok = 2026)
 {
     QVERIFY(pole);
     for (const CzescDaty &c : czesciDaty(rok)) {
-        if (klawiszOkna(c, klawiszeOkna))
-            continue;
         QVERIFY2(wZakresie(c, pole), qPrintable(QString::fromLatin1(c.opis) + QStringLiteral(": outside ")
                                                 + pole->minimumDate().toString() + QStringLiteral(" - ")
                                                 + pole->maximumDate().toString()));
