@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -115,6 +116,17 @@ bool znakObcy(const QString &t)
     return true;
 }
 
+QAction *akcjaWklejenia(const QMenu *menu)
+{
+    // Named by its text alone, in the language the line edit gave it,
+    // the shortcut after a tab.
+    const QString nazwa = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction *a : menu->actions())
+        if (a->text().section(u'\t', 0, 0) == nazwa)
+            return a;
+    return nullptr;
+}
+
 PoleDatyCzesciami::PoleDatyCzesciami(QWidget *rodzic, bool mozeBycPusta) : QDateEdit(rodzic), m_mozeBycPusta(mozeBycPusta)
 {
     setDisplayFormat(kFormat);
@@ -124,6 +136,8 @@ PoleDatyCzesciami::PoleDatyCzesciami(QWidget *rodzic, bool mozeBycPusta) : QDate
         setSpecialValueText(QStringLiteral(" "));
         setDate(dzienZero());
     }
+    // its context menu, met as it is shown (`eventFilter`)
+    lineEdit()->installEventFilter(this);
     // A date set from outside ends what was being typed.
     connect(this, &QDateEdit::dateChanged, this, [this] {
         if (!m_ustawiam) {
@@ -734,6 +748,25 @@ void PoleDatyCzesciami::focusOutEvent(QFocusEvent *e)
     m_poWpisaniu = false;
     odrzucPozostawione();
     QDateEdit::focusOutEvent(e);
+}
+
+bool PoleDatyCzesciami::eventFilter(QObject *o, QEvent *e)
+{
+    // The text's context menu, shown: its Paste pastes as Ctrl+V does, once
+    // the menu has gone, instead of handing the text to the date edit,
+    // which drops a date it cannot read without a word.
+    if (o == lineEdit() && e->type() == QEvent::ChildPolished) {
+        auto *menu = qobject_cast<QMenu *>(static_cast<QChildEvent *>(e)->child());
+        QAction *wklejenie = menu ? akcjaWklejenia(menu) : nullptr;
+        if (wklejenie && !wklejenie->property("wklejaDate").toBool()) {
+            wklejenie->setProperty("wklejaDate", true);
+            disconnect(wklejenie, &QAction::triggered, lineEdit(), nullptr);
+            connect(wklejenie, &QAction::triggered, this, [this] {
+                QTimer::singleShot(0, this, [this] { wklej(QGuiApplication::clipboard()->text()); });
+            });
+        }
+    }
+    return QDateEdit::eventFilter(o, e);
 }
 
 bool PoleDatyCzesciami::focusNextPrevChild(bool dalej)

@@ -9,6 +9,9 @@
 
 #include <functional>
 
+class QAction;
+class QMenu;
+
 namespace vimo::daty {
 
 // The date edit ("dd.MM.yyyy") under every date field of both programs.
@@ -103,6 +106,7 @@ protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     bool focusNextPrevChild(bool dalej) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     bool calyZaznaczony() const;
@@ -161,6 +165,9 @@ bool znakDaty(const QString &t);
 // A key's text that is a printable sign but none of those (a letter, "-",
 // "/", a space): refused in a date field, never swallowed.
 bool znakObcy(const QString &t);
+
+// The Paste of a text's context menu (`QLineEdit::createStandardContextMenu`).
+QAction *akcjaWklejenia(const QMenu *menu);
 
 // After a warning box over a date field: false when the field went with its
 // window meanwhile; else the field's window is the active one again and the
