@@ -121,6 +121,12 @@ inline std::vector<CzescDaty> czesciDaty(int rok = 2026)
         {"a letter typed into the day", listopad, S::DaySection, {"a", "Tab"}, listopad, znak + QStringLiteral("„a”/a")},
         {"dashes for points, part by part", listopad, S::DaySection, klawiszeZTabem(QStringLiteral("17-05-") + r),
          listopad, znak + QStringLiteral("„-”/-"), {}, S::MonthSection},
+        // A window's own key ("d" today, "s" the system date) within a date
+        // being typed is a sign no date has.
+        {"a window's letter within a date typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("17.0d")),
+         listopad, znak + QStringLiteral("„d”/17.0d")},
+        {"a window's letter within a date part by part", listopad, S::DaySection, klawiszeZTabem(QStringLiteral("17s")),
+         listopad, znak + QStringLiteral("„s”/s"), {}, S::MonthSection},
         // Editing keys after a date typed whole act on the text shown, the
         // date it makes is the one taken, and what is no date is refused.
         {"Backspace after a date typed whole, then a digit", listopad, S::NoSection,
