@@ -33,6 +33,11 @@ namespace vimo::daty {
 // sign no date has, typed whole or part by part. Tab leaves the field,
 // never going to its next part: the arrows and the mouse go there.
 //
+// Editing keys act on the text shown: Backspace or Delete takes a sign
+// from it and the rest is typed on as a date typed whole, Home, End and the
+// arrows move in it; a paste is typed as its keys. What is shown is read
+// when the typing ends, never left to the date edit's own reading.
+//
 // A refusal says "Uwaga", the reason and what was typed; the date of before
 // the typing comes back, and the field has the focus again, its part or its
 // whole text selected to be typed anew.
