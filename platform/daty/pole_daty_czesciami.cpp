@@ -624,12 +624,12 @@ void PoleDatyCzesciami::keyPressEvent(QKeyEvent *e)
             if (!zwykly)
                 break;
             {
-                QLineEdit *le = lineEdit();
+                QLineEdit *tekst = lineEdit();
                 // the date edit would move it to a part of its own
-                const QSignalBlocker b(le);
+                const QSignalBlocker b(tekst);
                 const int n = int(m_bufor.size());
-                const int k = std::min(le->cursorPosition(), n);
-                le->setCursorPosition(e->key() == Qt::Key_Home  ? 0
+                const int k = std::min(tekst->cursorPosition(), n);
+                tekst->setCursorPosition(e->key() == Qt::Key_Home  ? 0
                                       : e->key() == Qt::Key_End ? n
                                       : e->key() == Qt::Key_Left ? std::max(k - 1, 0)
                                                                  : std::min(k + 1, n));
