@@ -145,6 +145,10 @@ inline std::vector<CzescDaty> czesciDaty(int rok = 2026)
          QStringList(klawiszeZTabem(QStringLiteral("20.05.") + r).mid(0, 10)) << QStringLiteral("Home")
              << QStringLiteral("Del") << QStringLiteral("1") << QStringLiteral("Tab"),
          QDate(rok, 5, 10), {}, QDate(rok, 5, 20)},
+        {"Home and a digit after a date typed whole", listopad, S::NoSection,
+         QStringList(klawiszeZTabem(QStringLiteral("20.05.") + r).mid(0, 10)) << QStringLiteral("Home")
+             << QStringLiteral("1"),
+         QDate(rok, 5, 20), dzien31 + QStringLiteral("120"), QDate(rok, 5, 20), S::DaySection},
         {"End and a digit after a date typed whole", listopad, S::NoSection,
          QStringList(klawiszeZTabem(QStringLiteral("20.05.") + r).mid(0, 10)) << QStringLiteral("End")
              << QStringLiteral("7"),
