@@ -51,7 +51,9 @@ QString Transmiter::tytul() const
 
 bool Transmiter::tylkoPonow() const
 {
-    return m_w.status > 11 || postepWysylki(m_r.xmldir) >= 3;
+    // A refused filing (13) is built and sent anew, as a failed send is:
+    // its folder went aside with the refusal.
+    return m_w.status > 13 || postepWysylki(m_r.xmldir) >= 3;
 }
 
 int Transmiter::bladPodatnika() const
@@ -174,13 +176,17 @@ WynikPrzebiegu Transmiter::uruchom(const Zalaczniki &z, bool transmisja)
         // a filing of posto's that this station does not hold: its folder is
         // rebuilt from the firm database and posto goes on with it
         if (!maZnacznikPosto(m_r.xmldir)) {
+            const QString tabela = QString::fromLatin1(tabelaRodzaju(m_rodzaj));
             std::optional<UpoWiersza> u;
+            QDateTime wyslano;
             try {
-                u = wczytajUpo(m_f, QString::fromLatin1(tabelaRodzaju(m_rodzaj)), m_id);
+                u = wczytajUpo(m_f, tabela, m_id);
+                wyslano = czasWysylki(m_f, tabela, m_id);
             } catch (const std::exception &) {
+                u.reset();
             }
             if (u)
-                odtworzFolderPosto(m_r.xmldir, QStringLiteral("DEKLARACJA.XML"), *u, m_u.test);
+                odtworzFolderPosto(m_r.xmldir, QStringLiteral("DEKLARACJA.XML"), *u, m_u.test, wyslano);
         }
         n = maZnacznikPosto(m_r.xmldir) ? Nadawca::posto : Nadawca::edek;
     } else {
@@ -312,6 +318,10 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
     if (!d)
         return;
     out.nowyStatus = d->status;
+    // A confirmed filing looked at again (its receipt shown): nothing of the
+    // row changes, its send and its receipt stay as they were taken.
+    if (stary == 16 && d->status == 16)
+        return;
     // posto's filing that reached the gateway: the document and its receipt
     // are kept with the row for every station
     std::optional<UpoWiersza> wysylka;

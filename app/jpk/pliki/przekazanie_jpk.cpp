@@ -133,7 +133,8 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
         // gateway's last word stays the note's
         uwaga = {o.numer, o.bezOdpowiedzi};
     }
-    if (!k.z_zapisem || o.test)
+    // a confirmed file looked at again: its send and receipt stay as they were taken
+    if (!k.z_zapisem || o.test || (k.status0 == 16 && nowy == 16))
         return s;
 
     const QString tabela = k.tabela.trimmed().toLower();
@@ -143,10 +144,11 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
         db::Transaction t(f);
         std::string sql = "UPDATE " + tabela.toStdString() + " SET status = ?, edek_ref = ?";
         db::Params p{db::Value(nowy), db::Value(o.szczegoly.trimmed().left(40).toStdString())};
-        if (k.status0 < 16)
-            sql += ", kiedy_edek = CURRENT_TIMESTAMP";
-        if (k.status0 <= 11) {
-            sql += ", edek_idus = ?";
+        // The answer to a file this run sent (a refused one sent anew is a
+        // transmission of its own): the time it went, the office, the parts.
+        // A question for a file that waits keeps them.
+        if (k.status0 <= 13) {
+            sql += ", kiedy_edek = CURRENT_TIMESTAMP, edek_idus = ?";
             p.add(db::Value((QStringLiteral("0000") + QString::number(k.id_us)).right(4).toStdString()));
             if (tabela == u"vat7") {
                 sql += ", d_i_e = ?";

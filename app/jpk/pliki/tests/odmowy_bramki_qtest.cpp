@@ -20,6 +20,7 @@
 #include <transmisja_jpk.h>
 
 #include <deklaracje_v7.h>
+#include <edycja_v7.h>
 #include <stan_deklaracji.h>
 #include <pola_wpisu.h>
 #include <wysylka_v7.h>
@@ -71,16 +72,41 @@ public:
         sprzedaz(rok, mc, "FV 1", "1000.00",
                  {QStringLiteral("Kupiec Sp. z o.o."), QStringLiteral("Łódź, Piotrkowska 1"), QStringLiteral("725-001-23-45")});
         zakup(rok, mc, "ZAK 1", "400.00", "92.00");
-        return zapiszVat7(rok, mc, true, [&](vat7::ZapisV7 &z) {
-            jpk::OpcjeEwidencjiV7 e;
-            e.nip = firma.dane_listy.nip;
-            z.a.memo_jpk = vat7::tekstJpkDoArkusza(QString::fromStdString(jpk::ewidencjaV7(f, rok, mc, e).tekst()));
-        });
+        return zapiszVat7(rok, mc, true, [&](vat7::ZapisV7 &z) { z.a.memo_jpk = ewidencja(rok, mc); });
+    }
+
+    QString ewidencja(int rok, int mc)
+    {
+        jpk::OpcjeEwidencjiV7 e;
+        e.nip = firma.dane_listy.nip;
+        return vat7::tekstJpkDoArkusza(QString::fromStdString(jpk::ewidencjaV7(f, rok, mc, e).tekst()));
+    }
+
+    // "Edycja [F4]" on the saved version `id` and "Zapisz [F9]", as the
+    // VAT-7 screen prepares and saves it; the save's failure, empty when saved.
+    QString zapiszPonownie(int id, int rok, int mc)
+    {
+        const vat7::OkresV7 o = vat7::okresDeklaracji(rok, mc, true);
+        vat7::ZapisV7 z;
+        z.id = id;
+        z.okres = o;
+        z.wersja = o.wersja.verdekl_obow;
+        z.verdekl_edytowana = o.verdeklWiersza();
+        vat7::EdycjaV7 e = vat7::przygotujEdycje(f, o, id, z.wersja, firma);
+        z.k = e.d.k;
+        z.a = e.d.a;
+        z.zd = std::move(e.zd);
+        z.a.nazwa_zu = firma.nazwa;
+        z.a.memo_jpk = ewidencja(rok, mc);
+        const refekt s = vat7::zapiszDeklaracje(f, z, firma, vat7::autorBiezacy());
+        return s.ok ? QString() : s.text;
     }
 
     // czasBezczynnosci: the e-services' setting of how long posto waits on a
     // silent server, in seconds (0: as installed).
-    Przebieg wyslij(int id, const QString &katalog, const nlohmann::json &bramka, int czasBezczynnosci = 0)
+    // przygotowanie: the transmitter's line once it has read the row.
+    Przebieg wyslij(int id, const QString &katalog, const nlohmann::json &bramka, int czasBezczynnosci = 0,
+                    QString *przygotowanie = nullptr)
     {
         Przebieg p;
         uslugitest::Standin s(bramka);
@@ -102,7 +128,10 @@ public:
         u.programPosto = jpk::programPosto();
         u.firma = firma;
         jpk::TransmisjaJpk t(f, u);
-        if (!t.przygotuj()) {
+        const bool gotowa = t.przygotuj();
+        if (przygotowanie)
+            *przygotowanie = t.komunikat();
+        if (!gotowa) {
             p.komunikat = t.komunikat();
             return p;
         }
@@ -147,6 +176,18 @@ public:
 const std::string kDzis = vimo::testing::dzisiaj();
 
 const std::string kUpoOdmowy = vimo::testing::upoTestowe("REF-0001", "JPK_V7M(2)_v1-0E.xsd", kDzis, "JPK_V7M");
+
+// The filing's own receipt saying that the ministry did not accept the
+// file, with two reasons, and how the row's note says it.
+std::string upoNieprzyjete()
+{
+    std::string t = kUpoOdmowy;
+    return t.replace(t.find("<Przyjeto>true</Przyjeto>"), 25,
+                     "<Przyjeto>false</Przyjeto><Blad>Błąd weryfikacji: P_10 zawiera niedozwoloną wartość</Blad>"
+                     "<Blad>Niezgodna suma kontrolna deklaracji</Blad>");
+}
+const QString kOdmowa = QStringLiteral("Ministerstwo nie przyjęło dokumentu: Błąd weryfikacji: P_10 zawiera "
+                                       "niedozwoloną wartość; Niezgodna suma kontrolna deklaracji");
 
 // One row of the receipt tables: the receipt the stand-in gives the first
 // send, the row's status and note afterwards.
@@ -265,12 +306,8 @@ private slots:
         const QString powod = QStringLiteral("Błąd weryfikacji: element P_10 zawiera niedozwoloną wartość");
         const QString czas = QStringLiteral("Błąd połączenia HTTP: przekroczono czas oczekiwania na odpowiedź serwera");
         const QString przekierowanie = QStringLiteral("Usługa odrzuciła żądanie InitUploadSigned (HTTP 302)");
-        std::string nieprzyjete = odmowy_bramki::kUpoOdmowy;
-        nieprzyjete.replace(nieprzyjete.find("<Przyjeto>true</Przyjeto>"), 25,
-                            "<Przyjeto>false</Przyjeto><Blad>Błąd weryfikacji: P_10 zawiera niedozwoloną wartość</Blad>"
-                            "<Blad>Niezgodna suma kontrolna deklaracji</Blad>");
-        const QString odmowa = QStringLiteral("Ministerstwo nie przyjęło dokumentu: Błąd weryfikacji: P_10 zawiera "
-                                              "niedozwoloną wartość; Niezgodna suma kontrolna deklaracji");
+        const std::string nieprzyjete = odmowy_bramki::upoNieprzyjete();
+        const QString odmowa = odmowy_bramki::kOdmowa;
         const Przypadek przypadki[] = {
             {"upload refused", {{"init_status", 400}, {"init_body", R"({"Message":"Nieprawidłowy podpis"})"}}, 6,
              {QStringLiteral("Status: HTTP 400"), QStringLiteral("Opis: Nieprawidłowy podpis")},
@@ -396,6 +433,40 @@ private slots:
             QCOMPARE(fi.zDrugiejStacji(id, 2024, 5).uwaga.powod, QString());
             QCOMPARE(wczytajUwage(stacja, QStringLiteral("vat7"), id).nieprzyjete, QByteArray());
         }
+    }
+
+    // A refused version unlocked ("Odblokuj") is still the version that was
+    // sent: the refusal stays beside it. Edited and saved again ("Edycja
+    // [F4]", "Zapisz [F9]") it is another document, not sent yet: the list,
+    // another station's list and the transmitter show its own state, and
+    // the file sent from it is confirmed.
+    void odmowaNalezyDoWyslanejWersji()
+    {
+        odmowy_bramki::Firma fi;
+        const int id = fi.miesiac(2024, 5);
+        QVERIFY(id > 0);
+        QTemporaryDir kat;
+        const odmowy_bramki::Przebieg p =
+            fi.wyslij(id, kat.path(), {{"status_script", {200}}, {"upo", odmowy_bramki::upoNieprzyjete()}});
+        QVERIFY2(p.koniec, qPrintable(p.komunikat + u'\n' + p.dziennik));
+        QCOMPARE(fi.status(id), 13);
+        QCOMPARE(fi.zDrugiejStacji(id, 2024, 5).statusListy(), QStringLiteral("Błąd potwierdzenia – ") + odmowy_bramki::kOdmowa);
+
+        QVERIFY(vat7::odblokuj(fi.f, id).ok);
+        QCOMPARE(fi.zDrugiejStacji(id, 2024, 5).statusListy(), QStringLiteral("Zapisana – ") + odmowy_bramki::kOdmowa);
+
+        QCOMPARE(fi.zapiszPonownie(id, 2024, 5), QString());
+        const vat7::WierszListyV7 zapisana = fi.zDrugiejStacji(id, 2024, 5);
+        QCOMPARE(zapisana.status, 4);
+        QCOMPARE(zapisana.statusListy(), QStringLiteral("Zapisana"));
+        QString przygotowanie;
+        const odmowy_bramki::Przebieg d =
+            fi.wyslij(id, kat.path(), {{"status_script", {200}}, {"upo", odmowy_bramki::kUpoOdmowy}}, 0, &przygotowanie);
+        QCOMPARE(przygotowanie, QStringLiteral("Parametry prawidłowe. Status: Zapisana"));
+        QVERIFY2(d.koniec, qPrintable(d.komunikat + u'\n' + d.dziennik));
+        QCOMPARE(d.wysylki, 1);
+        QCOMPARE(d.stan.status, 16);
+        QCOMPARE(fi.zDrugiejStacji(id, 2024, 5).statusListy(), QStringLiteral("OK - potwierdzona"));
     }
 
     // The sent file damaged in the folder while its receipt is awaited:

@@ -472,6 +472,25 @@ private slots:
             return f.query("SELECT edek_ref, tekst, dokument FROM upo WHERE tabela = 'vat7' AND id_wiersza = ?",
                            {db::Value(id)});
         };
+        // the send's time and what was kept of it, as another connection reads them
+        auto wysylka = [&](int id) {
+            db::Connection stacja = baza->connect();
+            const db::QueryResult q = stacja.query("SELECT v.kiedy_edek, u.kiedy, u.dokument, u.tekst, v.status FROM vat7 v "
+                                                   "JOIN upo u ON u.tabela = 'vat7' AND u.id_wiersza = v.id WHERE v.id = ?",
+                                                   {db::Value(id)});
+            QStringList w;
+            for (const db::Value &v : q.rows.at(0))
+                w << (v.holds<db::Timestamp>() ? QString::fromStdString(v.toTimestamp().toIsoString()) + u'.'
+                                                     + QString::number(v.toTimestamp().time.fraction)
+                                               : QString::fromStdString(v.toString()));
+            return w;
+        };
+        // posto's keys of the time of the send, as the rebuilt folder gives them
+        auto czasWKluczach = [&](int id) {
+            const db::Timestamp t = f.queryValue("SELECT kiedy_edek FROM vat7 WHERE id = ?", {db::Value(id)}).toTimestamp();
+            return "Odpowiedz_InitUploadSigned_Data=" + t.date.toIsoString() + "\r\nOdpowiedz_InitUploadSigned_Czas="
+                   + t.time.toIsoString() + "\r\n";
+        };
 
         // the first station files and gets the receipt at once
         const int id = wierszVat7(f, 1, ewidencja(f), 2023, 4);
@@ -484,12 +503,18 @@ private slots:
         const std::string wyslany = czytaj(kat.path() + "/stacja1/eJPKv2/firma7/JPK_V7M_2023-03_0/JPK.XML");
         QCOMPARE(r.rows[0][2].toString(), wyslany);
 
-        // the second station has no folder: posto finds the receipt to show
+        // the second station has no folder: posto finds the receipt to show,
+        // said as posto says it of a receipt it took, with the time of the
+        // send; looking at it writes nothing of the row
+        const QStringList przedOgladaniem = wysylka(id);
         odpowiedz("200", true);
         const StanOdpowiedzi drugi = uruchom(QStringLiteral("stacja2"), id);
         QCOMPARE(drugi.status, 16);
+        QCOMPARE(wysylka(id), przedOgladaniem);
         const std::string zastany = czytaj(kat.path() + "/zastany.ini");
         QVERIFY2(zastany.find("progress=4") != std::string::npos, zastany.c_str());
+        QVERIFY2(zastany.find("Odpowiedz_Status_Description=Pobrano UPO\r\n") != std::string::npos, zastany.c_str());
+        QVERIFY2(zastany.find(czasWKluczach(id)) != std::string::npos, zastany.c_str());
         QVERIFY(zastany.find("Odpowiedz_Status_Details=REF-77") != std::string::npos);
         QVERIFY(zastany.find("serwer=0") != std::string::npos);
         QCOMPARE(czytaj(kat.path() + "/zastany_upo.xml"), std::string("<Potwierdzenie>REF-77</Potwierdzenie>"));
@@ -503,10 +528,14 @@ private slots:
         r = upoWBazie(id2);
         QCOMPARE(r.rows.size(), size_t(1));
         QVERIFY(r.rows[0][1].toString().empty());
+        const QStringList wyslany2 = wysylka(id2);
         odpowiedz("200", true);
         const StanOdpowiedzi trzeci = uruchom(QStringLiteral("stacja3"), id2);
         const std::string zastany3 = czytaj(kat.path() + "/zastany.ini");
         QVERIFY2(zastany3.find("progress=3") != std::string::npos, zastany3.c_str());
+        QVERIFY2(zastany3.find(czasWKluczach(id2)) != std::string::npos, zastany3.c_str());
+        // the question confirms the file, which was sent when it was sent
+        QCOMPARE(wysylka(id2).value(0), wyslany2.value(0));
         QVERIFY(zastany3.find("ReferenceNumber=REF-77") != std::string::npos);
         QVERIFY(!QFile::exists(kat.path() + "/zastany_upo.xml"));
         QCOMPARE(trzeci.status, 16);
