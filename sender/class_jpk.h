@@ -219,8 +219,8 @@ private:
     // why the last step got no answer from the service; empty once one came
     QString FBezOdpowiedzi;
     // The HTTP status with which the service refused the send's request
-    // (InitUploadSigned, FinishUpload; a redirect among them): no code of
-    // the gateway's processing, so it is kept apart from the codes; 0 when
+    // (InitUploadSigned, a part's storage, FinishUpload; a redirect among
+    // them): no code of the gateway's processing, so it is kept apart from the codes; 0 when
     // the last send was not refused so.
     int FOdmowaHttp = 0;
     // the filing's own receipt said the ministry did not accept the document

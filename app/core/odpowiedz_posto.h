@@ -21,8 +21,9 @@ struct OdpowiedzJpk
     // back; the code stays that of the step before
     QString bezOdpowiedzi;
     // The HTTP status with which the service refused posto's request of the
-    // send (InitUploadSigned, FinishUpload), kept by posto apart from the
-    // codes: the file never reached the gateway. 0 when it was not refused so.
+    // send (InitUploadSigned, a part's storage, FinishUpload), kept by posto
+    // apart from the codes: the file never reached the gateway. 0 when it
+    // was not refused so.
     int odmowaHttp = 0;
     // posto took the receipt as proof: upo.xml lies in the folder, not empty
     bool upo = false;

@@ -119,10 +119,11 @@ FISKWIRE_API int32_t jpkPodpiszAut(const char16_t *APlikWej, int32_t ATestowa, i
 /* JPK upload: 200 finished (ANrRef set, only then). Otherwise:
    the HTTP status of InitUploadSigned or FinishUpload when either was refused
    (any value but 200 and 503; the last error text holds the service's answer,
-   or "Usługa odrzuciła żądanie <krok> (HTTP n)" when it was empty);
-   0 no answer, or 503 from any step; 2 a file not readable; 3 unexpected
-   failure, an answer that cannot be acted on, or a base address that is not
-   https; 4 a part's storage request was answered other than 201; 5 the
+   or "Usługa odrzuciła żądanie <krok> (HTTP n)" when it was empty), or of a
+   part's storage request answered other than 201 ("Plik nie został przyjęty
+   (HTTP n)"); 0 no answer, or 503 from any step; 2 a file not readable;
+   3 unexpected failure, an answer that cannot be acted on, or a base address
+   that is not https; 4 a part's storage request was answered with 200; 5 the
    service named no part to store. Every result below 100 means that nothing
    was sent to completion. */
 FISKWIRE_API int32_t jpkWyslij(const char16_t *APlik, int32_t ATestowa, char16_t **ANrRef);

@@ -199,8 +199,8 @@ TEST(PostoZadanie, CancelledJpkSendLeavesTheSignedFolderAndAnAnsweredOneIsKept)
     }
 }
 
-// A request of the upload the service refuses, a redirect among the
-// refusals: nothing was sent, and the HTTP status goes to a key of its own,
+// A request of the upload the service refuses (the storage of a part as
+// well), a redirect among the refusals: nothing was sent, and the HTTP status goes to a key of its own,
 // never as the gateway's code (whose 301-303 mean "being verified"). No
 // redirect is followed, to another host least of all. The same job sends
 // again once the service takes the file, and nothing of the refusal stays.
@@ -213,7 +213,7 @@ TEST(PostoZadanie, RefusedUploadIsAFailureNotASend)
     } przypadki[] = {
         {"InitUploadSigned", 400}, {"InitUploadSigned", 301}, {"InitUploadSigned", 302}, {"InitUploadSigned", 303},
         {"InitUploadSigned", 307}, {"FinishUpload", 301},     {"FinishUpload", 302},     {"FinishUpload", 303},
-        {"FinishUpload", 307},
+        {"FinishUpload", 307},     {"PUT", 302},              {"PUT", 307},              {"PUT", 403},
     };
     Srodowisko sr;
     // where a redirect points: another host, which must see nothing
@@ -222,8 +222,8 @@ TEST(PostoZadanie, RefusedUploadIsAFailureNotASend)
     Standin dobra(nlohmann::json{{"status_script", {120}}});
     for (const auto &p : przypadki) {
         SCOPED_TRACE(std::string(p.krok) + " " + std::to_string(p.status));
-        const bool init = std::string(p.krok) == "InitUploadSigned";
-        nlohmann::json bramka{{init ? "init_status" : "finish_status", p.status},
+        const bool init = std::string(p.krok) == "InitUploadSigned", czesc = std::string(p.krok) == "PUT";
+        nlohmann::json bramka{{init ? "init_status" : czesc ? "part_status" : "finish_status", p.status},
                               {"location", inny.origin() + "/api/Storage/" + p.krok}};
         if (init)
             bramka["init_body"] = "";
@@ -236,8 +236,10 @@ TEST(PostoZadanie, RefusedUploadIsAFailureNotASend)
         job.action();
         ASSERT_EQ(job.action(), 2);
         EXPECT_EQ(job.action(), 2);
-        const QString powod = QStringLiteral("Usługa odrzuciła żądanie ") + p.krok + QStringLiteral(" (HTTP ")
-                              + QString::number(p.status) + u')';
+        // the storage of a part answers in XML, which is no text for the user
+        const QString powod = (czesc ? QStringLiteral("Plik nie został przyjęty")
+                                     : QStringLiteral("Usługa odrzuciła żądanie ") + p.krok)
+                              + QStringLiteral(" (HTTP ") + QString::number(p.status) + u')';
         EXPECT_EQ(job.text(), (QStringList{"Status: " + QString::number(p.status), "Nr ref: ", "Błąd wysyłania:  " + powod}));
         EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_HTTP_Status"), std::to_string(p.status));
         EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "");
@@ -245,7 +247,12 @@ TEST(PostoZadanie, RefusedUploadIsAFailureNotASend)
         EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Details"), "");
         EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "ReferenceNumber"), "");
         EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "BEZ_ODPOWIEDZI"), "");
-        EXPECT_EQ(s.zadania("POST", std::string("/api/Storage/") + p.krok).size(), 1u);
+        if (czesc) {
+            EXPECT_EQ(s.zadania("PUT", "/").size(), 1u);
+            EXPECT_TRUE(s.zadania("POST", "/api/Storage/FinishUpload").empty());
+        } else {
+            EXPECT_EQ(s.zadania("POST", std::string("/api/Storage/") + p.krok).size(), 1u);
+        }
         EXPECT_TRUE(s.zadania("GET", "/api/Storage/Status/").empty());
 
         // taken the next time: the refusal is gone from the folder

@@ -327,7 +327,7 @@ class Handler(BaseHTTPRequestHandler):
             return self.reply(400, json.dumps({'Message': problem}))
         up['stored'].append(blob)
         up.setdefault('bodies', []).append(body)
-        self.reply(config.get('part_status', 201), '')
+        self.reply(config.get('part_status', 201), '', headers=self.location())
 
     def finish_upload(self, body):
         self.record(body, json=json.loads(body))

@@ -15,6 +15,7 @@
 #include "vimo_qtest.h"
 
 #include <ewidencja_v7.h>
+#include <foldery_jpk.h>
 #include <tform_ejpk.h>
 #include <transmisja_jpk.h>
 
@@ -321,6 +322,11 @@ private slots:
              {QStringLiteral("Status: HTTP 307"), QStringLiteral("Opis: Usługa odrzuciła żądanie FinishUpload (HTTP 307)")},
              {QStringLiteral("Błąd wysyłania:  Usługa odrzuciła żądanie FinishUpload (HTTP 307)")}, 1, 0, 307,
              QStringLiteral("Usługa odrzuciła żądanie FinishUpload (HTTP 307)")},
+            // the storage refusing a part is a refused request as well
+            {"part redirected", {{"part_status", 302}, {"location", "https://127.0.0.1:9/api/Storage/PUT"}}, 6,
+             {QStringLiteral("Status: HTTP 302"), QStringLiteral("Opis: Plik nie został przyjęty (HTTP 302)")},
+             {QStringLiteral("Błąd wysyłania:  Plik nie został przyjęty (HTTP 302)")}, 1, 0, 302,
+             QStringLiteral("Plik nie został przyjęty (HTTP 302)")},
             // refused for good: posto offers no second status question
             {"refused after processing", {{"status_script", {409}}, {"status_details", powod.toStdString()}}, 6,
              {QStringLiteral("Status: 409"), QStringLiteral("Opis: Opis statusu 409 [") + powod + u']'},
@@ -379,6 +385,13 @@ private slots:
             db::Connection stacja = fi.baza.connect();
             QCOMPARE(wczytajUwage(stacja, QStringLiteral("vat7"), id).nieprzyjete.toStdString(),
                      c.status == 13 ? nieprzyjete : std::string());
+            // a request the service refused, as the JPK manager and "Status
+            // deklaracji" read it from the folder on disk
+            if (c.memo.value(0).startsWith(QStringLiteral("Status: HTTP "))) {
+                QCOMPARE(jpk::statusFolderu(p.stan.folder), c.memo);
+                const overview::Trec_dekl stan = overview::czytaj_deklaracje(stacja, fi.firma.id, rokres{2024, 5}, kat.path());
+                QCOMPARE(overview::tekstStanu(stan, stan.dv7).stat, druga.statusListy());
+            }
             if (c.status == 13) {
                 QCOMPARE(druga.statusListy(), QStringLiteral("Błąd potwierdzenia – ") + odmowa);
                 // "Status deklaracji" of the firm, read on that station
