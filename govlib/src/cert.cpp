@@ -276,15 +276,21 @@ std::string SzczegolyCertyfikatu(const vimo::certstore::Entry &e)
 
 int32_t edekCertyfikatIlosc()
 {
-    // A listing after the first asks again for the passwords of the files
-    // left out for want of one: the certificate is there, the user may now
-    // type its password right.
+    // A listing after the first reads the folder again: a file the user put
+    // there meanwhile is listed (its password asked for now), one taken away
+    // is not, and the files left out for want of a password are asked again:
+    // the certificate is there, the user may now type its password right.
+    // Files read before keep their certificate and unlocked key unasked.
     bool otwarto = false;
     OtwartePliki &p = pliki(&otwarto);
-    if (!otwarto && !p.blad && p.magazyn->reopenSkipped(pytanie(p)))
-        g_certyfikaty.reset();
-    if (!otwarto && !p.blad)
+    if (!otwarto && !p.blad) {
+        const std::vector<std::string> zmienione = p.magazyn->reread(pytanie(p));
+        for (const std::string &plik : zmienione)
+            p.klucze.erase(plik);
+        if (!zmienione.empty())
+            g_certyfikaty.reset();
         zapamietajPominiete(p);
+    }
     return int32_t(certyfikaty().size());
 }
 
