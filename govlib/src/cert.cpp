@@ -46,8 +46,11 @@ vimo::certstore::PasswordCallback pytanie(OtwartePliki &p)
 // What the store's reading left out decides the next question's wording.
 void zapamietajPominiete(OtwartePliki &p)
 {
+    // a PKCS#12 file listed has its key open; a PEM key is asked for at the
+    // signature, whose wrong password a listing in between does not forget
     for (const vimo::certstore::Entry &e : p.magazyn->entries())
-        p.zleHasla.erase(e.plik);
+        if (e.key)
+            p.zleHasla.erase(e.plik);
     for (const vimo::certstore::Skipped &s : p.magazyn->skipped()) {
         if (s.status == vimo::certstore::KeyStatus::WrongPassword)
             p.zleHasla.insert(s.plik);
@@ -285,8 +288,10 @@ int32_t edekCertyfikatIlosc()
     OtwartePliki &p = pliki(&otwarto);
     if (!otwarto && !p.blad) {
         const std::vector<std::string> zmienione = p.magazyn->reread(pytanie(p));
-        for (const std::string &plik : zmienione)
+        for (const std::string &plik : zmienione) {
             p.klucze.erase(plik);
+            p.zleHasla.erase(plik);  // another file under that name: asked afresh
+        }
         if (!zmienione.empty())
             g_certyfikaty.reset();
         zapamietajPominiete(p);

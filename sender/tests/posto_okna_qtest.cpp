@@ -484,6 +484,7 @@ private slots:
             tytul = l->Label1->text();
             folder = l->LabelFolder->text();
             niewidoczny = vimo::testing::tekstNiewidoczny(l->LabelFolder);
+            vimo::testing::zrzutOkna(l, "posto_lista_bez_certyfikatow");
             l->Button2->click();
         });
         okno.btnAction->click();

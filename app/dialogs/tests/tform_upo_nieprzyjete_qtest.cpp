@@ -5,6 +5,7 @@
 #include "tekst_widoczny.h"
 #include "tform_upo_nieprzyjete.h"
 #include "upo_pola.h"
+#include "zrzuty_testowe.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -98,6 +99,7 @@ private slots:
         okno.show();
         QVERIFY(QTest::qWaitForWindowExposed(&okno));
         QCOMPARE(vimo::testing::tekstNiewidoczny(okno.Label_tytul), QString());
+        vimo::testing::zrzutOkna(&okno, QStringLiteral("upo_nieprzyjete_") + QString::fromLatin1(QTest::currentDataTag()).left(8));
         QCOMPARE(okno.Grid->rowCount(), 14);
         QCOMPARE(okno.Grid->item(12, 0)->text() + u' ' + okno.Grid->item(12, 1)->text(),
                  QStringLiteral("Błąd: Błąd weryfikacji: P_10 zawiera niedozwoloną wartość"));
