@@ -663,6 +663,19 @@ class TFormUstawieniaTest : public QObject
 {
     Q_OBJECT
 
+    // A self-signed certificate of `podmiot`, valid 30 days, as the
+    // ministry's would be chosen from a file.
+    static bool zapiszCertyfikatTestowy(const QTemporaryDir &kat, const QString &plik, const QString &podmiot)
+    {
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                       QStringLiteral("-nodes"), QStringLiteral("-subj"), podmiot, QStringLiteral("-days"),
+                       QStringLiteral("30"), QStringLiteral("-keyout"), kat.filePath(QStringLiteral("k.pem")),
+                       QStringLiteral("-out"), plik});
+        return openssl.waitForFinished(60000) && openssl.exitCode() == 0;
+    }
+
 private:
     vimo::testing::OknoGlowneTestowe m_t;
 
@@ -822,13 +835,7 @@ private slots:
     {
         QTemporaryDir kat;
         const QString cert = kat.filePath(QStringLiteral("mf.pem"));
-        QProcess openssl;
-        openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                       QStringLiteral("-nodes"), QStringLiteral("-subj"), QStringLiteral("/O=Ministerstwo Finansow/CN=JPK test"),
-                       QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-keyout"),
-                       kat.filePath(QStringLiteral("k.pem")), QStringLiteral("-out"), cert});
-        QVERIFY(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
+        QVERIFY(zapiszCertyfikatTestowy(kat, cert, QStringLiteral("/O=Ministerstwo Finansow/CN=JPK test")));
         const QString zly = kat.filePath(QStringLiteral("zly.pem"));
         QFile z(zly);
         QVERIFY(z.open(QIODevice::WriteOnly));
@@ -876,13 +883,7 @@ private slots:
     {
         QTemporaryDir kat;
         const QString cert = kat.filePath(QStringLiteral("mf.pem"));
-        QProcess openssl;
-        openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                       QStringLiteral("-nodes"), QStringLiteral("-subj"), QStringLiteral("/CN=JPK nowy"),
-                       QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-keyout"),
-                       kat.filePath(QStringLiteral("k.pem")), QStringLiteral("-out"), cert});
-        QVERIFY(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
+        QVERIFY(zapiszCertyfikatTestowy(kat, cert, QStringLiteral("/CN=JPK nowy")));
         const QString ini = katalogProgramu() + QStringLiteral("/posto/fiskwire.dll.ini");
         QVERIFY(QDir().mkpath(QFileInfo(ini).path()));
         const struct
