@@ -362,9 +362,6 @@ TJPK::TJPK(int aType, int aSerwerType, const QString &aPath)
     if (serwer == -1)
         FserwerType = aSerwerType;
     zapiszOdpowiedz();
-
-    if (FProgress <= 1)
-        wczytajCertyfikaty();
 }
 
 bool TJPK::odrzucony() const
@@ -380,7 +377,6 @@ bool TJPK::odrzucony() const
 
 void TJPK::wczytajCertyfikaty()
 {
-    FCertyfikatyWczytane = true;
     ceryficates.clear();
     const int n = edekCertyfikatIlosc();
     for (int i = 0; i < n; ++i) {
@@ -653,8 +649,10 @@ void TJPK::krokPodpisu(Toperation &op)
     const std::u16string sig = u16(plikDokumentu() + ".sig");
     if (FSignMode == 0) {
         op.name = "SIGN";
-        if (!FCertyfikatyWczytane)
-            wczytajCertyfikaty();
+        // Read when the bookkeeper signs with a certificate, not at the
+        // start: a file put into the store while posto is open is listed,
+        // and a key's password is asked for only now, over posto's window.
+        wczytajCertyfikaty();
         const int wynik = dialogCertyfikatow ? dialogCertyfikatow(*this) : ANULOWANO;
         if (wynik != WYBRANO || FLastSelectedCertificateIndex < 0) {
             zapiszOdpowiedz();

@@ -176,9 +176,10 @@ public:
     // new reading asks again for.
     QStringList pominieteCertyfikaty;
     int pominieteDoPonowienia = 0;
-    // Reads the list again; files left out for want of their password are
-    // asked for again. A job that has nothing left to sign reads it never:
-    // the store's keys may ask for their passwords.
+    // Reads the list again (the library reads the store's folder again);
+    // files left out for want of their password are asked for again. Only
+    // signing with a certificate reads it: the store's keys may ask for
+    // their passwords.
     void wczytajCertyfikaty();
 
 private:
@@ -225,7 +226,6 @@ private:
     int FOdmowaHttp = 0;
     // the filing's own receipt said the ministry did not accept the document
     bool FNieprzyjety = false;
-    bool FCertyfikatyWczytane = false;
     int FSignMode = 0;
     QString FSignDataNIP;
     bool FdirExists = false;

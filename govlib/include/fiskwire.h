@@ -53,7 +53,10 @@ FISKWIRE_API const char16_t *edekOstatniBladTekst(void);
 /* Releases a text returned through an out-parameter; null is ignored. */
 FISKWIRE_API void edekZwolnijTekst(char16_t *ATekst);
 
-/* Certificates of the personal store (the data folder's certs/). */
+/* Certificates of the personal store (the data folder's certs/). Every call
+   after the first reads the folder again: a file put there since is listed
+   (a PKCS#12 file's password asked for then), one taken away is not; the
+   files read before keep their place in the name order unasked. */
 FISKWIRE_API int32_t edekCertyfikatIlosc(void);
 /* ADane: 1 name, 2 valid from (yyyy-mm-dd, UTC), 3 valid to, 4 serial number
    in decimal, other values an empty text. Returns the length of ARes in UTF-16
@@ -74,8 +77,9 @@ FISKWIRE_API int32_t edekCertyfikatPominiete(char16_t **ATekst);
    matches, else the only one with that serial (a serial shared by
    certificates of different issuers without the index of one of them is
    refused). Without a serial the certificate at ACertIdx (negative: the
-   first). The store is read once per process (each PKCS#12 file's password
-   is asked then) and a key once unlocked is kept; a key still locked is
+   first). The store is the one edekCertyfikatIlosc last listed (each PKCS#12
+   file's password is asked when the file is first listed) and a key once
+   unlocked is kept; a key still locked is
    asked for at every call, a wrong password again up to three times.
    0 written; 1 failure (certificate not found, ambiguous serial, key not RSA,
    key not matching, key damaged); 2 the key's password was not given or was

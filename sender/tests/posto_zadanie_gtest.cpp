@@ -96,10 +96,12 @@ TEST(PostoZadanie, JpkUploadGoesFromOneToThreeWith120ThenToTheReceipt)
     sr.uslugi(s);
     const QString f = sr.folder("JPK.XML", JPK_V7M2);
     TJPK job(0, 1, f);
-    ASSERT_EQ(job.ceryficates.size(), 1u);
+    // the store is read when the file is signed, not at the start
+    EXPECT_TRUE(job.ceryficates.empty());
     job.dialogCertyfikatow = wybierzPierwszy;
     ASSERT_EQ(job.action(), 1);
     ASSERT_EQ(job.action(), 2) << job.text().join("\n").toStdString();
+    EXPECT_EQ(job.ceryficates.size(), 1u);
     EXPECT_EQ(job.text(), QStringList{"Plik  JPK.XML prawidłowo podpisany certyfikatem "});
     EXPECT_TRUE(QFile::exists(f + "JPK.XML.env.sig"));
     EXPECT_EQ(uslugitest::bladCertyfikatuXades(wczytaj(f + "JPK.XML.env.sig"), uslugitest::testPki().certPodpisu), "");
