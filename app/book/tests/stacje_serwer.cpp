@@ -5,6 +5,8 @@
 #include "dokumenty.h"
 #include "ksiegowanie.h"
 
+#include <vimo/db/testing/tempdatabase.h>
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
@@ -37,7 +39,9 @@ protected:
     {
         const char *folder = std::getenv("VIMO_SERWER_FB");
         ASSERT_TRUE(folder && *folder) << "VIMO_SERWER_FB is not set: run through ctest, whose fixture starts the server";
-        serwer = folder;
+        // The server of this run: another run on the tree has its own.
+        serwer = db::testing::runFolder(folder);
+        ASSERT_FALSE(serwer.empty()) << "no test server of this run under " << folder;
         if (fs::exists(serwer / "brak_serwera")) {
             if (std::getenv("CI"))
                 FAIL() << "firebird3.0-server is not installed; CI must install it (scripts/install-deps.sh)";
