@@ -4,6 +4,7 @@
 #include "baza_firmy.h"
 #include "dokumenty.h"
 #include "ksiegowanie.h"
+#include "obsluga_bazy.h"
 
 #include <vimo/db/testing/tempdatabase.h>
 
@@ -63,8 +64,12 @@ protected:
         ASSERT_EQ(f.queryValue("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID=CURRENT_CONNECTION")
                       .toTrimmed(),
                   "TCPv4");
-        testy::zbudujBazeFirmy(f, log.filePath("vimo_update.log"));
+        if (zBaza())
+            testy::zbudujBazeFirmy(f, log.filePath("vimo_update.log"));
     }
+
+    // Whether the firm's structure is made (a test of the server's services needs none).
+    virtual bool zBaza() const { return true; }
 
     void TearDown() override
     {
@@ -176,6 +181,37 @@ TEST_P(StacjeNaRaz, PostingsIntoOneBookAreNeverRefused)
 
 INSTANTIATE_TEST_SUITE_P(Stacje, StacjeNaRaz, ::testing::Values(1, 4),
                          [](const ::testing::TestParamInfo<int> &i) { return std::to_string(i.param); });
+
+// A restore through the server from a backup cut short: the server's tool
+// stops with the service's success and leaves its half-made database on the
+// server's disk, where the program cannot remove it; the services drop it.
+class UslugiSerweraTest : public StacjeSerweraTest
+{
+protected:
+    bool zBaza() const override { return false; }
+};
+
+TEST_F(UslugiSerweraTest, ARestoreOnTheServerFromABackupCutShortLeavesNoFile)
+{
+    f.execute("CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, opis VARCHAR(200))");
+    f.execute("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 3000) DO BEGIN"
+              " INSERT INTO t VALUES (:i, 'wpis ' || :i); i = i + 1; END END");
+    rdanebazy dane;
+    dane.host = QString::fromStdString("127.0.0.1/" + czytaj(serwer / "port"));
+    dane.user = QStringLiteral("SYSDBA");
+    dane.password = QString::fromStdString(params.password);
+    const fs::path kopia = serwer / "bazy" / ("kopia_" + std::to_string(::getpid()) + ".fbk");
+    db::ServiceManager(parametry_uslug(dane, dane.host.toStdString())).backup(plik, kopia.string());
+    const auto pelna = fs::file_size(kopia);
+    fs::resize_file(kopia, pelna / 2);
+    const fs::path cel = serwer / "bazy" / ("odtworzona_" + std::to_string(::getpid()) + ".fdb");
+    const WynikObslugi w = OdtworzenieBazy::odtworz(dane, QString::fromStdString(kopia.string()),
+                                                    QString::fromStdString(cel.string()));
+    EXPECT_FALSE(w.ok);
+    EXPECT_TRUE(w.blad.contains(QStringLiteral("jest niepełny albo uszkodzony"))) << w.blad.toStdString();
+    EXPECT_FALSE(fs::exists(cel)) << "the half-made database stayed on the server";
+    fs::remove(kopia);
+}
 
 TEST_F(StacjeSerweraTest, AStationKilledWhilePostingLeavesNoHalfPosting)
 {
