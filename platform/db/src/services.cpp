@@ -107,16 +107,17 @@ bool startsWith(std::string_view text, std::string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// The tool's progress lines all begin with its name; anything else it
-// prints (an error, a question for another volume, a record it could not
-// restore) means the run did not go as it should.
+// The tool's progress lines all begin with its name (and hold the names of
+// tables and columns, whatever they are); anything else it prints (an
+// error, a question for another volume, a record it could not restore)
+// means the run did not go as it should.
 bool isErrorLine(std::string_view line)
 {
     const size_t start = line.find_first_not_of(" \t\r");
     if (start == std::string_view::npos)
         return false;
     line.remove_prefix(start);
-    return !startsWith(line, kProgress) || line.find("ERROR") != std::string_view::npos;
+    return !startsWith(line, kProgress) || startsWith(line, "gbak: ERROR");
 }
 
 // Drops a database that a failed restore left half made.
