@@ -177,15 +177,21 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
     const QByteArray dobra = zrodlo.readAll();
     zrodlo.close();
     ASSERT_GT(dobra.size(), 16 * 1024);
+    // Bytes flipped in the description of the firm's table. (Where they fall
+    // only on a row's text, the tool restores the other text: the backup's
+    // format carries no check of its own.) Found by the table's name, for the
+    // paths at the backup's head shift what follows.
     QByteArray odwrocone = dobra;
-    for (qsizetype i = dobra.size() / 3; i < dobra.size() / 3 + 64; ++i)
+    const qsizetype tabela = dobra.indexOf("FIRMA_T");
+    ASSERT_GT(tabela, 0);
+    for (qsizetype i = tabela - 8; i < tabela + 56; ++i)
         odwrocone[i] = char(~odwrocone[i]);
     const struct { const char *nazwa; QByteArray tresc; const char *slowaNarzedzia; } kopie[] = {
         {"smieci.fbk", QByteArray("to nie jest kopia bazy danych\n").repeated(50), "expected backup description record"},
         {"pusta.fbk", QByteArray(), "expected backup description record"},
-        {"polowa.fbk", dobra.left(dobra.size() / 2), "the backup tool did not finish its run; its last line: gbak:"},
         {"poczatek.fbk", dobra.left(4096), "the backup tool did not finish its run; its last line: gbak:"},
-        {"odwrocone.fbk", odwrocone, "Malformed string"},
+        {"polowa.fbk", dobra.left(dobra.size() / 2), "the backup tool did not finish its run; its last line: gbak:"},
+        {"odwrocone.fbk", odwrocone, "Invalid metadata detected"},
     };
     const QDir bazy(QString::fromStdString(bazaFirmy.folder()));
     const QStringList przed = bazy.entryList(QDir::Files | QDir::Hidden);

@@ -155,7 +155,6 @@ void ServiceManager::run(const std::string &request, const Lines &lines, std::st
     bool closed = false;
     std::string errorLine; // the last: the tool's verdict comes after its questions
     std::string lastLine;
-
     for (;;) {
         detail::Status q;
         std::memset(buf, 0, sizeof buf);
@@ -167,6 +166,8 @@ void ServiceManager::run(const std::string &request, const Lines &lines, std::st
         ++p;
         const auto len = static_cast<unsigned>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
         p += 2;
+        if (len > sizeof buf - 3)
+            throw DbError::usage("a line of the services manager longer than its answer");
         if (len == 0) {
             if (p[0] == isc_info_data_not_ready || p[0] == isc_info_truncated)
                 continue;
