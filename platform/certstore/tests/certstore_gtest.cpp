@@ -47,8 +47,8 @@ std::string cn(const vimo::certstore::Entry &e)
 struct CertStoreTest : ::testing::Test {
     void SetUp() override
     {
-        char wzor[] = "/tmp/certstoreXXXXXX";
-        ASSERT_NE(mkdtemp(wzor), nullptr);
+        std::string wzor = (fs::temp_directory_path() / "certstoreXXXXXX").string();
+        ASSERT_NE(mkdtemp(wzor.data()), nullptr);
         dir = wzor;
     }
     void TearDown() override { fs::remove_all(dir); }
