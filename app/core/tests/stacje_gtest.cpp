@@ -34,6 +34,10 @@ void utworzTabele(vdb::Connection &c)
         c.execute(s);
 }
 
+const QString kSzukaKopii =
+    QStringLiteral("Sprawdzam, czy program nie jest już uruchomiony na tym komputerze – czekam …");
+const QString kPoprzedniaSesja = QStringLiteral("Poprzednia sesja programu zakończyła się nieprawidłowo – czekam …");
+
 // The main window's wait panel: every text it was shown with.
 class PanelCzekania : public OknoGlowne
 {
@@ -173,9 +177,7 @@ TEST_F(StacjeTest, StartAfterAKilledSessionWaitsForTheWindowThenGoesOn)
     dmod.ustawOknoGlowne(nullptr);
     ASSERT_TRUE(r.ok) << r.text.toStdString();
     EXPECT_EQ(r.id, pierwszy.id);
-    EXPECT_EQ(panel.teksty,
-              (QStringList{QStringLiteral("Poprzednia sesja programu zakończyła się nieprawidłowo – czekam …"),
-                           QStringLiteral("Proszę czekać")}));
+    EXPECT_EQ(panel.teksty, (QStringList{kSzukaKopii, kPoprzedniaSesja, QStringLiteral("Proszę czekać")}));
     // From 11 s old to past the 12 s window; the bound is the start's own
     // two windows, far above what a busy machine adds.
     EXPECT_GE(ms, 900);
@@ -199,7 +201,24 @@ TEST_F(StacjeTest, LiveSessionIsRefused)
     dmod.ustawOknoGlowne(nullptr);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.text, QStringLiteral("Program jest już uruchomiony na tym komputerze."));
-    EXPECT_EQ(panel.teksty, QStringList());
+    EXPECT_EQ(panel.teksty, (QStringList{kSzukaKopii, QStringLiteral("Proszę czekać")}));
+}
+
+// Killed a moment ago: the mark is as young as a live copy's would be, and
+// the start cannot tell yet. The panel says why it waits from the first
+// moment, then that the last session ended abnormally once no heartbeat
+// came: never the bare "Proszę czekać" while it waits.
+TEST_F(StacjeTest, StartRightAfterAKilledSessionSaysWhyForTheWholeWait)
+{
+    const refekt pierwszy = dmod.get_netname(conn, 7, QString());
+    ASSERT_TRUE(pierwszy.ok);
+    zywyWiersza("komputery_qx", "zywy", pierwszy.id, 9);
+    PanelCzekania panel;
+    dmod.ustawOknoGlowne(&panel);
+    const refekt r = dmod.get_netname(conn, 7, QString());
+    dmod.ustawOknoGlowne(nullptr);
+    ASSERT_TRUE(r.ok) << r.text.toStdString();
+    EXPECT_EQ(panel.teksty, (QStringList{kSzukaKopii, kPoprzedniaSesja, QStringLiteral("Proszę czekać")}));
 }
 
 TEST_F(StacjeTest, ExclusiveActionElsewhereStopsEveryStart)
