@@ -161,6 +161,11 @@ void Tdm::info_brak_firmy(QObject *Sender)
 
 void Tdm::qq(const QString &tekst)
 {
+    // As pokaz_info below.
+    if (m_uszkodzenieCzeka) {
+        error_log(QStringLiteral("baza_uszkodzona"), tekst);
+        return;
+    }
     okna().qq(tekst);
 }
 
