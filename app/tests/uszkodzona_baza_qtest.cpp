@@ -1,7 +1,8 @@
 // A firm of a long-used book whose database is damaged (a data page, the
 // root page of an index, the header page) where the first screen opened
 // reads it: the book by F5, the sales register and the VAT-7 by their
-// buttons, as the program wires them, with the program's own message boxes.
+// buttons, the contractors' list from the menu, as the program wires them,
+// with the program's own message boxes.
 // The bookkeeper reads one Polish message, the firm is closed with its
 // screens, the program goes on with no firm open, and nothing reaches the
 // file beyond what a bare attachment writes.
@@ -41,7 +42,7 @@ using namespace vimo;
 namespace {
 
 enum class Uszkodzenie { StronaDanych, KorzenIndeksu, Naglowek };
-enum class Ekran { Ksiega, Rejestr, Vat7 };
+enum class Ekran { Ksiega, Rejestr, Vat7, Kontrahenci };
 
 constexpr int kStrona = 4096;
 
@@ -145,7 +146,8 @@ private:
     }
 
     // A firm of a long-used book: 1 500 entries in the book and as many in
-    // the sales register in the work month, a VAT-7 of that month begun.
+    // the sales register in the work month and contractors, a VAT-7 of that
+    // month begun.
     bool przygotujFirme()
     {
         // One office for the firm's data: the declarations ask for it.
@@ -180,6 +182,9 @@ private:
                 t.execute("INSERT INTO rej (id, typ_rej, war_rej, data_rej, dowod, firma, netto_a, vat_a, wart_br,"
                           " skasowany) VALUES (0, 'S', 0, ?, ?, 'Hurtownia Sp. z o.o.', 100, 23, 123, 'N')",
                           {d, dowod});
+                t.execute("INSERT INTO kontrahenci (id, logo, nazwa, adres, nip, skasowany) VALUES (0, ?, ?,"
+                          " 'ul. Długa 1, 00-001 Warszawa', '', 'N')",
+                          {"K" + std::to_string(i), "Kontrahent " + std::to_string(i)});
             }
             t.commit();
         }
@@ -210,6 +215,7 @@ private:
         case Ekran::Ksiega: testing::klawiszWOknie(&o, o.Button_QX, Qt::Key_F5); break;
         case Ekran::Rejestr: o.Button_rVAT_sp->click(); break;
         case Ekran::Vat7: o.Button_VAT7->click(); break;
+        case Ekran::Kontrahenci: o.akcja(QStringLiteral("Kontrahenci1Click"))->trigger(); break;
         }
     }
 
@@ -262,9 +268,13 @@ private slots:
         QTest::newRow("index root, register") << Uszkodzenie::KorzenIndeksu << Ekran::Rejestr << QStringLiteral("REJ");
         // The VAT-7 reads its own rows without an index, the register's by date.
         QTest::newRow("index root, VAT-7") << Uszkodzenie::KorzenIndeksu << Ekran::Vat7 << QStringLiteral("REJ");
+        // The list reads its rows whole, along no index.
+        QTest::newRow("data page, contractors") << Uszkodzenie::StronaDanych << Ekran::Kontrahenci
+                                                << QStringLiteral("KONTRAHENCI");
         QTest::newRow("header, book") << Uszkodzenie::Naglowek << Ekran::Ksiega << QString();
         QTest::newRow("header, register") << Uszkodzenie::Naglowek << Ekran::Rejestr << QString();
         QTest::newRow("header, VAT-7") << Uszkodzenie::Naglowek << Ekran::Vat7 << QString();
+        QTest::newRow("header, contractors") << Uszkodzenie::Naglowek << Ekran::Kontrahenci << QString();
     }
 
     void oneMessageTheFirmClosedAndTheProgramGoesOn()
