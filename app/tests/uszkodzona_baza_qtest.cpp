@@ -1,8 +1,8 @@
 // A firm of a long-used book whose database is damaged (a data page, the
 // root page of an index, the header page) where the first screen opened
 // reads it: the book by F5, the sales register and the VAT-7 by their
-// buttons, the contractors' list from the menu, as the program wires them,
-// with the program's own message boxes.
+// buttons, the contractors' list and the tax summary from the menu, as the
+// program wires them, with the program's own message boxes.
 // The bookkeeper reads one Polish message, the firm is closed with its
 // screens, the program goes on with no firm open, and nothing reaches the
 // file beyond what a bare attachment writes.
@@ -20,6 +20,7 @@
 #include <tform_main.h>
 #include <tform_mce.h>
 #include <tform_okna.h>
+#include <zest_pdt.h>
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
@@ -42,7 +43,7 @@ using namespace vimo;
 namespace {
 
 enum class Uszkodzenie { StronaDanych, KorzenIndeksu, Naglowek };
-enum class Ekran { Ksiega, Rejestr, Vat7, Kontrahenci };
+enum class Ekran { Ksiega, Rejestr, Vat7, Kontrahenci, Zestawienie };
 
 constexpr int kStrona = 4096;
 
@@ -137,6 +138,9 @@ private:
     QStringList m_widziane;
     QTimer m_odbiorca;
     int m_id = 0;
+    // The firm open when the bookkeeper closed the tax summary: the damage
+    // met inside its box closes nothing under it.
+    int m_firmaPodZestawieniem = -1;
 
     db::ConnectParams plikFirmy() const
     {
@@ -216,6 +220,7 @@ private:
         case Ekran::Rejestr: o.Button_rVAT_sp->click(); break;
         case Ekran::Vat7: o.Button_VAT7->click(); break;
         case Ekran::Kontrahenci: o.akcja(QStringLiteral("Kontrahenci1Click"))->trigger(); break;
+        case Ekran::Zestawienie: o.akcja(QStringLiteral("Zestawienie1Click"))->trigger(); break;
         }
     }
 
@@ -235,6 +240,7 @@ private slots:
         wlacz_program(*m_t.okno, *m_t.dm);
         QVERIFY(m_t.pokaz());
         m_widziane.clear();
+        m_firmaPodZestawieniem = -1;
         // Each box of the program is read and closed as the bookkeeper does;
         // the period of the VAT-7 is taken as offered.
         m_odbiorca.setInterval(5);
@@ -246,6 +252,9 @@ private slots:
                 i->zamknij(0);
             } else if (auto *mce = qobject_cast<dialogi::TForm_mce *>(m); mce && mce->isVisible()) {
                 mce->Button_OKClick();
+            } else if (auto *z = qobject_cast<printing::TForm_zest_pdt *>(m); z && z->isVisible()) {
+                m_firmaPodZestawieniem = m_t.dm->firma.id;
+                z->done(QDialog::Rejected);
             }
         });
     }
@@ -268,6 +277,9 @@ private slots:
         QTest::newRow("index root, register") << Uszkodzenie::KorzenIndeksu << Ekran::Rejestr << QStringLiteral("REJ");
         // The VAT-7 reads its own rows without an index, the register's by date.
         QTest::newRow("index root, VAT-7") << Uszkodzenie::KorzenIndeksu << Ekran::Vat7 << QStringLiteral("REJ");
+        // The tax summary reads the VAT-7 inside a box of its own.
+        QTest::newRow("data page, tax summary") << Uszkodzenie::StronaDanych << Ekran::Zestawienie
+                                                << QStringLiteral("VAT7");
         // The list reads its rows whole, along no index.
         QTest::newRow("data page, contractors") << Uszkodzenie::StronaDanych << Ekran::Kontrahenci
                                                 << QStringLiteral("KONTRAHENCI");
@@ -344,13 +356,22 @@ private slots:
                                   qPrintable(m_widziane.join(u'|')), 30000);
         QVERIFY2(m_widziane == oczekiwane, qPrintable(m_widziane.join(u'|')));
         QVERIFY(m_t.dm->FBCONNf == nullptr);
+        if (ekran == Ekran::Zestawienie && uszkodzenie != Uszkodzenie::Naglowek)
+            QCOMPARE(m_firmaPodZestawieniem, m_id);
         QCOMPARE(m_t.okno->Panel_firma->text(), QStringLiteral("<Firma>"));
 
-        // The program goes on, with no firm: the key again finds none.
+        // The program goes on, with no firm: the key again finds none (the
+        // tax summary opens as it does without a firm, with nothing to read).
         m_widziane.clear();
+        m_firmaPodZestawieniem = -1;
         nacisnij(ekran);
-        QTRY_VERIFY2_WITH_TIMEOUT(!m_widziane.isEmpty(), "the key again showed nothing", 30000);
-        QVERIFY2(m_widziane == QStringList{brakFirmy}, qPrintable(m_widziane.join(u'|')));
+        if (ekran == Ekran::Zestawienie) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_firmaPodZestawieniem, 0, 30000);
+            QVERIFY2(m_widziane.isEmpty(), qPrintable(m_widziane.join(u'|')));
+        } else {
+            QTRY_VERIFY2_WITH_TIMEOUT(!m_widziane.isEmpty(), "the key again showed nothing", 30000);
+            QVERIFY2(m_widziane == QStringList{brakFirmy}, qPrintable(m_widziane.join(u'|')));
+        }
         QCOMPARE(ekrany(), 0);
 
         const std::set<long> zmienione = rozneStrony(przed, bajty(plik.database));
