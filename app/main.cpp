@@ -378,6 +378,8 @@ int main(int argc, char **argv)
     if (!okno.zalogowano())
         return 0;
     okno.showMaximized();
+    // From here on a deeper loop is a call still running (a box, a wait).
+    dm.poziom_petli_glownej = 1;
     const int kod = app.exec();
     dm.ustawOkna(nullptr);
     return kod;

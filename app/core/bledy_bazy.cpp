@@ -23,6 +23,16 @@ QString bladZapisuPliku(const QString &plik, int kodSystemu, const QString &inac
            + QStringLiteral(" nie został zapisany. Zwolnij miejsce na dysku i spróbuj ponownie.");
 }
 
+namespace {
+
+// What happened and what to do, then the engine's words for whoever mends it.
+QString zTekstemSerwera(const QString &polski, const db::DbError &e)
+{
+    return polski + QStringLiteral(" Komunikat serwera bazy danych: ") + QString::fromStdString(e.text());
+}
+
+} // namespace
+
 QString tekstBleduBazy(const db::DbError &e)
 {
     switch (e.category()) {
@@ -31,6 +41,21 @@ QString tekstBleduBazy(const db::DbError &e)
                               "Odtwórz ją z kopii bezpieczeństwa albo zleć jej sprawdzenie i naprawę.");
     case db::ErrorCategory::DiskFull:
         return tekstPelnegoDysku();
+    case db::ErrorCategory::LockConflict:
+        return zTekstemSerwera(QStringLiteral("Te same dane zmienia w tej chwili inne stanowisko – nic nie zostało "
+                                              "zapisane. Spróbuj ponownie za chwilę."),
+                               e);
+    case db::ErrorCategory::ReadOnly:
+        return zTekstemSerwera(QStringLiteral("Plik bazy danych jest tylko do odczytu (brak prawa zapisu albo dysk "
+                                              "tylko do odczytu) – nic nie zostało zapisane. Nadaj prawo zapisu do "
+                                              "pliku bazy i jego folderu albo przenieś bazę na dysk, na którym można "
+                                              "zapisywać."),
+                               e);
+    case db::ErrorCategory::ConnectionLost:
+        return zTekstemSerwera(QStringLiteral("Połączenie z serwerem bazy danych zostało przerwane. Sprawdź sieć i "
+                                              "działanie serwera bazy danych, uruchom program ponownie i sprawdź, czy "
+                                              "ostatnia zmiana została zapisana."),
+                               e);
     default:
         return QString::fromStdString(e.text());
     }

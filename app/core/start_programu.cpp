@@ -264,6 +264,25 @@ void StartProgramu::otworzOstatniaFirme(const std::function<QString(int)> &podla
     // so that no station holds a firm it cannot work on.
     if (F <= 0 || !m_dm.FBCONNm || !podlacz)
         return;
+    // A firm closed as damaged would reach its bad page again before a word
+    // was said: it waits to be opened by hand, once restored or mended.
+    if (const QString od = m_dm.uszkodzona_od(F); !od.isEmpty()) {
+        QString nazwa;
+        try {
+            nazwa = QString::fromStdString(
+                m_dm.FBCONNm->queryValue("SELECT nazwa FROM firmy_qx WHERE id=:x_id", db::Params{{"x_id", F}})
+                    .toTrimmed());
+        } catch (const db::DbError &) {
+        }
+        m_dm.pokaz_info(nullptr, QStringLiteral("UWAGA"),
+                        QStringLiteral("Firma [") + QString::number(F) + QStringLiteral("] ") + nazwa.trimmed()
+                            + QStringLiteral(" nie została otwarta: zamknięto ją ") + od
+                            + QStringLiteral(", bo jej baza danych jest uszkodzona."),
+                        QStringLiteral("Odtwórz bazę firmy z kopii bezpieczeństwa albo zleć jej sprawdzenie i "
+                                       "naprawę, a potem wybierz firmę przyciskiem <Firma>."),
+                        clYellow, clBlack);
+        return;
+    }
     // One conditional write decides, so that two stations taking the same
     // firm at once cannot both win.
     const Tdm::WynikZajecia z = m_dm.zajmij_firme(*m_dm.FBCONNm, F, nr_stacji, login_operatora);

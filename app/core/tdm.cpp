@@ -130,8 +130,9 @@ void zglosUszkodzenie(const std::string &baza, const db::DbError &e)
 {
     const QString nazwa = QString::fromStdString(baza);
     Tdm::error_log(QStringLiteral("baza_uszkodzona"), nazwa + QStringLiteral(": ") + QString::fromStdString(e.text()));
+    Tdm *dm = g_instance.load();
     QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
+    if (!app || !dm || !dm->zgloszenie_uszkodzenia(baza))
         return;
     QMetaObject::invokeMethod(
         app,

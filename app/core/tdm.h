@@ -11,6 +11,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -645,7 +647,29 @@ public:
     // ours to that file), so that nothing more is written into it, and then
     // the bookkeeper is told so in Polish with what to do; the engine's
     // text goes to the error log.
+    //
+    // The close waits until the call that met the damage has returned: a
+    // screen that is still reading, or that waits in a loop of its own (a
+    // message box, a worker's wait), is never deleted or left without its
+    // connection under it. Until then the messages of the failed call are
+    // only logged (zgloszenie_uszkodzenia): the bookkeeper reads this one.
     void obsluz_uszkodzona_baze(const QString &baza);
+    // Called by the damage observer on the thread that met the damage, before
+    // the failure is thrown: whether `baza` is the open firm's file, and if
+    // so the firm is marked as damaged from here on.
+    bool zgloszenie_uszkodzenia(const std::string &baza);
+    // Whether the open firm was found damaged and is still to be closed.
+    bool uszkodzenie_czeka() const { return m_uszkodzenieCzeka.load(); }
+    // The event loop level at which the program waits for the bookkeeper
+    // (1 once main's loop runs; a test calling the screens itself runs
+    // none). A deeper level is a call that has not returned yet.
+    int poziom_petli_glownej = 0;
+    // The firms closed as damaged, kept in the main database's settings:
+    // the start opens none of them by itself and says why. A firm opened by
+    // hand again (restored or mended) loses the mark.
+    void zapamietaj_uszkodzona(int id);
+    // When firm `id` was closed as damaged ("dd.MM.yyyy hh:mm"); empty when it was not.
+    QString uszkodzona_od(int id);
 
 private:
     refekt otworz_baze_firmy(QObject *Sender);
@@ -653,6 +677,11 @@ private:
 
     std::shared_ptr<db::Connection> m_polaczenieFirmy;
     WidokFirmy *m_widokFirmy = nullptr;
+    // The attach string of the open firm's file, for the damage observer's
+    // thread.
+    std::mutex m_mBazyFirmy;
+    std::string m_bazaFirmy;
+    std::atomic<bool> m_uszkodzenieCzeka{false};
 };
 
 // The program's one data module, as the screens reach it.

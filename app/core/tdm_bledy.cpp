@@ -161,12 +161,24 @@ void Tdm::info_brak_firmy(QObject *Sender)
 
 void Tdm::qq(const QString &tekst)
 {
+    // As pokaz_info below.
+    if (m_uszkodzenieCzeka) {
+        error_log(QStringLiteral("baza_uszkodzona"), tekst);
+        return;
+    }
     okna().qq(tekst);
 }
 
 void Tdm::pokaz_info(QObject *owner, const QString &tytul, const QString &linia1, const QString &linia2,
                      TColor kolorPanelu, TColor kolorTytulu)
 {
+    // The failed call's own word of a firm found damaged would come before
+    // the one that says the firm is closed and what to do, and its box would
+    // run the close while that call is still inside: it is only logged.
+    if (m_uszkodzenieCzeka) {
+        error_log(QStringLiteral("baza_uszkodzona"), tytul + u' ' + linia1 + u' ' + linia2);
+        return;
+    }
     okna().pokaz_info(owner, tytul, linia1, linia2, kolorPanelu, kolorTytulu);
 }
 

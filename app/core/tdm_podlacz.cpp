@@ -10,7 +10,11 @@
 
 #include <vimo/db/db.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QStringList>
+#include <QThread>
+#include <QTimer>
 
 namespace vimo {
 
@@ -23,6 +27,11 @@ namespace {
 const QString kBrakFirmy = QStringLiteral("<Firma>");
 const QString kWersjaDomyslna = QStringLiteral("00.00.0000");
 constexpr TColor kOliwkowy = 0x808000;
+const QString kSekcjaUszkodzonych = QStringLiteral("uszkodzona");
+const QString kRadaUszkodzenia =
+    QStringLiteral("Odtwórz bazę firmy z kopii bezpieczeństwa albo zleć jej sprawdzenie i naprawę.");
+// How soon a close still waiting for its call to return looks again.
+constexpr int kPonowienieZamkniecia = 50;
 
 QString kluczWersji(int id)
 {
@@ -144,6 +153,10 @@ refekt Tdm::otworz_baze_firmy(QObject *Sender)
 
     // No one may keep using the previous firm's connection from here on.
     FBCONNf = nullptr;
+    {
+        const std::lock_guard<std::mutex> l(m_mBazyFirmy);
+        m_bazaFirmy.clear();
+    }
     if (!m_polaczenieFirmy)
         m_polaczenieFirmy = std::make_shared<db::Connection>();
     db::Connection &f = *m_polaczenieFirmy;
@@ -153,8 +166,14 @@ refekt Tdm::otworz_baze_firmy(QObject *Sender)
         f.close();
         f.open(p);
     } catch (const db::DbError &e) {
+        if (e.isDamaged())
+            zapamietaj_uszkodzona(id);
         r.text = QStringLiteral("Nie można podłączyć bazy firmy ") + sid + QStringLiteral(" (") + zDb(e) + u')';
         return r;
+    }
+    {
+        const std::lock_guard<std::mutex> l(m_mBazyFirmy);
+        m_bazaFirmy = f.params().attachString();
     }
 
     const QString wersja = tdm_p::trimmed(wersja_programu.wersja);
@@ -243,6 +262,10 @@ refekt Tdm::otworz_baze_firmy(QObject *Sender)
     }
     if (m_widokFirmy)
         m_widokFirmy->pokaz_notatke(true, Notatki(PlikLogowania().sciezka()).czytaj(id));
+    // Opened by hand after it was closed as damaged: restored or mended, it
+    // is the operator's to open at the start again.
+    if (!m_uszkodzenieCzeka && !uszkodzona_od(id).isEmpty())
+        konfiguracja_pisz(kSekcjaUszkodzonych, kluczWersji(id), QString());
     r.ok = true;
     return r;
 }
@@ -258,6 +281,10 @@ void Tdm::zamknij_baze_firmy()
     dane_bazy.bazafirmy.clear();
     wznow_watek();
     FBCONNf = nullptr;
+    {
+        const std::lock_guard<std::mutex> l(m_mBazyFirmy);
+        m_bazaFirmy.clear();
+    }
     if (m_polaczenieFirmy) {
         try {
             m_polaczenieFirmy->close();
@@ -271,10 +298,44 @@ void Tdm::zamknij_baze_firmy()
         m_widokFirmy->pokaz_notatke(false, std::nullopt);
 }
 
+bool Tdm::zgloszenie_uszkodzenia(const std::string &baza)
+{
+    const std::lock_guard<std::mutex> l(m_mBazyFirmy);
+    if (m_bazaFirmy.empty() || m_bazaFirmy != baza)
+        return false;
+    m_uszkodzenieCzeka = true;
+    return true;
+}
+
+void Tdm::zapamietaj_uszkodzona(int id)
+{
+    if (id > 0)
+        konfiguracja_pisz(kSekcjaUszkodzonych, kluczWersji(id),
+                          QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+}
+
+QString Tdm::uszkodzona_od(int id)
+{
+    return konfiguracja_czytaj(kSekcjaUszkodzonych, kluczWersji(id), QString()).trimmed();
+}
+
 void Tdm::obsluz_uszkodzona_baze(const QString &baza)
 {
-    if (firma.id <= 0 || !m_polaczenieFirmy || QString::fromStdString(m_polaczenieFirmy->params().attachString()) != baza)
+    if (!m_uszkodzenieCzeka)
         return;
+    if (firma.id <= 0 || !m_polaczenieFirmy || QString::fromStdString(m_polaczenieFirmy->params().attachString()) != baza) {
+        m_uszkodzenieCzeka = false;
+        return;
+    }
+    // Still inside a loop that a call of the firm's screens runs (its
+    // message box, a worker's wait): that call is to return first.
+    if (QThread::currentThread()->loopLevel() > poziom_petli_glownej) {
+        QTimer::singleShot(kPonowienieZamkniecia, QCoreApplication::instance(), [baza] {
+            if (Tdm::hasInstance())
+                Tdm::instance().obsluz_uszkodzona_baze(baza);
+        });
+        return;
+    }
     const QString nazwa = firma.dane_listy.nazwa.trimmed();
     const int id = firma.id;
     if (FB_conn_4IU && QString::fromStdString(FB_conn_4IU->params().attachString()) == baza) {
@@ -289,11 +350,12 @@ void Tdm::obsluz_uszkodzona_baze(const QString &baza)
         m_oknoGlowne->zamknijEkrany();
     zamknij_baze_firmy();
     zapisz_firme(firma.dane_listy.nazwa);
+    zapamietaj_uszkodzona(id);
+    m_uszkodzenieCzeka = false;
     pokaz_info_log(nullptr, QStringLiteral("BŁĄD"),
                    QStringLiteral("Baza danych firmy [") + QString::number(id) + QStringLiteral("] ") + nazwa
                        + QStringLiteral(" jest uszkodzona. Firma została zamknięta, aby nic więcej nie zostało w niej zapisane."),
-                   QStringLiteral("Odtwórz bazę firmy z kopii bezpieczeństwa albo zleć jej sprawdzenie i naprawę."),
-                   clRed, clBlack, QStringLiteral("baza_uszkodzona"));
+                   kRadaUszkodzenia, clRed, clBlack, QStringLiteral("baza_uszkodzona"));
 }
 
 } // namespace vimo

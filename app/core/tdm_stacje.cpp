@@ -56,12 +56,18 @@ const QString kBrakWiersza = QStringLiteral("W bazie danych brak zapisu o nazwie
 // A mark inside the window is a live session's or a killed one's: a live
 // heartbeat renews it every lock_interval, a killed one never does. So the
 // mark is watched until it is renewed (refused) or the window has passed
-// over it (ok), said on the wait panel once no live heartbeat would have
-// left it so long. A session that ended cleanly meanwhile cleared it (ok).
+// over it (ok), the wait panel saying so for the whole wait: first that a
+// running copy is looked for, then, once no live heartbeat would have left
+// the mark so long, that the last session ended abnormally. A session that
+// ended cleanly meanwhile cleared it (ok).
 refekt czekajNaKoniecSesji(Tdm &dm, db::Connection &m, const db::Params &kto, const db::Timestamp &znak,
                            const db::ConnectParams &zegar)
 {
     refekt r;
+    // The wait says why from its first moment: until the mark is older than
+    // a live heartbeat leaves it, what is known is only that a session may
+    // still be running here.
+    dm.czekaj(true, QStringLiteral("Sprawdzam, czy program nie jest już uruchomiony na tym komputerze – czekam …"));
     bool powiedziano = false;
     QElapsedTimer czekanie;
     czekanie.start();
@@ -106,8 +112,7 @@ refekt czekajNaKoniecSesji(Tdm &dm, db::Connection &m, const db::Params &kto, co
             QThread::msleep(200);
         }
     }
-    if (powiedziano)
-        dm.czekaj(true);
+    dm.czekaj(true);
     return r;
 }
 

@@ -206,6 +206,12 @@ void pokaz_info(QWidget *owner, const QString &tytul, const QString &linia1, con
 void pokaz_info_czas(QWidget *owner, const QString &tytul, const QString &linia1, const QString &linia2,
                      TColor kolorPanelu, TColor kolorTytulu, int sekundy)
 {
+    // A screen's own word of the failure a damaged firm caused: the box
+    // that says the firm is closed comes once the screen's call returned.
+    if (Tdm::hasInstance() && dm().uszkodzenie_czeka()) {
+        Tdm::error_log(QStringLiteral("baza_uszkodzona"), tytul + u' ' + linia1 + u' ' + linia2);
+        return;
+    }
     {
         TForm_info f(owner);
         f.ustaw(tytul, linia1, linia2, kolorPanelu, kolorTytulu, sekundy);

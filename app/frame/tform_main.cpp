@@ -232,6 +232,13 @@ void TMain_form::budujPasekStanu(QWidget *srodek, QVBoxLayout *uklad)
     Panel_czekaj = new QLabel(QStringLiteral("Proszę czekać"), Panel_status);
     Panel_czekaj->setObjectName(QStringLiteral("Panel_czekaj"));
     Panel_czekaj->setVisible(false);
+    // It speaks while the window is off (the start, a long task): its text
+    // keeps an enabled label's colour, not the grey of a control switched off.
+    {
+        QPalette p = Panel_czekaj->palette();
+        p.setColor(QPalette::Disabled, QPalette::WindowText, p.color(QPalette::Active, QPalette::WindowText));
+        Panel_czekaj->setPalette(p);
+    }
     Panel_rokb = new QFrame(Panel_status);
     Panel_rokb->setObjectName(QStringLiteral("Panel_rokb"));
     Panel_rokb->setToolTip(QStringLiteral("Bieżący rok i miesiąc"));

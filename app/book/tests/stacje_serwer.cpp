@@ -8,11 +8,22 @@
 
 #include <vimo/db/testing/tempdatabase.h>
 
+#include <bledy_bazy.h>
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 
 #include <algorithm>
+#include <array>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -280,6 +291,131 @@ TEST_F(StacjeSerweraTest, AStationKilledWhilePostingLeavesNoHalfPosting)
     ASSERT_TRUE(potem->waitForFinished(60000));
     EXPECT_EQ(potem->exitCode(), 0) << potem->readAllStandardError().toStdString();
     sprawdzSpojnosc(45 + u);
+}
+
+// A station's way to the server through 127.0.0.1, cut when the test says:
+// the cable pulled or the server's machine gone while a connection is open.
+class Przerywacz
+{
+public:
+    explicit Przerywacz(int portSerwera)
+    {
+        m_nasluch = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t d = sizeof a;
+        if (m_nasluch < 0 || ::bind(m_nasluch, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0
+            || ::listen(m_nasluch, 4) != 0 || ::getsockname(m_nasluch, reinterpret_cast<sockaddr *>(&a), &d) != 0)
+            return;
+        m_port = ntohs(a.sin_port);
+        m_watek = std::thread([this, portSerwera] {
+            const int klient = ::accept(m_nasluch, nullptr, nullptr);
+            if (klient < 0)
+                return;
+            const int serwer = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in s{};
+            s.sin_family = AF_INET;
+            s.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            s.sin_port = htons(uint16_t(portSerwera));
+            if (::connect(serwer, reinterpret_cast<sockaddr *>(&s), sizeof s) != 0) {
+                ::close(klient);
+                ::close(serwer);
+                return;
+            }
+            {
+                const std::lock_guard<std::mutex> l(m_m);
+                m_gniazda = {klient, serwer};
+            }
+            auto pompa = [](int z, int do_) {
+                char bufor[16384];
+                for (;;) {
+                    const ssize_t n = ::recv(z, bufor, sizeof bufor, 0);
+                    if (n <= 0 || ::send(do_, bufor, size_t(n), MSG_NOSIGNAL) != n)
+                        break;
+                }
+            };
+            std::thread wstecz(pompa, serwer, klient);
+            pompa(klient, serwer);
+            wstecz.join();
+        });
+    }
+    ~Przerywacz()
+    {
+        przerwij();
+        ::shutdown(m_nasluch, SHUT_RDWR);
+        ::close(m_nasluch);
+        if (m_watek.joinable())
+            m_watek.join();
+        const std::lock_guard<std::mutex> l(m_m);
+        for (int g : m_gniazda)
+            if (g >= 0)
+                ::close(g);
+    }
+    int port() const { return m_port; }
+    void przerwij()
+    {
+        const std::lock_guard<std::mutex> l(m_m);
+        for (int g : m_gniazda)
+            if (g >= 0)
+                ::shutdown(g, SHUT_RDWR);
+    }
+
+private:
+    int m_nasluch = -1;
+    int m_port = 0;
+    std::mutex m_m;
+    std::array<int, 2> m_gniazda{-1, -1};
+    std::thread m_watek;
+};
+
+// A station whose connection to the server goes while it works is told so
+// in Polish, with what to do and the engine's text after it: the network
+// cut under it, or the server ending its attachment.
+TEST_F(StacjeSerweraTest, ALostServerConnectionIsToldInPolish)
+{
+    const std::string sciezka = params.database.substr(params.database.find(':') + 1);
+    const int portSerwera = std::stoi(czytaj(serwer / "port"));
+    const QString polski = QStringLiteral("Połączenie z serwerem bazy danych zostało przerwane. Sprawdź sieć i "
+                                          "działanie serwera bazy danych, uruchom program ponownie i sprawdź, czy "
+                                          "ostatnia zmiana została zapisana.");
+    struct Przypadek
+    {
+        const char *nazwa;
+        bool siec;
+    };
+    for (const Przypadek p : {Przypadek{"the network cut", true}, Przypadek{"the attachment ended by the server", false}}) {
+        SCOPED_TRACE(p.nazwa);
+        std::optional<Przerywacz> droga;
+        db::ConnectParams cp = params;
+        if (p.siec) {
+            droga.emplace(portSerwera);
+            ASSERT_GT(droga->port(), 0);
+            cp.database = "127.0.0.1/" + std::to_string(droga->port()) + ":" + sciezka;
+        }
+        db::Connection stacja(cp);
+        stacja.open();
+        const int64_t id = stacja.queryValue("SELECT CURRENT_CONNECTION FROM rdb$database").toInt64();
+        if (p.siec)
+            droga->przerwij();
+        else
+            f.execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID=?", {id});
+        std::optional<db::DbError> blad;
+        try {
+            stacja.queryValue("SELECT COUNT(*) FROM kpr");
+        } catch (const db::DbError &e) {
+            blad = e;
+        }
+        ASSERT_TRUE(blad.has_value()) << "the lost connection still answered";
+        EXPECT_EQ(blad->category(), db::ErrorCategory::ConnectionLost) << blad->text();
+        EXPECT_EQ(tekstBleduBazy(*blad).toStdString(),
+                  (polski + QStringLiteral(" Komunikat serwera bazy danych: ") + QString::fromStdString(blad->text()))
+                      .toStdString());
+        try {
+            stacja.close();
+        } catch (const db::DbError &) {
+        }
+    }
 }
 
 } // namespace

@@ -3,13 +3,19 @@
 #include "globalne_testowe.h"
 #include "struktura_upgrade.h"
 #include "tdm.h"
+#include "bledy_bazy.h"
 
 #include <vimo/db/testing/dbtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdlib>
 #include "teksty_testowe.h"
@@ -313,4 +319,124 @@ TEST_F(PodlaczFirmeTest, FirmMissingFromTheListIsNamed)
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.text, q("Brak danych firmy nr 77 w bazie danych"));
     EXPECT_EQ(dm.firma.id, 0);
+}
+
+// A firm whose file is found damaged by a call that waits in a loop of its
+// own (a message box, a worker's wait) stays open until that call has
+// returned: its screen is never deleted, nor its connection closed, under
+// it. Then the firm is closed with one word of it, and the next start does
+// not open it by itself but says which firm was closed and why; once
+// restored and opened by hand, the start opens it again.
+TEST_F(PodlaczFirmeTest, DamagedFirmClosesOnceTheCallHasReturnedAndWaitsAtTheNextStart)
+{
+    int argc = 1;
+    char nazwaProgramu[] = "core_gtest";
+    char *argv[] = {nazwaProgramu, nullptr};
+    QCoreApplication app(argc, argv);
+    const int id = dodaj("Uszkodzona");
+    ASSERT_TRUE(otworz(id).ok);
+    dm.FBCONNf->execute("CREATE TABLE proba_t (id INTEGER NOT NULL PRIMARY KEY, opis VARCHAR(200))");
+    {
+        vdb::Transaction t(*dm.FBCONNf);
+        for (int i = 1; i <= 300; ++i)
+            t.execute("INSERT INTO proba_t VALUES (?, ?)", {i, std::string(150, char('a' + i % 26))});
+        t.commit();
+    }
+    dm.zamknij_firme();
+    vdb::ConnectParams plik = db.params();
+    plik.database = db.filePath("FIRMA_" + std::to_string(id) + ".FDB");
+    QByteArray kopia;
+    {
+        QFile f(QString::fromStdString(plik.database));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        kopia = f.readAll();
+    }
+    ASSERT_GT(vdb::testing::zeroDataPage(plik, "PROBA_T"), 0);
+    ASSERT_TRUE(otworz(id).ok);
+    okna.komunikaty.clear();
+
+    int firmaWPetli = -1;
+    bool polaczenieWPetli = false;
+    QEventLoop petla;
+    QTimer::singleShot(0, &petla, [&] {
+        try {
+            dm.FBCONNf->query("SELECT id, opis FROM proba_t ORDER BY id");
+            ADD_FAILURE() << "the zeroed page was read";
+        } catch (const vdb::DbError &e) {
+            dm.pokaz_info(nullptr, q("BŁĄD"), q("Wystąpił błąd"), tekstBleduBazy(e), clRed, clBlack);
+        }
+        // Queued after the close the damage asked for: that had its turn
+        // by the time this runs.
+        QMetaObject::invokeMethod(
+            &app,
+            [&] {
+                firmaWPetli = dm.firma.id;
+                polaczenieWPetli = dm.FBCONNf != nullptr;
+                petla.quit();
+            },
+            Qt::QueuedConnection);
+    });
+    petla.exec();
+    EXPECT_EQ(firmaWPetli, id) << "the firm was closed while the call that met the damage was still running";
+    EXPECT_TRUE(polaczenieWPetli);
+    EXPECT_TRUE(okna.komunikaty.empty()) << okna.komunikaty.front().linia2.toStdString();
+
+    // Back where the bookkeeper is, the firm goes, told once.
+    QElapsedTimer czas;
+    czas.start();
+    while (dm.firma.id != 0 && czas.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(dm.firma.id, 0) << "the damaged firm was not closed within 30 s";
+    EXPECT_EQ(dm.FBCONNf, nullptr);
+    ASSERT_EQ(okna.komunikaty.size(), 1u);
+    EXPECT_EQ(okna.komunikaty[0].tytul, q("BŁĄD"));
+    EXPECT_EQ(okna.komunikaty[0].linia1,
+              q("Baza danych firmy [%1] Uszkodzona jest uszkodzona. Firma została zamknięta, aby nic więcej nie zostało "
+                "w niej zapisane.")
+                  .arg(id));
+    EXPECT_EQ(okna.komunikaty[0].linia2,
+              q("Odtwórz bazę firmy z kopii bezpieczeństwa albo zleć jej sprawdzenie i naprawę."));
+
+    // The next start: the operator's last firm is still this one.
+    EXPECT_EQ(dm.konfiguracja_czytaj(q("konfiguracja"), q("my_id_frm_ADM"), q("0")), QString::number(id));
+    const QString od = dm.uszkodzona_od(id);
+    EXPECT_TRUE(QRegularExpression(q("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d$")).match(od).hasMatch()) << od.toStdString();
+    const int kompPrzed = conn.queryValue("SELECT komp FROM firmy_qx WHERE id=:x_id", {{"x_id", id}}).toInt();
+    int podlaczen = 0;
+    auto nastepnyStart = [&] {
+        okna.komunikaty.clear();
+        StartProgramu start(dm);
+        start.otworzOstatniaFirme([&](int) {
+            ++podlaczen;
+            const refekt r = dm.podlacz_baze_firmy(nullptr);
+            return r.ok ? QString() : r.text;
+        });
+    };
+    nastepnyStart();
+    EXPECT_EQ(podlaczen, 0);
+    EXPECT_EQ(dm.firma.id, 0);
+    EXPECT_EQ(conn.queryValue("SELECT komp FROM firmy_qx WHERE id=:x_id", {{"x_id", id}}).toInt(), kompPrzed);
+    ASSERT_EQ(okna.komunikaty.size(), 1u);
+    EXPECT_EQ(okna.komunikaty[0].tytul, q("UWAGA"));
+    EXPECT_EQ(okna.komunikaty[0].linia1,
+              q("Firma [%1] Uszkodzona nie została otwarta: zamknięto ją %2, bo jej baza danych jest uszkodzona.")
+                  .arg(id)
+                  .arg(od));
+    EXPECT_EQ(okna.komunikaty[0].linia2, q("Odtwórz bazę firmy z kopii bezpieczeństwa albo zleć jej sprawdzenie i "
+                                           "naprawę, a potem wybierz firmę przyciskiem <Firma>."));
+
+    // Restored from its copy and chosen by hand, it is the start's again.
+    {
+        QFile f(QString::fromStdString(plik.database));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(kopia), kopia.size());
+    }
+    ASSERT_TRUE(otworz(id).ok);
+    EXPECT_EQ(dm.FBCONNf->queryValue("SELECT COUNT(*) FROM proba_t").toInt(), 300);
+    EXPECT_TRUE(dm.uszkodzona_od(id).isEmpty());
+    dm.zamknij_firme();
+    nastepnyStart();
+    EXPECT_EQ(podlaczen, 1);
+    EXPECT_EQ(dm.firma.id, id);
+    EXPECT_TRUE(okna.komunikaty.empty());
 }

@@ -34,6 +34,10 @@ void utworzTabele(vdb::Connection &c)
         c.execute(s);
 }
 
+const QString kSzukaKopii =
+    QStringLiteral("Sprawdzam, czy program nie jest już uruchomiony na tym komputerze – czekam …");
+const QString kPoprzedniaSesja = QStringLiteral("Poprzednia sesja programu zakończyła się nieprawidłowo – czekam …");
+
 // The main window's wait panel: every text it was shown with.
 class PanelCzekania : public OknoGlowne
 {
@@ -157,29 +161,38 @@ TEST_F(StacjeTest, StartsAtOnceWhenTheMarkIsOutsideTheWindow)
     dmod.ustawOknoGlowne(nullptr);
 }
 
-// Killed 11 s ago: no heartbeat renews the mark, so the start waits the
-// window out, saying why, and goes on.
+// Killed 11 s ago, or a moment ago (the mark as young as a live copy's, so
+// the start cannot tell yet): no heartbeat renews the mark, so the start
+// waits the window out and goes on. The panel says why from the first
+// moment of the wait, then that the last session ended abnormally once no
+// heartbeat came: the bare "Proszę czekać" only once the wait is over.
 TEST_F(StacjeTest, StartAfterAKilledSessionWaitsForTheWindowThenGoesOn)
 {
+    struct Przypadek
+    {
+        int wiek;
+        const char *why;
+    };
     const refekt pierwszy = dmod.get_netname(conn, 7, QString());
     ASSERT_TRUE(pierwszy.ok);
-    zywyWiersza("komputery_qx", "zywy", pierwszy.id, 11);
-    PanelCzekania panel;
-    dmod.ustawOknoGlowne(&panel);
-    QElapsedTimer t;
-    t.start();
-    const refekt r = dmod.get_netname(conn, 7, QString());
-    const qint64 ms = t.elapsed();
-    dmod.ustawOknoGlowne(nullptr);
-    ASSERT_TRUE(r.ok) << r.text.toStdString();
-    EXPECT_EQ(r.id, pierwszy.id);
-    EXPECT_EQ(panel.teksty,
-              (QStringList{QStringLiteral("Poprzednia sesja programu zakończyła się nieprawidłowo – czekam …"),
-                           QStringLiteral("Proszę czekać")}));
-    // From 11 s old to past the 12 s window; the bound is the start's own
-    // two windows, far above what a busy machine adds.
-    EXPECT_GE(ms, 900);
-    EXPECT_LT(ms, 24000);
+    for (const Przypadek &p : {Przypadek{11, "killed 11 s ago"}, Przypadek{9, "killed a moment ago"}}) {
+        SCOPED_TRACE(p.why);
+        zywyWiersza("komputery_qx", "zywy", pierwszy.id, p.wiek);
+        PanelCzekania panel;
+        dmod.ustawOknoGlowne(&panel);
+        QElapsedTimer t;
+        t.start();
+        const refekt r = dmod.get_netname(conn, 7, QString());
+        const qint64 ms = t.elapsed();
+        dmod.ustawOknoGlowne(nullptr);
+        ASSERT_TRUE(r.ok) << r.text.toStdString();
+        EXPECT_EQ(r.id, pierwszy.id);
+        EXPECT_EQ(panel.teksty, (QStringList{kSzukaKopii, kPoprzedniaSesja, QStringLiteral("Proszę czekać")}));
+        // From its age to past the 12 s window; the bound is the start's
+        // own two windows, far above what a busy machine adds.
+        EXPECT_GE(ms, 900);
+        EXPECT_LT(ms, 24000);
+    }
 }
 
 // A copy still running renews its mark within its heartbeat: refused, and
@@ -199,7 +212,7 @@ TEST_F(StacjeTest, LiveSessionIsRefused)
     dmod.ustawOknoGlowne(nullptr);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.text, QStringLiteral("Program jest już uruchomiony na tym komputerze."));
-    EXPECT_EQ(panel.teksty, QStringList());
+    EXPECT_EQ(panel.teksty, (QStringList{kSzukaKopii, QStringLiteral("Proszę czekać")}));
 }
 
 TEST_F(StacjeTest, ExclusiveActionElsewhereStopsEveryStart)

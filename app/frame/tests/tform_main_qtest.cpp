@@ -11,6 +11,7 @@
 #include "okna_testowe.h"
 
 #include <QAction>
+#include <QImage>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QFontMetrics>
@@ -27,6 +28,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 using vimo::dialogi::TForm_Kalkulator;
 using vimo::dialogi::TForm_conowego;
@@ -108,6 +112,42 @@ private slots:
         // takes that back for the next tests.
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
+    }
+
+    // The wait panel speaks while the window is still off (the start waits
+    // for a killed session's mark): its text is drawn in a colour that can
+    // be read on the status bar, not in a switched-off control's grey.
+    void waitPanelIsReadableWhileTheWindowIsOff()
+    {
+        m_okno->setEnabled(false);
+        const QString tekst = QStringLiteral("Poprzednia sesja programu zakończyła się nieprawidłowo – czekam …");
+        m_dm->czekaj(true, tekst);
+        QVERIFY(m_okno->Panel_czekaj->isVisible());
+        QCOMPARE(m_okno->Panel_czekaj->text(), tekst);
+        QVERIFY(!m_okno->Panel_czekaj->isEnabled());
+        // The whole text has room in the window as the program shows it
+        // (maximised), once the status bar is laid out again.
+        m_okno->resize(1280, 800);
+        QTRY_VERIFY2(m_okno->Panel_czekaj->width() >= m_okno->Panel_czekaj->fontMetrics().horizontalAdvance(tekst),
+                     qPrintable(QString::number(m_okno->Panel_czekaj->width())));
+        const QImage obraz = m_okno->Panel_czekaj->grab().toImage();
+        auto jasnosc = [](QRgb c) {
+            auto kanal = [](int v) {
+                const double x = v / 255.0;
+                return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * kanal(qRed(c)) + 0.7152 * kanal(qGreen(c)) + 0.0722 * kanal(qBlue(c));
+        };
+        const double tlo = jasnosc(obraz.pixel(0, 0));
+        double najciemniejszy = tlo;
+        for (int y = 0; y < obraz.height(); ++y)
+            for (int x = 0; x < obraz.width(); ++x)
+                najciemniejszy = std::min(najciemniejszy, jasnosc(obraz.pixel(x, y)));
+        // The contrast a text must have to be read (4.5 : 1).
+        const double kontrast = (tlo + 0.05) / (najciemniejszy + 0.05);
+        QVERIFY2(kontrast >= 4.5, qPrintable(QStringLiteral("contrast %1 : 1").arg(kontrast)));
+        m_dm->czekaj(false);
+        m_okno->setEnabled(true);
     }
 
     void monthSwitches()

@@ -16,6 +16,9 @@ constexpr intptr_t kWinDiskFull = 112;
 // The backup tool's "free disk space exhausted": a backup's full disk comes
 // back from the services manager with this code and no system code.
 constexpr intptr_t kGbakDiskFull = 336331022;
+// ERROR_ACCESS_DENIED and ERROR_WRITE_PROTECT.
+constexpr intptr_t kWinAccessDenied = 5;
+constexpr intptr_t kWinWriteProtect = 19;
 
 ErrorCategory categoryOf(const std::vector<intptr_t> &codes, const std::vector<intptr_t> &system)
 {
@@ -30,16 +33,24 @@ ErrorCategory categoryOf(const std::vector<intptr_t> &codes, const std::vector<i
         })
         || any({kGbakDiskFull}))
         return ErrorCategory::DiskFull;
-    if (any({isc_db_corrupt, isc_badpagtyp, isc_badpage, isc_bad_checksum, isc_page_type_err, isc_bug_check}))
+    if (any({isc_db_corrupt, isc_badpagtyp, isc_badpage, isc_bad_checksum, isc_page_type_err, isc_bug_check,
+             isc_bad_db_format}))
         return ErrorCategory::Damaged;
+    if (any({isc_read_only_database})
+        || (any({isc_io_error})
+            && std::any_of(system.begin(), system.end(), [](intptr_t c) {
+                   return c == EROFS || c == EACCES || c == EPERM || c == kWinAccessDenied || c == kWinWriteProtect;
+               })))
+        return ErrorCategory::ReadOnly;
     if (any({isc_lock_conflict, isc_deadlock, isc_update_conflict, isc_lock_timeout}))
         return ErrorCategory::LockConflict;
     if (any({isc_unique_key_violation, isc_no_dup, isc_foreign_key, isc_check_constraint,
              isc_not_valid}))
         return ErrorCategory::ConstraintViolation;
-    if (any({isc_network_error, isc_conn_lost, isc_lost_db_connection, isc_shutdown,
-             isc_att_shutdown, isc_unavailable, isc_login, isc_io_error, isc_bad_db_format,
-             isc_net_connect_err, isc_net_read_err, isc_net_write_err}))
+    if (any({isc_conn_lost, isc_lost_db_connection, isc_shutdown, isc_att_shutdown, isc_net_read_err,
+             isc_net_write_err}))
+        return ErrorCategory::ConnectionLost;
+    if (any({isc_network_error, isc_unavailable, isc_login, isc_io_error, isc_net_connect_err}))
         return ErrorCategory::Connection;
     return ErrorCategory::Other;
 }

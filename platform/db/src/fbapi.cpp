@@ -1,6 +1,7 @@
 #include "fbapi.h"
 
 #include <mutex>
+#include <string_view>
 
 namespace vimo::db {
 
@@ -43,6 +44,7 @@ DbError Status::error() const
     // warnings that follow the error are not part of it.
     std::vector<intptr_t> codes;
     std::vector<intptr_t> system;
+    bool poBrakuPrawa = false;
     for (size_t i = 0; i < ISC_STATUS_LENGTH - 1 && v[i] != isc_arg_end;) {
         const ISC_STATUS kind = v[i];
         if (kind == isc_arg_warning)
@@ -51,6 +53,15 @@ DbError Status::error() const
             codes.push_back(v[i + 1]);
         else if (kind == isc_arg_unix || kind == isc_arg_win32 || kind == isc_arg_dos)
             system.push_back(v[i + 1]);
+        // A file the engine could open only for reading is refused as "no
+        // permission for read-write access to database": the same code as a
+        // missing grant on a table, told apart by its first argument, the
+        // kind of access. It is known from then on as the read-only database
+        // it is.
+        if (kind == isc_arg_string && poBrakuPrawa
+            && std::string_view(reinterpret_cast<const char *>(v[i + 1])) == "read-write")
+            codes.push_back(isc_read_only_database);
+        poBrakuPrawa = kind == isc_arg_gds && v[i + 1] == isc_no_priv;
         i += kind == isc_arg_cstring ? 3 : 2;
     }
     DbError e(text, isc_sqlcode(v), std::move(codes), std::move(system));

@@ -13,14 +13,18 @@ namespace vimo::db {
 // engine's numbers: retry a lock conflict, report a lost connection, ...
 enum class ErrorCategory {
     Other,
-    Connection,          // cannot attach, network or connection lost, shutdown
+    Connection,          // cannot attach: no such file, no server, a refused login
+    ConnectionLost,      // a connection that was open is gone: network, server shut down
     LockConflict,        // lock conflict, deadlock, update conflict, lock time-out
     ConstraintViolation, // unique / primary / foreign key, check, not null
     Usage,               // a mistake of the calling code: unbound parameter, bad name, ...
     Damaged,             // the database file is damaged: a corrupt or wrong-type page, a bad
-                         // checksum, an internal consistency check
+                         // checksum, an internal consistency check, a header that is no
+                         // database's
     DiskFull,            // a write found no space left on its disk (the system's own code,
                          // or the backup tool's)
+    ReadOnly,            // the file cannot be written: no write permission, a read-only disk or
+                         // a database set read-only
 };
 
 // A database failure. text() is the server's full message as the client
