@@ -33,7 +33,7 @@
 using vimo::vat7::TForm_V7;
 using vimo::vat7::show_vat7_declarations;
 
-using vimo::dialogi::PoleKwoty;
+using vimo::kwoty::PoleKwoty;
 
 using namespace vimo;
 
@@ -353,6 +353,23 @@ private slots:
         m_ekran->odswiez(id);
         m_ekran->Grid->setCurrentCell(0, 0);
         QCOMPARE(m_ekran->Grid->item(0, 1)->text(), QStringLiteral("Błąd potwierdzenia – ") + powod);
+        // On a screen 1280 wide the note gives no column the push off it:
+        // the status is read whole, the note whole in the cell's hint.
+        m_ekran->resize(1260, 700);
+        QTRY_COMPARE(m_ekran->width(), 1260);
+        QTableWidget *g = m_ekran->Grid;
+        QCOMPARE(g->item(0, 1)->toolTip(), g->item(0, 1)->text());
+        QVERIFY(g->columnWidth(1) >= g->fontMetrics().horizontalAdvance(QStringLiteral("Błąd potwierdzenia")));
+        for (int c = 0; c < g->columnCount(); ++c) {
+            const QString naglowek = g->horizontalHeaderItem(c)->text();
+            if (naglowek == u"Data wysłania" || naglowek == u"e-Deklaracja" || naglowek == u"DE")
+                QVERIFY2(g->columnViewportPosition(c) + g->columnWidth(c) <= g->viewport()->width(),
+                         qPrintable(QStringLiteral("%1 at %2+%3 of %4")
+                                        .arg(naglowek)
+                                        .arg(g->columnViewportPosition(c))
+                                        .arg(g->columnWidth(c))
+                                        .arg(g->viewport()->width())));
+        }
         QVERIFY(m_ekran->Button_upo->isVisibleTo(m_ekran));
         QString tytul, tresc;
         naModalnym<dialogi::TForm_conowego>([&](dialogi::TForm_conowego *p) {
@@ -374,7 +391,7 @@ private slots:
         wybierzPanel(1);
         klawisz(m_ekran->Grid, Qt::Key_F4);
         QVERIFY(m_ekran->wEdycji());
-        dialogi::PoleKwoty *kasy = m_ekran->arkusz()->pole(QStringLiteral("e_kasy_odl"));
+        kwoty::PoleKwoty *kasy = m_ekran->arkusz()->pole(QStringLiteral("e_kasy_odl"));
         kasy->ustawKwote(testy::kwota("50"));
         // another station saved and locked the row meanwhile
         m_b->f.execute("UPDATE vat7 SET status=8");
