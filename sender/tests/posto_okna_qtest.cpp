@@ -597,6 +597,7 @@ private slots:
         QCOMPARE(okno.lblKwota->text(), QString("Zapisanej kwoty nie można odczytać: wpisz ją ponownie"));
         QVERIFY2(vimo::testing::tekstNiewidoczny(okno.lblKwota).isEmpty(),
                  qPrintable(vimo::testing::tekstNiewidoczny(okno.lblKwota)));
+        vimo::testing::zrzutOkna(&okno, "posto_kwota_nieczytelna");
         QSignalSpy odrzucenia(okno.currEditKwota, &vimo::kwoty::PoleKwoty::odrzucono);
         okno.Button1->click();
         QVERIFY(okno.isVisible());

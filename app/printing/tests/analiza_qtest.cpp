@@ -336,6 +336,7 @@ private slots:
                                             .arg(l->fontMetrics().horizontalAdvance(l->text()))));
                 }
         QCOMPARE(v->sumatorKoszty->items().size(), size_t(5));
+        zrzut(v, "analiza_1260");
     }
 
     // A filter set of the analysis goes to the main database (where its

@@ -370,6 +370,7 @@ private slots:
                                         .arg(g->columnWidth(c))
                                         .arg(g->viewport()->width())));
         }
+        vimo::testing::zrzutOkna(m_ekran, "vat7_lista_odrzucona");
         QVERIFY(m_ekran->Button_upo->isVisibleTo(m_ekran));
         QString tytul, tresc;
         naModalnym<dialogi::TForm_conowego>([&](dialogi::TForm_conowego *p) {
