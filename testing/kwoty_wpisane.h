@@ -8,6 +8,7 @@
 #include <kwota_pola.h>
 #include <pole_kwoty.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QSignalSpy>
 #include <QString>
@@ -88,7 +89,14 @@ inline QString sprawdzKwotyWpisane(const QString &nazwa, const std::function<Ekr
         p->selectAll();
         QSignalSpy odrzucenia(p, &kwoty::PoleKwoty::odrzucono);
         QTest::keyClicks(p, w.klawisze);
-        QTest::mouseClick(e.klik, Qt::LeftButton);
+        // through the window, as the window system delivers a click: the
+        // window gets it first and passes it on to the widget under it
+        const auto kliknij = [&e] {
+            QWidget *okno = e.klik->window();
+            QTest::mouseClick(okno->windowHandle(), Qt::LeftButton, {},
+                              e.klik->mapTo(okno, e.klik->rect().center()));
+        };
+        kliknij();
         QStringList said;
         const auto zebrane = [&] {
             said.clear();
@@ -99,6 +107,8 @@ inline QString sprawdzKwotyWpisane(const QString &nazwa, const std::function<Ekr
         if (kwota.isEmpty()) {
             if (!czekaj([p] { return p->hasFocus(); }))
                 return gdzie + QStringLiteral("the focus did not come back to the field");
+            if (const auto *b = qobject_cast<const QAbstractButton *>(e.klik); b && b->isDown())
+                return gdzie + QStringLiteral("the button clicked stays pressed");
             if (p->text() != tekst)
                 return gdzie + QStringLiteral("shows \"%1\", not \"%2\"").arg(p->text(), tekst);
             if (const auto t = e.wziete(); t && *t != e.trzymana)
@@ -107,7 +117,7 @@ inline QString sprawdzKwotyWpisane(const QString &nazwa, const std::function<Ekr
                 return gdzie + QStringLiteral("said [%1], not [%2]").arg(said.join(u'|'), powody.join(u'|'));
             // what the bookkeeper does next: the amount typed anew is taken
             QTest::keyClicks(p, QStringLiteral("5"));
-            QTest::mouseClick(e.klik, Qt::LeftButton);
+            kliknij();
             if (!czekaj([&] { return e.wziete() == std::optional<Money>(Money::fromUnits(5)); }))
                 return gdzie + QStringLiteral("5 typed after the refusal was not taken");
             continue;

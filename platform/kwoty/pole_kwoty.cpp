@@ -103,7 +103,9 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() != m_typ)
+        // the window's own copy of a click goes on to the widget under it:
+        // that one is taken, so that a button pressed comes up
+        if (e->type() != m_typ || !o->isWidgetType())
             return false;
         if (m_typ == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() != m_klawisz)
             return false;
