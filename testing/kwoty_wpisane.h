@@ -10,6 +10,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScreen>
+#include <QToolTip>
 #include <QSignalSpy>
 #include <QString>
 #include <QStringList>
@@ -107,8 +109,17 @@ inline QString sprawdzKwotyWpisane(const QString &nazwa, const std::function<Ekr
         if (kwota.isEmpty()) {
             if (!czekaj([p] { return p->hasFocus(); }))
                 return gdzie + QStringLiteral("the focus did not come back to the field");
+            // the reason stays in sight beside the field the focus is back in
+            if (!czekaj([&] { return QToolTip::isVisible() && QToolTip::text() == powody.value(0); }))
+                return gdzie + QStringLiteral("\"%1\" is not shown beside the field (%2)")
+                                   .arg(powody.value(0), QToolTip::isVisible() ? QToolTip::text() : QStringLiteral("none"));
             if (const auto *b = qobject_cast<const QAbstractButton *>(e.klik); b && b->isDown())
                 return gdzie + QStringLiteral("the button clicked stays pressed");
+            // for a look by eye: the screen with the refusal beside the field
+            if (const QByteArray zrzuty = qgetenv("VIMO_ZRZUTY"); !zrzuty.isEmpty() && w.klawisze == u",")
+                if (QScreen *s = p->screen())
+                    s->grabWindow(0).save(QString::fromLocal8Bit(zrzuty) + QStringLiteral("/kwota_") + nazwa
+                                          + QStringLiteral("_odmowa.png"));
             if (p->text() != tekst)
                 return gdzie + QStringLiteral("shows \"%1\", not \"%2\"").arg(p->text(), tekst);
             if (const auto t = e.wziete(); t && *t != e.trzymana)

@@ -278,18 +278,22 @@ void PoleKwoty::focusOutEvent(QFocusEvent *e)
         return;
     if (r == Qt::MouseFocusReason && QApplication::mouseButtons() != Qt::NoButton)
         new Zjadacz(QEvent::MouseButtonRelease, 0);
-    odrzuc(komunikatKwoty(odczyt().stan, m_zakres));
-    wrocPoWyjsciu();
+    const QString powod = komunikatKwoty(odczyt().stan, m_zakres);
+    emit odrzucono(powod);
+    wrocPoWyjsciu(powod);
 }
 
-void PoleKwoty::wrocPoWyjsciu()
+void PoleKwoty::wrocPoWyjsciu(const QString &powod)
 {
-    QTimer::singleShot(0, this, [pole = QPointer<PoleKwoty>(this)] {
+    // The reason is shown once the focus is back: a hint shown before would
+    // go with the focus coming back.
+    QTimer::singleShot(0, this, [pole = QPointer<PoleKwoty>(this), powod] {
         if (!pole || !pole->isVisible() || !pole->isEnabled())
             return;
         pole->window()->activateWindow();
         pole->setFocus(Qt::OtherFocusReason);
         pole->selectAll();
+        QToolTip::showText(pole->mapToGlobal(pole->rect().bottomLeft()), powod, pole);
     });
 }
 

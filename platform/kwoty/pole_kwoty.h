@@ -72,7 +72,7 @@ protected:
 
 private:
     void pokazWzorem();
-    void wrocPoWyjsciu();
+    void wrocPoWyjsciu(const QString &powod);
     // No amount at all (a bare sign, a text that is none): refused when the
     // field is left. An amount past the bounds or places (set from outside)
     // is the screen's to refuse, in its own words, when it takes it.
