@@ -15,7 +15,8 @@ dir=$(mktemp -d)
 serwer=$dir/serwer_fb
 trap 'bash "$here/app/book/tests/serwer_fb.sh" stop "$serwer" >/dev/null 2>&1 || true; rm -rf "$dir"' EXIT
 bash "$here/app/book/tests/serwer_fb.sh" start "$serwer" >/dev/null
-[ -f "$serwer/port" ] || { echo "no Firebird server (firebird3.0-server)"; exit 1; }
+# The server's folder is named by the process that started it: this script.
+[ -f "$serwer/$$/port" ] || { echo "no Firebird server (firebird3.0-server)"; exit 1; }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 rate() {        # stations: prints postings/s of one run, or fails with its output

@@ -9,8 +9,14 @@ TIMEFORMAT='%R %U %S'
 krok() {
     local name=$1 t
     shift
-    # The step's own output goes through; time's line goes to the file.
-    { time "$@" 2>&3; } 3>&2 2>"${TMPDIR:-/tmp}/vimo-krok.$$" || { rm -f "${TMPDIR:-/tmp}/vimo-krok.$$"; return 1; }
+    # The step's own output goes through; time's line goes to the file. A
+    # failed step's status is the script's (128 + the signal of a stopped run).
+    local kod=0
+    { time "$@" 2>&3; } 3>&2 2>"${TMPDIR:-/tmp}/vimo-krok.$$" || kod=$?
+    if [ "$kod" != 0 ]; then
+        rm -f "${TMPDIR:-/tmp}/vimo-krok.$$"
+        return "$kod"
+    fi
     read -r real user sys <"${TMPDIR:-/tmp}/vimo-krok.$$"
     rm -f "${TMPDIR:-/tmp}/vimo-krok.$$"
     # The figures are read by bench/czasy_budowy.sh: written with a point

@@ -214,6 +214,10 @@ OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z)
         brak << QStringLiteral("NIP1");
     if (dziecko(p, QStringLiteral("KodFormularza")).text().trimmed().isEmpty())
         brak << QStringLiteral("KodFormularza");
+    // a JPK file's receipt (UPO 5.0, 6.0) always gives the ministry's
+    // verdict: one without it is not whole
+    if (!z.edeklaracja && dzieci(QStringLiteral("Przyjeto")).isEmpty())
+        brak << QStringLiteral("Przyjeto");
     if (!brak.isEmpty())
         return odmowa(QStringLiteral("w UPO brak pól: ") + brak.join(QStringLiteral(", ")));
     QStringList powtorzone;
@@ -271,6 +275,11 @@ OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z)
     if (z.wyslano.isValid() && dzien < z.wyslano.addDays(-1))
         return odmowa(QStringLiteral("UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia ") + wplyniecie
                       + QStringLiteral(", wysłano ") + z.wyslano.toString(QStringLiteral("yyyy-MM-dd")) + u')');
+    // nor later than the day after the receipt came: no arrival yet
+    const QDate pobrano = z.pobrano.isValid() ? z.pobrano : QDate::currentDate();
+    if (dzien > pobrano.addDays(1))
+        return odmowa(QStringLiteral("UPO podaje datę wpłynięcia późniejszą niż dzień pobrania (DataWplyniecia ")
+                      + wplyniecie + QStringLiteral(", pobrano ") + pobrano.toString(QStringLiteral("yyyy-MM-dd")) + u')');
     // The ministry's own verdict on this document, once the receipt is known
     // to be its receipt, whole: a verdict that is no xsd:boolean says nothing.
     const QDomElement przyjeto = dziecko(p, QStringLiteral("Przyjeto"));
@@ -353,9 +362,6 @@ TJPK::TJPK(int aType, int aSerwerType, const QString &aPath)
     if (serwer == -1)
         FserwerType = aSerwerType;
     zapiszOdpowiedz();
-
-    if (FProgress <= 1)
-        wczytajCertyfikaty();
 }
 
 bool TJPK::odrzucony() const
@@ -371,7 +377,6 @@ bool TJPK::odrzucony() const
 
 void TJPK::wczytajCertyfikaty()
 {
-    FCertyfikatyWczytane = true;
     ceryficates.clear();
     const int n = edekCertyfikatIlosc();
     for (int i = 0; i < n; ++i) {
@@ -449,6 +454,7 @@ void TJPK::czytajZadanie()
         FRefNo = szczegoly;
     FOdpowiedzStatusCode = q(ini.readString(sekcja, "Odpowiedz_Status_Code"));
     FBezOdpowiedzi = q(ini.readString(ODPOWIEDZ, "BEZ_ODPOWIEDZI"));
+    FOdmowaHttp = ini.readInteger(sekcja, "Odpowiedz_HTTP_Status", 0);
     FNieprzyjety = ini.readInteger(ODPOWIEDZ, "NIEPRZYJETY", 0) == 1;
     FSignMode = ini.readInteger(ODPOWIEDZ, "signmode", 0);
     if (FProgress == 1)
@@ -533,6 +539,7 @@ void TJPK::zapiszOdpowiedz()
         (void)ini.writeString(odp, "Odpowiedz_Status_Code", s(FOdpowiedzStatusCode));
         (void)ini.writeString(odp, "Odpowiedz_Status_Status", s(FOdpowiedzStatusCode));
         (void)ini.writeInteger(ODPOWIEDZ, "signmode", FSignMode);
+        (void)ini.writeString(odp, "Odpowiedz_HTTP_Status", FOdmowaHttp ? std::to_string(FOdmowaHttp) : std::string());
         (void)ini.writeString(ODPOWIEDZ, "BEZ_ODPOWIEDZI", s(FBezOdpowiedzi));
         (void)ini.writeInteger(ODPOWIEDZ, "NIEPRZYJETY", FNieprzyjety ? 1 : 0);
         (void)ini.writeString(DANE, "nazwisko", s(SignDataNazwisko));
@@ -648,8 +655,10 @@ void TJPK::krokPodpisu(Toperation &op)
     const std::u16string sig = u16(plikDokumentu() + ".sig");
     if (FSignMode == 0) {
         op.name = "SIGN";
-        if (!FCertyfikatyWczytane)
-            wczytajCertyfikaty();
+        // Read when the bookkeeper signs with a certificate, not at the
+        // start: a file put into the store while posto is open is listed,
+        // and a key's password is asked for only now, over posto's window.
+        wczytajCertyfikaty();
         const int wynik = dialogCertyfikatow ? dialogCertyfikatow(*this) : ANULOWANO;
         if (wynik != WYBRANO || FLastSelectedCertificateIndex < 0) {
             zapiszOdpowiedz();
@@ -731,9 +740,13 @@ void TJPK::krokWysylki(Toperation &op)
         if (r == 200 && tekst == przed)
             tekst.clear();
         FOdpowiedzStatusDescription = tekst;
-        FOdpowiedzStatusCode = QString::number(r);
-        // Only a finished upload is sent: a refused step answers with its
-        // HTTP status, which is 100 or more as well.
+        // Only a finished upload is sent: a refused request answers with its
+        // HTTP status, which is 100 or more as well, but no code of the
+        // gateway's processing (a 302 is no "being verified"): it goes to a
+        // key of its own, the code stays that of the step before.
+        FOdmowaHttp = r >= 100 && r != 200 ? r : 0;
+        if (FOdmowaHttp == 0)
+            FOdpowiedzStatusCode = QString::number(r);
         FBezOdpowiedzi = r < 100 ? tekst : QString();
         if (r != 200) {
             FText = QStringList{"Status: " + QString::number(r), "Nr ref: " + nrRef, "Błąd wysyłania:  " + tekst};
@@ -824,7 +837,9 @@ void TJPK::krokStatusu()
         // not accept the document is kept aside as well, and is its answer:
         // asking again would only repeat it.
         QFile f(upo);
-        const OcenaUpo ocena = ocenUpo(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), zlozenie());
+        Zlozenie z = zlozenie();
+        z.pobrano = QDate::currentDate();
+        const OcenaUpo ocena = ocenUpo(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), z);
         braki = ocena.braki;
         f.close();
         if (!braki.isEmpty()) {
@@ -945,6 +960,7 @@ Zlozenie TJPK::zlozenie()
 {
     Zlozenie z;
     z.ref = FRefNo;
+    z.edeklaracja = FTYpe != 0;
     if (FSendDate.isValid() && FSendDate != dataZTekstu(QString()))
         z.wyslano = FSendDate;
     if (!wczytajDokument()) {

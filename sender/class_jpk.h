@@ -41,6 +41,9 @@ struct TUPORec {
 // was sent. `bezNip`: the sent document was read and names no NIP of its
 // taxpayer: then no receipt proves the filing. A folder that records no
 // sending (one rebuilt from the firm database) compares no date.
+// `edeklaracja`: the filing is an e-declaration, whose receipt's format may
+// hold no Przyjeto (a JPK file's receipt must). `pobrano`: the day the
+// receipt came (invalid: today).
 struct Zlozenie {
     QString ref;
     QString nip;
@@ -49,6 +52,8 @@ struct Zlozenie {
     QString struktura;
     QString przestrzen;
     QDate wyslano;
+    bool edeklaracja = false;
+    QDate pobrano;
 };
 
 // What a receipt says of filing `z`. Its Potwierdzenie (the root, as the
@@ -57,10 +62,12 @@ struct Zlozenie {
 // that name deeper down is no field of the receipt): NumerReferencyjny (this
 // filing's), SkrotDokumentu, NazwaStrukturyLogicznej (the schema of the
 // document sent), DataWplyniecia (no earlier than the day before the
-// sending), the taxpayer's NIP1 (the filing's; a PESEL1 or another number in
-// its place is another taxpayer) and KodFormularza (the filing's form). A
-// Przyjeto there, at most one, must be true; one that is no xsd:boolean
-// says nothing, and false is the ministry's refusal of the document. The
+// sending, no later than the day after the receipt came), the taxpayer's
+// NIP1 (the filing's; a PESEL1 or another number in its place is another
+// taxpayer), KodFormularza (the filing's form) and, in a JPK file's
+// receipt, Przyjeto. A Przyjeto there, at most one, must be true; one that
+// is no xsd:boolean says nothing, and false is the ministry's refusal of
+// the document. The
 // fields decide, not the schema: the test gateway's receipt does not meet
 // its fixed values.
 struct OcenaUpo {
@@ -172,9 +179,10 @@ public:
     // new reading asks again for.
     QStringList pominieteCertyfikaty;
     int pominieteDoPonowienia = 0;
-    // Reads the list again; files left out for want of their password are
-    // asked for again. A job that has nothing left to sign reads it never:
-    // the store's keys may ask for their passwords.
+    // Reads the list again (the library reads the store's folder again);
+    // files left out for want of their password are asked for again. Only
+    // signing with a certificate reads it: the store's keys may ask for
+    // their passwords.
     void wczytajCertyfikaty();
 
 private:
@@ -214,9 +222,13 @@ private:
     QString FOdpowiedzStatusCode;
     // why the last step got no answer from the service; empty once one came
     QString FBezOdpowiedzi;
+    // The HTTP status with which the service refused the send's request
+    // (InitUploadSigned, a part's storage, FinishUpload; a redirect among
+    // them): no code of the gateway's processing, so it is kept apart from the codes; 0 when
+    // the last send was not refused so.
+    int FOdmowaHttp = 0;
     // the filing's own receipt said the ministry did not accept the document
     bool FNieprzyjety = false;
-    bool FCertyfikatyWczytane = false;
     int FSignMode = 0;
     QString FSignDataNIP;
     bool FdirExists = false;

@@ -2,6 +2,7 @@
 
 #include "class_jpk.h"
 #include "fiskwire_api.h"
+#include "pliki_posto.h"
 
 #include <fiskwire.h>
 
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 
 namespace posto {
@@ -53,6 +55,12 @@ TFCertificates::TFCertificates(QWidget *parent)
     pp.setColor(QPalette::WindowText, Qt::red);
     LabelPominiete->setPalette(pp);
     LabelPominiete->hide();
+    // Where the list comes from, so that a new user knows where a
+    // certificate goes; the folder is read again at every signing.
+    LabelFolder = new QLabel(this);
+    LabelFolder->setObjectName("LabelFolder");
+    LabelFolder->setGeometry(18, 82, 946, 18);
+    LabelFolder->setTextFormat(Qt::PlainText);
     StringGrid1 = new QTableWidget(this);
     StringGrid1->setObjectName("StringGrid1");
     StringGrid1->setGeometry(18, 101, 946, 245);
@@ -103,6 +111,8 @@ void TFCertificates::setJpk(TJPK &jpk)
     LabelPominiete->setToolTip(LabelPominiete->text());
     LabelPominiete->setVisible(!jpk.pominieteCertyfikaty.isEmpty());
     ButtonHaslo->setVisible(jpk.pominieteDoPonowienia > 0);
+    LabelFolder->setText("Pliki certyfikatów (.p12, .pfx, .pem, .crt) są odczytywane z folderu: " + folderCertyfikatow());
+    LabelFolder->setToolTip(LabelFolder->text());
     const int ostatni = jpk.LastSelectedCertificateIndex();
     if (ostatni >= 0 && ostatni < StringGrid1->rowCount())
         StringGrid1->selectRow(ostatni);
@@ -152,6 +162,16 @@ void TFCertificates::Button2Click()
     done(TJPK::ANULOWANO);
 }
 
+void TFCertificates::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    // the list and the lines beside it keep to the window's edges
+    const int w = width() - 36;
+    LabelFolder->resize(w, LabelFolder->height());
+    StringGrid1->setGeometry(18, 101, w, height() - 134);
+    LabelPominiete->setGeometry(18, height() - 31, w, LabelPominiete->height());
+}
+
 void TFCertificates::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
@@ -163,6 +183,10 @@ void TFCertificates::keyPressEvent(QKeyEvent *e)
 
 void TFCertificates::showEvent(QShowEvent *e)
 {
+    // never wider than the screen: the folder's line and the list's right
+    // columns would lie past its edge
+    if (const QScreen *ekran = screen(); ekran && width() > ekran->availableGeometry().width())
+        resize(ekran->availableGeometry().width(), height());
     QDialog::showEvent(e);
     StringGrid1->setFocus();
 }
@@ -189,9 +213,27 @@ extern "C" int32_t fiskwireHasloKlucza(const char16_t *APlik, int32_t APonownie,
     QString pytanie = "Hasło klucza prywatnego certyfikatu z pliku:\n" + plik;
     if (APonownie)
         pytanie = "Nieprawidłowe hasło. Podaj hasło ponownie.\n\n" + pytanie;
-    bool ok = false;
-    QString haslo = QInputDialog::getText(QApplication::activeWindow(), "Hasło klucza prywatnego", pytanie,
-                                          QLineEdit::Password, QString(), &ok);
+    // Over posto's own window (the certificate list, or the main window),
+    // raised and active: posto is started from the desktop program, whose
+    // waiting window may have the user's focus meanwhile.
+    QWidget *nad = QApplication::activeModalWidget();
+    if (!nad)
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->inherits("posto::TFJPK"))
+                nad = w;
+    if (!nad)
+        nad = QApplication::activeWindow();
+    QInputDialog okno(nad);
+    okno.setWindowTitle("Hasło klucza prywatnego");
+    okno.setLabelText(pytanie);
+    okno.setTextEchoMode(QLineEdit::Password);
+    okno.setWindowModality(Qt::ApplicationModal);
+    okno.show();
+    okno.raise();
+    okno.activateWindow();
+    const bool ok = okno.exec() == QDialog::Accepted;
+    QString haslo = okno.textValue();
+    okno.setTextValue(QString());
     if (!ok) {
         haslo.fill(QChar(0));
         return 0;

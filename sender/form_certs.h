@@ -26,6 +26,8 @@ public:
     // for want of it is asked again from here.
     QLabel *LabelPominiete;
     QPushButton *ButtonHaslo;
+    // the folder the list is read from
+    QLabel *LabelFolder;
     QTableWidget *StringGrid1;
 
 public slots:
@@ -37,6 +39,7 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     int numerWiersza() const;

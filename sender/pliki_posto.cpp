@@ -44,16 +44,27 @@ bool przygotujXsd(const QString &folder, const QString &katalogSchematow)
     return true;
 }
 
+namespace {
+
+QString folderDanych()
+{
+    if (const char *h = std::getenv("VIMO_HOME"); h && *h)
+        return QString::fromLocal8Bit(h);
+    if (const char *x = std::getenv("XDG_DATA_HOME"); x && *x)
+        return QString::fromLocal8Bit(x) + "/vimo-qx";
+    return QDir::homePath() + "/.local/share/vimo-qx";
+}
+
+} // namespace
+
 QString folderProgramu()
 {
-    QString dane;
-    if (const char *h = std::getenv("VIMO_HOME"); h && *h)
-        dane = QString::fromLocal8Bit(h);
-    else if (const char *x = std::getenv("XDG_DATA_HOME"); x && *x)
-        dane = QString::fromLocal8Bit(x) + "/vimo-qx";
-    else
-        dane = QDir::homePath() + "/.local/share/vimo-qx";
-    return dane + "/posto/";
+    return folderDanych() + "/posto/";
+}
+
+QString folderCertyfikatow()
+{
+    return folderDanych() + "/certs";
 }
 
 QDate dataZero()

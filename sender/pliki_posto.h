@@ -14,6 +14,8 @@ namespace posto {
 // "Beside the executable": posto/ in the data folder ($VIMO_HOME, else
 // $XDG_DATA_HOME/vimo-qx, else ~/.local/share/vimo-qx).
 QString folderProgramu();
+// The certificate store the library lists: certs/ of the same data folder.
+QString folderCertyfikatow();
 
 // Step 3 of the start: `<folder>xsd/JPKVAT3.xsd`, written when missing, for
 // the library's check of JPK_VAT (3) files. The published schema stays

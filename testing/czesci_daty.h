@@ -90,11 +90,9 @@ inline void typujCzesc(const CzescDaty &c, QDateEdit *pole, QWidget *gdzieIndzie
 
 // The table's cases that fit the field, typed one after the other; a failed
 // case ends them. The number of cases typed.
-// Those typing a key of `klawiszeOkna`, which the window takes, are left out.
-inline int typujCzesciWZakresie(QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {},
-                                const QStringList &klawiszeOkna = {})
+inline int typujCzesciWZakresie(QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {})
 {
-    return typujCzesciPolaWZakresie<PudelkoKomunikatow>(pole, gdzieIndziej, za, 2026, klawiszeOkna);
+    return typujCzesciPolaWZakresie<PudelkoKomunikatow>(pole, gdzieIndziej, za, 2026);
 }
 
 // A day of a month typed over the whole day of a day box (`pilnujDnia`):
@@ -165,9 +163,9 @@ inline void typujDzien(const DzienCyframi &c, QSpinBox *dzien, QWidget *gdzieInd
 }
 
 inline void typujKazdaCzesc(QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {},
-                            bool strzalkami = true, const QStringList &klawiszeOkna = {})
+                            bool strzalkami = true)
 {
-    typujKazdaCzescPola<PudelkoKomunikatow>(pole, gdzieIndziej, za, strzalkami, 2026, klawiszeOkna);
+    typujKazdaCzescPola<PudelkoKomunikatow>(pole, gdzieIndziej, za, strzalkami, 2026);
 }
 
 } // namespace vimo::testing

@@ -8,6 +8,7 @@
 #include "tekst_widoczny.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QDialog>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <map>
 #include <vector>
 
 namespace vimo::testing {
@@ -40,16 +42,6 @@ struct CzescDaty
     // the part selected after the refusal when the typing had moved on to it
     QDateTimeEdit::Section odrzucona = QDateTimeEdit::NoSection;
 };
-
-// Whether a case types a key the field's window takes for its own ("-"
-// and "+" step the range's dates), which never reaches the field.
-inline bool klawiszOkna(const CzescDaty &c, const QStringList &klawiszeOkna)
-{
-    for (const QString &k : c.klawisze)
-        if (klawiszeOkna.contains(k))
-            return true;
-    return false;
-}
 
 // The keys of a text typed one by one, then Tab.
 inline QStringList klawiszeZTabem(const QString &tekst)
@@ -72,6 +64,8 @@ inline std::vector<CzescDaty> czesciDaty(int rok = 2026)
     const QString miesiac = QStringLiteral("Uwaga/Miesiąc spoza zakresu od 1 do 12/");
     const QString zla = QStringLiteral("Uwaga/Nieprawidłowa data/");
     const QString znak = QStringLiteral("Uwaga/Niedozwolony znak ");
+    // the year with its last digit typed anew
+    const int r7 = r.chopped(1).append(u'7').toInt();
     return {
         {"a day past November's last", listopad, S::DaySection, {"3", "1", "Tab"}, listopad, dzien30 + QStringLiteral("31")},
         {"a day of two digits, the first one of no day", listopad, S::DaySection, {"4", "5", "Tab"}, listopad,
@@ -127,11 +121,80 @@ inline std::vector<CzescDaty> czesciDaty(int rok = 2026)
         {"a letter typed into the day", listopad, S::DaySection, {"a", "Tab"}, listopad, znak + QStringLiteral("„a”/a")},
         {"dashes for points, part by part", listopad, S::DaySection, klawiszeZTabem(QStringLiteral("17-05-") + r),
          listopad, znak + QStringLiteral("„-”/-"), {}, S::MonthSection},
+        // A window's own key ("d" today, "s" the system date) within a date
+        // being typed is a sign no date has.
+        {"a window's letter within a date typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("17.0d")),
+         listopad, znak + QStringLiteral("„d”/17.0d")},
+        {"a window's letter within a date part by part", listopad, S::DaySection, klawiszeZTabem(QStringLiteral("17s")),
+         listopad, znak + QStringLiteral("„s”/s"), {}, S::MonthSection},
+        // Editing keys after a date typed whole act on the text shown, the
+        // date it makes is the one taken, and what is no date is refused.
+        {"Backspace after a date typed whole, then a digit", listopad, S::NoSection,
+         QStringList(klawiszeZTabem(QStringLiteral("15.12.") + r).mid(0, 10)) << QStringLiteral("Bksp")
+             << QStringLiteral("7") << QStringLiteral("Tab"),
+         QDate(r7, 12, 15), {}, QDate(rok, 12, 15)},
+        {"Backspace after a date typed whole, then PgDn", listopad, S::NoSection,
+         QStringList(klawiszeZTabem(QStringLiteral("15.12.") + r).mid(0, 10)) << QStringLiteral("Bksp")
+             << QStringLiteral("PgDn"),
+         QDate(rok, 12, 15), zla + QStringLiteral("15.12.") + r.chopped(1), QDate(rok, 12, 15)},
+        {"Home and Delete after a date typed whole, then PgDn", listopad, S::NoSection,
+         QStringList(klawiszeZTabem(QStringLiteral("20.05.") + r).mid(0, 10)) << QStringLiteral("Home")
+             << QStringLiteral("Del") << QStringLiteral("PgDn"),
+         QDate(rok, 5, 20), dzien31 + QStringLiteral("0.05.") + r, QDate(rok, 5, 20)},
+        {"Home, Delete and a digit after a date typed whole", listopad, S::NoSection,
+         QStringList(klawiszeZTabem(QStringLiteral("20.05.") + r).mid(0, 10)) << QStringLiteral("Home")
+             << QStringLiteral("Del") << QStringLiteral("1") << QStringLiteral("Tab"),
+         QDate(rok, 5, 10), {}, QDate(rok, 5, 20)},
+        {"Home and a digit after a date typed whole", listopad, S::NoSection,
+         QStringList(klawiszeZTabem(QStringLiteral("20.05.") + r).mid(0, 10)) << QStringLiteral("Home")
+             << QStringLiteral("1"),
+         QDate(rok, 5, 20), dzien31 + QStringLiteral("120"), QDate(rok, 5, 20), S::DaySection},
+        {"End and a digit after a date typed whole", listopad, S::NoSection,
+         QStringList(klawiszeZTabem(QStringLiteral("20.05.") + r).mid(0, 10)) << QStringLiteral("End")
+             << QStringLiteral("7"),
+         QDate(rok, 5, 20), zla + QStringLiteral("20.05.") + r + u'7', QDate(rok, 5, 20), S::YearSection},
+        {"Backspace into the month of a date being typed, the month typed anew", listopad, S::NoSection,
+         QStringList{QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("."), QStringLiteral("1"),
+                     QStringLiteral("2"), QStringLiteral("Left"), QStringLiteral("Bksp"), QStringLiteral("End")}
+             + klawiszeZTabem(QStringLiteral(".") + r),
+         QDate(rok, 2, 15), {}},
+        // Pasted, a date is typed as its keys are: refused at the same sign.
+        {"a date pasted whole", listopad, S::NoSection, {QStringLiteral("Ctrl+V 05.11.") + r, QStringLiteral("Tab")},
+         QDate(rok, 11, 5), {}},
+        {"month 13 pasted", listopad, S::NoSection, {QStringLiteral("Ctrl+V 17.13.") + r, QStringLiteral("Tab")},
+         listopad, miesiac + QStringLiteral("17.13")},
+        {"a date pasted with a key too many", listopad, S::NoSection, {QStringLiteral("Ctrl+V 17.05.") + r + u'6'},
+         listopad, zla + QStringLiteral("17.05.") + r + u'6', QDate(rok, 5, 17)},
         // last: the field is left at the leap day
         {"a year without the 29th of February", QDate(rok + 2, 2, 29), S::YearSection,
          klawiszeZTabem(QString::number(rok + 1)),
          QDate(rok + 2, 2, 29), zla + QStringLiteral("29.02.") + QString::number(rok + 1)},
     };
+}
+
+// A key of a case pressed in `pole`: a sign ("7", "-", a capital with
+// Shift), a named key ("Tab", "PgDn", "Bksp", "Del", "Home", "End", "Left",
+// "Right"), or "Ctrl+V <text>", the text pasted from the clipboard.
+inline void wcisnijWPolu(QWidget *pole, const QString &k)
+{
+    static const std::map<QString, Qt::Key> nazwane{
+        {QStringLiteral("Tab"), Qt::Key_Tab},        {QStringLiteral("PgDn"), Qt::Key_PageDown},
+        {QStringLiteral("Bksp"), Qt::Key_Backspace}, {QStringLiteral("Del"), Qt::Key_Delete},
+        {QStringLiteral("Home"), Qt::Key_Home},      {QStringLiteral("End"), Qt::Key_End},
+        {QStringLiteral("Left"), Qt::Key_Left},      {QStringLiteral("Right"), Qt::Key_Right},
+    };
+    const QString wklej = QStringLiteral("Ctrl+V ");
+    if (const auto n = nazwane.find(k); n != nazwane.end()) {
+        QTest::keyClick(pole, n->second);
+    } else if (k.startsWith(wklej)) {
+        QGuiApplication::clipboard()->setText(k.mid(wklej.size()));
+        QTest::keyClick(pole, Qt::Key_V, Qt::ControlModifier);
+    } else if (k.at(0).isUpper()) {
+        // with Shift pressed first, as a keyboard types a capital
+        QTest::keyClick(pole, k.at(0).toLatin1(), Qt::ShiftModifier);
+    } else {
+        QTest::keyClick(pole, k.at(0).toLatin1());
+    }
 }
 
 // Whether a case fits a field whose range may be a month's (the book's VAT
@@ -215,7 +278,7 @@ void typujCzescPola(const CzescDaty &c, QDateEdit *pole, QWidget *gdzieIndziej, 
     QVERIFY(tekst);
     // what is selected: the part, or the whole text
     const auto zaznaczone = [&](QDateTimeEdit::Section czesc) {
-        if (calosc)
+        if (czesc == QDateTimeEdit::NoSection)
             QCOMPARE(tekst->selectedText(), tekst->text());
         else {
             QCOMPARE(pole->currentSection(), czesc);
@@ -227,13 +290,7 @@ void typujCzescPola(const CzescDaty &c, QDateEdit *pole, QWidget *gdzieIndziej, 
         return;
     Pudelko pudelko;
     for (const QString &k : c.klawisze) {
-        if (k == u"Tab")
-            QTest::keyClick(pole, Qt::Key_Tab);
-        else if (k.at(0).isUpper())
-            // with Shift pressed first, as a keyboard types a capital
-            QTest::keyClick(pole, k.at(0).toLatin1(), Qt::ShiftModifier);
-        else
-            QTest::keyClick(pole, k.at(0).toLatin1());
+        wcisnijWPolu(pole, k);
         QCoreApplication::processEvents();
         if (QTest::currentTestFailed())
             return;
@@ -261,17 +318,20 @@ void typujCzescPola(const CzescDaty &c, QDateEdit *pole, QWidget *gdzieIndziej, 
     } else {
         QTRY_VERIFY2(!pole->hasFocus(), opis.constData());
     }
+    // what the field shows is the date it holds
+    QVERIFY2(tekst->text() == c.wynik.toString(QStringLiteral("dd.MM.yyyy")),
+             qPrintable(QString::fromLatin1(opis) + QStringLiteral(": ") + tekst->text()));
 }
 
 // The table's cases that fit the field, typed one after the other; a failed
 // case ends them. The number of cases typed.
 template <class Pudelko>
 int typujCzesciPolaWZakresie(QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {},
-                             int rok = 2026, const QStringList &klawiszeOkna = {})
+                             int rok = 2026)
 {
     int n = 0;
     for (const CzescDaty &c : czesciDaty(rok)) {
-        if (!wZakresie(c, pole) || klawiszOkna(c, klawiszeOkna))
+        if (!wZakresie(c, pole))
             continue;
         typujCzescPola<Pudelko>(c, pole, gdzieIndziej, za);
         if (QTest::currentTestFailed())
@@ -282,17 +342,14 @@ int typujCzesciPolaWZakresie(QDateEdit *pole, QWidget *gdzieIndziej, const std::
 }
 
 // Every case of the table (in the years from `rok`) typed into a field
-// whose range holds them all (a date field of a dialog, of a filter), but
-// those typing a key of `klawiszeOkna`, which the window takes; a failed
-// case ends them.
+// whose range holds them all (a date field of a dialog, of a filter),
+// in a window that takes "-" for its own key too; a failed case ends them.
 template <class Pudelko>
 void typujKazdaCzescPola(QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {},
-                         bool strzalkami = true, int rok = 2026, const QStringList &klawiszeOkna = {})
+                         bool strzalkami = true, int rok = 2026)
 {
     QVERIFY(pole);
     for (const CzescDaty &c : czesciDaty(rok)) {
-        if (klawiszOkna(c, klawiszeOkna))
-            continue;
         QVERIFY2(wZakresie(c, pole), qPrintable(QString::fromLatin1(c.opis) + QStringLiteral(": outside ")
                                                 + pole->minimumDate().toString() + QStringLiteral(" - ")
                                                 + pole->maximumDate().toString()));

@@ -82,10 +82,13 @@ Wynik<> ustawCertyfikatMf(const QString &katalogProgramu, bool test, const QStri
     const QString ustawienia = plikUstawien(katalogProgramu);
     if (!QDir().mkpath(QFileInfo(ustawienia).path()))
         return Blad{QStringLiteral("Nie można utworzyć folderu ") + QFileInfo(ustawienia).path()};
+    // The library takes the last line of a key, the profile API the first:
+    // the choice is left the key's only line, so that what is shown as
+    // chosen is what the library encrypts with.
     IniFile ini(ustawienia.toStdString());
     const IniWriteResult w = plik.isEmpty() ? ini.deleteKey("CertyfikatyMF", kluczCertyfikatu(test))
-                                            : ini.writeString("CertyfikatyMF", kluczCertyfikatu(test),
-                                                              QFileInfo(plik).absoluteFilePath().toStdString());
+                                            : ini.writeStringOnce("CertyfikatyMF", kluczCertyfikatu(test),
+                                                                  QFileInfo(plik).absoluteFilePath().toStdString());
     if (!w.ok())
         return Blad{QString::fromStdString(w.error)};
     return {};

@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <optional>
 
 namespace vimo {
 
@@ -55,6 +57,12 @@ void kopia(const rdanebazy &dane, const QString &baza, const QString &plik)
     try {
         db::ServiceManager svc(parametry_uslug(dane, a.host));
         svc.backup(a.plik, lokalnie(nowy));
+    } catch (const db::DbError &e) {
+        QFile::remove(nowy);
+        // The disk of the backup folder, not the data folder's.
+        if (e.isDiskFull())
+            throw std::runtime_error(bladZapisuPliku(plik, ENOSPC, QString()).toStdString());
+        throw;
     } catch (...) {
         QFile::remove(nowy);
         throw;
@@ -68,6 +76,20 @@ void kopia(const rdanebazy &dane, const QString &baza, const QString &plik)
         QFile::remove(nowy);
         throw std::runtime_error("Nie można usunąć poprzedniej kopii " + plik.toStdString());
     }
+}
+
+// What a failed restore says: a backup the tool could not read to its end
+// is told as such (the engine's words after it, for the support), a full
+// disk, a lost server and the like as everywhere else.
+QString bladOdtworzenia(const std::exception &e, const QString &plikKopii)
+{
+    const auto *d = dynamic_cast<const db::DbError *>(&e);
+    if (!d || (d->category() != db::ErrorCategory::Other && d->category() != db::ErrorCategory::ConstraintViolation
+               && d->category() != db::ErrorCategory::Damaged))
+        return tekstBledu(e);
+    return QStringLiteral("Plik kopii ") + plikKopii
+           + QStringLiteral(" jest niepełny albo uszkodzony – baza nie została odtworzona i nie powstał żaden plik. (")
+           + QString::fromStdString(d->text()).simplified() + QStringLiteral(")");
 }
 
 } // namespace
@@ -158,17 +180,38 @@ QString OdtworzenieBazy::proponowany_plik(const QString &folder, QDate dzis)
     return QDir(folder).filePath(QStringLiteral("vimo_QX_main_backup_") + KopiaBazy::dzien(dzis.addDays(-1)) + QStringLiteral(".fbk"));
 }
 
-QString OdtworzenieBazy::cel(const QString &bazaGlowna, const QString &plikKopii)
+namespace {
+
+// The firm id of a backup's name: empty for the main database's backup.
+std::optional<QString> firmaKopii(const QString &plikKopii)
 {
-    const QString rdzen = bazaGlowna.left(bazaGlowna.size() - 4);
     const QString nazwa = QFileInfo(plikKopii).fileName();
     if (nazwa.contains(QStringLiteral("main"), Qt::CaseInsensitive))
-        return rdzen + QStringLiteral("_main_restored.fdb");
+        return std::nullopt;
     QString id;
     for (QChar c : nazwa.mid(8, 6))
         if (c.isDigit())
             id += c;
-    return rdzen + QStringLiteral("_F") + id + QStringLiteral("_restored.fdb");
+    return id;
+}
+
+} // namespace
+
+QString OdtworzenieBazy::cel(const QString &bazaGlowna, const QString &plikKopii)
+{
+    const QString rdzen = bazaGlowna.left(bazaGlowna.size() - 4);
+    const std::optional<QString> id = firmaKopii(plikKopii);
+    if (!id)
+        return rdzen + QStringLiteral("_main_restored.fdb");
+    return rdzen + QStringLiteral("_F") + *id + QStringLiteral("_restored.fdb");
+}
+
+QString OdtworzenieBazy::zastepowany(const QString &bazaGlowna, const QString &plikKopii)
+{
+    const std::optional<QString> id = firmaKopii(plikKopii);
+    if (!id)
+        return bazaGlowna;
+    return Tdm::sciezka_bazy_firmy(bazaGlowna, id->toInt());
 }
 
 WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plikKopii, const QString &cel)
@@ -182,12 +225,18 @@ WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plik
         db::ServiceManager svc(parametry_uslug(dane, a.host));
         svc.restore(lokalnie(plikKopii), a.plik);
     } catch (const std::exception &e) {
+        // The service drops what it had begun; a file it could not drop goes here.
         if (a.host.empty())
             QFile::remove(cel);
-        return blad(QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd."), QStringLiteral("[ ") + tekstBledu(e) + QStringLiteral(" ]"),
-                    "Odtworzeniebazyzkopii#2");
+        return blad(QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd."),
+                    QStringLiteral("[ ") + bladOdtworzenia(e, plikKopii) + QStringLiteral(" ]"), "Odtworzeniebazyzkopii#2");
     }
-    return sukces(QStringLiteral("Informacja"), QStringLiteral("Zakończono, sprawdź plik: "), cel);
+    // The database in use stays as it was: the bookkeeper puts the new file
+    // in its place, with no program holding either open.
+    return sukces(QStringLiteral("Informacja"), QStringLiteral("Zakończono, sprawdź plik: "),
+                  cel + QStringLiteral("\nBaza w użyciu nie została zmieniona. Aby pracować na odtworzonej bazie, zamknij "
+                                       "program na wszystkich stanowiskach i zastąp tym plikiem plik ")
+                      + zastepowany(dane.baza, plikKopii) + QStringLiteral("."));
 }
 
 WynikObslugi KopiabazyClick(Tdm &dm, int id_firmy, bool jkomunikat, QDate dzis)

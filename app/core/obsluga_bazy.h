@@ -69,7 +69,13 @@ public:
     // when the backup's name contains "main" (any case), else "_F<id>_restored.fdb"
     // with the firm id made of the digits among the name's 9th to 14th characters.
     static QString cel(const QString &bazaGlowna, const QString &plikKopii);
-    // Restores into the new file; refuses an existing one. A failed restore leaves no file.
+    // The database the restored file stands in for: the main database, or
+    // the firm's (of the id in the name, as above) beside it.
+    static QString zastepowany(const QString &bazaGlowna, const QString &plikKopii);
+    // Restores into the new file; refuses an existing one. Done only when
+    // the tool read the backup to its end: a backup cut short or damaged
+    // fails, in Polish, and leaves no file. The success says which file the
+    // restored one replaces.
     static WynikObslugi odtworz(const rdanebazy &dane, const QString &plikKopii, const QString &cel);
 };
 

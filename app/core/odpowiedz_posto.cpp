@@ -22,9 +22,10 @@ OdpowiedzJpk czytajOdpowiedz(const QString &xmldir)
         o.kod = QString::fromStdString(ini.readString(sekcja, "Odpowiedz_Status_Code", "")).trimmed();
         o.opis = QString::fromStdString(ini.readString(sekcja, "Odpowiedz_Status_Description", "")).trimmed();
         o.szczegoly = QString::fromStdString(ini.readString(sekcja, "Odpowiedz_Status_Details", "")).trimmed();
+        o.odmowaHttp = ini.readInteger(sekcja, "Odpowiedz_HTTP_Status", 0);
     };
     czytaj("WysloJPK");
-    if (o.kod.isEmpty() && o.opis.isEmpty()) {
+    if (o.kod.isEmpty() && o.opis.isEmpty() && o.odmowaHttp == 0) {
         czytaj("WysloJPKTest");
         o.test = true;
     }
@@ -39,6 +40,14 @@ OdpowiedzJpk czytajOdpowiedz(const QString &xmldir)
     return o;
 }
 
+QString liniaStatusu(const OdpowiedzJpk &o)
+{
+    return QStringLiteral("Status: ") + (o.test ? QStringLiteral("[TEST] ") : QString())
+           + (o.odmowaHttp != 0 ? QStringLiteral("HTTP ") + QString::number(o.odmowaHttp)
+              : o.kod.isEmpty() ? QStringLiteral("?")
+                                : o.kod);
+}
+
 int nowyStatusJpk(int numer, int stary, bool upoZapisane)
 {
     if (numer == 0)
@@ -51,14 +60,22 @@ int nowyStatusJpk(int numer, int stary, bool upoZapisane)
         return 14;
     // refused: this version goes aside and can be corrected and sent again
     if ((numer >= 100 && numer <= 119) || numer >= 400)
-        return stary > 6 ? 10 : 6;
+        return statusBleduWysylki(stary);
     return 8;
+}
+
+int statusBleduWysylki(int stary)
+{
+    return stary > 6 ? 10 : 6;
 }
 
 int statusOdpowiedzi(const OdpowiedzJpk &o, int stary)
 {
     if (o.test)
         return stary;
+    // the request itself was refused: nothing reached the gateway to wait for
+    if (o.odmowaHttp != 0)
+        return statusBleduWysylki(stary);
     // the ministry's refusal ends the waiting: a corrected file may be sent
     if (o.numer == 200 && o.nieprzyjety && !o.upo)
         return 13;

@@ -20,12 +20,21 @@ struct OdpowiedzJpk
     // time-out, a refused connection), or could not read the sent file
     // back; the code stays that of the step before
     QString bezOdpowiedzi;
+    // The HTTP status with which the service refused posto's request of the
+    // send (InitUploadSigned, a part's storage, FinishUpload), kept by posto
+    // apart from the codes: the file never reached the gateway. 0 when it
+    // was not refused so.
+    int odmowaHttp = 0;
     // posto took the receipt as proof: upo.xml lies in the folder, not empty
     bool upo = false;
     // the filing's own receipt says the ministry did not accept the document
     bool nieprzyjety = false;
 };
 OdpowiedzJpk czytajOdpowiedz(const QString &xmldir);
+// The answer's first line as the transmitter and the folder list show it:
+// "Status: " + "[TEST] " for the test server's + the code, "HTTP 302" for a
+// refused request (no code of the gateway), "?" for none.
+QString liniaStatusu(const OdpowiedzJpk &o);
 
 // The status an answer number gives: 200 confirmed (16) only with the
 // receipt saved, else awaiting it (14); 120 and 301-303 sent and awaiting
@@ -34,10 +43,15 @@ OdpowiedzJpk czytajOdpowiedz(const QString &xmldir);
 // 304-399, negative), so that no code leaves a version waiting for ever.
 int nowyStatusJpk(int numer, int stary, bool upoZapisane);
 
-// The status the answer gives a row at `stary`: a 200 whose receipt says
-// the ministry did not accept the document is 13 ("Błąd potwierdzenia"), the
-// rest as nowyStatusJpk; an answer of the test server never tells that a
-// file reached the ministry (`stary`).
+// The status of a failed send of a row at `stary`: 10 for a locked row, else 6.
+int statusBleduWysylki(int stary);
+
+// The status the answer gives a row at `stary`: a send whose request the
+// service refused (`odmowaHttp`) is a failed send, whatever code the folder
+// still holds; a 200 whose receipt says the ministry did not accept the
+// document is 13 ("Błąd potwierdzenia"), the rest as nowyStatusJpk; an
+// answer of the test server never tells that a file reached the ministry
+// (`stary`).
 int statusOdpowiedzi(const OdpowiedzJpk &o, int stary);
 
 } // namespace vimo

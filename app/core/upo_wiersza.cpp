@@ -182,7 +182,20 @@ QByteArray plikFolderu(const QString &folder, const QString &nazwa)
     return f.readAll();
 }
 
-bool odtworzFolderPosto(const QString &folder, const QString &plikXml, const UpoWiersza &u, bool test)
+QDateTime czasWysylki(db::Connection &f, const QString &tabela, int id)
+{
+    const std::string tab = tabela.trimmed().toLower().toStdString();
+    if (tab.empty() || tab.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+        throw std::invalid_argument("Nieznana tabela " + tab);
+    const db::Value v = f.queryValue("SELECT kiedy_edek FROM " + tab + " WHERE id = ?", {db::Value(id)});
+    if (v.isNull())
+        return {};
+    const db::Timestamp t = v.toTimestamp();
+    return QDateTime(QDate(t.date.year, t.date.month, t.date.day), QTime(t.time.hour, t.time.minute, t.time.second));
+}
+
+bool odtworzFolderPosto(const QString &folder, const QString &plikXml, const UpoWiersza &u, bool test,
+                        const QDateTime &wyslano)
 {
     const QDir d(folder);
     if (u.ref.trimmed().isEmpty() || u.dokument.isEmpty() || QFileInfo::exists(d.filePath(QStringLiteral("dokument.ini"))))
@@ -196,7 +209,14 @@ bool odtworzFolderPosto(const QString &folder, const QString &plikXml, const Upo
                                + plikXml.toLatin1() + "\r\n[VIMO_JPK]\r\nprogress=" + (zUpo ? "4" : "3")
                                + "\r\nserwer=" + (test ? "1" : "0") + "\r\nReferenceNumber=" + u.ref.trimmed().toLatin1()
                                + "\r\n[" + sekcja + "]\r\nOdpowiedz_Status_Details=" + u.ref.trimmed().toLatin1()
-                               + "\r\nOdpowiedz_Status_Code=" + (zUpo ? "200" : "120") + "\r\n";
+                               + "\r\nOdpowiedz_Status_Code=" + (zUpo ? "200" : "120") + "\r\n"
+                               // what posto itself says of a receipt it took
+                               + (zUpo ? "Odpowiedz_Status_Description=Pobrano UPO\r\n" : "")
+                               + (wyslano.isValid()
+                                      ? "Odpowiedz_InitUploadSigned_Data=" + wyslano.date().toString(QStringLiteral("yyyy-MM-dd")).toLatin1()
+                                            + "\r\nOdpowiedz_InitUploadSigned_Czas="
+                                            + wyslano.time().toString(QStringLiteral("HH:mm:ss")).toLatin1() + "\r\n"
+                                      : QByteArray());
     return zapiszPlik(d.filePath(plikXml), u.dokument) && (!zUpo || zapiszPlik(d.filePath(QStringLiteral("upo.xml")), u.tekst))
            && zapiszPlik(d.filePath(QStringLiteral("posto.ini")), "; Plik kontrolny - NIE KASUJ\r\n")
            && zapiszPlik(d.filePath(QStringLiteral("dokument.ini")), zadanie);

@@ -7,6 +7,7 @@
 #include <wynik.h>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -77,8 +78,13 @@ QByteArray plikFolderu(const QString &folder, const QString &nazwa);
 // written so that posto goes on with the filing instead of starting it
 // again: with the receipt it shows it ("Wyświetl UPO"), without it asks the
 // gateway for it by the reference number. `plikXml` is the document's file
-// name in the folder; the document is written as it was sent. Nothing is touched when the folder holds a request;
-// false then, and when the folder cannot be written.
-bool odtworzFolderPosto(const QString &folder, const QString &plikXml, const UpoWiersza &u, bool test);
+// name in the folder; the document is written as it was sent. `wyslano`, the
+// row's send time, goes in as posto's own: a receipt is matched against it
+// as on the station that sent it (invalid: none known). Nothing is touched
+// when the folder holds a request; false then, and when the folder cannot be written.
+bool odtworzFolderPosto(const QString &folder, const QString &plikXml, const UpoWiersza &u, bool test,
+                        const QDateTime &wyslano);
+// When row `id` of `tabela` was sent (`kiedy_edek`); invalid when it holds none.
+QDateTime czasWysylki(db::Connection &f, const QString &tabela, int id);
 
 } // namespace vimo

@@ -2,6 +2,8 @@
 
 #include "pokaz_bledu.h"
 #include "tform_conowego.h"
+#include "tform_upo_nieprzyjete.h"
+#include "upo_pola.h"
 
 #include <upo_wiersza.h>
 
@@ -17,9 +19,18 @@ void pokazUpoNieprzyjete(QWidget *owner, db::Connection &f, const QString &tabel
     }
     if (u.nieprzyjete.isEmpty())
         return pokazBlad(owner, QString::fromUtf8(kUpoNieprzyjete), QStringLiteral("Brak nieprzyjętego UPO dla tej pozycji."));
-    TForm_conowego okno(owner);
-    okno.ustaw(QString::fromUtf8(kUpoNieprzyjete), u.powodOdrzuconegoUpo(), QString::fromUtf8(u.nieprzyjete), false,
-               QStringLiteral("Courier"));
+    const PolaUpo pola = polaUpo(u.nieprzyjete);
+    if (!pola.blad.isEmpty()) {
+        // no fields to show: what the row keeps, with the reason it is no receipt
+        TForm_conowego okno(owner);
+        okno.ustaw(QString::fromUtf8(kUpoNieprzyjete), u.powodOdrzuconegoUpo() + u'\n' + pola.blad,
+                   QString::fromUtf8(u.nieprzyjete), false, QStringLiteral("Courier"));
+        okno.exec();
+        return;
+    }
+    TForm_upo_nieprzyjete okno(owner);
+    okno.setWindowTitle(QString::fromUtf8(kUpoNieprzyjete));
+    okno.ustaw(u.powodOdrzuconegoUpo(), pola);
     okno.exec();
 }
 

@@ -16,8 +16,9 @@ namespace vimo::dialogi {
 // The lists' button for it, shown beside a row whose note holds such a receipt.
 inline const char *const kUpoNieprzyjete = "UPO nieprzyjęte";
 
-// The receipt of row `id` of `tabela` in the text viewer, the row's note its
-// title; "Brak nieprzyjętego UPO dla tej pozycji." when the row keeps none.
+// The receipt of row `id` of `tabela` as its fields (TForm_upo_nieprzyjete),
+// the row's note its title; one that is no XML in the text viewer, with the
+// reason; "Brak nieprzyjętego UPO dla tej pozycji." when the row keeps none.
 void pokazUpoNieprzyjete(QWidget *owner, db::Connection &f, const QString &tabela, int id);
 
 } // namespace vimo::dialogi

@@ -2,6 +2,8 @@
 
 #include "formaty.h"
 
+#include <okresy.h>
+
 namespace vimo::dialogi {
 
 QString ZmianaDaty::opisDatySystemowej(QDate dzis)
@@ -16,12 +18,12 @@ QDate ZmianaDaty::propozycja(QDate dzis)
 
 QDate ZmianaDaty::najwczesniejsza()
 {
-    return TDate(TDate::kFirstDay).toQDate();
+    return QDate(okresy::kRokMin, 1, 1);
 }
 
 QDate ZmianaDaty::najpozniejsza()
 {
-    return TDate(TDate::kLastDay).toQDate();
+    return QDate(okresy::kRokMax, 12, 31);
 }
 
 rresult ZmianaDaty::podana(QDate data)

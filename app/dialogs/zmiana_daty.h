@@ -24,8 +24,8 @@ public:
     static QString opisDatySystemowej(QDate dzis);
     // What the date field proposes: the day before today.
     static QDate propozycja(QDate dzis);
-    // The widest range the date field accepts: every day the program can
-    // hold as a calendar date, past or future.
+    // The range the date field accepts: the years the program keeps books
+    // for, past or future of today.
     static QDate najwczesniejsza();
     static QDate najpozniejsza();
 

@@ -177,10 +177,11 @@ Wynik<> zapiszStatus(db::Connection &f, Rodzaj r, int id, int nowy, int stary, c
     return naKrawedzi([&] {
         std::string sql = std::string("UPDATE ") + tabelaRodzaju(r) + " SET status=:x_s, edek_ref=:x_ref";
         db::Params p{{"x_s", nowy}, {"x_ref", ref.trimmed().left(40).toStdString()}, {"x_id", id}};
-        if (stary < 16)
-            sql += ", kiedy_edek=CURRENT_TIMESTAMP";
-        if (stary <= 11) {
-            sql += ", edek_idus=:x_us";
+        // The answer to a document this run sent (a refused one sent anew is
+        // a transmission of its own): the time it went and the office it
+        // went to. A question for a filing that waits keeps both.
+        if (stary <= 13) {
+            sql += ", kiedy_edek=CURRENT_TIMESTAMP, edek_idus=:x_us";
             p.add("x_us", kodUs.toStdString());
         }
         if (edekZal && r == Rodzaj::vat7) {
@@ -195,6 +196,15 @@ Wynik<> zapiszStatus(db::Connection &f, Rodzaj r, int id, int nowy, int stary, c
             usunUwage(t, QString::fromLatin1(tabelaRodzaju(r)), id);
         if (uwaga)
             zapiszUwage(t, QString::fromLatin1(tabelaRodzaju(r)), id, *uwaga);
+        t.commit();
+    });
+}
+
+Wynik<> zapiszUwageWiersza(db::Connection &f, Rodzaj r, int id, const UwagaWiersza &uwaga)
+{
+    return naKrawedzi([&] {
+        db::Transaction t(f);
+        zapiszUwage(t, QString::fromLatin1(tabelaRodzaju(r)), id, uwaga);
         t.commit();
     });
 }

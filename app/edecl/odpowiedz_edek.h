@@ -71,9 +71,9 @@ std::optional<Decyzja> decyzjaEdek(const OdpowiedzEdek &o, int stary);
 // The receipt description in lines of 80 characters, at most 40.
 QStringList linieOpisu(const QString &opis);
 
-// One UPDATE of the row in its own transaction: status, kiedy_edek (old
-// status below 16), edek_idus (up to 11), edek_ref, and for the older
-// sender of a VAT-7 the attachment letters.
+// One UPDATE of the row in its own transaction: status, edek_ref,
+// kiedy_edek and edek_idus (for a document this run sent: old status 13
+// or below), and for the older sender of a VAT-7 the attachment letters.
 // `wysylka`: the sent document and its receipt, kept with the row in the
 // same transaction; `uwaga`: the row's note (a refusal's code and reason, an
 // empty one clears it; a row sent anew, from 13 or below, keeps nothing of
@@ -81,6 +81,8 @@ QStringList linieOpisu(const QString &opis);
 Wynik<> zapiszStatus(db::Connection &f, Rodzaj r, int id, int nowy, int stary, const QString &kodUs,
                      const QString &ref, const std::optional<QString> &edekZal = std::nullopt,
                      const UpoWiersza *wysylka = nullptr, const UwagaWiersza *uwaga = nullptr);
+// The row's note alone, its status untouched, in its own transaction.
+Wynik<> zapiszUwageWiersza(db::Connection &f, Rodzaj r, int id, const UwagaWiersza &uwaga);
 
 // "<folder>_Err_<date>_<time digits>"
 QString folderBledu(const QString &folder, const QDateTime &kiedy);

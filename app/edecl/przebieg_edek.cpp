@@ -51,7 +51,9 @@ QString Transmiter::tytul() const
 
 bool Transmiter::tylkoPonow() const
 {
-    return m_w.status > 11 || postepWysylki(m_r.xmldir) >= 3;
+    // A refused filing (13) is built and sent anew, as a failed send is:
+    // its folder went aside with the refusal.
+    return m_w.status > 13 || postepWysylki(m_r.xmldir) >= 3;
 }
 
 int Transmiter::bladPodatnika() const
@@ -174,13 +176,17 @@ WynikPrzebiegu Transmiter::uruchom(const Zalaczniki &z, bool transmisja)
         // a filing of posto's that this station does not hold: its folder is
         // rebuilt from the firm database and posto goes on with it
         if (!maZnacznikPosto(m_r.xmldir)) {
+            const QString tabela = QString::fromLatin1(tabelaRodzaju(m_rodzaj));
             std::optional<UpoWiersza> u;
+            QDateTime wyslano;
             try {
-                u = wczytajUpo(m_f, QString::fromLatin1(tabelaRodzaju(m_rodzaj)), m_id);
+                u = wczytajUpo(m_f, tabela, m_id);
+                wyslano = czasWysylki(m_f, tabela, m_id);
             } catch (const std::exception &) {
+                u.reset();
             }
             if (u)
-                odtworzFolderPosto(m_r.xmldir, QStringLiteral("DEKLARACJA.XML"), *u, m_u.test);
+                odtworzFolderPosto(m_r.xmldir, QStringLiteral("DEKLARACJA.XML"), *u, m_u.test, wyslano);
         }
         n = maZnacznikPosto(m_r.xmldir) ? Nadawca::posto : Nadawca::edek;
     } else {
@@ -263,6 +269,18 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
         if (!d)
             out.odpowiedz = o.test ? QStringLiteral("Odpowiedź serwera testowego nie zmienia statusu deklaracji.")
                                    : QStringLiteral("Brak odpowiedzi z e-Wyslo JPK");
+        // posto's own reason for a send that reached nothing (no answer, a
+        // request the gateway refused or redirected): the row stays as it
+        // was, its note says why, on every station
+        if (!d && !o.test && !bezOdpowiedzi.isEmpty()) {
+            out.memo = QStringList{QStringLiteral("Status: ") + (o.kod.isEmpty() ? QStringLiteral("?") : o.kod),
+                                   QStringLiteral("Opis: ") + bezOdpowiedzi}
+                       + out.memo;
+            // (below 100 a code is posto's own result, not the gateway's)
+            const UwagaWiersza bez{uwaga.kod >= 100 ? uwaga.kod : 0, bezOdpowiedzi, {}};
+            if (const Wynik<> zapis = zapiszUwageWiersza(m_f, m_rodzaj, m_id, bez); !zapis)
+                out.bladZapisu = zapis.blad();
+        }
     } else {
         out.komunikat = QStringLiteral("Program komunikacyjny e-Deklaracje został zakończony.");
         const auto o = czytajOdpowiedzEdek(m_r.xmldir, m_u.test);
@@ -300,6 +318,10 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
     if (!d)
         return;
     out.nowyStatus = d->status;
+    // A confirmed filing looked at again (its receipt shown): nothing of the
+    // row changes, its send and its receipt stay as they were taken.
+    if (stary == 16 && d->status == 16)
+        return;
     // posto's filing that reached the gateway: the document and its receipt
     // are kept with the row for every station
     std::optional<UpoWiersza> wysylka;
@@ -314,7 +336,8 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
     else if (n == Nadawca::posto && d->status == 14 && !bezOdpowiedzi.isEmpty())
         // posto's own reason beside a filing that waits (a sent file it
         // could not read back, a question left unanswered)
-        uwaga = {0, bezOdpowiedzi};
+        // the code stays the gateway's last one
+        uwaga = {uwaga.kod, bezOdpowiedzi, {}};
     else if (d->status > 13)
         uwaga.powod.clear();
     const Wynik<> zapis = zapiszStatus(m_f, m_rodzaj, m_id, d->status, stary, kodUrzedu(m_u.firma.id_us), ref, zal,

@@ -74,7 +74,7 @@ TForm_eVAT::TForm_eVAT(QWidget *owner, db::Connection &f, Rodzaj rodzaj, int id,
     const QString edek = u.lokalizacjaEdek;
     const QString posto = u.programPosto;
     // where posto, which this screen starts, will send the declaration
-    const QString host = hostBramkiPosto(u.katalogDanych, false);
+    const Wynik<QString> host = hostBramkiPosto(u.katalogDanych, false);
     m_t = std::make_unique<Transmiter>(f, rodzaj, id, std::move(u));
 
     auto *lay = new QVBoxLayout(this);
@@ -83,9 +83,12 @@ TForm_eVAT::TForm_eVAT(QWidget *owner, db::Connection &f, Rodzaj rodzaj, int id,
     fb.setBold(true);
     Label_head->setFont(fb);
     Label_test = new QLabel(test ? QStringLiteral("*** TEST ***")
-                                 : QStringLiteral("[server: ") + host + u']',
+                                 : QStringLiteral("[server: ") + (host ? *host : host.blad()) + u']',
                             this);
-    kolor(Label_test, test ? "fuchsia" : "navy");
+    Label_test->setTextFormat(Qt::PlainText);
+    Label_test->setWordWrap(!test && !host);
+    // posto would be refused before it sends: said before the run
+    kolor(Label_test, test ? "fuchsia" : host ? "navy" : "red");
     Label_servis = new QLabel(this);
     Label_servis->setVisible(test);
     Panel_jaka = new QLabel(QLatin1String(panel(rodzaj).tekst), this);

@@ -2,6 +2,7 @@
 
 #include <inifile.h>
 #include <inivalues.h>
+#include <serviceaddress.h>
 
 #include <instalacja.h>
 
@@ -135,13 +136,17 @@ QString adresBramkiPosto(const QString &katalogProgramu, bool test)
     return QString::fromStdString(ini.readString("Uslugi", klucz, domyslny));
 }
 
-QString hostBramkiPosto(const QString &katalogProgramu, bool test)
+Wynik<QString> hostBramkiPosto(const QString &katalogProgramu, bool test)
 {
     const QString adres = adresBramkiPosto(katalogProgramu, test);
-    const QUrl url(adres);
-    if (url.host().isEmpty())
-        return adres;
-    return url.port() > 0 ? url.host() + u':' + QString::number(url.port()) : url.host();
+    // read as the library reads it before it sends: a value it refuses is
+    // said, never shown as a host it would not send to
+    const std::optional<ServiceAddress> a = parseServiceAddress(adres.toStdString());
+    if (!a)
+        return Blad{QStringLiteral("nieprawidłowy adres „") + adres + QStringLiteral("” (ustawienie [Uslugi] ")
+                    + QLatin1String(test ? "BramkaTest" : "BramkaProd") + QStringLiteral(" w posto/fiskwire.dll.ini)")};
+    const QString host = QString::fromStdString(a->host);
+    return a->port > 0 ? host + u':' + QString::number(a->port) : host;
 }
 
 Polecenie polecenieEdek(const QString &lokalizacja, bool test, const QString &folder, const QString &katalogProgramu)

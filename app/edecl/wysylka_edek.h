@@ -58,8 +58,9 @@ Polecenie polecenieEdek(const QString &lokalizacja, bool test, const QString &fo
 // it, the ministry's gateway when the key is missing.
 QString adresBramkiPosto(const QString &katalogProgramu, bool test);
 // Its host as the transmitter names it, with the port when the address
-// gives one; the address itself when it names no host.
-QString hostBramkiPosto(const QString &katalogProgramu, bool test);
+// gives one; a value that is no address (parseServiceAddress: as the library
+// reads it, which refuses it before any send) is refused, naming the setting.
+Wynik<QString> hostBramkiPosto(const QString &katalogProgramu, bool test);
 
 // The program beside the running one.
 QString sciezkaPosto();

@@ -104,12 +104,17 @@ void TabelaImportu::zarejestrujStawke(const QString &vat_ub)
     m_stawki.push_back({ub, -1});
 }
 
+bool TabelaImportu::bezKwot(const Kubelek &k)
+{
+    return zero(k.netto) && zero(k.vat);
+}
+
 int TabelaImportu::dodajDokument(const WierszImportu &naglowek, std::span<const Kubelek> kubelki)
 {
     int dodane = 0;
     const QString numer = naglowek.dokument.trimmed();
     for (const Kubelek &k : kubelki) {
-        if (zero(k.netto) && zero(k.vat))
+        if (bezKwot(k))
             continue;
         WierszImportu w = naglowek;
         w.id = ++m_id;

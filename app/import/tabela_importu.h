@@ -121,6 +121,8 @@ public:
         Money vat;
     };
     int dodajDokument(const WierszImportu &naglowek, std::span<const Kubelek> kubelki);
+    // A bucket within 0.009 of zero in both amounts: it gives no row.
+    static bool bezKwot(const Kubelek &k);
     // Enters the label in the source rate list unless it is there already
     // (cut to four characters, compared exactly).
     void zarejestrujStawke(const QString &vat_ub);

@@ -53,7 +53,10 @@ FISKWIRE_API const char16_t *edekOstatniBladTekst(void);
 /* Releases a text returned through an out-parameter; null is ignored. */
 FISKWIRE_API void edekZwolnijTekst(char16_t *ATekst);
 
-/* Certificates of the personal store (the data folder's certs/). */
+/* Certificates of the personal store (the data folder's certs/). Every call
+   after the first reads the folder again: a file put there since is listed
+   (a PKCS#12 file's password asked for then), one taken away is not; the
+   files read before keep their place in the name order unasked. */
 FISKWIRE_API int32_t edekCertyfikatIlosc(void);
 /* ADane: 1 name, 2 valid from (yyyy-mm-dd, UTC), 3 valid to, 4 serial number
    in decimal, other values an empty text. Returns the length of ARes in UTF-16
@@ -74,8 +77,9 @@ FISKWIRE_API int32_t edekCertyfikatPominiete(char16_t **ATekst);
    matches, else the only one with that serial (a serial shared by
    certificates of different issuers without the index of one of them is
    refused). Without a serial the certificate at ACertIdx (negative: the
-   first). The store is read once per process (each PKCS#12 file's password
-   is asked then) and a key once unlocked is kept; a key still locked is
+   first). The store is the one edekCertyfikatIlosc last listed (each PKCS#12
+   file's password is asked when the file is first listed) and a key once
+   unlocked is kept; a key still locked is
    asked for at every call, a wrong password again up to three times.
    0 written; 1 failure (certificate not found, ambiguous serial, key not RSA,
    key not matching, key damaged); 2 the key's password was not given or was
@@ -119,10 +123,11 @@ FISKWIRE_API int32_t jpkPodpiszAut(const char16_t *APlikWej, int32_t ATestowa, i
 /* JPK upload: 200 finished (ANrRef set, only then). Otherwise:
    the HTTP status of InitUploadSigned or FinishUpload when either was refused
    (any value but 200 and 503; the last error text holds the service's answer,
-   or "Usługa odrzuciła żądanie <krok> (HTTP n)" when it was empty);
-   0 no answer, or 503 from any step; 2 a file not readable; 3 unexpected
-   failure, an answer that cannot be acted on, or a base address that is not
-   https; 4 a part's storage request was answered other than 201; 5 the
+   or "Usługa odrzuciła żądanie <krok> (HTTP n)" when it was empty), or of a
+   part's storage request answered other than 201 ("Plik nie został przyjęty
+   (HTTP n)"); 0 no answer, or 503 from any step; 2 a file not readable;
+   3 unexpected failure, an answer that cannot be acted on, or a base address
+   that is not https; 4 a part's storage request was answered with 200; 5 the
    service named no part to store. Every result below 100 means that nothing
    was sent to completion. */
 FISKWIRE_API int32_t jpkWyslij(const char16_t *APlik, int32_t ATestowa, char16_t **ANrRef);

@@ -46,8 +46,11 @@ vimo::certstore::PasswordCallback pytanie(OtwartePliki &p)
 // What the store's reading left out decides the next question's wording.
 void zapamietajPominiete(OtwartePliki &p)
 {
+    // a PKCS#12 file listed has its key open; a PEM key is asked for at the
+    // signature, whose wrong password a listing in between does not forget
     for (const vimo::certstore::Entry &e : p.magazyn->entries())
-        p.zleHasla.erase(e.plik);
+        if (e.key)
+            p.zleHasla.erase(e.plik);
     for (const vimo::certstore::Skipped &s : p.magazyn->skipped()) {
         if (s.status == vimo::certstore::KeyStatus::WrongPassword)
             p.zleHasla.insert(s.plik);
@@ -276,15 +279,23 @@ std::string SzczegolyCertyfikatu(const vimo::certstore::Entry &e)
 
 int32_t edekCertyfikatIlosc()
 {
-    // A listing after the first asks again for the passwords of the files
-    // left out for want of one: the certificate is there, the user may now
-    // type its password right.
+    // A listing after the first reads the folder again: a file the user put
+    // there meanwhile is listed (its password asked for now), one taken away
+    // is not, and the files left out for want of a password are asked again:
+    // the certificate is there, the user may now type its password right.
+    // Files read before keep their certificate and unlocked key unasked.
     bool otwarto = false;
     OtwartePliki &p = pliki(&otwarto);
-    if (!otwarto && !p.blad && p.magazyn->reopenSkipped(pytanie(p)))
-        g_certyfikaty.reset();
-    if (!otwarto && !p.blad)
+    if (!otwarto && !p.blad) {
+        const std::vector<std::string> zmienione = p.magazyn->reread(pytanie(p));
+        for (const std::string &plik : zmienione) {
+            p.klucze.erase(plik);
+            p.zleHasla.erase(plik);  // another file under that name: asked afresh
+        }
+        if (!zmienione.empty())
+            g_certyfikaty.reset();
         zapamietajPominiete(p);
+    }
     return int32_t(certyfikaty().size());
 }
 

@@ -48,7 +48,10 @@ struct HttpOdpowiedz {
 };
 
 // A client for a conversation of several requests (cookies kept between
-// them, redirects followed when asked for). Never throws.
+// them, redirects followed when asked for, to https only). Never throws.
+// Without `przekierowania` a redirect is the answer itself (its 3xx
+// status): every request of a filing goes so, so that a redirect never
+// takes the signed document or a storage token to another host.
 class HttpKlient {
 public:
     struct Opcje {

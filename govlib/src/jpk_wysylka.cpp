@@ -238,7 +238,10 @@ int jpkWyslij2(const std::string &APlik, bool ATestowa, bool AWeryfPodpis, std::
                     if (!przytnij(odpCzesci).empty())
                         GMDebugLn("JPKPutBlob - odpowiedz: " + odpCzesci);
                     ustawBlad("Plik nie został przyjęty (HTTP " + std::to_string(status) + ")");
-                    wynik = JPK_CZESC_ODRZUCONA;
+                    // The refusal is the step's HTTP status, as at the other
+                    // two steps; only a 200 would read as the upload finished.
+                    if (status == 200)
+                        wynik = JPK_CZESC_ODRZUCONA;
                 }
                 GMDebugLn("jpkWyslij - wyjscie: " + std::to_string(wynik) + ", HTTP " + std::to_string(status) + ", Resp: " + dlugosc(odpCzesci));
                 return wynik;

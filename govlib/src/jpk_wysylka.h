@@ -13,7 +13,7 @@ namespace fw {
 constexpr int JPK_BRAK_ODPOWIEDZI = 0;      // no answer, or the service temporarily unavailable (503)
 constexpr int JPK_PLIK_NIECZYTELNY = 2;
 constexpr int JPK_BLAD = 3;                 // unexpected failure, or an answer that cannot be acted on
-constexpr int JPK_CZESC_ODRZUCONA = 4;      // a part's request was not answered with 201
+constexpr int JPK_CZESC_ODRZUCONA = 4;      // a part's request was answered with 200, not 201
 constexpr int JPK_BRAK_LISTY_CZESCI = 5;    // InitUploadSigned named no part to store
 
 // Results of jpkPobierzUPO besides the status Code of the answer.

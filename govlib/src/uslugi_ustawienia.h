@@ -7,6 +7,8 @@
 
 #include "frame.h"
 
+#include <serviceaddress.h>
+
 namespace fw {
 
 struct UstawieniaUslug {
@@ -53,8 +55,11 @@ inline bool adresDozwolony(const std::string &adres, bool httpLoopback)
 
 inline UstawieniaUslug ustawieniaUslug();
 
-// The base address of a service from its setting, checked; throws
-// std::runtime_error naming the setting when it is not https.
+// The base address of a service from its setting, checked before any
+// request; throws std::runtime_error naming the setting when it is not
+// https, or is no address at all (read as the program reads it to name the
+// host: parseServiceAddress). A value that is no address is never replaced
+// by the ministry's: only a missing key gives that.
 inline std::string adresUslugi(const char *klucz, const std::string &adres)
 {
     if (adres.empty())
@@ -63,6 +68,13 @@ inline std::string adresUslugi(const char *klucz, const std::string &adres)
     if (!adresDozwolony(adres, ustawieniaUslug().httpLoopback))
         throw std::runtime_error(std::string("Adres usługi musi zaczynać się od https:// (ustawienie [Uslugi] ")
                                  + klucz + " w fiskwire.dll.ini)");
+    if (!vimo::parseServiceAddress(adres)) {
+        const bool komentarz = adres.find_first_of(";#") != std::string::npos;
+        throw std::runtime_error("Nieprawidłowy adres usługi „" + adres + "” (ustawienie [Uslugi] " + klucz
+                                 + " w fiskwire.dll.ini"
+                                 + (komentarz ? "; komentarz zapisz w osobnym wierszu, zaczynając go od średnika" : "")
+                                 + ")");
+    }
     return adres;
 }
 

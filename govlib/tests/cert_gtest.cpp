@@ -100,17 +100,32 @@ TEST_F(FwMagazyn, OrderIsByFileNameAndTheListIsKept)
     EXPECT_EQ(utf8(t), "Uszkodzony plik certyfikatu (plik zepsuty.pem)");
     edekZwolnijTekst(t);
 
-    // Added after the first look: not counted until the library is loaded
-    // again, and the details keep to the list the user saw, so an index
-    // always names the certificate shown at it.
+    // Added after the first look: the details keep to the list the user
+    // saw, so an index always names the certificate shown at it, until the
+    // next listing reads the folder again and counts it.
     CertOpis c;
     c.cn = "Trzeci";
     dodaj("c.pem", c);
-    EXPECT_EQ(edekCertyfikatIlosc(), 2);
     edekCertyfikatPokaz(2);
     EXPECT_EQ(ostatnieSzczegoly.find("Trzeci"), std::string::npos);
     edekCertyfikatPokaz(1);
     EXPECT_NE(ostatnieSzczegoly.find("Drugi"), std::string::npos);
+    ASSERT_EQ(edekCertyfikatIlosc(), 3);
+    EXPECT_EQ(pole(2, 1), "Trzeci");
+    edekCertyfikatPokaz(2);
+    EXPECT_NE(ostatnieSzczegoly.find("Trzeci"), std::string::npos);
+
+    // A file taken away leaves the list at the next listing, and one
+    // written anew under its name (a renewed certificate) is read anew.
+    std::filesystem::remove(certs("b.pem"));
+    CertOpis odnowiony;
+    odnowiony.cn = "Pierwszy odnowiony";
+    odnowiony.serial = 77;
+    dodaj("a.crt", odnowiony);
+    ASSERT_EQ(edekCertyfikatIlosc(), 2);
+    EXPECT_EQ(pole(0, 1), "Pierwszy odnowiony");
+    EXPECT_EQ(pole(0, 4), "77");
+    EXPECT_EQ(pole(1, 1), "Trzeci");
 }
 
 TEST_F(FwMagazyn, PkcsTwelveAsksForItsPasswordThroughTheHost)

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -155,6 +156,30 @@ void zapisz(const std::string &plik, const std::string &tresc)
     f << tresc;
 }
 
+namespace {
+
+std::string wzorTymczasowy(const std::string &przedrostek)
+{
+    return (std::filesystem::temp_directory_path() / (przedrostek + "XXXXXX")).string();
+}
+
+} // namespace
+
+std::string nowyFolder(const std::string &przedrostek)
+{
+    std::string wzor = wzorTymczasowy(przedrostek);
+    if (!mkdtemp(wzor.data()))
+        throw std::runtime_error("mkdtemp " + wzor);
+    return wzor;
+}
+
+std::string nowyPlik(const std::string &przedrostek, int *fd)
+{
+    std::string wzor = wzorTymczasowy(przedrostek);
+    *fd = mkstemp(wzor.data());
+    return *fd < 0 ? std::string() : wzor;
+}
+
 bool istnieje(const std::string &plik)
 {
     return std::filesystem::exists(plik);
@@ -162,8 +187,8 @@ bool istnieje(const std::string &plik)
 
 int uruchom(const std::vector<std::string> &argv, std::string *wyjscie)
 {
-    char wzor[] = "/tmp/fwtest-outXXXXXX";
-    const int fd = mkstemp(wzor);
+    int fd = -1;
+    const std::string wzor = nowyPlik("fwtest-out", &fd);
     if (fd < 0)
         return -1;
     posix_spawn_file_actions_t akcje;
@@ -182,7 +207,7 @@ int uruchom(const std::vector<std::string> &argv, std::string *wyjscie)
     const bool ok = r == 0 && waitpid(pid, &status, 0) == pid;
     if (wyjscie)
         *wyjscie = wczytaj(wzor);
-    unlink(wzor);
+    unlink(wzor.c_str());
     return ok && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -198,9 +223,7 @@ std::string utf8(const char16_t *s)
 
 void Srodowisko::SetUp()
 {
-    char wzor[] = "/tmp/fwtestXXXXXX";
-    ASSERT_NE(mkdtemp(wzor), nullptr);
-    m_dir = wzor;
+    m_dir = nowyFolder("fwtest");
     std::filesystem::create_directory(m_dir + "/certs");
     char cwd[PATH_MAX];
     m_poprzedni = getcwd(cwd, sizeof cwd) ? cwd : "/";

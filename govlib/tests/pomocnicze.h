@@ -37,6 +37,12 @@ void zapiszKluczPem(const std::string &plik, EVP_PKEY *klucz, const char *haslo 
 void zapiszPem(const std::string &plik, X509 *cert, EVP_PKEY *klucz, const char *haslo = nullptr);
 void zapiszP12(const std::string &plik, X509 *cert, EVP_PKEY *klucz, const char *haslo, const char *nazwa = nullptr);
 
+// A new folder (or, `plik`, a new open file whose descriptor goes to *fd)
+// named `przedrostek` + six random characters in the run's temporary folder
+// ($TMPDIR), so that a stopped run leaves nothing in a folder of everyone's.
+std::string nowyFolder(const std::string &przedrostek);
+std::string nowyPlik(const std::string &przedrostek, int *fd);
+
 std::string wczytaj(const std::string &plik);
 void zapisz(const std::string &plik, const std::string &tresc);
 bool istnieje(const std::string &plik);

@@ -36,8 +36,7 @@ struct UslugiBramka : ::testing::Test {
     std::string dokument;
     void SetUp() override
     {
-        char wzor[] = "/tmp/fiskwire-bramka-XXXXXX";
-        dir = mkdtemp(wzor);
+        dir = testfw::nowyFolder("fiskwire-bramka-");
         dokument = (dir / "deklaracja.xml").string();
         std::ofstream(dokument, std::ios::binary) << "<Deklaracja>zażółć &amp; gęślą</Deklaracja>";
         fw::ustawUstawienie("Uslugi", "PlikCA", testPki().caCert);

@@ -398,6 +398,9 @@ TEST_F(UslugiJpk, AnswersThatMustNotPassForSuccessTable)
     };
     const Przypadek przypadki[] = {
         {{{"part_status", 200}}, fw::JPK_CZESC_ODRZUCONA, 1, "Plik nie został przyjęty (HTTP 200)", "200 is not 201"},
+        // the storage's refusal is its HTTP status, as at the other steps
+        {{{"part_status", 302}}, 302, 1, "Plik nie został przyjęty (HTTP 302)", "a redirect at the part"},
+        {{{"part_status", 403}}, 403, 1, "Plik nie został przyjęty (HTTP 403)", "a part refused"},
         {{{"no_list", true}}, fw::JPK_BRAK_LISTY_CZESCI, 0, "Usługa nie wskazała", "no part list"},
         {{{"file_name_override", "../b.xml"}}, fw::JPK_BLAD, 0, "Błąd podczas wysyłania: serwer wskazał plik spoza", "path in FileName"},
         {{{"file_name_override", "a.xml"}}, fw::JPK_BLAD, 0, "Błąd podczas wysyłania: serwer wskazał plik spoza", "not a part of the envelope"},

@@ -24,8 +24,7 @@ struct UslugiMicro : ::testing::Test {
     std::string jpk, wyj;
     void SetUp() override
     {
-        char wzor[] = "/tmp/fiskwire-micro-XXXXXX";
-        dir = mkdtemp(wzor);
+        dir = testfw::nowyFolder("fiskwire-micro-");
         jpk = (dir / "micro.xml").string();
         wyj = (dir / "micro.msg").string();
         std::ofstream(jpk, std::ios::binary) << "<JPK>\r\nmicro ż</JPK>";

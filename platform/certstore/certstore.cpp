@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <system_error>
 
 namespace vimo::certstore {
@@ -224,50 +225,116 @@ bool Store::open(const PasswordCallback &haslo)
 {
     m_entries.clear();
     m_skipped.clear();
-    m_errorCode = 0;
+    m_stamps.clear();
+    return read(haslo, nullptr);
+}
+
+std::vector<std::string> Store::reread(const PasswordCallback &haslo)
+{
+    std::vector<std::string> changed;
+    (void)read(haslo, &changed);
+    return changed;
+}
+
+namespace {
+
+// What a file was when it was read: a file written anew under the same name
+// (a certificate renewed) is read again.
+Store::Stamp stampOf(const fs::path &p)
+{
     std::error_code ec;
-    if (!fs::exists(m_folder, ec))
-        return true;
+    Store::Stamp s;
+    s.time = fs::last_write_time(p, ec);
+    s.size = fs::file_size(p, ec);
+    return s;
+}
+
+} // namespace
+
+bool Store::read(const PasswordCallback &haslo, std::vector<std::string> *changed)
+{
+    std::error_code ec;
     std::vector<fs::path> files;
-    fs::directory_iterator it(m_folder, ec);
-    if (ec) {
-        m_errorCode = ec.value();
-        return false;
+    if (fs::exists(m_folder, ec)) {
+        fs::directory_iterator it(m_folder, ec);
+        if (ec) {
+            // what was read before stays: the folder may come back
+            m_errorCode = ec.value();
+            return false;
+        }
+        for (const fs::directory_entry &de : it) {
+            std::error_code fe;
+            if (de.is_regular_file(fe) && kindOf(de.path()) != Kind::None)
+                files.push_back(de.path());
+        }
     }
-    for (const fs::directory_entry &de : it) {
-        std::error_code fe;
-        if (de.is_regular_file(fe) && kindOf(de.path()) != Kind::None)
-            files.push_back(de.path());
-    }
+    m_errorCode = 0;
     std::sort(files.begin(), files.end(),
               [](const fs::path &a, const fs::path &b) { return a.filename().string() < b.filename().string(); });
 
+    auto note = [changed](const std::string &plik) {
+        if (changed)
+            changed->push_back(plik);
+    };
+    std::vector<Entry> entries;
+    std::vector<Skipped> skipped;
+    std::map<std::string, Stamp> stamps;
     for (const fs::path &p : files) {
         const std::string plik = p.string();
+        const Stamp stamp = stampOf(p);
+        stamps[plik] = stamp;
+        const auto before = m_stamps.find(plik);
+        const bool same = before != m_stamps.end() && before->second.time == stamp.time
+                          && before->second.size == stamp.size;
+        bool poZlym = false;
+        if (same) {
+            const auto e = std::find_if(m_entries.begin(), m_entries.end(), [&plik](const Entry &x) { return x.plik == plik; });
+            if (e != m_entries.end()) {
+                entries.push_back(std::move(*e));
+                continue;
+            }
+            const auto s = std::find_if(m_skipped.begin(), m_skipped.end(), [&plik](const Skipped &x) { return x.plik == plik; });
+            // only a password can change what an unchanged file gives
+            if (s != m_skipped.end() && s->status != KeyStatus::Aborted && s->status != KeyStatus::WrongPassword) {
+                skipped.push_back(*s);
+                continue;
+            }
+            poZlym = s != m_skipped.end() && s->status == KeyStatus::WrongPassword;
+        }
         if (kindOf(p) == Kind::Pkcs12) {
             Pkcs12Parts parts;
-            const KeyResult k = openPkcs12(plik, haslo, parts, false);
+            const KeyResult k = openPkcs12(plik, haslo, parts, poZlym);
             if (k.status != KeyStatus::Ok) {
-                m_skipped.push_back({plik, k.status});
+                skipped.push_back({plik, k.status});
+                if (!same)
+                    note(plik);
                 continue;
             }
-            m_entries.push_back(entryOfPkcs12(plik, parts));
-        } else {
-            Entry e;
-            e.plik = plik;
-            std::string data;
-            if (readFile(e.plik, data)) {
-                BioPtr bio = memBio(data);
-                e.cert.reset(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
-                ERR_clear_error();
-            }
-            if (!e.cert) {
-                m_skipped.push_back({plik, KeyStatus::Damaged});
-                continue;
-            }
-            m_entries.push_back(std::move(e));
+            entries.push_back(entryOfPkcs12(plik, parts));
+            note(plik);
+            continue;
         }
+        Entry e;
+        e.plik = plik;
+        std::string data;
+        if (readFile(e.plik, data)) {
+            BioPtr bio = memBio(data);
+            e.cert.reset(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
+            ERR_clear_error();
+        }
+        note(plik);
+        if (!e.cert) {
+            skipped.push_back({plik, KeyStatus::Damaged});
+            continue;
+        }
+        entries.push_back(std::move(e));
     }
+    for (const auto &[plik, stamp] : m_stamps)
+        if (stamps.count(plik) == 0)
+            note(plik);
+    m_entries = std::move(entries);
+    m_skipped = std::move(skipped);
+    m_stamps = std::move(stamps);
     return true;
 }
 

@@ -11,7 +11,10 @@
 // of the same file. Further certificates of a file are its chain and are not
 // listed.
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,15 +86,31 @@ public:
     // place in the name order. Whether the list changed.
     bool reopenSkipped(const PasswordCallback &haslo);
 
+    // Reads the folder again, for a file put there (or taken away) while the
+    // program runs: a new file, or one written anew, is read (its password
+    // asked for), a file gone leaves the list, one left out for want of its
+    // password is asked for again, and the others keep what they gave
+    // without a question. The files whose entry came, went or was read anew;
+    // a folder that cannot be read keeps the list (errorCode() says why).
+    std::vector<std::string> reread(const PasswordCallback &haslo);
+
     // The private key of an entry, checked to belong to its certificate; a
     // wrong password is asked for again, kProbHasla times in all.
     KeyResult privateKey(const Entry &entry, const PasswordCallback &haslo) const;
 
+    struct Stamp {
+        std::filesystem::file_time_type time{};
+        std::uintmax_t size = 0;
+    };
+
 private:
+    bool read(const PasswordCallback &haslo, std::vector<std::string> *changed);
+
     std::string m_folder;
     int m_errorCode = 0;
     std::vector<Entry> m_entries;
     std::vector<Skipped> m_skipped;
+    std::map<std::string, Stamp> m_stamps;  // every file read, entry or not
 };
 
 } // namespace vimo::certstore

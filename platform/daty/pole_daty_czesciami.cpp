@@ -1,8 +1,11 @@
 #include "pole_daty_czesciami.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -37,6 +40,9 @@ int dniMiesiaca(int rok, int mc)
 // the field sees first), nor Esc, which gives the date of before back.
 bool konczyWpisywanie(const QKeyEvent *e)
 {
+    // a date pasted is typed into what is being typed, as its keys would be
+    if (e->matches(QKeySequence::Paste))
+        return false;
     const int k = e->key();
     switch (k) {
     case Qt::Key_Return:
@@ -110,6 +116,17 @@ bool znakObcy(const QString &t)
     return true;
 }
 
+QAction *akcjaWklejenia(const QMenu *menu)
+{
+    // Named by its text alone, in the language the line edit gave it,
+    // the shortcut after a tab.
+    const QString nazwa = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction *a : menu->actions())
+        if (a->text().section(u'\t', 0, 0) == nazwa)
+            return a;
+    return nullptr;
+}
+
 PoleDatyCzesciami::PoleDatyCzesciami(QWidget *rodzic, bool mozeBycPusta) : QDateEdit(rodzic), m_mozeBycPusta(mozeBycPusta)
 {
     setDisplayFormat(kFormat);
@@ -119,6 +136,8 @@ PoleDatyCzesciami::PoleDatyCzesciami(QWidget *rodzic, bool mozeBycPusta) : QDate
         setSpecialValueText(QStringLiteral(" "));
         setDate(dzienZero());
     }
+    // its context menu, met as it is shown (`eventFilter`)
+    lineEdit()->installEventFilter(this);
     // A date set from outside ends what was being typed.
     connect(this, &QDateEdit::dateChanged, this, [this] {
         if (!m_ustawiam) {
@@ -219,6 +238,19 @@ bool PoleDatyCzesciami::event(QEvent *e)
 {
     // The shortcut check reaches the focused field before the press goes
     // to anyone, the window's own filters included.
+    if (e->type() == QEvent::ShortcutOverride && wTrakcie() && !isReadOnly()) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        // A sign no date has, typed within a date, is refused as any other
+        // is, though the window takes it for its own key ("-" the day
+        // before): the digits typed so far are not dropped for it.
+        if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && znakObcy(k->text())) {
+            const int klawisz = k->key();
+            keyPressEvent(k);
+            new ZjadaczKlawisza(klawisz);
+            e->accept();
+            return true;
+        }
+    }
     if (e->type() == QEvent::ShortcutOverride && konczyWpisywanie(static_cast<QKeyEvent *>(e))) {
         const int klawisz = static_cast<QKeyEvent *>(e)->key();
         if (!zakonczWpisywanie()) {
@@ -246,12 +278,12 @@ bool PoleDatyCzesciami::calyZaznaczony() const
     return e->hasSelectedText() && e->selectedText() == e->text();
 }
 
-void PoleDatyCzesciami::pokazWpisywane()
+void PoleDatyCzesciami::pokazWpisywane(qsizetype kursor)
 {
     QLineEdit *e = lineEdit();
     const QSignalBlocker b(e);
     e->setText(m_bufor);
-    e->setCursorPosition(int(m_bufor.size()));
+    e->setCursorPosition(int(kursor < 0 ? m_bufor.size() : std::min(kursor, m_bufor.size())));
 }
 
 void PoleDatyCzesciami::ustawWewnetrznie(const QDate &d)
@@ -262,7 +294,17 @@ void PoleDatyCzesciami::ustawWewnetrznie(const QDate &d)
 
 bool PoleDatyCzesciami::dopisz(const QString &znak)
 {
-    const QString k = m_bufor + znak;
+    // Where the key goes: after what was typed, or where an editing key
+    // has put the cursor in it (over the text selected there).
+    const QLineEdit *le = lineEdit();
+    qsizetype od = m_bufor.size(), ile = 0;
+    if (le->text() == m_bufor) {
+        od = le->hasSelectedText() ? le->selectionStart() : le->cursorPosition();
+        ile = le->hasSelectedText() ? le->selectedText().size() : 0;
+    }
+    QString k = m_bufor;
+    k.replace(od, ile, znak);
+    const bool naKoncu = od + ile == m_bufor.size();
     const OdczytDaty o = czytajDate(k, rokPracy());
     // No date can come of it: the key is refused, never dropped, so that
     // what follows it does not make another date ("17.13.2026" 17.01.2026).
@@ -271,7 +313,9 @@ bool PoleDatyCzesciami::dopisz(const QString &znak)
         return false;
     }
     m_bufor = k;
-    if (o.pelna) {
+    // The year whole at the end: the date is taken. Typed within the text,
+    // more may still be typed there; the typing ends as any does.
+    if (o.pelna && naKoncu) {
         const bool wziety = zatwierdz();
         m_poWpisaniu = wziety;
         return wziety;
@@ -279,8 +323,57 @@ bool PoleDatyCzesciami::dopisz(const QString &znak)
     // What already reads as a date is the field's date, so that a screen
     // reading it before the field is left sees what was typed.
     ustawWewnetrznie(o.stan == StanDaty::Dobra && wZakresie(o.data) ? o.data : m_przed);
-    pokazWpisywane();
+    pokazWpisywane(od + znak.size());
     return true;
+}
+
+void PoleDatyCzesciami::usun(bool wstecz)
+{
+    const QLineEdit *le = lineEdit();
+    qsizetype od = 0, ile = 0;
+    if (le->text() == m_bufor && le->hasSelectedText()) {
+        od = le->selectionStart();
+        ile = le->selectedText().size();
+    } else {
+        const qsizetype kursor = le->text() == m_bufor ? le->cursorPosition() : m_bufor.size();
+        od = wstecz ? kursor - 1 : kursor;
+        ile = od >= 0 && od < m_bufor.size() ? 1 : 0;
+        od = std::clamp<qsizetype>(od, 0, m_bufor.size());
+    }
+    m_bufor.remove(od, ile);
+    const OdczytDaty o = czytajDate(m_bufor, rokPracy());
+    ustawWewnetrznie(o.stan == StanDaty::Dobra && wZakresie(o.data) ? o.data : m_przed);
+    pokazWpisywane(od);
+}
+
+void PoleDatyCzesciami::wklej(const QString &tekst)
+{
+    const QString t = tekst.trimmed();
+    if (t.isEmpty() || isReadOnly())
+        return;
+    const QScopedValueRollback<bool> wKlawiszu(m_wKlawiszu, true);
+    if (!m_wpisywanie) {
+        // over the whole text, as a date typed is; else into the text shown
+        edytuj(calyZaznaczony() || pusta() ? QString() : lineEdit()->text());
+    }
+    for (const QChar c : t) {
+        // a sign after the year whole is a key more of that date
+        m_wpisywanie = true;
+        if (!dopisz(QString(c)))
+            return;
+    }
+}
+
+void PoleDatyCzesciami::edytuj(const QString &tekst)
+{
+    m_wpisywanie = true;
+    m_poWpisaniu = false;
+    // a part being typed keeps the date of before it
+    if (!m_czesciami)
+        m_przed = date();
+    m_czesciami = false;
+    m_cyfraPrzeskoku.clear();
+    m_bufor = tekst;
 }
 
 bool PoleDatyCzesciami::zatwierdz()
@@ -339,7 +432,10 @@ bool PoleDatyCzesciami::odrzucCyfreCzesci(const QString &cyfra, QString *wpisane
     else
         t.insert(le->cursorPosition(), cyfra);
     QStringList cz = t.split(u'.');
-    int sekcja = currentSectionIndex();
+    // The part the digit goes into is the one where the cursor is in the
+    // text shown: the date edit's own may be another after the field has
+    // shown a date typed whole.
+    int sekcja = int(przed.left(le->hasSelectedText() ? le->selectionStart() : le->cursorPosition()).count(u'.'));
     if (cz.size() != sectionCount() || sekcja < 0 || sekcja >= sectionCount())
         return false;
     // The digit after a one-digit part the field moved over belongs to
@@ -474,6 +570,13 @@ void PoleDatyCzesciami::odrzuc(int sekcja, const QString &powod, const QString &
 void PoleDatyCzesciami::keyPressEvent(QKeyEvent *e)
 {
     const QScopedValueRollback<bool> wKlawiszu(m_wKlawiszu, true);
+    // A date pasted is typed as its keys would be, refused at the same
+    // sign: the date edit would drop a text it cannot read without a word.
+    if (e->matches(QKeySequence::Paste) && !isReadOnly()) {
+        wklej(QGuiApplication::clipboard()->text());
+        e->accept();
+        return;
+    }
     const bool zwykly = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     const bool znak = zwykly && znakDaty(e->text());
     const bool cyfra = znak && e->text().at(0).isDigit();
@@ -505,12 +608,32 @@ void PoleDatyCzesciami::keyPressEvent(QKeyEvent *e)
         }
         switch (e->key()) {
         case Qt::Key_Backspace:
-            m_bufor.chop(1);
+        case Qt::Key_Delete:
+            if (!zwykly)
+                break;
+            usun(e->key() == Qt::Key_Backspace);
+            e->accept();
+            return;
+        // The cursor moves in what was typed, as it is shown, for a key to
+        // be typed or taken away there; the date edit would read it as a
+        // date of its own.
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            if (!zwykly)
+                break;
             {
-                const OdczytDaty o = czytajDate(m_bufor, rokPracy());
-                ustawWewnetrznie(o.stan == StanDaty::Dobra && wZakresie(o.data) ? o.data : m_przed);
+                QLineEdit *tekst = lineEdit();
+                // the date edit would move it to a part of its own
+                const QSignalBlocker b(tekst);
+                const int n = int(m_bufor.size());
+                const int k = std::min(tekst->cursorPosition(), n);
+                tekst->setCursorPosition(e->key() == Qt::Key_Home  ? 0
+                                      : e->key() == Qt::Key_End ? n
+                                      : e->key() == Qt::Key_Left ? std::max(k - 1, 0)
+                                                                 : std::min(k + 1, n));
             }
-            pokazWpisywane();
             e->accept();
             return;
         case Qt::Key_Escape:
@@ -541,7 +664,20 @@ void PoleDatyCzesciami::keyPressEvent(QKeyEvent *e)
         selectAll();
         e->accept();
         return;
+    } else if (zwykly && !isReadOnly() && (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace)) {
+        // Backspace or Delete takes a sign away from the date as it is
+        // shown, which is then typed on as a date typed whole is: the date
+        // edit would take the digit from its part and fill the part in its
+        // own way ("15.12.2026" and Backspace became 15.12.0202), or move
+        // the cursor only.
+        if (!pusta()) {
+            edytuj(lineEdit()->text());
+            usun(e->key() == Qt::Key_Backspace);
+        }
+        e->accept();
+        return;
     }
+
     if (obcy) {
         if (!m_czesciami)
             m_przed = date();
@@ -612,6 +748,25 @@ void PoleDatyCzesciami::focusOutEvent(QFocusEvent *e)
     m_poWpisaniu = false;
     odrzucPozostawione();
     QDateEdit::focusOutEvent(e);
+}
+
+bool PoleDatyCzesciami::eventFilter(QObject *o, QEvent *e)
+{
+    // The text's context menu, shown: its Paste pastes as Ctrl+V does, once
+    // the menu has gone, instead of handing the text to the date edit,
+    // which drops a date it cannot read without a word.
+    if (o == lineEdit() && e->type() == QEvent::ChildPolished) {
+        auto *menu = qobject_cast<QMenu *>(static_cast<QChildEvent *>(e)->child());
+        QAction *wklejenie = menu ? akcjaWklejenia(menu) : nullptr;
+        if (wklejenie && !wklejenie->property("wklejaDate").toBool()) {
+            wklejenie->setProperty("wklejaDate", true);
+            disconnect(wklejenie, &QAction::triggered, lineEdit(), nullptr);
+            connect(wklejenie, &QAction::triggered, this, [this] {
+                QTimer::singleShot(0, this, [this] { wklej(QGuiApplication::clipboard()->text()); });
+            });
+        }
+    }
+    return QDateEdit::eventFilter(o, e);
 }
 
 bool PoleDatyCzesciami::focusNextPrevChild(bool dalej)

@@ -9,6 +9,9 @@
 
 #include <functional>
 
+class QAction;
+class QMenu;
+
 namespace vimo::daty {
 
 // The date edit ("dd.MM.yyyy") under every date field of both programs.
@@ -29,6 +32,11 @@ namespace vimo::daty {
 // makes no date of the field's range is refused, and so is a letter or a
 // sign no date has, typed whole or part by part. Tab leaves the field,
 // never going to its next part: the arrows and the mouse go there.
+//
+// Editing keys act on the text shown: Backspace or Delete takes a sign
+// from it and the rest is typed on as a date typed whole, Home, End and the
+// arrows move in it; a paste is typed as its keys. What is shown is read
+// when the typing ends, never left to the date edit's own reading.
 //
 // A refusal says "Uwaga", the reason and what was typed; the date of before
 // the typing comes back, and the field has the focus again, its part or its
@@ -63,6 +71,9 @@ public:
 
     // Whether a date is being typed in one go (the field shows what was typed).
     bool wpisywanie() const { return m_wpisywanie; }
+    // Whether a date is being typed, in one go or part by part: a sign no
+    // date has is then refused, though a window takes it for its own key.
+    bool wTrakcie() const { return m_wpisywanie || m_czesciami; }
 
     // Ends what is being typed as leaving the field would: the date typed
     // taken, or refused at once with the date before back and the focus
@@ -100,12 +111,20 @@ protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     bool focusNextPrevChild(bool dalej) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     bool calyZaznaczony() const;
-    // A date typed in one go: a character added, the typing ended, given up.
+    // A date typed in one go: a character added at the cursor, one taken
+    // away before it (Backspace) or after it (Delete), a text pasted, the
+    // typing ended, given up.
     bool dopisz(const QString &znak);
-    void pokazWpisywane();
+    void usun(bool wstecz);
+    void wklej(const QString &tekst);
+    // The typing in one go begun over `tekst` (the text shown, or nothing).
+    void edytuj(const QString &tekst);
+    // what was typed, the cursor at `kursor` (its end when -1)
+    void pokazWpisywane(qsizetype kursor = -1);
     void ustawWewnetrznie(const QDate &d);
     bool wZakresie(const QDate &d) const;
     bool zatwierdz();
@@ -151,6 +170,9 @@ bool znakDaty(const QString &t);
 // A key's text that is a printable sign but none of those (a letter, "-",
 // "/", a space): refused in a date field, never swallowed.
 bool znakObcy(const QString &t);
+
+// The Paste of a text's context menu (`QLineEdit::createStandardContextMenu`).
+QAction *akcjaWklejenia(const QMenu *menu);
 
 // After a warning box over a date field: false when the field went with its
 // window meanwhile; else the field's window is the active one again and the

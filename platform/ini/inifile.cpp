@@ -204,13 +204,14 @@ LoadStatus loadDocument(const std::filesystem::path &path, IniEncoding encoding,
         doc.bom = true;
         rest.remove_prefix(kBom.size());
     }
+    // CR LF, LF or a CR alone ends a line: a file with CR-only line ends is
+    // many lines, not one
     while (!rest.empty()) {
-        const std::size_t nl = rest.find('\n');
-        std::string_view line = rest.substr(0, nl);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        doc.lines.emplace_back(line);
-        rest = nl == std::string_view::npos ? std::string_view{} : rest.substr(nl + 1);
+        const std::size_t nl = rest.find_first_of("\r\n");
+        doc.lines.emplace_back(rest.substr(0, nl));
+        if (nl == std::string_view::npos)
+            break;
+        rest = rest.substr(nl + (rest.substr(nl, 2) == "\r\n" ? 2 : 1));
     }
     return LoadStatus::Loaded;
 }
@@ -484,32 +485,78 @@ IniWriteResult modifyFile(const std::filesystem::path &path, IniEncoding encodin
 
 } // namespace
 
+namespace {
+
+// Replaces the key's line in the first copy of the section, or adds
+// "key=value" after the section's last line, or adds the section at the end.
+void setKey(Document &doc, const Codec &codec, std::string_view section, std::string_view key, std::string_view value)
+{
+    const std::string encodedValue = codec.encode(value);
+    const auto range = findSection(doc, codec, section);
+    if (!range) {
+        doc.lines.push_back("[" + codec.encode(trim(section)) + "]");
+        doc.lines.push_back(codec.encode(trim(key)) + "=" + encodedValue);
+        return;
+    }
+    if (const auto index = findKey(doc, codec, *range, key)) {
+        // The key keeps its spelling in the file.
+        const std::string name(parseLine(doc.lines[*index]).name);
+        doc.lines[*index] = name + "=" + encodedValue;
+        return;
+    }
+    // After the section's last non-blank line, so that a blank line
+    // parting it from the next section stays where it was.
+    std::size_t at = range->end;
+    while (at > range->begin + 1 && trim(doc.lines[at - 1]).empty())
+        --at;
+    doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at), codec.encode(trim(key)) + "=" + encodedValue);
+}
+
+// Removes every line of the key in every copy of the section but the line
+// `keep`; whether one went.
+bool eraseKeyLines(Document &doc, const Codec &codec, std::string_view section, std::string_view key,
+                   std::optional<std::size_t> keep = std::nullopt)
+{
+    const std::string foldedSection = foldCase(trim(section));
+    const std::string foldedKey = foldCase(trim(key));
+    std::vector<std::size_t> gone;
+    bool inSection = false;
+    for (std::size_t i = 0; i < doc.lines.size(); ++i) {
+        const Line line = parseLine(doc.lines[i]);
+        if (line.kind == LineKind::Section)
+            inSection = codec.sameName(line.name, foldedSection);
+        else if (inSection && line.kind == LineKind::Key && i != keep && codec.sameName(line.name, foldedKey))
+            gone.push_back(i);
+    }
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it)
+        doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(*it));
+    return !gone.empty();
+}
+
+} // namespace
+
 IniWriteResult IniFile::writeString(std::string_view section, std::string_view key, std::string_view value)
 {
     if (std::string why = refusal(section, key, value); !why.empty())
         return {"Unable to write to " + m_path.string() + ": " + why};
 
     return modifyFile(m_path, m_encoding, [&](Document &doc, const Codec &codec) {
-        const std::string encodedValue = codec.encode(value);
+        setKey(doc, codec, section, key, value);
+        return true;
+    });
+}
+
+IniWriteResult IniFile::writeStringOnce(std::string_view section, std::string_view key, std::string_view value)
+{
+    if (std::string why = refusal(section, key, value); !why.empty())
+        return {"Unable to write to " + m_path.string() + ": " + why};
+
+    // one replacement of the file: never a file with the new line and an
+    // older one after it
+    return modifyFile(m_path, m_encoding, [&](Document &doc, const Codec &codec) {
+        setKey(doc, codec, section, key, value);
         const auto range = findSection(doc, codec, section);
-        if (!range) {
-            doc.lines.push_back("[" + codec.encode(trim(section)) + "]");
-            doc.lines.push_back(codec.encode(trim(key)) + "=" + encodedValue);
-            return true;
-        }
-        if (const auto index = findKey(doc, codec, *range, key)) {
-            // The key keeps its spelling in the file.
-            const std::string name(parseLine(doc.lines[*index]).name);
-            doc.lines[*index] = name + "=" + encodedValue;
-            return true;
-        }
-        // After the section's last non-blank line, so that a blank line
-        // parting it from the next section stays where it was.
-        std::size_t at = range->end;
-        while (at > range->begin + 1 && trim(doc.lines[at - 1]).empty())
-            --at;
-        doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at),
-                         codec.encode(trim(key)) + "=" + encodedValue);
+        eraseKeyLines(doc, codec, section, key, range ? findKey(doc, codec, *range, key) : std::nullopt);
         return true;
     });
 }
@@ -537,21 +584,11 @@ IniWriteResult IniFile::eraseSection(std::string_view section)
 
 IniWriteResult IniFile::deleteKey(std::string_view section, std::string_view key)
 {
-    return modifyFile(m_path, m_encoding, [&](Document &doc, const Codec &codec) {
-        const auto range = findSection(doc, codec, section);
-        if (!range)
-            return false;
-        SectionRange rest = *range;
-        bool changed = false;
-        // Every copy of the key in the section goes, so that no older
-        // duplicate shows through.
-        while (const auto index = findKey(doc, codec, rest, key)) {
-            doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(*index));
-            --rest.end;
-            changed = true;
-        }
-        return changed;
-    });
+    // Every copy of the key in the section, and in every copy of the
+    // section, goes, so that no older duplicate shows through, also to a
+    // reading that takes the last of a key.
+    return modifyFile(m_path, m_encoding,
+                      [&](Document &doc, const Codec &codec) { return eraseKeyLines(doc, codec, section, key); });
 }
 
 } // namespace vimo

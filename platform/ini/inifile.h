@@ -28,7 +28,7 @@ struct [[nodiscard]] IniWriteResult {
 // and every write rewrites the file at once, keeping every other line
 // (comments, blank lines, keys the program does not know) as it was. The
 // new file replaces the old one by rename, so a crash never leaves half a
-// file. Lines are written with CR LF; LF alone is read too.
+// file. Lines are written with CR LF; LF or CR alone is read too.
 //
 // Section and key names are matched without regard to case (ASCII and the
 // Latin letters, Polish ones included) and with surrounding blanks ignored;
@@ -65,9 +65,16 @@ public:
     // line, or adds the section at the end of the file. Creates the file,
     // but not its folder. A value cannot hold a line break.
     IniWriteResult writeString(std::string_view section, std::string_view key, std::string_view value);
+    // As writeString, and every other line of the key, in the section and in
+    // every later copy of it, goes: a reading that takes the last of a key
+    // (IniValues, the e-services library's) then reads what was written, as
+    // this one does.
+    IniWriteResult writeStringOnce(std::string_view section, std::string_view key, std::string_view value);
     IniWriteResult writeInteger(std::string_view section, std::string_view key, int value);
-    // Removes the section's header and every line up to the next section.
+    // Removes the section's header and every line up to the next section,
+    // in every copy of the section.
     IniWriteResult eraseSection(std::string_view section);
+    // Removes every line of the key, in every copy of the section.
     IniWriteResult deleteKey(std::string_view section, std::string_view key);
 
 private:

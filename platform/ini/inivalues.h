@@ -13,14 +13,16 @@ namespace vimo {
 // naming what the library will use (the gateway's host), reads the file with
 // the same one. Plain C++, so that the library links it without Qt.
 //
-// A UTF-8 byte-order mark is skipped; lines end with LF, a CR before it is
-// dropped; blanks (space, tab) around a line, a name and a value are
+// A UTF-8 byte-order mark is skipped; a line ends with CR LF, LF or a CR
+// alone; blanks (space, tab) around a line, a name and a value are
 // trimmed; a line starting with ';' or '#' is a comment, one without '='
 // is skipped; "[name]" starts a section, and a section named again goes on
 // with the same one. Names match without regard to ASCII case. A key given
 // twice keeps its last value, and a value is kept as written, quotes
-// included. (IniFile, the profile API's reading, takes the first of each and
-// removes one pair of quotes.)
+// included; a ';' after a value is part of it, as the profile API reads it
+// (a comment has a line of its own). (IniFile, the profile API's reading,
+// takes the first of each and removes one pair of quotes; its
+// writeStringOnce leaves a key once, so that both read what it wrote.)
 class IniValues
 {
 public:

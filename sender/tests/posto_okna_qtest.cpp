@@ -18,6 +18,7 @@
 #include "pliki_posto.h"
 #include "srodowisko_posto.h"
 #include "tak_nie_.h"
+#include "tekst_widoczny.h"
 #include "tlumaczenia_posto.h"
 #include "uslugi_standin.h"
 #include "uslugi_testpki.h"
@@ -357,6 +358,7 @@ private slots:
         QStringList pytania;
         odpowiadaj(pytania, {"zle", "dobre"});
         TJPK job(0, 1, f);
+        job.wczytajCertyfikaty();
         QCOMPARE(job.ceryficates.size(), size_t(1));
         QCOMPARE(pytania.size(), 2);
         QVERIFY2(pytania[0].startsWith("Hasło klucza prywatnego certyfikatu z pliku:"), qPrintable(pytania[0]));
@@ -365,16 +367,18 @@ private slots:
         QVERIFY(job.pominieteCertyfikaty.isEmpty());
     }
 
-    // A job that signs nothing (sent, or confirmed and only showing its
-    // receipt) reads no key of the store: posto starts without asking for a
-    // password, and showing the receipt asks for none either.
+    // posto starts without asking for a password, also with a file still to
+    // sign (the key is asked for when a certificate is chosen to sign); a
+    // job that signs nothing (sent, or confirmed and only showing its
+    // receipt) reads no key of the store, and showing the receipt asks for
+    // none either.
     void zadanieBezPodpisuNiePytaOHaslo()
     {
         const struct
         {
             int progress;
             int pytan;
-        } przypadki[] = {{1, 1}, {3, 0}, {4, 0}};
+        } przypadki[] = {{1, 0}, {3, 0}, {4, 0}};
         for (const auto &c : przypadki) {
             Srodowisko sr;
             zapiszPkcs12(QString::fromStdString(sr.katalog) + "/certs/jan.p12");
@@ -422,6 +426,7 @@ private slots:
         QStringList pytania;
         odpowiadaj(pytania, {"zle", "zle", "zle"});
         TJPK job(0, 1, f);
+        job.wczytajCertyfikaty();
         QCOMPARE(pytania.size(), 3);
         QVERIFY(job.ceryficates.empty());
         QCOMPARE(job.pominieteDoPonowienia, 1);
@@ -452,6 +457,72 @@ private slots:
         QTimer::singleShot(0, &okno, [&okno] { okno.Button1->click(); });
         QCOMPARE(okno.exec(), 13);
         QCOMPARE(okno.selectedCertificateIndex, 0);
+    }
+
+    // A new user signs with no certificate held: the list says where posto
+    // looks for one; a PKCS#12 file put there while posto stays open is
+    // listed at the next "Podpisz certyfikatem", its password asked for only
+    // then, over posto's window, however another window had the focus.
+    void pierwszyCertyfikatBezPonownegoStartu()
+    {
+        Srodowisko sr;
+        const QString certs = QString::fromStdString(sr.katalog) + "/certs";
+        const QString f = sr.folder("DEKLARACJA.XML", DEKLARACJA);
+        QStringList pytania;
+        QWidget *nadOknem = nullptr;
+        bool aktywne = false;
+        naModalnym<QInputDialog>(
+            [&](QInputDialog *d) {
+                pytania << d->labelText();
+                nadOknem = d->parentWidget();
+                aktywne = d->isActiveWindow();
+                d->setTextValue("dobre");
+                d->accept();
+            },
+            600000);
+        TFJPK okno({"5260250274", "01", "-E", "-T", f});
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowActive(&okno));
+        QCOMPARE(okno.btnAction->text(), QString("Podpisz certyfikatem"));
+
+        QString tytul, folder, niewidoczny;
+        naModalnym<TFCertificates>([&](TFCertificates *l) {
+            tytul = l->Label1->text();
+            folder = l->LabelFolder->text();
+            niewidoczny = vimo::testing::tekstNiewidoczny(l->LabelFolder);
+            vimo::testing::zrzutOkna(l, "posto_lista_bez_certyfikatow");
+            l->Button2->click();
+        });
+        okno.btnAction->click();
+        QCOMPARE(tytul, QString("Nie odnaleziono ceryfikatów"));
+        QCOMPARE(folder, "Pliki certyfikatów (.p12, .pfx, .pem, .crt) są odczytywane z folderu: " + certs);
+        QCOMPARE(niewidoczny, QString());
+        QCOMPARE(okno.job()->progress(), 1);
+        QVERIFY(pytania.isEmpty());
+
+        zapiszPkcs12(certs + "/jan.p12");
+        QWidget inne;
+        inne.show();
+        inne.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &inne);
+        int wierszy = -1;
+        naModalnym<TFCertificates>([&](TFCertificates *l) {
+            wierszy = l->StringGrid1->rowCount();
+            tytul = l->Label1->text();
+            (wierszy > 0 ? l->Button1 : l->Button2)->click();
+        });
+        okno.btnAction->click();
+        QCOMPARE(pytania.size(), 1);
+        QVERIFY2(pytania[0].startsWith("Hasło klucza prywatnego certyfikatu z pliku:"), qPrintable(pytania[0]));
+        QVERIFY(pytania[0].endsWith(certs + "/jan.p12"));
+        QCOMPARE(nadOknem, static_cast<QWidget *>(&okno));
+        QVERIFY(aktywne);
+        QCOMPARE(wierszy, 1);
+        QCOMPARE(tytul, QString("Lista ceryfikatów"));
+        QCOMPARE(okno.job()->progress(), 2);
+        QCOMPARE(okno.lblStatus->text(), QString("Plik podpisany ceryfikatem kwalifikowanym"));
+        QVERIFY(QFile::exists(f + "DEKLARACJA.XML.sig"));
+        okno.close();
     }
 
     void listaCertyfikatowOstatniWybrany()

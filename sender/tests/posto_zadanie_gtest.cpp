@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 
 #include <sys/stat.h>
@@ -95,10 +96,12 @@ TEST(PostoZadanie, JpkUploadGoesFromOneToThreeWith120ThenToTheReceipt)
     sr.uslugi(s);
     const QString f = sr.folder("JPK.XML", JPK_V7M2);
     TJPK job(0, 1, f);
-    ASSERT_EQ(job.ceryficates.size(), 1u);
+    // the store is read when the file is signed, not at the start
+    EXPECT_TRUE(job.ceryficates.empty());
     job.dialogCertyfikatow = wybierzPierwszy;
     ASSERT_EQ(job.action(), 1);
     ASSERT_EQ(job.action(), 2) << job.text().join("\n").toStdString();
+    EXPECT_EQ(job.ceryficates.size(), 1u);
     EXPECT_EQ(job.text(), QStringList{"Plik  JPK.XML prawidłowo podpisany certyfikatem "});
     EXPECT_TRUE(QFile::exists(f + "JPK.XML.env.sig"));
     EXPECT_EQ(uslugitest::bladCertyfikatuXades(wczytaj(f + "JPK.XML.env.sig"), uslugitest::testPki().certPodpisu), "");
@@ -198,22 +201,71 @@ TEST(PostoZadanie, CancelledJpkSendLeavesTheSignedFolderAndAnAnsweredOneIsKept)
     }
 }
 
+// A request of the upload the service refuses (the storage of a part as
+// well), a redirect among the refusals: nothing was sent, and the HTTP status goes to a key of its own,
+// never as the gateway's code (whose 301-303 mean "being verified"). No
+// redirect is followed, to another host least of all. The same job sends
+// again once the service takes the file, and nothing of the refusal stays.
 TEST(PostoZadanie, RefusedUploadIsAFailureNotASend)
 {
+    const struct
+    {
+        const char *krok;
+        int status;
+    } przypadki[] = {
+        {"InitUploadSigned", 400}, {"InitUploadSigned", 301}, {"InitUploadSigned", 302}, {"InitUploadSigned", 303},
+        {"InitUploadSigned", 307}, {"FinishUpload", 301},     {"FinishUpload", 302},     {"FinishUpload", 303},
+        {"FinishUpload", 307},     {"PUT", 302},              {"PUT", 307},              {"PUT", 403},
+    };
     Srodowisko sr;
-    Standin s(nlohmann::json{{"init_status", 400}, {"init_body", ""}});
-    sr.uslugi(s);
-    const QString f = sr.folder("JPK.XML", JPK_V7M2);
-    TJPK job(0, 1, f);
-    job.dialogCertyfikatow = wybierzPierwszy;
-    job.action();
-    ASSERT_EQ(job.action(), 2);
-    EXPECT_EQ(job.action(), 2);
-    EXPECT_EQ(job.text(), (QStringList{"Status: 400", "Nr ref: ",
-                                      "Błąd wysyłania:  Usługa odrzuciła żądanie InitUploadSigned (HTTP 400)"}));
-    EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "400");
-    EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "ReferenceNumber"), "");
-    EXPECT_TRUE(s.zadania("GET", "/api/Storage/Status/").empty());
+    // where a redirect points: another host, which must see nothing
+    Standin inny;
+    // the service that takes the file the next time
+    Standin dobra(nlohmann::json{{"status_script", {120}}});
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(std::string(p.krok) + " " + std::to_string(p.status));
+        const bool init = std::string(p.krok) == "InitUploadSigned", czesc = std::string(p.krok) == "PUT";
+        nlohmann::json bramka{{init ? "init_status" : czesc ? "part_status" : "finish_status", p.status},
+                              {"location", inny.origin() + "/api/Storage/" + p.krok}};
+        if (init)
+            bramka["init_body"] = "";
+        Standin s(bramka);
+        sr.uslugi(s);
+        QDir(sr.praca).removeRecursively();
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        TJPK job(0, 1, f);
+        job.dialogCertyfikatow = wybierzPierwszy;
+        job.action();
+        ASSERT_EQ(job.action(), 2);
+        EXPECT_EQ(job.action(), 2);
+        // the storage of a part answers in XML, which is no text for the user
+        const QString powod = (czesc ? QStringLiteral("Plik nie został przyjęty")
+                                     : QStringLiteral("Usługa odrzuciła żądanie ") + p.krok)
+                              + QStringLiteral(" (HTTP ") + QString::number(p.status) + u')';
+        EXPECT_EQ(job.text(), (QStringList{"Status: " + QString::number(p.status), "Nr ref: ", "Błąd wysyłania:  " + powod}));
+        EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_HTTP_Status"), std::to_string(p.status));
+        EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "");
+        EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Description"), powod.toStdString());
+        EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Details"), "");
+        EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "ReferenceNumber"), "");
+        EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "BEZ_ODPOWIEDZI"), "");
+        if (czesc) {
+            EXPECT_EQ(s.zadania("PUT", "/").size(), 1u);
+            EXPECT_TRUE(s.zadania("POST", "/api/Storage/FinishUpload").empty());
+        } else {
+            EXPECT_EQ(s.zadania("POST", std::string("/api/Storage/") + p.krok).size(), 1u);
+        }
+        EXPECT_TRUE(s.zadania("GET", "/api/Storage/Status/").empty());
+
+        // taken the next time: the refusal is gone from the folder
+        sr.uslugi(dobra);
+        EXPECT_EQ(job.action(), 3) << job.text().join("\n").toStdString();
+        EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_HTTP_Status"), "");
+        EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "120");
+        EXPECT_FALSE(job.refNo().isEmpty());
+        EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Details"), job.refNo().toStdString());
+    }
+    EXPECT_TRUE(inny.dziennik().empty());
 }
 
 TEST(PostoZadanie, SentButNoStatusAnswerIsAwaitingTheReceipt)
@@ -376,11 +428,12 @@ TEST(PostoZadanie, ReceiptProvesTheFilingOnlyWithItsFields)
         {"test gateway, bare", dobre, ""},
         {"the schema's published name", zamiast("JPK_V7M(2)_v1-0E.xsd", "Schemat_JPK_V7M(2)_v1-0E.xsd"), ""},
         {"the form's code with its version", zamiast(kod, "<KodFormularza>JPK_V7M (2)</KodFormularza>"), ""},
-        {"no verdict", bez("Przyjeto"), ""},
+        // a JPK file's receipt gives the ministry's verdict always
+        {"no verdict", bez("Przyjeto"), "w UPO brak pól: Przyjeto"},
         {"empty body", "", "odpowiedź nie zawiera dokumentu UPO"},
         {"a text only", "<Potwierdzenie>tekst</Potwierdzenie>",
          "w UPO brak pól: NumerReferencyjny, SkrotDokumentu, DataWplyniecia, NazwaStrukturyLogicznej, NIP1, "
-         "KodFormularza"},
+         "KodFormularza, Przyjeto"},
         {"not XML", "Potwierdzenie", "odpowiedź nie zawiera dokumentu UPO"},
         {"another element", "<Odpowiedz>" + pola + "</Odpowiedz>", "odpowiedź nie zawiera elementu Potwierdzenie"},
         {"no reference number", bez("NumerReferencyjny"), "w UPO brak pól: NumerReferencyjny"},
@@ -426,11 +479,20 @@ TEST(PostoZadanie, ReceiptProvesTheFilingOnlyWithItsFields)
          "UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia 2024-06-17T10:15:07+02:00, wysłano 2024-06-20)"},
         {"arrived years before the sending", zamiast("2024-06-20T10:15:07+02:00", "2016-09-24T10:15:07"),
          "UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia 2016-09-24T10:15:07, wysłano 2024-06-20)"},
+        // and no later than the day after the receipt came (fetched on the 22nd)
+        {"arrived the day after it was fetched", zamiast("2024-06-20T10:15:07", "2024-06-23T00:15:07"), ""},
+        {"arrived two days after it was fetched", zamiast("2024-06-20T10:15:07", "2024-06-24T10:15:07"),
+         "UPO podaje datę wpłynięcia późniejszą niż dzień pobrania (DataWplyniecia 2024-06-24T10:15:07+02:00, "
+         "pobrano 2024-06-22)"},
+        {"arrived a year after the sending", zamiast("2024-06-20T10:15:07", "2025-06-20T10:15:07"),
+         "UPO podaje datę wpłynięcia późniejszą niż dzień pobrania (DataWplyniecia 2025-06-20T10:15:07+02:00, "
+         "pobrano 2024-06-22)"},
         {"an arrival that is no date", zamiast("2024-06-20T10:15:07+02:00", "20.06.2024"),
          "UPO podaje nieprawidłową datę wpłynięcia (DataWplyniecia 20.06.2024)"},
     };
     const posto::Zlozenie z{"REF-0001", "526-025-02-74", {"JPK_V7M (2)", "JPK_V7M", "JPK_VAT"}, false,
-                            "JPK_V7M (2)", "http://crd.gov.pl/wzor/2021/12/27/11148/", QDate(2024, 6, 20)};
+                            "JPK_V7M (2)", "http://crd.gov.pl/wzor/2021/12/27/11148/", QDate(2024, 6, 20), false,
+                            QDate(2024, 6, 22)};
     for (const auto &c : przypadki) {
         SCOPED_TRACE(c.nazwa);
         EXPECT_EQ(posto::brakiUpo(QByteArray::fromStdString(c.upo), z), c.braki);
@@ -443,10 +505,22 @@ TEST(PostoZadanie, ReceiptProvesTheFilingOnlyWithItsFields)
     bezNip.bezNip = true;
     EXPECT_EQ(posto::brakiUpo(QByteArray::fromStdString(podpis), bezNip),
               "nie można odczytać NIP podatnika z wysłanego dokumentu");
-    // a folder that records no sending compares no date
+    // a folder that records no sending compares no date before it, and the
+    // day the receipt came is today where none is given
     posto::Zlozenie bezDaty = z;
     bezDaty.wyslano = QDate();
+    bezDaty.pobrano = QDate();
     EXPECT_EQ(posto::brakiUpo(QByteArray::fromStdString(zamiast("2024-06-20", "2016-09-24")), bezDaty), "");
+    const QString jutro = QDate::currentDate().addDays(1).toString("yyyy-MM-dd"),
+                  pojutrze = QDate::currentDate().addDays(2).toString("yyyy-MM-dd");
+    EXPECT_EQ(posto::brakiUpo(QByteArray::fromStdString(zamiast("2024-06-20", jutro.toStdString())), bezDaty), "");
+    EXPECT_EQ(posto::brakiUpo(QByteArray::fromStdString(zamiast("2024-06-20", pojutrze.toStdString())), bezDaty),
+              "UPO podaje datę wpłynięcia późniejszą niż dzień pobrania (DataWplyniecia " + pojutrze
+                  + "T10:15:07+02:00, pobrano " + QDate::currentDate().toString("yyyy-MM-dd") + ")");
+    // an e-declaration's receipt may hold no verdict
+    posto::Zlozenie edeklaracja = z;
+    edeklaracja.edeklaracja = true;
+    EXPECT_EQ(posto::brakiUpo(QByteArray::fromStdString(bez("Przyjeto")), edeklaracja), "");
 }
 
 // The e-declaration gateway's receipt is taken as the JPK one is, and must
@@ -474,6 +548,8 @@ TEST(PostoZadanie, EDeclarationReceiptTakenOnlyWithItsFields)
                                   + pola + "</Potwierdzenie></ds:Object></ds:Signature>";
     const std::string PRZED =
         QDate::fromString(QString::fromStdString(DZIS), "yyyy-MM-dd").addDays(-5).toString("yyyy-MM-dd").toStdString();
+    const std::string ZA_ROK =
+        QDate::fromString(QString::fromStdString(DZIS), "yyyy-MM-dd").addYears(1).toString("yyyy-MM-dd").toStdString();
     std::string bezNip = DEKLARACJA;
     bezNip.erase(bezNip.find("<etd:NIP>"), std::string("<etd:NIP>5260250274</etd:NIP>").size());
     const struct
@@ -541,6 +617,9 @@ TEST(PostoZadanie, EDeclarationReceiptTakenOnlyWithItsFields)
         {"arrived days before the sending", zamiast(DZIS + "T10:15:07", PRZED + "T10:15:07"),
          "UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia " + PRZED + "T10:15:07, wysłano " + DZIS
              + ")", DEKLARACJA, false, false},
+        {"arrived a year after the sending", zamiast(DZIS + "T10:15:07", ZA_ROK + "T10:15:07"),
+         "UPO podaje datę wpłynięcia późniejszą niż dzień pobrania (DataWplyniecia " + ZA_ROK + "T10:15:07, pobrano "
+             + DZIS + ")", DEKLARACJA, false, false},
         {"accepted, as a digit among blanks", zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto>\n 1 </Przyjeto>"), ""},
         {"no verdict at all", bez("Przyjeto"), ""},
         // a field is the child of Potwierdzenie its schema puts there, not

@@ -81,8 +81,10 @@ std::string ini(const QString &plik, const std::string &sekcja, const std::strin
 
 Srodowisko::Srodowisko()
 {
-    char wzor[] = "/tmp/posto-test-XXXXXX";
-    if (!mkdtemp(wzor))
+    // In the run's temporary folder ($TMPDIR), which the run removes even
+    // when it is stopped.
+    std::string wzor = QDir::tempPath().toStdString() + "/posto-test-XXXXXX";
+    if (!mkdtemp(wzor.data()))
         throw std::runtime_error("mkdtemp");
     katalog = wzor;
     setenv("VIMO_HOME", katalog.c_str(), 1);

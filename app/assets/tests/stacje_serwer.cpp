@@ -4,6 +4,8 @@
 #include "amortyzacja.h"
 #include "baza_srodkow.h"
 
+#include <vimo/db/testing/tempdatabase.h>
+
 #include <globalne_testowe.h>
 
 #include <gtest/gtest.h>
@@ -31,7 +33,9 @@ TEST(AmortyzacjaStacjeTest, OfTwoStationsPostingOneMonthAtOnceOnlyOneSucceeds)
 {
     const char *folder = std::getenv("VIMO_SERWER_FB");
     ASSERT_TRUE(folder && *folder) << "VIMO_SERWER_FB is not set: run through ctest, whose fixture starts the server";
-    const fs::path serwer = folder;
+    // The server of this run: another run on the tree has its own.
+    const fs::path serwer = db::testing::runFolder(folder);
+    ASSERT_FALSE(serwer.empty()) << "no test server of this run under " << folder;
     if (fs::exists(serwer / "brak_serwera")) {
         if (std::getenv("CI"))
             FAIL() << "firebird3.0-server is not installed; CI must install it (scripts/install-deps.sh)";

@@ -107,9 +107,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(fg.get()));
         int przypadki = 0;
         naFormieSprzedazy([&](TForm_QX_sprzedaz *s) {
-            // "-" in a date of the book is the day before: no dashes typed
-            przypadki = testing::typujCzesciWZakresie(s->DE_vat, s->Edit_dowod, {s->DE_sprz, s->DE_wyst},
-                                                      {QStringLiteral("-")});
+            // "-" in a date of the book is the day before, but not within a date being typed
+            przypadki = testing::typujCzesciWZakresie(s->DE_vat, s->Edit_dowod, {s->DE_sprz, s->DE_wyst});
             m_t.okna.odpowiedzi = {1};
             s->Button_ESCClick();
         });

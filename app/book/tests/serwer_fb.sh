@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # A private Firebird server for the tests of several stations: its own
 # folder, configuration, security database and a free port on 127.0.0.1,
-# never the system's service.
-#   serwer_fb.sh start <folder>   starts it; <folder>/port and <folder>/haslo say how to reach it
-#   serwer_fb.sh stop <folder>    stops it and removes the folder
+# never the system's service. Each test run has a server of its own, in
+# <base>/<pid of the run>: CTest starts this script itself, so its parent
+# is the run, and two runs on one tree never share a folder or a port
+# (the tests find their run's folder as the templates are found,
+# platform/db/testing).
+#   serwer_fb.sh start <base>   starts it; <folder>/port and <folder>/haslo say how to reach it
+#   serwer_fb.sh stop <base>    stops it and removes the folder
 set -euo pipefail
 cmd=$1
-dir=$2
+base=$2
+run=$PPID
+dir=$base/$run
 bin=/usr/sbin/firebird
 # The system interpreter when there is one: a version manager's shim in PATH
 # costs 0.4 s a start, and the wait for the port below starts it every try.
@@ -14,24 +20,34 @@ py=/usr/bin/python3
 [ -x "$py" ] || py=python3
 lib=/usr/lib/x86_64-linux-gnu/firebird/3.0
 
+# Stops the server of folder $1 (only a process started on that folder: a
+# pid read from an old folder may name somebody else's process by now) and
+# removes the folder.
 stop() {
-    if [ -f "$dir/pid" ]; then
-        pid=$(cat "$dir/pid")
-        if kill -0 "$pid" 2>/dev/null; then
+    local d=$1 pid
+    if [ -f "$d/pid" ]; then
+        pid=$(cat "$d/pid")
+        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "FIREBIRD=$d"; then
             kill "$pid" 2>/dev/null || true
             for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
             kill -9 "$pid" 2>/dev/null || true
         fi
     fi
-    rm -rf "$dir"
+    rm -rf "$d"
 }
 
 if [ "$cmd" = stop ]; then
-    stop
+    stop "$dir"
+    rmdir "$base" 2>/dev/null || true
     exit 0
 fi
 
-stop
+# What runs that were killed left behind (their server too, were it still up).
+for d in "$base"/*; do
+    [ -d "$d" ] || continue
+    kill -0 "${d##*/}" 2>/dev/null || stop "$d"
+done
+stop "$dir"
 mkdir -p "$dir"
 if [ ! -x "$bin" ]; then
     # The tests say why they did not run; CI installs the package and fails instead.
@@ -71,8 +87,20 @@ echo "CREATE OR ALTER USER SYSDBA PASSWORD '$haslo' USING PLUGIN Srp; COMMIT;" \
     | isql-fb -q -user SYSDBA "$dir/security3.fdb" >/dev/null
 (umask 077; echo "$haslo" > "$dir/haslo")
 echo "$port" > "$dir/port"
-setsid "$bin" -p "$port" </dev/null >"$dir/serwer.log" 2>&1 &
+# In the run's process group: a signal that stops the run (scripts/test.sh
+# passes a TERM to the group) stops the server with it.
+"$bin" -p "$port" </dev/null >"$dir/serwer.log" 2>&1 &
 echo $! > "$dir/pid"
+# A stopped run never runs the stop fixture, and a run killed alone takes
+# no signal to its group: this watch stops the server and removes the folder
+# once the run has ended, whatever ended it. It outlives the group's TERM
+# and leaves once the stop fixture has removed the folder.
+(
+    trap '' TERM INT HUP
+    while kill -0 "$run" 2>/dev/null && [ -d "$dir" ]; do sleep 0.5; done
+    stop "$dir"
+    rmdir "$base" 2>/dev/null || true
+) </dev/null >/dev/null 2>&1 &
 for _ in $(seq 1 200); do
     if "$py" -c "import socket,sys; s=socket.socket(); s.settimeout(0.2); sys.exit(s.connect_ex(('127.0.0.1', $port)))"; then
         echo "Firebird server on 127.0.0.1/$port (folder $dir)"

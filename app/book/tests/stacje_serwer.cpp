@@ -4,6 +4,9 @@
 #include "baza_firmy.h"
 #include "dokumenty.h"
 #include "ksiegowanie.h"
+#include "obsluga_bazy.h"
+
+#include <vimo/db/testing/tempdatabase.h>
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -37,7 +40,9 @@ protected:
     {
         const char *folder = std::getenv("VIMO_SERWER_FB");
         ASSERT_TRUE(folder && *folder) << "VIMO_SERWER_FB is not set: run through ctest, whose fixture starts the server";
-        serwer = folder;
+        // The server of this run: another run on the tree has its own.
+        serwer = db::testing::runFolder(folder);
+        ASSERT_FALSE(serwer.empty()) << "no test server of this run under " << folder;
         if (fs::exists(serwer / "brak_serwera")) {
             if (std::getenv("CI"))
                 FAIL() << "firebird3.0-server is not installed; CI must install it (scripts/install-deps.sh)";
@@ -59,8 +64,12 @@ protected:
         ASSERT_EQ(f.queryValue("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID=CURRENT_CONNECTION")
                       .toTrimmed(),
                   "TCPv4");
-        testy::zbudujBazeFirmy(f, log.filePath("vimo_update.log"));
+        if (zBaza())
+            testy::zbudujBazeFirmy(f, log.filePath("vimo_update.log"));
     }
+
+    // Whether the firm's structure is made (a test of the server's services needs none).
+    virtual bool zBaza() const { return true; }
 
     void TearDown() override
     {
@@ -172,6 +181,37 @@ TEST_P(StacjeNaRaz, PostingsIntoOneBookAreNeverRefused)
 
 INSTANTIATE_TEST_SUITE_P(Stacje, StacjeNaRaz, ::testing::Values(1, 4),
                          [](const ::testing::TestParamInfo<int> &i) { return std::to_string(i.param); });
+
+// A restore through the server from a backup cut short: the server's tool
+// stops with the service's success and leaves its half-made database on the
+// server's disk, where the program cannot remove it; the services drop it.
+class UslugiSerweraTest : public StacjeSerweraTest
+{
+protected:
+    bool zBaza() const override { return false; }
+};
+
+TEST_F(UslugiSerweraTest, ARestoreOnTheServerFromABackupCutShortLeavesNoFile)
+{
+    f.execute("CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, opis VARCHAR(200))");
+    f.execute("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 3000) DO BEGIN"
+              " INSERT INTO t VALUES (:i, 'wpis ' || :i); i = i + 1; END END");
+    rdanebazy dane;
+    dane.host = QString::fromStdString("127.0.0.1/" + czytaj(serwer / "port"));
+    dane.user = QStringLiteral("SYSDBA");
+    dane.password = QString::fromStdString(params.password);
+    const fs::path kopia = serwer / "bazy" / ("kopia_" + std::to_string(::getpid()) + ".fbk");
+    db::ServiceManager(parametry_uslug(dane, dane.host.toStdString())).backup(plik, kopia.string());
+    const auto pelna = fs::file_size(kopia);
+    fs::resize_file(kopia, pelna / 2);
+    const fs::path cel = serwer / "bazy" / ("odtworzona_" + std::to_string(::getpid()) + ".fdb");
+    const WynikObslugi w = OdtworzenieBazy::odtworz(dane, QString::fromStdString(kopia.string()),
+                                                    QString::fromStdString(cel.string()));
+    EXPECT_FALSE(w.ok);
+    EXPECT_TRUE(w.blad.contains(QStringLiteral("jest niepełny albo uszkodzony"))) << w.blad.toStdString();
+    EXPECT_FALSE(fs::exists(cel)) << "the half-made database stayed on the server";
+    fs::remove(kopia);
+}
 
 TEST_F(StacjeSerweraTest, AStationKilledWhilePostingLeavesNoHalfPosting)
 {

@@ -1,4 +1,5 @@
 #include "vimo_qtest.h"
+#include "czesci_daty.h"
 #include "ksiega_testowa.h"
 #include "modalne.h"
 #include "modalne_vdialog.h"
@@ -438,6 +439,20 @@ private slots:
         QCOMPARE(ramka->CDS.recordCount(), przed + 1);
         QVERIFY(ramka->CDS.locate("ID", {db::Value(m_zwroty.id())}));
         QCOMPARE(ramka->CDS.fieldByName("ZAKUP").asCurrency(), Money::fromUnits(75));
+    }
+
+    // The due date typed whole, part by part and edited: the date
+    // field's table in a window whose "D", "-" and "+" set the date, which
+    // within a date being typed are signs no date has.
+    void paymentDatesTypedByTheTable()
+    {
+        TForm_platnosc p(m_t.okno.get());
+        p.show();
+        p.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&p));
+        // the due date; the payment date is the same field in the same window
+        testing::typujKazdaCzesc(p.DE_termin, p.DE_zapl);
+        p.Button_escClick();
     }
 
     void paymentDatesAreEditedInTheBookAndItsRegisterRows()

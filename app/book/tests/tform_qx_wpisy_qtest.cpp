@@ -820,9 +820,8 @@ private slots:
         QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         // a failed case ends the table; the form is closed still
-        // "-" in a date of the book is the day before: no dashes typed
-        const int przypadki = testing::typujCzesciWZakresie(w->DE_vat, w->Edit_dowod, {w->DE_sprz, w->DE_wyst},
-                                                            {QStringLiteral("-")});
+        // "-" in a date of the book is the day before, but not within a date being typed
+        const int przypadki = testing::typujCzesciWZakresie(w->DE_vat, w->Edit_dowod, {w->DE_sprz, w->DE_wyst});
         m_t.okna.odpowiedzi = {0};
         QTest::keyClick(w->Edit_dowod, Qt::Key_Escape);
         QTRY_VERIFY(w.isNull());

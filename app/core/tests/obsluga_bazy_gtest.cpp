@@ -103,6 +103,11 @@ TEST(KopiaBazyNazwy, NamedByTheDayOfTheMonth)
               QStringLiteral("/d/vimo_qx_F12_restored.fdb"));
     EXPECT_EQ(OdtworzenieBazy::cel(QStringLiteral("/d/vimo_qx.fdb"), QStringLiteral("/k/KOPIA_MAIN_1.fbk")),
               QStringLiteral("/d/vimo_qx_main_restored.fdb"));
+    // The file each restored one stands in for.
+    EXPECT_EQ(OdtworzenieBazy::zastepowany(QStringLiteral("/d/vimo_qx.fdb"), QStringLiteral("/k/vimo_QX_F12_backup_05.fbk")),
+              QStringLiteral("/d/FIRMA_12.FDB"));
+    EXPECT_EQ(OdtworzenieBazy::zastepowany(QStringLiteral("/d/vimo_qx.fdb"), QStringLiteral("/k/KOPIA_MAIN_1.fbk")),
+              QStringLiteral("/d/vimo_qx.fdb"));
     // The question shows the last copy only once one was recorded.
     const PlikiKopii k = KopiaBazy::pliki(QStringLiteral("/k"), 12, QDate(2024, 5, 5));
     EXPECT_FALSE(KopiaBazy::pytanie(k, 12, QDate(2024, 5, 5), QString(), QString()).contains(QStringLiteral("Ostatnia")));
@@ -126,6 +131,11 @@ TEST_F(ObslugaBazyTest, BackupOfOpenDatabasesRestoresEveryRowAndIsRecorded)
     const QString cel = OdtworzenieBazy::cel(dane.baza, p.firmy);
     const WynikObslugi r = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
     ASSERT_TRUE(r.ok) << r.blad.toStdString();
+    EXPECT_EQ(r.tytul, QStringLiteral("Informacja"));
+    EXPECT_EQ(r.tekst, QStringLiteral("Zakończono, sprawdź plik: "));
+    EXPECT_EQ(r.blad, cel + QStringLiteral("\nBaza w użyciu nie została zmieniona. Aby pracować na odtworzonej bazie, "
+                                           "zamknij program na wszystkich stanowiskach i zastąp tym plikiem plik ")
+                          + QString::fromStdString(bazaGlowna.filePath("FIRMA_12.FDB")) + QStringLiteral("."));
     firma.close();
     const QString przed = wszystkieWiersze(bazaFirmy.path());
     const QString po = wszystkieWiersze(QFile::encodeName(cel).toStdString());
@@ -156,26 +166,56 @@ TEST_F(ObslugaBazyTest, OldCopyThatCannotBeDeletedFailsTheBackup)
 }
 
 // A restore that fails says so and leaves no half-written database; the
-// databases in use keep working.
+// databases in use keep working. A backup cut short restores in part with
+// the service's success: only the end of the tool's output tells.
 TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
 {
-    const struct { const char *nazwa; QByteArray tresc; } kopie[] = {
-        {"smieci.fbk", QByteArray("to nie jest kopia bazy danych\n").repeated(50)},
-        {"pusta.fbk", QByteArray()},
+    PlikiKopii p;
+    ASSERT_TRUE(KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty, &p).ok);
+    QFile zrodlo(p.firmy);
+    ASSERT_TRUE(zrodlo.open(QIODevice::ReadOnly));
+    const QByteArray dobra = zrodlo.readAll();
+    zrodlo.close();
+    ASSERT_GT(dobra.size(), 16 * 1024);
+    // Bytes flipped in the description of the firm's table. (Where they fall
+    // only on a row's text, the tool restores the other text: the backup's
+    // format carries no check of its own.) Found by the table's name, for the
+    // paths at the backup's head shift what follows.
+    QByteArray odwrocone = dobra;
+    const qsizetype tabela = dobra.indexOf("FIRMA_T");
+    ASSERT_GT(tabela, 0);
+    for (qsizetype i = tabela - 8; i < tabela + 56; ++i)
+        odwrocone[i] = char(~odwrocone[i]);
+    const struct { const char *nazwa; QByteArray tresc; const char *slowaNarzedzia; } kopie[] = {
+        {"smieci.fbk", QByteArray("to nie jest kopia bazy danych\n").repeated(50), "expected backup description record"},
+        {"pusta.fbk", QByteArray(), "expected backup description record"},
+        {"poczatek.fbk", dobra.left(4096), "the backup tool did not finish its run; its last line: gbak:"},
+        {"polowa.fbk", dobra.left(dobra.size() / 2), "the backup tool did not finish its run; its last line: gbak:"},
+        {"odwrocone.fbk", odwrocone, "Invalid metadata detected"},
     };
+    const QDir bazy(QString::fromStdString(bazaFirmy.folder()));
+    const QStringList przed = bazy.entryList(QDir::Files | QDir::Hidden);
     for (const auto &k : kopie) {
-        const QString plik = QString::fromStdString(bazaFirmy.filePath(k.nazwa));
+        SCOPED_TRACE(k.nazwa);
+        const QString plik = QDir(folder).filePath(QString::fromLatin1(k.nazwa));
         QFile f(plik);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(k.tresc);
         f.close();
-        const QString cel = QString::fromStdString(bazaFirmy.filePath(std::string(k.nazwa) + ".fdb"));
+        const QString cel = OdtworzenieBazy::cel(dane.baza, plik);
         const WynikObslugi w = OdtworzenieBazy::odtworz(dane, plik, cel);
-        EXPECT_FALSE(w.ok) << k.nazwa;
+        EXPECT_FALSE(w.ok);
         EXPECT_EQ(w.tytul, QStringLiteral("BŁĄD"));
+        EXPECT_EQ(w.tekst, QStringLiteral("Wystąpił błąd."));
         EXPECT_EQ(w.znacznik, QStringLiteral("Odtworzeniebazyzkopii#2"));
-        EXPECT_TRUE(w.blad.startsWith(QLatin1Char('['))) << w.blad.toStdString();
-        EXPECT_FALSE(QFile::exists(cel)) << k.nazwa;
+        const QString polskie = QStringLiteral("[ Plik kopii ") + plik
+                                + QStringLiteral(" jest niepełny albo uszkodzony – baza nie została odtworzona i nie powstał "
+                                                 "żaden plik. (");
+        EXPECT_TRUE(w.blad.startsWith(polskie)) << w.blad.toStdString();
+        EXPECT_TRUE(w.blad.endsWith(QStringLiteral(") ]"))) << w.blad.toStdString();
+        EXPECT_TRUE(w.blad.contains(QString::fromLatin1(k.slowaNarzedzia))) << w.blad.toStdString();
+        EXPECT_FALSE(QFile::exists(cel));
+        EXPECT_EQ(bazy.entryList(QDir::Files | QDir::Hidden), przed);
     }
     // A copy that is not there at all.
     const QString cel = QString::fromStdString(bazaFirmy.filePath("brak.fdb"));
@@ -183,6 +223,10 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
     EXPECT_FALSE(QFile::exists(cel));
     EXPECT_TRUE(firma.isOpen());
     EXPECT_EQ(firma.queryValue("SELECT COUNT(*) FROM firma_t").toInt(), 120);
+    // The whole backup still restores, into the name the failed ones left free.
+    const QString dobryCel = OdtworzenieBazy::cel(dane.baza, p.firmy);
+    const WynikObslugi r = OdtworzenieBazy::odtworz(dane, p.firmy, dobryCel);
+    ASSERT_TRUE(r.ok) << r.blad.toStdString();
 }
 
 TEST_F(ObslugaBazyTest, FailedCopyRecordsNothingAndLeavesNoFile)
@@ -247,6 +291,52 @@ TEST_F(ObslugaBazyTest, DamagedFirmDatabaseIsNotCopiedOverAGoodBackup)
     EXPECT_TRUE(tresc(p.firmy) == dobra) << "the good backup was overwritten";
     EXPECT_FALSE(QFile::exists(p.firmy + QStringLiteral(".nowa")));
     EXPECT_EQ(klucz("data"), QStringLiteral("20240505"));
+}
+
+// A full disk under the backup folder: told in Polish as a file the disk
+// had no room for, the day's earlier copies kept as they were, nothing
+// recorded; with room again the copy is made.
+TEST_F(ObslugaBazyTest, BackupOnAFullDiskIsToldInPolishAndKeepsTheOldCopies)
+{
+    vdb::testing::SmallFilesystem dysk(2);
+    if (!dysk.mounted())
+        GTEST_SKIP() << dysk.reason();
+    const QString naDysku = QString::fromStdString(dysk.folder());
+    const PlikiKopii p = KopiaBazy::pliki(naDysku, 12, piaty);
+    ASSERT_TRUE(KopiaBazy::wykonaj(dm, dane, naDysku, 12, 1, QStringLiteral("ADM"), piaty).ok);
+    auto tresc = [](const QString &plik) {
+        QFile f(plik);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray glowna = tresc(p.glowna), firmy = tresc(p.firmy);
+    ASSERT_FALSE(glowna.isEmpty());
+    ASSERT_FALSE(firmy.isEmpty());
+    const QStringList pliki = QDir(naDysku).entryList(QDir::Files | QDir::Hidden);
+
+    dysk.fill();
+    const WynikObslugi w = KopiaBazy::wykonaj(dm, dane, naDysku, 12, 1, QStringLiteral("ADM"), piaty.addDays(31));
+    EXPECT_FALSE(w.ok);
+    EXPECT_EQ(w.tytul, QStringLiteral("BŁĄD"));
+    EXPECT_EQ(w.tekst, QStringLiteral("Błąd wykonywania kopii bezpieczeństwa."));
+    EXPECT_EQ(w.blad, QStringLiteral("[Dysk jest pełny – plik ") + p.glowna
+                          + QStringLiteral(" nie został zapisany. Zwolnij miejsce na dysku i spróbuj ponownie.]"));
+    EXPECT_EQ(w.znacznik, QStringLiteral("Kopiabazy#2"));
+    EXPECT_TRUE(tresc(p.glowna) == glowna) << "the old main backup was overwritten";
+    EXPECT_TRUE(tresc(p.firmy) == firmy) << "the old firm backup was overwritten";
+    dysk.freeUp();
+    EXPECT_EQ(QDir(naDysku).entryList(QDir::Files | QDir::Hidden), pliki);
+    EXPECT_EQ(klucz("data"), QStringLiteral("20240505"));
+
+    firma.execute("INSERT INTO firma_t VALUES (500, 'po zwolnieniu miejsca', 1, NULL)");
+    ASSERT_TRUE(KopiaBazy::wykonaj(dm, dane, naDysku, 12, 1, QStringLiteral("ADM"), piaty.addDays(31)).ok);
+    EXPECT_EQ(klucz("data"), QStringLiteral("20240605"));
+    const QString cel = QString::fromStdString(bazaFirmy.filePath("po.fdb"));
+    ASSERT_TRUE(OdtworzenieBazy::odtworz(dane, p.firmy, cel).ok);
+    vdb::ConnectParams pc = bazaFirmy.params();
+    pc.database = QFile::encodeName(cel).toStdString();
+    vdb::Connection c(pc);
+    c.open();
+    EXPECT_EQ(c.queryValue("SELECT COUNT(*) FROM firma_t").toInt(), 121);
 }
 
 TEST_F(ObslugaBazyTest, SweepOfTheOpenFirmLeavesItWorking)

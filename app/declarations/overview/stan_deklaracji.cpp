@@ -109,6 +109,39 @@ void podstaw_V27(db::Connection &f, rokres o, Tstatusdekl &d)
                    : 1;
 }
 
+// The CelZlozenia of a JPK_VAT file's beginning in the program's numbering
+// (0 the first filing, n the n-th correction), read as the file's version
+// counts: JPK_VAT (3) from 0, the versions before it 1 for the first filing
+// and 2 for a correction (which one it does not say: `bezNumeru`). -1 for
+// a value its version does not have, and for a version the program does
+// not know.
+int celPlikuJpkVat(const QString &poczatek, bool &bezNumeru)
+{
+    bezNumeru = false;
+    static const QRegularExpression cel(QStringLiteral("<(?:[A-Za-z0-9_]+:)?CelZlozenia[^>]*>\\s*(\\d+)\\s*<"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression wersja(QStringLiteral("kodSystemowy\\s*=\\s*[\"']\\s*JPK_VAT\\s*\\((\\d+)\\)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = cel.match(poczatek);
+    if (!m.hasMatch())
+        return -1;
+    bool ok = false;
+    const int n = m.captured(1).toInt(&ok);
+    const QRegularExpressionMatch w = wersja.match(poczatek);
+    // (a file without its version's code is read as the first versions wrote it)
+    const int v = w.hasMatch() ? w.captured(1).toInt() : 1;
+    if (!ok || v < 1 || v > 3)
+        return -1;
+    if (v == 3)
+        return n <= 999 ? n : -1;
+    if (n == 1)
+        return 0;
+    if (n != 2)
+        return -1;
+    bezNumeru = true;
+    return 1;
+}
+
 // The newest JPK_VAT working folder (or file) of the month on disk.
 void podstaw_JPK_z_dysku(int idfirmy, rokres o, const QString &folderEJpk, Tstatusdekl &d)
 {
@@ -135,20 +168,19 @@ void podstaw_JPK_z_dysku(int idfirmy, rokres o, const QString &folderEJpk, Tstat
     QFile xml(najnowszy.isDir() ? QDir(folder).filePath(QStringLiteral("JPK_VAT.XML")) : najnowszy.absoluteFilePath());
     if (!xml.exists())
         xml.setFileName(QDir(folder).filePath(QStringLiteral("JPK_VAT.xml")));
-    if (xml.open(QIODevice::ReadOnly)) {
-        static const QRegularExpression cel(QStringLiteral("<(?:[A-Za-z0-9_]+:)?CelZlozenia[^>]*>\\s*(\\d+)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = cel.match(QString::fromUtf8(xml.read(1 << 16)));
-        if (m.hasMatch())
-            d.celZPliku = m.captured(1).toInt();
-    }
+    d.cel = xml.open(QIODevice::ReadOnly) ? celPlikuJpkVat(QString::fromUtf8(xml.read(1 << 16)), d.korektaBezNumeru) : -1;
     if (!najnowszy.isDir())
         return;
     // the answer read as the JPK transmitter reads it: a 200 confirms only
     // with the receipt posto took, and a test server's answer confirms nothing
     const OdpowiedzJpk odp = czytajOdpowiedz(folder);
-    if (odp.plik)
-        d.status = statusOdpowiedzi(odp, d.status);
+    if (!odp.plik)
+        return;
+    d.status = statusOdpowiedzi(odp, d.status);
+    // the answer's reason beside it, as the transmitter keeps it with a row:
+    // a refusal (the ministry's texts among it), a receipt posto did not take
+    if (!odp.test && odp.numer != 0 && (d.status <= 13 || (odp.numer == 200 && d.status != 16)))
+        d.uwaga = {odp.numer, odp.opis};
 }
 
 void podstaw_JPK(db::Connection &f, int idfirmy, rokres o, const QString &folderEJpk, Tstatusdekl &d)
@@ -242,12 +274,12 @@ TekstStanu tekstStanu(const Trec_dekl &r, const Tstatusdekl &d)
     if (!r.daneok)
         return {QString(), QStringLiteral("Błąd"), QStringLiteral("(X)")};
     if (d.jest) {
-        if (d.zPliku)
-            t.dekl = d.celZPliku == 1   ? QStringLiteral("Złożenie")
-                     : d.celZPliku == 2 ? QStringLiteral("Korekta")
-                                        : QStringLiteral("? - błąd");
+        if (d.cel < 0)
+            t.dekl = QStringLiteral("? - błąd");
+        else if (d.cel == 0)
+            t.dekl = QStringLiteral("Złożenie");
         else
-            t.dekl = d.cel == 0 ? QStringLiteral("Złożenie") : QStringLiteral("Korekta ") + QString::number(d.cel);
+            t.dekl = d.korektaBezNumeru ? QStringLiteral("Korekta") : QStringLiteral("Korekta ") + QString::number(d.cel);
         // with the reason the row keeps, as the lists show it
         t.stat = statusZUwaga(nazwaStatusu(d.status), d.uwaga);
         return t;

@@ -21,14 +21,15 @@ struct Tstatusdekl
     int id = 0;
     int kwartalna = 1; // 1 monthly, 3 quarterly
     int status = 0;
-    int cel = 0;       // 0 first filing, n the n-th correction
+    int cel = 0;       // 0 first filing, n the n-th correction; -1 a file's that cannot be read
     Money kwota;       // VAT-7: the amount to pay
     // 2 due ("Wykonaj"), 1 nothing makes it due, 0 not assessed, -1 failed.
     int trzeba = 0;
-    // Found only as a file: its CelZlozenia (1 a first filing, 2 a
-    // correction), 0 when unreadable.
+    // Found only as a file; its CelZlozenia is read into `cel` in the file's
+    // own version's numbering. A version before JPK_VAT (3) says only that
+    // it is a correction, not which one.
     bool zPliku = false;
-    int celZPliku = 0;
+    bool korektaBezNumeru = false;
     UwagaWiersza uwaga; // why the row's last answer did not confirm it
 };
 

@@ -1,6 +1,7 @@
 #include "cykl_deklaracji.h"
 
 #include <tekst_daty.h>
+#include <upo_wiersza.h>
 #include <struktura.h>
 #include <tdm.h>
 
@@ -344,6 +345,9 @@ void zapiszKolumny(db::Transaction &t, const std::string &tabela, int id, const 
     sql += " WHERE id=?";
     p.add(id);
     t.execute(sql, p);
+    // The answer's note belongs to the document that was sent: the version
+    // saved again is another one, not sent yet.
+    usunUwage(t, QString::fromStdString(tabela), id);
 }
 
 Wynik<> zapiszWersje(db::Connection &f, const TabeleDeklaracji &tab, const ZapisWersji &z, const rdanefirmy &firma,

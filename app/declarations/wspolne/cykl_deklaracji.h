@@ -188,7 +188,8 @@ struct WierszDoZapisu
     OkresDeklaracji okres;
 };
 WierszDoZapisu wierszDoZapisu(db::Transaction &t, const std::string &tabela, int id);
-// Row `id` saved now (status 4) with the columns `k`.
+// Row `id` saved now (status 4) with the columns `k`; the note of the
+// answer to the document sent before goes (upo_wiersza.h).
 void zapiszKolumny(db::Transaction &t, const std::string &tabela, int id, const Kolumny &k);
 
 // The tables of a declaration with lines in a child table.

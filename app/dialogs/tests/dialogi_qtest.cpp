@@ -127,9 +127,8 @@ private slots:
         naModalnymVDialog<TForm_dwiedaty>([od](TForm_dwiedaty *f) {
             QVERIFY(QTest::qWaitForWindowActive(f));
             // Up in a date goes to the field before, as Enter goes to the
-            // next; "-" steps the range, so no dashes are typed
-            testing::typujKazdaCzesc(od ? f->DateEdit_od : f->DateEdit_do, f->RadioButton_dowolne, {}, false,
-                                     {QStringLiteral("-")});
+            // next; "-" steps the range, but not within a date being typed
+            testing::typujKazdaCzesc(od ? f->DateEdit_od : f->DateEdit_do, f->RadioButton_dowolne, {}, false);
             if (QTest::currentTestFailed())
                 return;
             QTest::keyClick(f, Qt::Key_PageDown);

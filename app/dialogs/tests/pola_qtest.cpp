@@ -7,7 +7,10 @@
 #include <kwoty_testowe.h>
 #include <tdm.h>
 
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -396,6 +399,62 @@ private slots:
         okno.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&okno));
         testing::typujCzesc(testing::czesciDaty()[size_t(przypadek)], p, przed, {&za});
+    }
+
+    // The text's context menu pastes as Ctrl+V does: a date that cannot be
+    // is refused with the warning, the date of before kept; one that can
+    // is typed and taken when the field is left.
+    void datePastedFromTheMenu()
+    {
+        QWidget okno;
+        auto *przed = new QLineEdit(&okno);
+        auto *p = new PoleDaty(QStringLiteral("DE_data"), false, &okno);
+        p->move(0, 30);
+        p->setDateRange(QDate(2020, 1, 1), QDate(2030, 12, 31));
+        p->setDate(QDate(2026, 5, 17));
+        okno.show();
+        okno.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&okno));
+        const QLineEdit *tekst = p->findChild<QLineEdit *>();
+        const auto wklejZMenu = [&](const QString &schowek) {
+            QGuiApplication::clipboard()->setText(schowek);
+            p->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(p->hasFocus());
+            // the menu's Paste chosen once the menu is up
+            QString brak = QStringLiteral("no menu");
+            QTimer zegar;
+            zegar.setInterval(5);
+            QObject::connect(&zegar, &QTimer::timeout, [&] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                zegar.stop();
+                QAction *a = daty::akcjaWklejenia(menu);
+                brak = a && a->isEnabled() ? QString() : QStringLiteral("no Paste in the menu");
+                if (a)
+                    a->trigger();
+                menu->close();
+            });
+            zegar.start();
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(5, 5), p->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(p, &menu);
+            QVERIFY2(brak.isEmpty(), qPrintable(brak));
+        };
+        {
+            testing::PudelkoKomunikatow pudelko;
+            wklejZMenu(QStringLiteral("17.13.2026"));
+            QTRY_COMPARE(pudelko.pokazane, QStringList{QStringLiteral("Uwaga/Miesiąc spoza zakresu od 1 do 12/17.13")});
+            QCOMPARE(p->date(), QDate(2026, 5, 17));
+            QCOMPARE(tekst->text(), QStringLiteral("17.05.2026"));
+            QTRY_VERIFY(p->hasFocus());
+        }
+        testing::PudelkoKomunikatow pudelko;
+        wklejZMenu(QStringLiteral(" 15.12.2026\n"));
+        QTRY_COMPARE(tekst->text(), QStringLiteral("15.12.2026"));
+        QTest::keyClick(p, Qt::Key_Tab);
+        QTRY_VERIFY(przed->hasFocus() || !p->hasFocus());
+        QCOMPARE(p->date(), QDate(2026, 12, 15));
+        QCOMPARE(pudelko.pokazane, QStringList());
     }
 
 private:

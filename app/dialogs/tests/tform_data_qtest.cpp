@@ -181,6 +181,73 @@ private slots:
         QCOMPARE(r.data.toQDate(), QDate(2024, 4, 15));
     }
 
+    // A date typed whole and put right with an editing key: PgDn sets the
+    // date the field shows, or refuses what is no date and keeps the
+    // dialog; a year the books are not kept for is refused at the key.
+    void workDateEditedThenSet_data()
+    {
+        QTest::addColumn<QStringList>("klawisze");
+        QTest::addColumn<QStringList>("ostrzezenia");
+        QTest::addColumn<QDate>("data");
+        const auto k = [](const QString &tekst, const QStringList &dalej) {
+            return testing::klawiszeZTabem(tekst).mid(0, tekst.size()) + dalej;
+        };
+        const QString pgdn = QStringLiteral("PgDn");
+        QTest::newRow("Backspace and a digit") << k(QStringLiteral("15.12.2026"), {QStringLiteral("Bksp"), QStringLiteral("7"), pgdn})
+                                               << QStringList() << QDate(2027, 12, 15);
+        QTest::newRow("Backspace, then PgDn twice")
+            << k(QStringLiteral("15.12.2026"), {QStringLiteral("Bksp"), pgdn, pgdn})
+            << QStringList{QStringLiteral("Uwaga/Nieprawidłowa data/15.12.202")} << QDate(2026, 12, 15);
+        QTest::newRow("Home and Delete, then PgDn twice")
+            << k(QStringLiteral("20.05.2027"), {QStringLiteral("Home"), QStringLiteral("Del"), pgdn, pgdn})
+            << QStringList{QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 31/0.05.2027")} << QDate(2027, 5, 20);
+        QTest::newRow("Home, Delete and a digit")
+            << k(QStringLiteral("20.05.2027"), {QStringLiteral("Home"), QStringLiteral("Del"), QStringLiteral("1"), pgdn})
+            << QStringList() << QDate(2027, 5, 10);
+        QTest::newRow("a year before the books' first") << k(QStringLiteral("31.12.1999"), {pgdn})
+            << QStringList{QStringLiteral("Uwaga/Data spoza zakresu od 01.01.2000 do 31.12.2100/31.12.1999")}
+            << QDate(2024, 2, 29);
+        QTest::newRow("a year past the books' last") << k(QStringLiteral("01.01.2101"), {pgdn})
+            << QStringList{QStringLiteral("Uwaga/Data spoza zakresu od 01.01.2000 do 31.12.2100/01.01.2101")}
+            << QDate(2024, 2, 29);
+        QTest::newRow("the books' first and last day") << k(QStringLiteral("01.01.2000"), {QStringLiteral("Tab")})
+            + k(QStringLiteral("31.12.2100"), {pgdn}) << QStringList() << QDate(2100, 12, 31);
+    }
+
+    void workDateEditedThenSet()
+    {
+        QFETCH(QStringList, klawisze);
+        QFETCH(QStringList, ostrzezenia);
+        QFETCH(QDate, data);
+        QString pokazana;
+        const rresult r = otworz([&](TForm_data *f) {
+            QVERIFY(QTest::qWaitForWindowActive(f));
+            QDateEdit *pole = f->DateEdit_data;
+            const QLineEdit *tekst = pole->findChild<QLineEdit *>();
+            testing::PudelkoKomunikatow pudelko;
+            for (qsizetype i = 0; i < klawisze.size(); ++i) {
+                const QString &k = klawisze.at(i);
+                // a date typed over the whole text, as Tab brings the field
+                if (i == 0 || !pole->hasFocus()) {
+                    pole->setFocus(Qt::TabFocusReason);
+                    QTRY_VERIFY(pole->hasFocus());
+                }
+                if (k == u"PgDn")
+                    pokazana = tekst->text();
+                testing::wcisnijWPolu(pole, k);
+                QCoreApplication::processEvents();
+                if (!f->isVisible())
+                    break;
+            }
+            QCOMPARE(pudelko.pokazane, ostrzezenia);
+            QVERIFY2(pudelko.pytania.isEmpty(), qPrintable(pudelko.pytania.join(u'|')));
+        });
+        QVERIFY(r.ok);
+        QCOMPARE(r.data.toQDate(), data);
+        // what was set is what the field showed
+        QCOMPARE(pokazana, data.toString(QStringLiteral("dd.MM.yyyy")));
+    }
+
     // The work date typed part by part, as the date fields of the entries
     // are: a day not in the month refused with the warning, the earlier day
     // back, never one the bookkeeper did not type; what is taken is set.

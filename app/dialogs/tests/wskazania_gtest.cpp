@@ -105,11 +105,13 @@ TEST(ZmianaDaty, ProposesYesterdayAcrossBoundaries)
     EXPECT_EQ(ZmianaDaty::opisDatySystemowej(QDate(2024, 3, 5)), QStringLiteral("Data systemowa: 05.03.2024"));
 }
 
-TEST(ZmianaDaty, AnyCalendarDayIsAccepted)
+// The work date's field takes the years the program keeps books for
+// (2000 to 2100, those of the year switch), past or future of today.
+TEST(ZmianaDaty, AnyDayOfTheBooksYearsIsAccepted)
 {
-    EXPECT_EQ(ZmianaDaty::najwczesniejsza(), QDate(1, 1, 1));
-    EXPECT_EQ(ZmianaDaty::najpozniejsza(), QDate(9999, 12, 31));
-    for (const QDate d : {QDate(1, 1, 1), QDate(1899, 12, 30), QDate(2090, 6, 15), QDate(9999, 12, 31)}) {
+    EXPECT_EQ(ZmianaDaty::najwczesniejsza(), QDate(2000, 1, 1));
+    EXPECT_EQ(ZmianaDaty::najpozniejsza(), QDate(2100, 12, 31));
+    for (const QDate d : {QDate(2000, 1, 1), QDate(2024, 2, 29), QDate(2090, 6, 15), QDate(2100, 12, 31)}) {
         const dialogi::rresult r = ZmianaDaty::podana(d);
         EXPECT_TRUE(r.ok);
         EXPECT_EQ(r.data.toQDate(), d);

@@ -80,6 +80,9 @@ struct Opcje
     // The gateway holds the send without an answer, and posto's window is
     // closed during the wait.
     bool zamknijWTrakcie = false;
+    // The gateway answers the send with this HTTP status (a redirect to
+    // another host) instead of its SOAP answer; 0: it does not.
+    int przekierowanie = 0;
     std::string upo = kUpo;        // the receipt the gateway gives
     bool doUpo = true;             // the receipt is expected to confirm the row
     int rokPracy = 2019;           // the program's work year, the row's
@@ -166,6 +169,10 @@ private:
         nlohmann::json bramka{{"gate_verify_signature", true}, {"gate_upo", o.upo}, {"gate_status", o.statusUpo}};
         if (o.zamknijWTrakcie)
             bramka["stall"] = {{"path", "/uslugi/dokumenty"}, {"mode", "silent"}, {"times", 1}};
+        if (o.przekierowanie) {
+            bramka["gate_http"] = o.przekierowanie;
+            bramka["location"] = "https://127.0.0.1:9/uslugi/dokumenty";
+        }
         uslugitest::Standin s(bramka);
         uslugitest::SrodowiskoPosto sp(katalog + QStringLiteral("/dom"), s.origin(), QStringLiteral(VIMO_WTYCZKI));
         if (o.bezUpo)
@@ -209,7 +216,7 @@ private:
             if (j.contains("check"))
                 out.kontrole.push_back(j);
         out.dziennik = sp.dziennik();
-        if (!o.test && !o.zamknijWTrakcie && out.w.nowyStatus != (QByteArray(o.statusUpo) == "200" && o.doUpo ? 16 : 14))
+        if (!o.test && !o.zamknijWTrakcie && !o.przekierowanie && out.w.nowyStatus != (QByteArray(o.statusUpo) == "200" && o.doUpo ? 16 : 14))
             qWarning().noquote() << out.w.komunikat << "\n" << out.w.memo.join(u'\n') << "\n" << out.dziennik;
         return out;
     }
@@ -429,6 +436,80 @@ private slots:
                  vimo::testing::zNumerem(kUpo, ref.toStdString()));
     }
 
+    // A filing waiting for its receipt, gone on with from another station's
+    // data folder (rebuilt from the firm database): its receipt is matched
+    // against the time it was sent, so one dated years before is not taken;
+    // that station's questions leave the send's time as it was; a third
+    // station that opens the confirmed row only looks at it: the row, its
+    // send time and the receipt kept with it stay as they were taken.
+    void drugaStacjaIdzieDalejBezZmianyWysylki()
+    {
+        Firma fi;
+        fi.listopad();
+        const int id = fi.vat7(11);
+        QVERIFY(id > 0);
+        QTemporaryDir pierwsza, druga, trzecia;
+        auto wiersz = [&] {
+            db::Connection stacja = fi.baza.connect();
+            const db::QueryResult r = stacja.query("SELECT v.status, v.kiedy_edek, u.kiedy, u.dokument, u.tekst FROM vat7 v "
+                                                   "JOIN upo u ON u.tabela = 'vat7' AND u.id_wiersza = v.id WHERE v.id = ?",
+                                                   {db::Value(id)});
+            QStringList w;
+            for (const db::Value &v : r.rows.at(0))
+                w << (v.isNull() ? QStringLiteral("NULL")
+                      : v.holds<db::Timestamp>()
+                          ? QString::fromStdString(v.toTimestamp().toIsoString()) + u'.' + QString::number(v.toTimestamp().time.fraction)
+                          : QString::fromStdString(v.toString()));
+            return w;
+        };
+        Opcje czeka;
+        czeka.statusUpo = "301";
+        czeka.bezUpo = true;
+        const Wysylka wyslana = wyslij(fi, Rodzaj::vat7, id, pierwsza.path(), czeka);
+        QCOMPARE(wyslana.w.nowyStatus, 14);
+        const QStringList poWysylce = wiersz();
+        QCOMPARE(poWysylce.value(0), QStringLiteral("14"));
+        QVERIFY(poWysylce.value(1) != u"NULL");
+
+        // the second station: a receipt of the filing's own number dated 2016
+        Opcje stare;
+        stare.upo = vimo::testing::upoTestowe("{NumerReferencyjny}", "VAT-7(20)_v1-0E.xsd", "2016-03-10", "VAT-7");
+        stare.doUpo = false;
+        const Wysylka zStarym = wyslij(fi, Rodzaj::vat7, id, druga.path(), stare);
+        QCOMPARE(zStarym.w.serwis, QStringLiteral("Status: 14 => 14"));
+        QCOMPARE(int(zStarym.wyslane.size()), 1);
+        QCOMPARE(QString::fromStdString(zStarym.wyslane[0].value("op", "")), QStringLiteral("requestUPO"));
+        db::Connection stacja = fi.baza.connect();
+        QCOMPARE(wczytajUwage(stacja, QStringLiteral("vat7"), id).powod,
+                 QString::fromStdString("Nie przyjęto UPO: UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia "
+                                        "2016-03-10T10:15:07, wysłano " + vimo::testing::dzisiaj() + ")"));
+        QCOMPARE(wiersz().value(1), poWysylce.value(1));
+
+        // its next question gets the good receipt: confirmed, sent when it was sent
+        const Wysylka potwierdzona = wyslij(fi, Rodzaj::vat7, id, druga.path());
+        QCOMPARE(potwierdzona.w.serwis, QStringLiteral("Status: 14 => 16"));
+        const QStringList poPotwierdzeniu = wiersz();
+        QCOMPARE(poPotwierdzeniu.value(0), QStringLiteral("16"));
+        QCOMPARE(poPotwierdzeniu.value(1), poWysylce.value(1));
+        QVERIFY(!poPotwierdzeniu.value(4).isEmpty());
+
+        // a third station opens the confirmed row: posto shows the receipt,
+        // asks the gateway nothing, and nothing of the row is written
+        const Wysylka ogladana = wyslij(fi, Rodzaj::vat7, id, trzecia.path());
+        QVERIFY(ogladana.w.wyslano);
+        QVERIFY(!ogladana.w.zbudowano);
+        QCOMPARE(int(ogladana.wyslane.size()), 0);
+        QCOMPARE(ogladana.w.serwis, QStringLiteral("Status: 16 => 16"));
+        QCOMPARE(ogladana.w.memo.mid(0, 3),
+                 QStringList({QStringLiteral("Status: 200"), QStringLiteral("Opis: Pobrano UPO"),
+                              QStringLiteral("Identyfikator: ") + QString::fromStdString(
+                                                                      wyslana.wyslane[1]["fields"].value("refId", ""))}));
+        QVERIFY(!ogladana.w.bylaZmiana);
+        QCOMPARE(wiersz(), poPotwierdzeniu);
+        QCOMPARE(uslugitest::wczytajPlik(ogladana.folder + QStringLiteral("/upo.xml")),
+                 poPotwierdzeniu.value(4).toStdString());
+    }
+
     // A stalled gateway: posto's window is closed while it waits (posto's
     // own test closes it with "Zamknij " as well). The transfer is cancelled
     // and posto ends at once; the row is as it was, and the next send, which
@@ -468,6 +549,38 @@ private slots:
         }
         const Wysylka w = wyslij(fi, Rodzaj::vat7, id, kat.path());
         sprawdzWyslana(fi, "vat7", id, w);
+    }
+
+    // The gateway redirects the send elsewhere: posto follows it nowhere,
+    // the gateway took nothing, and the row stays as it was with posto's
+    // reason as its note for every station; the next send reaches the receipt.
+    void przekierowanaWysylkaZostawiaPowod()
+    {
+        Firma fi;
+        fi.listopad();
+        const int id = fi.vat7(11);
+        QVERIFY(id > 0);
+        QTemporaryDir kat;
+        Opcje o;
+        o.przekierowanie = 303;
+        const Wysylka w = wyslij(fi, Rodzaj::vat7, id, kat.path(), o);
+        QVERIFY(w.w.wyslano);
+        QVERIFY(!w.w.nowyStatus);
+        QCOMPARE(int(w.wyslane.size()), 1);
+        const QString powod =
+            QStringLiteral("Wyjatek podczas wysylania dokumentu: nieprawidłowa odpowiedź bramki (HTTP 303)");
+        QCOMPARE(w.w.odpowiedz, QStringLiteral("Brak odpowiedzi z e-Wyslo JPK"));
+        QCOMPARE(w.w.memo.value(1), QStringLiteral("Opis: ") + powod);
+        db::Connection druga = fi.baza.connect();
+        const db::QueryResult r = druga.query("SELECT status, edek_ref FROM vat7 WHERE id = ?", {db::Value(id)});
+        QCOMPARE(r.rows[0][0].toInt(), 4);
+        QVERIFY(r.rows[0][1].isNull());
+        const UwagaWiersza uwaga = wczytajUwage(druga, QStringLiteral("vat7"), id);
+        QCOMPARE(uwaga.powod, powod);
+        QCOMPARE(uwaga.kod, 0);
+        const Wysylka d = wyslij(fi, Rodzaj::vat7, id, kat.path());
+        sprawdzWyslana(fi, "vat7", id, d);
+        QCOMPARE(wczytajUwage(druga, QStringLiteral("vat7"), id).powod, QString());
     }
 
     // The test gateway's receipt is shown as such and changes nothing.
@@ -611,15 +724,18 @@ private slots:
                        "<Dodatek><KodFormularza>VAT-7</KodFormularza></Dodatek><KodFormularza>VAT-UE (4)</KodFormularza>")
             << QStringLiteral("UPO dotyczy innego formularza (KodFormularza VAT-UE (4), oczekiwany VAT-7 (20))") << false
             << nic;
-        // the ministry's verdict on the document: a refusal, not a receipt to wait for
+        // the ministry's verdict on the document: a refusal, not a receipt to
+        // wait for; the bookkeeper mends what it names and sends again
         const std::string dobre19 = upoFormularza(v19).toStdString();
-        QTest::newRow("VAT-7 (19) not accepted") << v19
-            << zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto>false</Przyjeto><Blad>Błędna kwota P_51</Blad>", dobre19)
-            << QStringLiteral("!Ministerstwo nie przyjęło dokumentu: Błędna kwota P_51") << false << nic;
+        QTest::newRow("VAT-7 (19) not accepted, mended, sent again") << v19
+            << zamiast("<Przyjeto>true</Przyjeto>",
+                       "<Przyjeto>false</Przyjeto><Blad>Nieprawidłowy kod urzędu skarbowego: 1471</Blad>", dobre19)
+            << QStringLiteral("!Ministerstwo nie przyjęło dokumentu: Nieprawidłowy kod urzędu skarbowego: 1471") << true
+            << nic;
         QTest::newRow("VAT-7 (20) without a verdict") << v20 << bez("Przyjeto") << QString() << false << nic;
-        QTest::newRow("VAT-UE (5) not accepted") << ue5
+        QTest::newRow("VAT-UE (5) not accepted, mended, sent again") << ue5
             << zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto> false </Przyjeto>", dobreUe)
-            << QStringLiteral("!Ministerstwo nie przyjęło dokumentu") << false << nic;
+            << QStringLiteral("!Ministerstwo nie przyjęło dokumentu") << true << nic;
         QTest::newRow("VAT-UE (5) without a verdict") << ue5 << bez("Przyjeto", dobreUe) << QString() << false << nic;
         QTest::newRow("Przyjeto twice")
             << v20 << zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto>true</Przyjeto><Przyjeto>false</Przyjeto>")
@@ -654,6 +770,17 @@ private slots:
             << v20 << zamiast(vimo::testing::dzisiaj() + "T10:15:07", przed + "T10:15:07")
             << QString::fromStdString("UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia " + przed
                                       + "T10:15:07, wysłano " + vimo::testing::dzisiaj() + ")")
+            << false << nic;
+        // nor later than the day after the receipt came
+        const std::string zaRok = QDate::currentDate().addYears(1).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+        const QString poPobraniu = QString::fromStdString("UPO podaje datę wpłynięcia późniejszą niż dzień pobrania "
+                                                          "(DataWplyniecia " + zaRok + "T10:15:07, pobrano "
+                                                          + vimo::testing::dzisiaj() + ")");
+        QTest::newRow("VAT-7 (19) arrived a year after the sending")
+            << v19 << zamiast(vimo::testing::dzisiaj() + "T10:15:07", zaRok + "T10:15:07", dobre19) << poPobraniu
+            << false << nic;
+        QTest::newRow("VAT-UE (5) arrived a year after the sending")
+            << ue5 << zamiast(vimo::testing::dzisiaj() + "T10:15:07", zaRok + "T10:15:07", dobreUe) << poPobraniu
             << false << nic;
     }
 
@@ -740,6 +867,44 @@ private slots:
         QFETCH(bool, ponow);
         if (!ponow)
             return;
+
+        if (odmowa) {
+            // The bookkeeper mends what the ministry refused (the firm's tax
+            // office, in the firm's data) and sends again with F6: a new
+            // document is built and sent, a transmission of its own, in the
+            // folder the refused one left free; it is confirmed.
+            const QFileInfo odlozony(w.folder);
+            QCOMPARE(QDir(odlozony.path()).entryList({odlozony.fileName() + QStringLiteral("_Err_*")}, QDir::Dirs).size(), 1);
+            fi.firma.id_us = 1435;
+            Opcje dobra;
+            dobra.upo = upoFormularza(formularz).toStdString();
+            dobra.rokPracy = rok;
+            const Wysylka nowa = CalaWysylkaEdek::wyslij(fi, rodzaj, id, kat.path(), dobra);
+            QCOMPARE(nowa.w.komunikat, QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony."));
+            QVERIFY(nowa.w.zbudowano);
+            QCOMPARE(nowa.folder, w.folder);
+            QCOMPARE(nowa.w.serwis, QStringLiteral("Status: 13 => 16"));
+            QCOMPARE(int(nowa.wyslane.size()), 2);
+            QCOMPARE(QString::fromStdString(nowa.wyslane[0].value("op", "")), QStringLiteral("sendDocument"));
+            QCOMPARE(QString::fromStdString(nowa.wyslane[1].value("op", "")), QStringLiteral("requestUPO"));
+            const QByteArray nowyPodpisany =
+                QByteArray::fromBase64(QByteArray::fromStdString(nowa.wyslane[0].value("document_b64", "")));
+            QVERIFY(nowyPodpisany.contains(">1435<"));
+            const QString nowyRef =
+                QString::fromLatin1(QCryptographicHash::hash(nowyPodpisany, QCryptographicHash::Md5).toHex());
+            QVERIFY(nowyRef != ref);
+            QCOMPARE(status(), 16);
+            QCOMPARE(listy(), QStringLiteral("OK - potwierdzona"));
+            const UwagaWiersza po = wczytajUwage(druga, tabela, id);
+            QCOMPARE(po.powod, QString());
+            QCOMPARE(po.nieprzyjete, QByteArray());
+            const db::QueryResult r = druga.query("SELECT edek_ref, edek_idus FROM " + tabela.toStdString() + " WHERE id = ?",
+                                                  {db::Value(id)});
+            QCOMPARE(QString::fromStdString(r.rows[0][0].toString()).trimmed(), nowyRef);
+            QCOMPARE(QString::fromStdString(r.rows[0][1].toString()), QStringLiteral("1435"));
+            QCOMPARE(upoWiersza().rows[0][0].toString(), vimo::testing::zNumerem(dobra.upo, nowyRef.toStdString()));
+            return;
+        }
 
         // a run whose answer brings no receipt: the refused one and its
         // reason stay with the row, the later code beside them

@@ -212,7 +212,8 @@ TEST_F(Przebieg, PostosReasonAndTheMinistrysRefusalAreTheRowsNote)
     db::Connection druga = baza.connect();
     EXPECT_EQ(wczytajUwage(druga, QStringLiteral("vat7"), 5).powod,
               QStringLiteral("Nie mozna wczytac dokumentu: Plik uszkodzony"));
-    EXPECT_EQ(wczytajUwage(druga, QStringLiteral("vat7"), 5).kod, 0);
+    // the gateway's last code stays the note's
+    EXPECT_EQ(wczytajUwage(druga, QStringLiteral("vat7"), 5).kod, 301);
 
     ustawStatus(4);
     // (posto takes the folder's receipt away before each question)
@@ -244,6 +245,39 @@ TEST_F(Przebieg, PostosReasonAndTheMinistrysRefusalAreTheRowsNote)
     EXPECT_EQ(n.uruchom({}, true).nowyStatus, 14);
     EXPECT_EQ(wczytajUwage(druga, QStringLiteral("vat7"), 5).powod, QString());
     EXPECT_EQ(wczytajUwage(druga, QStringLiteral("vat7"), 5).nieprzyjete, QByteArray());
+}
+
+// A send the gateway took nothing of (no answer, or a request it refused
+// or redirected, which posto follows nowhere): the row stays as it was, and
+// posto's reason is shown and kept as the row's note for every station;
+// posto's own result below 100 is no code of the gateway.
+TEST_F(Przebieg, AGatewayThatTookNothingLeavesTheRowWithPostosReason)
+{
+    const QString powod = QStringLiteral("Wyjatek podczas wysylania dokumentu: nieprawidlowa odpowiedz bramki (HTTP 302)");
+    UstawieniaTransmitera u = ustawienia();
+    u.programPosto = nadawca("posto", "[VIMO_JPK]\r\nBEZ_ODPOWIEDZI=" + powod.toUtf8()
+                                          + "\r\n[WysloJPK]\r\nOdpowiedz_Status_Code=3\r\nOdpowiedz_Status_Description="
+                                          + powod.toUtf8() + "\r\nOdpowiedz_Status_Details=\r\n");
+    Transmiter t(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(t.przygotuj());
+    const WynikPrzebiegu w = t.uruchom({}, true);
+    EXPECT_FALSE(w.nowyStatus);
+    EXPECT_EQ(w.odpowiedz, QStringLiteral("Brak odpowiedzi z e-Wyslo JPK"));
+    EXPECT_EQ(w.memo.mid(0, 2), (QStringList{QStringLiteral("Status: 3"), QStringLiteral("Opis: ") + powod}));
+    EXPECT_EQ(wiersz().at(0, "status").toInt(), 4);
+    EXPECT_TRUE(wiersz().at(0, "edek_ref").isNull());
+    db::Connection druga = baza.connect();
+    const UwagaWiersza uwaga = wczytajUwage(druga, QStringLiteral("vat7"), 5);
+    EXPECT_EQ(uwaga.powod, powod);
+    EXPECT_EQ(uwaga.kod, 0);
+    EXPECT_EQ(uwaga.tekst(), powod);
+    // the folder stays for the next send, which answers for itself
+    EXPECT_TRUE(QDir(t.rvat7().xmldir).exists());
+    u.programPosto = nadawca("posto", "[WysloJPK]\r\nOdpowiedz_Status_Code=301\r\nOdpowiedz_Status_Details=REF11\r\n");
+    Transmiter n(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(n.przygotuj());
+    EXPECT_EQ(n.uruchom({}, true).nowyStatus, 14);
+    EXPECT_EQ(wczytajUwage(druga, QStringLiteral("vat7"), 5).powod, QString());
 }
 
 TEST_F(Przebieg, AnErrorMovesTheFolderAside)

@@ -170,36 +170,55 @@ private slots:
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<bool>("wyslano");      // the library asked the gateway
         QTest::addColumn<QString>("serwer");    // `{port}`: the gateway's
+        QTest::addColumn<QString>("blad");      // the library's refusal, when it sent nothing
+        const QString httpsOnly = QStringLiteral("Wyjatek podczas wysylania dokumentu: Adres usługi musi zaczynać się od "
+                                                 "https:// (ustawienie [Uslugi] BramkaProd w fiskwire.dll.ini)");
         QTest::newRow("a key given twice, the last counts")
             << QByteArray("[Uslugi]\r\nBramkaProd={obca}\r\nBramkaProd={bramka}\r\n") << true
-            << "[server: 127.0.0.1:{port}]";
+            << "[server: 127.0.0.1:{port}]" << QString();
         QTest::newRow("a section given twice, in another case, goes on")
             << QByteArray("[Uslugi]\r\nBramkaProd={obca}\r\n[Debug]\r\nLogowanie=0\r\n[USLUGI]\r\nBramkaProd={bramka}\r\n")
-            << true << "[server: 127.0.0.1:{port}]";
+            << true << "[server: 127.0.0.1:{port}]" << QString();
         QTest::newRow("quotes are kept, and the library refuses the address")
             << QByteArray("[Uslugi]\r\nBramkaProd=\"{bramka}\"\r\n") << false
-            << "[server: \"https://127.0.0.1:{port}\"]";
+            << "[server: nieprawidłowy adres „\"https://127.0.0.1:{port}\"” (ustawienie [Uslugi] BramkaProd w "
+               "posto/fiskwire.dll.ini)]"
+            << httpsOnly;
+        // a ';' after a value is the value's, as the profile API reads it:
+        // no address, said by both, never the ministry's host in its place
+        QTest::newRow("a comment after the value")
+            << QByteArray("[Uslugi]\r\nBramkaProd={bramka} ; komentarz\r\n") << false
+            << "[server: nieprawidłowy adres „https://127.0.0.1:{port} ; komentarz” (ustawienie [Uslugi] BramkaProd w "
+               "posto/fiskwire.dll.ini)]"
+            << "Wyjatek podczas wysylania dokumentu: Nieprawidłowy adres usługi „https://127.0.0.1:{port} ; "
+               "komentarz” (ustawienie [Uslugi] BramkaProd w fiskwire.dll.ini; komentarz zapisz w osobnym wierszu, "
+               "zaczynając go od średnika)";
+        QTest::newRow("CR-only line ends")
+            << QByteArray("[Debug]\rLogowanie=0\r[Uslugi]\rBramkaProd={bramka}\r; BramkaProd={obca}\r") << true
+            << "[server: 127.0.0.1:{port}]" << QString();
         QTest::newRow("a byte-order mark")
-            << QByteArray("\xEF\xBB\xBF[Uslugi]\r\nBramkaProd={bramka}\r\n") << true << "[server: 127.0.0.1:{port}]";
+            << QByteArray("\xEF\xBB\xBF[Uslugi]\r\nBramkaProd={bramka}\r\n") << true << "[server: 127.0.0.1:{port}]" << QString();
         QTest::newRow("blanks and tabs around, blank lines, LF alone")
             << QByteArray("\n  [ Uslugi ]\t\n\n \tbramkaprod \t=  {bramka} \t\n\n") << true
-            << "[server: 127.0.0.1:{port}]";
+            << "[server: 127.0.0.1:{port}]" << QString();
         QTest::newRow("comments and a line without a value are no keys")
             << QByteArray("[Uslugi]\r\nBramkaProd={bramka}\r\n;BramkaProd={obca}\r\n#BramkaProd={obca}\r\n"
                           "BramkaProd {obca}\r\n")
-            << true << "[server: 127.0.0.1:{port}]";
+            << true << "[server: 127.0.0.1:{port}]" << QString();
     }
     void namesTheHostTheLibrarySendsTo()
     {
         QFETCH(QByteArray, ini);
         QFETCH(bool, wyslano);
         QFETCH(QString, serwer);
+        QFETCH(QString, blad);
         uslugitest::Standin s;
         const QByteArray bramka = QByteArray::fromStdString(s.origin());
         ini.replace("{bramka}", bramka).replace("{obca}", "https://127.0.0.1:1");
         // the trust of the loopback gateway, apart from the keys the row is about
         ini += "\r\n[Uslugi]\r\nPlikCA=" + QByteArray::fromStdString(uslugitest::testPki().caCert) + "\r\n";
         serwer.replace(QStringLiteral("{port}"), QString::number(s.port()));
+        blad.replace(QStringLiteral("{port}"), QString::number(s.port()));
         wiersz(4, "");
         QTemporaryDir dane;
         QVERIFY(QDir().mkpath(dane.filePath("posto")));
@@ -219,11 +238,9 @@ private slots:
         const QString upo = dane.filePath("upo.xml");
         (void)edekPobierzUPO(u"REF-0001", 0, reinterpret_cast<const char16_t *>(upo.utf16()), &status, &opis);
         edekZwolnijTekst(opis);
-        const QString blad = QString::fromUtf16(edekOstatniBladTekst());
         QCOMPARE(!s.zadania("POST", "/").empty(), wyslano);
         if (!wyslano)
-            QCOMPARE(blad, QStringLiteral("Wyjatek podczas wysylania dokumentu: Adres usługi musi zaczynać się od "
-                                          "https:// (ustawienie [Uslugi] BramkaProd w fiskwire.dll.ini)"));
+            QCOMPARE(QString::fromUtf16(edekOstatniBladTekst()), blad);
 
         // the screen's
         UstawieniaTransmitera u = ustawienia("[WysloJPK]\r\n");
@@ -232,6 +249,8 @@ private slots:
         TForm_eVAT *e = zadokowany(panel, new TForm_eVAT(&panel, *m_f, Rodzaj::vat7, 9, QString(), u));
         QTRY_VERIFY(e->pokazanaJuz());
         QCOMPARE(e->Label_test->text(), serwer);
+        QCOMPARE(vimo::testing::tekstNiewidoczny(e->Label_test), QString());
+        QCOMPARE(e->Label_test->styleSheet().contains(QStringLiteral("red")), !wyslano);
     }
 
     // Taxpayer's data the document could not be built with are said as the

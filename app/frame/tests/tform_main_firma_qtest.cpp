@@ -28,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -344,6 +345,69 @@ private slots:
         QVERIFY(QFile::exists(p.glowna));
         QVERIFY(QFile::exists(p.firmy));
         m_t.dm->zamknij_firme();
+    }
+
+    // The restore from the service menu: a copy cut to half its length is
+    // refused in Polish and leaves no file; a whole one is restored beside
+    // the databases, and the message says what to do with the new file.
+    void restoreRefusesACopyCutShortAndTellsWhatToDoWithAWholeOne()
+    {
+        QVERIFY(m_t.otworzNowaFirme(QStringLiteral("Odtwarzana")).ok);
+        const int id = m_t.dm->firma.id;
+        konf.sciezka_backup = m_t.dir.filePath(QStringLiteral("backup"));
+        m_t.okno->Kopiabazy1Click();
+        const PlikiKopii p = KopiaBazy::pliki(konf.sciezka_backup, id, QDate::currentDate());
+        QVERIFY2(QFile::exists(p.firmy), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        m_t.dm->zamknij_firme();
+        // The login the next start would use: the restore reads it.
+        const QString glowna = QString::fromStdString(m_t.baza->path());
+        QCOMPARE(PlikLogowania().zapisz(glowna, QStringLiteral("SYSDBA"), PlikLogowania::NoweHaslo{}), QString());
+        const QString polowa = QDir(konf.sciezka_backup).filePath(KopiaBazy::nazwa_kopii_firmy(id, QDate(2024, 5, 7)));
+        {
+            QFile z(p.firmy), c(polowa);
+            QVERIFY(z.open(QIODevice::ReadOnly) && c.open(QIODevice::WriteOnly));
+            c.write(z.read(z.size() / 2));
+        }
+        const QString cel = OdtworzenieBazy::cel(glowna, p.firmy);
+        QCOMPARE(OdtworzenieBazy::cel(glowna, polowa), cel);
+        auto odtworz = [&](const QString &plik) {
+            m_t.okna.komunikaty.clear();
+            m_t.okna.odpowiedzi = {1};
+            naModalnym<QFileDialog>([plik](QFileDialog *d) {
+                // typed into the name box, as the bookkeeper does
+                d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(plik);
+                QMetaObject::invokeMethod(d, "accept");
+            });
+            m_t.okno->Odtworzeniebazyzkopii1Click();
+            QCOMPARE(m_t.okna.pytania.value(m_t.okna.pytania.size() - 1),
+                     QStringLiteral("Wykonać odtworzenie bazy z kopii zapasowej \"") + plik + QStringLiteral("\"?"));
+        };
+
+        odtworz(polowa);
+        QCOMPARE(m_t.okna.komunikaty.size(), 1);
+        const QString blad = m_t.okna.komunikaty.value(0);
+        const QString poczatek = QStringLiteral("BŁĄD/Wystąpił błąd./[ Plik kopii ") + polowa
+                                 + QStringLiteral(" jest niepełny albo uszkodzony – baza nie została odtworzona i nie "
+                                                  "powstał żaden plik. (the backup tool did not finish its run; its last "
+                                                  "line: gbak:");
+        QVERIFY2(blad.startsWith(poczatek) && blad.endsWith(QStringLiteral(") ]")), qPrintable(blad));
+        QVERIFY(!QFile::exists(cel));
+        QVERIFY(m_t.okno->isEnabled());
+
+        odtworz(p.firmy);
+        QCOMPARE(m_t.okna.komunikaty,
+                 QStringList{QStringLiteral("Informacja/Zakończono, sprawdź plik: /") + cel
+                             + QStringLiteral("\nBaza w użyciu nie została zmieniona. Aby pracować na odtworzonej bazie, "
+                                              "zamknij program na wszystkich stanowiskach i zastąp tym plikiem plik ")
+                             + Tdm::sciezka_bazy_firmy(glowna, id) + QStringLiteral(".")});
+        // The new file is the firm's database: it opens, with the firm's tables.
+        db::ConnectParams pc = m_t.baza->params();
+        pc.database = QFile::encodeName(cel).toStdString();
+        db::Connection c(pc);
+        c.open();
+        QVERIFY(c.queryValue("SELECT COUNT(*) FROM rdb$relations WHERE rdb$relation_name = 'KPR'").toInt() == 1);
+        c.close();
+        QVERIFY(QFile::remove(cel));
     }
 
     // Alt+X on a registered station: the window says it is closing while

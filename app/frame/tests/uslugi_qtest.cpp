@@ -224,8 +224,8 @@ private slots:
         f.show();
         f.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        // "-" is the rate date's day back, so no dashes are typed
-        testing::typujKazdaCzesc(f.DE_zdnia, f.ComboBox_waluta, {}, true, {QStringLiteral("-")});
+        // "-" is the rate date's day back, but not within a date being typed
+        testing::typujKazdaCzesc(f.DE_zdnia, f.ComboBox_waluta);
         f.zamknij();
     }
 

@@ -95,6 +95,7 @@ QString nazwaRodzaju(const RodzajJpk &k)
 const QString kNieoczekiwane =
     QStringLiteral("Wskazany plik nie zawiera oczekiwanych danych lub nieobsługiwany wariant pliku.");
 const QString kPlikPusty = QStringLiteral("Wskazany plik jest pusty");
+const QString kNieTekstowy = QStringLiteral("Wskazany plik nie jest plikiem tekstowym");
 const QString kPrzerwano = QStringLiteral("Przerwano wczytywanie pliku");
 
 namespace {
@@ -1188,38 +1189,15 @@ QString etykietaZakupuVat(Money netto, Money vat)
     return QStringLiteral("----");
 }
 
-bool plikBezTresci(const QString &plik)
-{
-    QFile f(plik);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    char bufor[4096];
-    bool poczatek = true;
-    for (;;) {
-        const qint64 n = f.read(bufor, sizeof bufor);
-        if (n <= 0)
-            return n == 0;
-        std::string_view t(bufor, size_t(n));
-        if (poczatek && t.starts_with("\xEF\xBB\xBF"))
-            t.remove_prefix(3);
-        poczatek = false;
-        for (const char c : t)
-            if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
-                return false;
-    }
-}
-
 bool komunikatRozpoznania(const QString &blad)
 {
-    return blad == kPlikPusty || blad == kNieoczekiwane;
+    return blad == kPlikPusty || blad == kNieTekstowy || blad == kNieoczekiwane;
 }
 
 Wynik<QString> rozpoznajPlikJpk(const QString &plik)
 {
     if (!QFileInfo(plik).isFile())
         return Blad{QStringLiteral("Brak wskazanego pliku")};
-    if (plikBezTresci(plik))
-        return Blad{kPlikPusty};
     // The file is parsed up to the end of its header and no further: what
     // comes after it is the reading's to refuse, in its own words.
     struct Stan
@@ -1296,6 +1274,12 @@ Wynik<QString> rozpoznajPlikJpk(const QString &plik)
     const bool xml = poczatekXml(blok, sax, &st, st.dosc, st.ctx);
     if (st.dtd)
         return Blad{odmowaDtd(st.wierszDtd)};
+    // Told as what it is, whatever its encoding, as the reading tells it: a
+    // text of blanks the parser read to its end, or no text at all.
+    if (const Poczatek p = poczatekTekstu(tekst.tekst()); p == Poczatek::NieTekst)
+        return Blad{kNieTekstowy};
+    else if (p == Poczatek::Brak && tekst.odmowa().isEmpty())
+        return Blad{kPlikPusty};
     // The text ended before its header where its encoding failed: the
     // bookkeeper is told that, not that it holds no JPK.
     if (!xml && !tekst.odmowa().isEmpty())
@@ -1720,6 +1704,7 @@ Wynik<QByteArray> czytniki_p::tekstPlikuPoKawalku(const QString &plik, const Pos
     const size_t rozmiar = size_t(std::max<qint64>(t.rozmiar(), 1));
     // Comments and instructions are bounded without a cap on values too.
     MiaraWartosci miara(cap.value_or(std::numeric_limits<size_t>::max()));
+    Poczatek poczatek = Poczatek::Brak;
     for (;;) {
         krokOdczytu(o, od, do_, size_t(t.przeczytane()), rozmiar);
         const bool dalej = t.czytaj(kawalek);
@@ -1727,6 +1712,9 @@ Wynik<QByteArray> czytniki_p::tekstPlikuPoKawalku(const QString &plik, const Pos
         // before it is scanned first, so that a value too long before it is
         // told, as with any other block size.
         const std::string_view widok = t.tekst();
+        // A file that is no text (of NULs) is told so, not as its first value.
+        if (poczatek == Poczatek::Brak && (poczatek = poczatekTekstu(widok)) == Poczatek::NieTekst)
+            return Blad{kNieTekstowy};
         if (const auto d = miara.dalej(widok, !dalej)) {
             if (d->co == MiaraWartosci::Dluga::Komentarz || d->co == MiaraWartosci::Dluga::Instrukcja)
                 return Blad{QStringLiteral("Plik zawiera %1 niż dopuszcza program (ponad %2 bajtów, wiersz %3)")

@@ -23,7 +23,9 @@ namespace vimo::import {
 // code, its system code and its variant, wherever they stand in the file;
 // the file is parsed up to the end of its header only (a fault further on
 // is the reading's to refuse). An empty file, one of blanks only or of the
-// byte order mark only, is refused with kPlikPusty; a file that is no XML up
+// byte order mark only (in any encoding), is refused with kPlikPusty; one
+// whose first character that is no blank is a control character no text
+// holds (a file of NULs), with kNieTekstowy; a file that is no XML up
 // to the end of its header, or no JPK of a known kind, with kNieoczekiwane;
 // one with a document type declaration with the sentence of odmowaDtd; one
 // whose text is not that of its encoding before that, with the sentence of
@@ -31,11 +33,10 @@ namespace vimo::import {
 Wynik<QString> rozpoznajPlikJpk(const QString &plik);
 
 extern const QString kPlikPusty;
+extern const QString kNieTekstowy;
 extern const QString kNieoczekiwane;
-// Whether the file holds nothing but blanks (after a byte order mark).
-bool plikBezTresci(const QString &plik);
-// A refusal the bookkeeper is told in a "Komunikat" (the file is empty, or
-// not of the kinds expected), not an error of the reading.
+// A refusal the bookkeeper is told in a "Komunikat" (the file is empty, no
+// text, or not of the kinds expected), not an error of the reading.
 bool komunikatRozpoznania(const QString &blad);
 
 // The file loaded for reading: well-formed, valid against its schema when

@@ -78,20 +78,34 @@ public:
         const Pole *p = pole(nazwa);
         return p ? p->wierszElementu : m_wiersz;
     }
+    // The line of a second element of the name, 0 when it is given once.
+    int wierszPowtorzenia(std::string_view nazwa) const
+    {
+        const Pole *p = pole(nazwa);
+        return p ? p->wierszDrugiego : 0;
+    }
     void ustawWiersz(int wiersz) { m_wiersz = wiersz; }
     // `wewnatrz`: the first element inside it, seen at line `wiersz`; the
-    // element itself starts at line `wierszElementu`.
+    // element itself starts at line `wierszElementu`. The first of a name
+    // counts, as the binding reads it; of the others only the line of the
+    // second is kept, for the value not to be dropped without a word.
     void dodaj(const std::string &nazwa, std::string tekst, std::string wewnatrz = {}, int wiersz = 0,
                int wierszElementu = 0)
     {
-        m_el.push_back({nazwa, std::move(tekst), std::move(wewnatrz), wiersz, wierszElementu});
+        for (Pole &p : m_el)
+            if (p.nazwa == nazwa) {
+                if (p.wierszDrugiego == 0)
+                    p.wierszDrugiego = wierszElementu > 0 ? wierszElementu : 1;
+                return;
+            }
+        m_el.push_back({nazwa, std::move(tekst), std::move(wewnatrz), wiersz, wierszElementu, 0});
     }
 
 private:
     struct Pole
     {
         std::string nazwa, tekst, wewnatrz;
-        int wiersz, wierszElementu;
+        int wiersz, wierszElementu, wierszDrugiego;
     };
     const Pole *pole(std::string_view nazwa) const
     {
@@ -111,11 +125,12 @@ struct FakturaTransferu
 {
     int wiersz = 0;     // of its start tag
     int wierszVatow = 0; // of its VATYFV's, when it has one
-    // A second list of a name (VATYFV, Platnosci, Params) and its line: the
-    // binding reads the first, so the second one's items would be dropped.
+    // A second list of a name (VATYFV, Platnosci, Params), or a second
+    // NaglowekFV or Kontrahent, and its line: the binding reads the first,
+    // so what the second one holds would be dropped.
     std::string powtorzona;
     int wierszPowtorzonej = 0;
-    bool maNaglowek = false;
+    bool maNaglowek = false, maKontrahenta = false;
     Wartosci naglowek, kontrahent;
     std::vector<Wartosci> parametry, platnosci, vaty;
 };
@@ -146,6 +161,8 @@ public:
     const Wartosci &naglowek() const { return m_naglowek; }
     // The line of a second DokumentyFV list, 0 when the file has one.
     int wierszDrugichDokumentow() const { return m_wierszDrugichDokumentow; }
+    // The line of a second header of the file, 0 when it has one.
+    int wierszDrugiegoNaglowka() const { return m_wierszDrugiegoNaglowka; }
 
 private:
     static StrumienTransferu &ja(void *x) { return *static_cast<StrumienTransferu *>(x); }
@@ -191,9 +208,14 @@ private:
             return;
         }
         if (g == 2) {
-            if (!s.m_naglowekByl && jest(nazwa, "Naglowek")) {
-                s.m_naglowekByl = true;
-                s.zbieraj(&s.m_naglowek);
+            if (jest(nazwa, "Naglowek")) {
+                if (!s.m_naglowekByl) {
+                    s.m_naglowekByl = true;
+                    s.zbieraj(&s.m_naglowek);
+                } else if (s.m_wierszDrugiegoNaglowka == 0) {
+                    // Its period would be dropped without a word.
+                    s.m_wierszDrugiegoNaglowka = s.wiersz();
+                }
             } else if (jest(nazwa, "DokumentyFV")) {
                 if (!s.m_dokumentyByly) {
                     s.m_dokumentyByly = s.m_wDokumentach = true;
@@ -208,6 +230,8 @@ private:
                 s.m_wFakturze = true;
                 s.m_f = FakturaTransferu();
                 s.m_f.wiersz = s.wiersz();
+                // A refusal of an invoice without its contractor has the invoice's line.
+                s.m_f.kontrahent.ustawWiersz(s.m_f.wiersz);
                 s.m_byly = 0;
             }
         } else if (g == 4 && s.m_wFakturze) {
@@ -218,7 +242,7 @@ private:
                 s.m_byly |= bit;
                 return true;
             };
-            // A list once more is told, not read.
+            // A list, a header or a contractor once more is told, not read.
             const auto drugaLista = [&](unsigned bit) {
                 if (!(s.m_byly & bit))
                     return false;
@@ -229,10 +253,12 @@ private:
                 return true;
             };
             s.m_lista = nullptr;
-            if (jest(nazwa, "NaglowekFV") && pierwszy(1)) {
+            if ((jest(nazwa, "NaglowekFV") && drugaLista(1)) || (jest(nazwa, "Kontrahent") && drugaLista(2))) {
+            } else if (jest(nazwa, "NaglowekFV") && pierwszy(1)) {
                 s.m_f.maNaglowek = true;
                 s.zbieraj(&s.m_f.naglowek);
             } else if (jest(nazwa, "Kontrahent") && pierwszy(2)) {
+                s.m_f.maKontrahenta = true;
                 s.zbieraj(&s.m_f.kontrahent);
             } else if ((jest(nazwa, "Params") && drugaLista(4)) || (jest(nazwa, "Platnosci") && drugaLista(8))
                        || (jest(nazwa, "VATYFV") && drugaLista(16))) {
@@ -296,7 +322,7 @@ private:
     Wartosci m_naglowek;
     FakturaTransferu m_f;
     unsigned m_byly = 0;
-    int m_wierszDrugichDokumentow = 0;
+    int m_wierszDrugichDokumentow = 0, m_wierszDrugiegoNaglowka = 0;
     std::vector<Wartosci> *m_lista = nullptr;
     const char *m_pozycja = nullptr;
     Wartosci *m_rekord = nullptr;
@@ -332,6 +358,22 @@ QString wierszWartosci(const Wartosci &w, const char *nazwa, const char *przed)
                                  .arg(czyja, QLatin1String(nazwa),
                                       gdzie.isEmpty() ? QString() : QStringLiteral(" (") + gdzie + u')')
                                  .toStdString());
+}
+
+// An element given twice where the binding reads one: the second would be
+// dropped without a word.
+[[noreturn]] void powtorzony(const QString &czyja, const QString &element, int wiersz)
+{
+    throw std::runtime_error(
+        QStringLiteral("%1: powtórzony element %2 (wiersz %3)").arg(czyja, element).arg(wiersz).toStdString());
+}
+
+// Each value of `nazwy` the import reads of `w` given once.
+void jedenRaz(const QString &czyja, const Wartosci &w, std::initializer_list<const char *> nazwy)
+{
+    for (const char *n : nazwy)
+        if (const int wiersz = w.wierszPowtorzenia(n))
+            powtorzony(czyja, QLatin1String(n), wiersz);
 }
 
 // A value that is none of what the format allows there (`czym`).
@@ -443,16 +485,21 @@ bool wygladaNaTransfer(std::string_view tekst)
 const QString kRodzajTransferu = QStringLiteral("transferu (export)");
 
 // An amount of a VAT line: the writer writes both of them always, so one
-// that is not there is refused as an empty one is (only the JPK's optional
-// fields are 0 when absent).
+// that is not there, or blank, is refused as any value the writer always
+// writes (only the JPK's optional fields are 0 when absent); one that is no
+// amount is refused with its line too.
 Money kwotaTransferu(const Wartosci &v, const char *nazwa, const QString &numer)
 {
+    const QString czyja = dokumentu(numer);
     const std::string *t = v.surowy(nazwa);
-    if (!t)
-        brakWartosci(dokumentu(numer), v, nazwa);
+    if (!t || QString::fromStdString(*t).trimmed().isEmpty())
+        brakWartosci(czyja, v, nazwa);
     if (const auto m = Pola::kwotaZ(t->c_str(), true))
         return *m;
-    throw std::runtime_error(BladKwoty(nazwa, t->c_str()).opis(numer));
+    throw std::runtime_error(QStringLiteral("%1: nie można odczytać kwoty '%2' (%3%4)")
+                                 .arg(czyja, QString::fromStdString(*t).left(40), QLatin1String(nazwa),
+                                      wierszWartosci(v, nazwa, ", "))
+                                 .toStdString());
 }
 
 // The whole pages of [t + oddane, t + do_), a text that nothing reads any
@@ -486,10 +533,16 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
     const QString numer = h["NumerDok"].trimmed();
     const QString czyja = dokumentu(numer);
     if (!dok.powtorzona.empty())
-        throw std::runtime_error(QStringLiteral("%1: powtórzony element %2 (wiersz %3)")
-                                     .arg(czyja, QString::fromStdString(dok.powtorzona))
-                                     .arg(dok.wierszPowtorzonej)
-                                     .toStdString());
+        powtorzony(czyja, QString::fromStdString(dok.powtorzona), dok.wierszPowtorzonej);
+    const Wartosci &k = dok.kontrahent;
+    jedenRaz(czyja, h, {"IdDok", "NumerDok", "DataDok", "DataDwa", "Typ", "Rodzaj", "Isfisk"});
+    jedenRaz(czyja, k, {"Nip", "Nazwa", "Kod", "Miasto", "Ulica", "NrDomu", "NrLokalu"});
+    for (const Wartosci &x : dok.parametry)
+        jedenRaz(czyja, x, {"Name", "Value"});
+    for (const Wartosci &x : dok.platnosci)
+        jedenRaz(czyja, x, {"Termin", "RozliczaZ", "RozliczaS"});
+    for (const Wartosci &x : dok.vaty)
+        jedenRaz(czyja, x, {"Netto", "Vat", "StVat"});
     const TDate data = dataTransferu(h, "DataDok", czyja);
     if (data < d1 || data > d2)
         return;
@@ -523,19 +576,37 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
             sv = suma(sv, vat, "Vat");
             suma(sn, sv, "brutto");
         } catch (const BladKwoty &b) {
-            throw std::runtime_error(b.opis(numer));
+            // The line at which the sum passes the range.
+            throw std::runtime_error(b.opis(numer) + wierszWartosci(v, "Netto", " (").toStdString()
+                                     + (v.wiersz("Netto") > 0 ? ")" : ""));
         }
-        kub.push_back({Tdm::standard_vat(v["StVat"].trimmed()), netto, vat});
+        // A line that makes a row books its rate: one left out is no rate
+        // ("rez." or that of another line). A line of no amount (as the
+        // writer writes for an invoice of none, without a rate) makes no row.
+        const TabelaImportu::Kubelek b{Tdm::standard_vat(v["StVat"].trimmed()), netto, vat};
+        if (!TabelaImportu::bezKwot(b) && v["StVat"].trimmed().isEmpty())
+            brakWartosci(czyja, v, "StVat");
+        kub.push_back(b);
     }
-    const Wartosci &k = dok.kontrahent;
+    // The writer writes the buyer's name and NIP always, empty when there is
+    // none: one left out would book an invoice without its buyer.
+    if (!dok.maKontrahenta)
+        throw std::runtime_error(
+            QStringLiteral("%1: brak elementu Kontrahent (wiersz %2)").arg(czyja).arg(dok.wiersz).toStdString());
+    const auto tekstKontrahenta = [&](const char *nazwa) {
+        const std::string *t = k.surowy(nazwa);
+        if (!t)
+            brakWartosci(czyja, k, nazwa);
+        return QString::fromStdString(*t).trimmed();
+    };
     WierszImportu r;
     r.id_ub = idDok;
     r.dokument = numer;
     r.data = data;
     r.data2 = data2;
-    r.kontrahent = k["Nazwa"].trimmed().left(50);
-    r.adres = Tdm::make_adres(k["Kod"], k["Miasto"], k["Ulica"], k["NrDomu"], k["NrLokalu"]).left(50);
-    r.nip = k["Nip"].trimmed().left(15);
+    r.kontrahent = tekstKontrahenta("Nazwa").left(50);
+    r.adres = Tdm::make_adres(k["Kod"], k["Miasto"].trimmed(), k["Ulica"], k["NrDomu"], k["NrLokalu"]).left(50);
+    r.nip = tekstKontrahenta("Nip").left(15);
     r.netto_dok = sn;
     r.brutto_dok = sn + sv;
     r.rd = QString::number(rodzaj).left(3);
@@ -554,8 +625,11 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
     r.termin = termin;
     r.zaplata = zaplacona ? data : TDate();
     if (u.importuj_gtu) {
+        // A parameter without its name may be a marker's, and a marker
+        // without its value is none: either would book the invoice without
+        // its marker.
         for (const Wartosci &x : dok.parametry) {
-            const QString nazwa = x["Name"].trimmed();
+            const QString nazwa = wymagany(x, "Name", czyja);
             if (!nazwa.startsWith(u"JPK_P_") && !nazwa.startsWith(u"JPK_G_") && !nazwa.startsWith(u"JPK_Z_"))
                 continue;
             const QString pole = nazwa.mid(6, 40).trimmed();
@@ -565,9 +639,9 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
                 continue;
             }
             bool ok = false;
-            const QString wart = x["Value"];
-            const int v = wart.trimmed().isEmpty() ? 0 : Tdm::stringint(wart).toInt(&ok);
-            if (!wart.trimmed().isEmpty() && !ok) {
+            const QString wart = wymagany(x, "Value", czyja);
+            const int v = Tdm::stringint(wart).toInt(&ok);
+            if (!ok) {
                 w.bledy += QStringLiteral("\nDokument ") + r.dokument + QStringLiteral(": '") + wart +
                            QStringLiteral("' nie jest liczbą (") + pole + u')';
                 continue;
@@ -648,9 +722,13 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
         if (s.wierszDrugichDokumentow() > 0)
             return Blad{QStringLiteral("Plik zawiera powtórzony element DokumentyFV (wiersz %1)")
                             .arg(s.wierszDrugichDokumentow())};
+        if (s.wierszDrugiegoNaglowka() > 0)
+            return Blad{QStringLiteral("Plik zawiera powtórzony element Naglowek (wiersz %1)")
+                            .arg(s.wierszDrugiegoNaglowka())};
         const Wartosci &nagl = s.naglowek();
         TDate od, do_;
         try {
+            jedenRaz(kNaglowekPliku, nagl, {"DataOd", "DataDo"});
             od = dataTransferu(nagl, "DataOd", kNaglowekPliku);
             do_ = dataTransferu(nagl, "DataDo", kNaglowekPliku);
         } catch (const BladZnacznika &e) {

@@ -33,8 +33,9 @@ inline constexpr size_t kMaksDlugoscWartosciTransferu = kMaksDlugoscTekstu;
 // not well-formed, a value longer than kMaksDlugoscWartosciTransferu, a
 // missing or non-numeric integer, a date or an amount that cannot be read,
 // an invoice without any VAT line)
-// come back with their text; a file that is empty, or
-// no XML or no transfer file, with kPlikPusty or kNieoczekiwane. It reports
+// come back with their text; a file that is empty, no text (of NULs), or
+// no XML or no transfer file, with kPlikPusty, kNieTekstowy or
+// kNieoczekiwane, as a JPK file's kind is refused. It reports
 // its progress and is given up at its next step (kPrzerwano).
 Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const UstawieniaJpk &u, const PytaniaJpk &p = {},
                                            const PostepOdczytu &o = {});

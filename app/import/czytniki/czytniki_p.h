@@ -212,6 +212,18 @@ struct BladKwoty : std::runtime_error
     bool suma;
 };
 
+// What the first character of a text that is no blank (after a byte-order
+// mark) tells of it: nothing yet (blanks so far), a text, or no text at
+// all: a control character that no text of XML holds (a file of NULs).
+enum class Poczatek { Brak, Tekst, NieTekst };
+inline Poczatek poczatekTekstu(std::string_view t)
+{
+    const size_t i = t.find_first_not_of(" \t\r\n", t.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+    if (i == std::string_view::npos)
+        return Poczatek::Brak;
+    return static_cast<unsigned char>(t[i]) < 0x20 ? Poczatek::NieTekst : Poczatek::Tekst;
+}
+
 // A text of blanks only, after a byte-order mark: a file with nothing in it.
 inline bool bezTresci(std::string_view t)
 {

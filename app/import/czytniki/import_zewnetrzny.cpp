@@ -226,12 +226,13 @@ bool budujPrzeglad(OknoPostepu &okno, TForm_imp_UB &s, TabelaImportu t, const QS
     return true;
 }
 
-// An empty file, or one that holds nothing of the kinds expected, is told in
-// the green "Komunikat"; any other refusal is an error with its reason.
+// An empty file, one that is no text, or one that holds nothing of the
+// kinds expected, is told in the green "Komunikat"; any other refusal is an
+// error with its reason.
 void komunikatOdmowy(Tdm &d, QWidget *owner, const QString &blad, const QString &tytulBledu)
 {
-    if (blad == kPlikPusty) {
-        d.pokaz_info(owner, QStringLiteral("Komunikat"), kPlikPusty, QString(), clMoneyGreen, clBlack);
+    if (blad == kPlikPusty || blad == kNieTekstowy) {
+        d.pokaz_info(owner, QStringLiteral("Komunikat"), blad, QString(), clMoneyGreen, clBlack);
     } else if (komunikatRozpoznania(blad)) {
         d.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Wskazany plik nie zawiera oczekiwanych danych"),
                      QStringLiteral("lub nieobsługiwany wariant pliku."), clMoneyGreen, clBlack);

@@ -53,6 +53,34 @@ bool nazwaSzeroka(const std::string &n)
            || n == "ISO-10646-UCS-4";
 }
 
+// The longest name of an encoding, as names are registered.
+constexpr size_t kMaksNazwyKodowania = 40;
+
+// Whether `n` is written as XML writes the name of an encoding (a letter,
+// then letters, digits, ".", "_" and "-"), no longer than any name is; an
+// empty one is a declaration without it.
+bool nazwaKodowania(std::string_view n)
+{
+    const auto litera = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (n.empty())
+        return true;
+    if (n.size() > kMaksNazwyKodowania || !litera(n[0]))
+        return false;
+    return std::all_of(n.begin(), n.end(), [&](char c) {
+        return litera(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+    });
+}
+
+// A declared name as a refusal quotes it: its first characters, each one
+// that does not print as "?", and "…" for what is left out.
+QString cytatNazwy(std::string_view n)
+{
+    QString t;
+    for (const char c : n.substr(0, kMaksNazwyKodowania))
+        t += c >= 0x20 && c < 0x7F ? QChar::fromLatin1(c) : QChar(u'?');
+    return n.size() > kMaksNazwyKodowania ? t + QChar(u'…') : t;
+}
+
 // The XML declaration that a text begins with, read from `a`, its first
 // characters while they are ASCII (`caly`: nothing more of them follows).
 struct Deklaracja
@@ -332,6 +360,12 @@ void TekstUtf8::rozpoznaj(bool koniec)
         return odmow(odmowaParsera(1, "XML declaration not closed within " + std::to_string(kMaksDeklaracji)
                                           + " characters"));
     const std::string deklarowane = d->maKodowanie ? a.substr(d->kodowanie, d->dlugosc) : std::string();
+    // A name no encoding has (NULs, markup, a converter's option, kilobytes
+    // of it) is none the program reads, quoted as far as it reads as one:
+    // the converter would take a name cut at a NUL, or given options, as
+    // another encoding.
+    if (!nazwaKodowania(deklarowane))
+        return odmow(odmowaNieobslugiwanegoKodowania(cytatNazwy(deklarowane), 1, "Not the name of an encoding"));
     const std::string nazwa = wielkimi(deklarowane);
     const QString jakDeklaruje = QString::fromLatin1(deklarowane.data(), qsizetype(deklarowane.size()));
     const auto niezgodne = [&](const std::string &jak) {

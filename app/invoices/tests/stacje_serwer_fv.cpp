@@ -8,6 +8,7 @@
 #include <struktura_upgrade.h>
 
 #include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,9 @@ TEST(StacjeFakturTest, TwoStationsApprovingAtOnceGiveEveryNumberOnce)
 {
     const char *folder = std::getenv("VIMO_SERWER_FB");
     ASSERT_TRUE(folder && *folder) << "VIMO_SERWER_FB is not set: run through ctest, whose fixture starts the server";
-    const fs::path serwer = folder;
+    // The server of this run: another run on the tree has its own.
+    const fs::path serwer = db::testing::runFolder(folder);
+    ASSERT_FALSE(serwer.empty()) << "no test server of this run under " << folder;
     if (fs::exists(serwer / "brak_serwera")) {
         if (std::getenv("CI"))
             FAIL() << "firebird3.0-server is not installed; CI must install it (scripts/install-deps.sh)";

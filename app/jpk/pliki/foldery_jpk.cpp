@@ -56,11 +56,9 @@ QStringList statusFolderu(const QString &folder)
     const OdpowiedzJpk o = czytajOdpowiedz(folder);
     if (!o.plik)
         return {QStringLiteral("Status: Oczekuje na wysyłkę")};
-    if (o.kod.isEmpty() && o.opis.isEmpty())
+    if (o.kod.isEmpty() && o.opis.isEmpty() && o.odmowaHttp == 0)
         return {QStringLiteral("Status: ?")};
-    QStringList l{QStringLiteral("Status: ") + (o.test ? QStringLiteral("[TEST] ") : QString())
-                      + (o.kod.isEmpty() ? QStringLiteral("?") : o.kod),
-                  QStringLiteral("Opis: ") + (o.opis.isEmpty() ? QStringLiteral("?") : o.opis)};
+    QStringList l{liniaStatusu(o), QStringLiteral("Opis: ") + (o.opis.isEmpty() ? QStringLiteral("?") : o.opis)};
     if (o.numer == 200)
         l << QStringLiteral("Identyfikator: ") + (o.szczegoly.isEmpty() ? QStringLiteral("?") : o.szczegoly);
     return l;

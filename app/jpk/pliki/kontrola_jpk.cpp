@@ -71,6 +71,28 @@ QString tekstDziecka(xmlNodePtr n, const char *nazwa)
     return {};
 }
 
+QString nieXml()
+{
+    return QStringLiteral("Zapisany plik JPK nie jest poprawnym plikiem XML (jest niekompletny lub uszkodzony) – "
+                          "utwórz go ponownie w oknie Podatki / JPK.");
+}
+
+// Read through to its end without a fault, with an element in it.
+bool jestXml(const QString &tekst)
+{
+    const QByteArray t = tekst.toUtf8();
+    xmlTextReaderPtr r = xmlReaderForMemory(t.constData(), int(t.size()), nullptr, nullptr,
+                                            XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!r)
+        return false;
+    bool element = false;
+    int krok = 0;
+    while ((krok = xmlTextReaderRead(r)) == 1)
+        element = element || xmlTextReaderNodeType(r) == XML_READER_TYPE_ELEMENT;
+    xmlFreeTextReader(r);
+    return krok == 0 && element;
+}
+
 } // namespace
 
 SprawdzenieJpk sprawdzJpk(const std::string &tekst, const std::string &katalog, const std::string &plik)
@@ -128,7 +150,7 @@ QString kontrolaPlikuJpk(const QString &tekst, QString *uwaga)
         uwaga->clear();
     const QString schemat = schematPlikuJpk(tekst);
     if (schemat.isEmpty())
-        return QStringLiteral("Nieobsługiwany wariant pliku JPK.");
+        return jestXml(tekst) ? QStringLiteral("Nieobsługiwany wariant pliku JPK.") : nieXml();
     const std::string katalog = xb::schemaDir();
     const std::string plik = schemat.toStdString();
     if (const std::string brak = xb::missingSchema(katalog, plik); !brak.empty()) {
@@ -141,8 +163,7 @@ QString kontrolaPlikuJpk(const QString &tekst, QString *uwaga)
     }
     const SprawdzenieJpk s = sprawdzJpk(tekst.toStdString(), katalog, plik);
     if (s.uszkodzony)
-        return QStringLiteral("Zapisany plik JPK nie jest poprawnym plikiem XML (jest niekompletny lub uszkodzony) – "
-                              "utwórz go ponownie w oknie Podatki / JPK.");
+        return nieXml();
     return s.bledy.empty() ? QString() : opisNiezgodnosci(QString::fromStdString(s.bledy), s.wpis);
 }
 

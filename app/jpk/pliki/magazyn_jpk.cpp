@@ -197,6 +197,8 @@ Wynik<> zapiszWersje(db::Connection &f, const PlikJpk &p, const ZapisJpk &z, con
         sql += " WHERE id = ?";
         prm.add(db::Value(z.id));
         t.execute(sql, prm);
+        // the answer's note belongs to the file that was sent, not to this one
+        usunUwage(t, QStringLiteral("jpk"), z.id);
         if (status == 0) {
             const db::Value wiecej = t.queryValue(
                 "SELECT COUNT(*) FROM jpk WHERE rok = ? AND typ_m_k = 1 AND mc_kw = ? AND typ = ? AND status = 0",

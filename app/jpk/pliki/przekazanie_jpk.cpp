@@ -90,7 +90,7 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
     const int nowy = statusOdpowiedzi(o, k.status0);
     s.status = nowy;
     s.servis = QStringLiteral("Status: ") + QString::number(k.status0) + QStringLiteral(" => ") + QString::number(nowy);
-    if (o.numer == 0) {
+    if (o.numer == 0 && o.odmowaHttp == 0) {
         s.brakOdpowiedzi = true;
         // posto's own reason (a time-out, a refused connection): the
         // bookkeeper reads it here and every station beside the row
@@ -114,8 +114,7 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
         return s;
     }
     QStringList gora;
-    gora << QStringLiteral("Status: ") + (o.test ? QStringLiteral("[TEST] ") : QString())
-                + (o.kod.isEmpty() ? QStringLiteral("?") : o.kod);
+    gora << liniaStatusu(o);
     gora << QStringLiteral("Opis: ") + (o.opis.isEmpty() ? QStringLiteral("?") : o.opis);
     if (o.numer == 200)
         gora << QStringLiteral("Identyfikator: ") + (o.szczegoly.isEmpty() ? QStringLiteral("?") : o.szczegoly);
@@ -123,15 +122,19 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
         gora << QStringLiteral("Ostatnie zapytanie bez odpowiedzi: ") + o.bezOdpowiedzi;
     s.memo = gora + s.memo;
     // a refusal, or a 200 whose receipt posto did not take as proof
-    UwagaWiersza uwaga{o.numer, QString()};
+    UwagaWiersza uwaga{o.odmowaHttp != 0 ? o.odmowaHttp : o.numer, QString()};
     if (nowy <= 13 || (o.numer == 200 && nowy != 16)) {
         uwaga.powod = o.opis;
         // the receipt posto did not take goes with its note
         if (o.numer == 200)
             uwaga.nieprzyjete = plikFolderu(d, QStringLiteral("upo_nieprzyjete.xml"));
-    } else if (!o.bezOdpowiedzi.isEmpty())
-        uwaga = {0, o.bezOdpowiedzi};
-    if (!k.z_zapisem || o.test)
+    } else if (!o.bezOdpowiedzi.isEmpty()) {
+        // posto's reason beside the code the folder still holds: the
+        // gateway's last word stays the note's
+        uwaga = {o.numer, o.bezOdpowiedzi};
+    }
+    // a confirmed file looked at again: its send and receipt stay as they were taken
+    if (!k.z_zapisem || o.test || (k.status0 == 16 && nowy == 16))
         return s;
 
     const QString tabela = k.tabela.trimmed().toLower();
@@ -141,10 +144,11 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
         db::Transaction t(f);
         std::string sql = "UPDATE " + tabela.toStdString() + " SET status = ?, edek_ref = ?";
         db::Params p{db::Value(nowy), db::Value(o.szczegoly.trimmed().left(40).toStdString())};
-        if (k.status0 < 16)
-            sql += ", kiedy_edek = CURRENT_TIMESTAMP";
-        if (k.status0 <= 11) {
-            sql += ", edek_idus = ?";
+        // The answer to a file this run sent (a refused one sent anew is a
+        // transmission of its own): the time it went, the office, the parts.
+        // A question for a file that waits keeps them.
+        if (k.status0 <= 13) {
+            sql += ", kiedy_edek = CURRENT_TIMESTAMP, edek_idus = ?";
             p.add(db::Value((QStringLiteral("0000") + QString::number(k.id_us)).right(4).toStdString()));
             if (tabela == u"vat7") {
                 sql += ", d_i_e = ?";

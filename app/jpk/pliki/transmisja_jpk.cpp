@@ -60,7 +60,9 @@ bool TransmisjaJpk::przygotuj()
         m_komunikat = QStringLiteral("Baza danych nie zawiera zapisanych informacji.");
         return false;
     }
-    if (m_wiersz.tekst("TEKST").count(u'\n') < 1) {
+    // A file written on one line is a whole file: only one with nothing in
+    // it is empty; one that is not XML is refused by the file's own check.
+    if (m_wiersz.tekst("TEKST").trimmed().isEmpty()) {
         m_komunikat = QStringLiteral("Plik do wysyłki jest pusty.");
         return false;
     }
@@ -191,9 +193,12 @@ bool TransmisjaJpk::odtworzFolder()
     if (QFile::exists(m_xmldir + QStringLiteral("/dokument.ini")))
         return false;
     std::optional<UpoWiersza> u;
+    QDateTime wyslano;
     try {
         u = wczytajUpo(m_f, m_u.tabela, m_u.id);
+        wyslano = czasWysylki(m_f, m_u.tabela, m_u.id);
     } catch (const std::exception &) {
+        u.reset();
     }
     // (a row of upo with a note alone holds no sent file)
     if (!u || u->dokument.isEmpty()) {
@@ -206,7 +211,7 @@ bool TransmisjaJpk::odtworzFolder()
     }
     if (u->ref.isEmpty())
         u->ref = m_wiersz.tekst("EDEK_REF").trimmed();
-    return odtworzFolderPosto(m_xmldir, QStringLiteral("JPK.XML"), *u, m_u.test);
+    return odtworzFolderPosto(m_xmldir, QStringLiteral("JPK.XML"), *u, m_u.test, wyslano);
 }
 
 void TransmisjaJpk::poZakonczeniu(bool udane, const QString &tekst)

@@ -12,6 +12,7 @@
 
 #include <dbgrid.h>
 #include <inifile.h>
+#include <inivalues.h>
 #include <sciezki.h>
 #include <pole_kwoty.h>
 #include <tdm.h>
@@ -23,6 +24,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -660,6 +663,19 @@ class TFormUstawieniaTest : public QObject
 {
     Q_OBJECT
 
+    // A self-signed certificate of `podmiot`, valid 30 days, as the
+    // ministry's would be chosen from a file.
+    static bool zapiszCertyfikatTestowy(const QTemporaryDir &kat, const QString &plik, const QString &podmiot)
+    {
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                       QStringLiteral("-nodes"), QStringLiteral("-subj"), podmiot, QStringLiteral("-days"),
+                       QStringLiteral("30"), QStringLiteral("-keyout"), kat.filePath(QStringLiteral("k.pem")),
+                       QStringLiteral("-out"), plik});
+        return openssl.waitForFinished(60000) && openssl.exitCode() == 0;
+    }
+
 private:
     vimo::testing::OknoGlowneTestowe m_t;
 
@@ -819,13 +835,7 @@ private slots:
     {
         QTemporaryDir kat;
         const QString cert = kat.filePath(QStringLiteral("mf.pem"));
-        QProcess openssl;
-        openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                       QStringLiteral("-nodes"), QStringLiteral("-subj"), QStringLiteral("/O=Ministerstwo Finansow/CN=JPK test"),
-                       QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-keyout"),
-                       kat.filePath(QStringLiteral("k.pem")), QStringLiteral("-out"), cert});
-        QVERIFY(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
+        QVERIFY(zapiszCertyfikatTestowy(kat, cert, QStringLiteral("/O=Ministerstwo Finansow/CN=JPK test")));
         const QString zly = kat.filePath(QStringLiteral("zly.pem"));
         QFile z(zly);
         QVERIFY(z.open(QIODevice::WriteOnly));
@@ -863,6 +873,64 @@ private slots:
         // where the library reads it: production only
         QCOMPARE(QString::fromStdString(IniFile(ini.toStdString()).readString("CertyfikatyMF", "JPKPRODPEM")), cert);
         QVERIFY(!IniFile(ini.toStdString()).valueExists("CertyfikatyMF", "JPKTESTPEM"));
+    }
+
+    // A certificate chosen into posto's settings file as the bookkeeper or
+    // an older version left it: the screen, the profile reading and the
+    // e-services library's reading (the last of a key) all take the new
+    // file, and a line of another key stays.
+    void encryptionCertificateSavedWhereTheLibraryReadsIt()
+    {
+        QTemporaryDir kat;
+        const QString cert = kat.filePath(QStringLiteral("mf.pem"));
+        QVERIFY(zapiszCertyfikatTestowy(kat, cert, QStringLiteral("/CN=JPK nowy")));
+        const QString ini = katalogProgramu() + QStringLiteral("/posto/fiskwire.dll.ini");
+        QVERIFY(QDir().mkpath(QFileInfo(ini).path()));
+        const struct
+        {
+            const char *why;
+            QByteArray bytes;  // `{stary}`: a certificate chosen before
+        } wiersze[] = {
+            {"the key twice", "[CertyfikatyMF]\r\nJPKPRODPEM={stary}\r\nJPKTESTPEM=t.pem\r\nJPKPRODPEM={stary}2\r\n"},
+            {"the section twice", "[CertyfikatyMF]\r\nJPKPRODPEM={stary}\r\n[Debug]\r\nLogowanie=0\r\n"
+                                  "[certyfikatymf]\r\njpkprodpem={stary}2\r\nJPKTESTPEM=t.pem\r\n"},
+            {"CR-only line ends", "[Debug]\rLogowanie=0\r[CertyfikatyMF]\rJPKPRODPEM={stary}\rJPKTESTPEM=t.pem\r"
+                                  "JPKPRODPEM={stary}2\r"},
+        };
+        for (const auto &w : wiersze) {
+            qInfo() << w.why;
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(w.bytes).replace("{stary}", kat.filePath(QStringLiteral("stary.pem")).toUtf8()));
+            f.close();
+            QString przed, etykieta, pole;
+            QStringList bledy;
+            naModalnymVDialog<TForm_konfiguracja>([&](TForm_konfiguracja *k) {
+                QVERIFY(QTest::qWaitForWindowActive(k));
+                przed = k->Edit_cert_mf_prod->text();
+                k->wybierzPlik = [&](QWidget *, const QString &) { return cert; };
+                m_t.okna.komunikaty.clear();
+                k->Button_cert_mf_prod->click();
+                bledy = m_t.okna.komunikaty;
+                etykieta = k->Label_cert_mf_prod->text();
+                pole = k->Edit_cert_mf_prod->text();
+                QTest::keyClick(k->PC, Qt::Key_Escape);
+            });
+            m_t.okno->akcja(QStringLiteral("Konfiguracja1Click"))->trigger();
+            // what the screen showed before was what the library reads: the last
+            QCOMPARE(przed, kat.filePath(QStringLiteral("stary.pem2")));
+            QVERIFY2(bledy.isEmpty(), qPrintable(bledy.join(u'\n')));
+            QCOMPARE(pole, cert);
+            QVERIFY2(etykieta.contains(QStringLiteral("CN = JPK nowy")), qPrintable(etykieta));
+            QCOMPARE(QString::fromStdString(IniFile(ini.toStdString()).readString("CertyfikatyMF", "JPKPRODPEM")), cert);
+            vimo::IniValues biblioteka;
+            QVERIFY(biblioteka.readFile(ini.toStdString()));
+            QCOMPARE(QString::fromStdString(biblioteka.readString("CertyfikatyMF", "JPKPRODPEM")), cert);
+            QCOMPARE(QString::fromStdString(biblioteka.readString("CertyfikatyMF", "JPKTESTPEM")), QStringLiteral("t.pem"));
+            QCOMPARE(QString::fromStdString(biblioteka.readString("Debug", "Logowanie", "-")),
+                     QString::fromLatin1(QByteArray(w.bytes).contains("Debug") ? "0" : "-"));
+        }
+        QFile::remove(ini);
     }
 };
 VIMO_QTEST(TFormUstawieniaTest)

@@ -47,8 +47,8 @@ std::string cn(const vimo::certstore::Entry &e)
 struct CertStoreTest : ::testing::Test {
     void SetUp() override
     {
-        char wzor[] = "/tmp/certstoreXXXXXX";
-        ASSERT_NE(mkdtemp(wzor), nullptr);
+        std::string wzor = (fs::temp_directory_path() / "certstoreXXXXXX").string();
+        ASSERT_NE(mkdtemp(wzor.data()), nullptr);
         dir = wzor;
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -233,6 +233,49 @@ TEST_F(CertStoreTest, FileLeftOutForItsPasswordOpensLater)
     // nothing left to ask for
     EXPECT_FALSE(s.reopenSkipped(o.pytaj()));
     EXPECT_EQ(o.n, 4u);
+}
+
+// A file put into the folder while the program runs is read by the next
+// reading, its password asked for then; a file read before is not asked for
+// again, and one taken away leaves the list.
+TEST_F(CertStoreTest, FolderReadAgainTakesNewFilesAndAsksOnlyForThem)
+{
+    auto p12 = [this](const std::string &plik, const char *nazwa) {
+        X509 *x = certyfikat(nazwa);
+        PKCS12 *p = PKCS12_create("dobre", nazwa, klucz(), x, nullptr, 0, 0, 0, 0, 0);
+        FILE *f = std::fopen((dir + "/" + plik).c_str(), "wb");
+        i2d_PKCS12_fp(f, p);
+        std::fclose(f);
+        PKCS12_free(p);
+        X509_free(x);
+    };
+    Odpowiedzi o{{"dobre", "dobre"}};
+    vimo::certstore::Store s(dir + "/certs");
+    ASSERT_TRUE(s.open(o.pytaj()));
+    EXPECT_TRUE(s.entries().empty());
+    EXPECT_TRUE(s.reread(o.pytaj()).empty());
+
+    fs::create_directory(dir + "/certs");
+    p12("certs/b.p12", "Jan");
+    const std::vector<std::string> pierwsze = s.reread(o.pytaj());
+    EXPECT_EQ(pierwsze, std::vector<std::string>{dir + "/certs/b.p12"});
+    ASSERT_EQ(s.entries().size(), 1u);
+    EXPECT_EQ(o.n, 1u);
+
+    pem("certs/a.pem", "Anna", true);
+    EXPECT_EQ(s.reread(o.pytaj()), std::vector<std::string>{dir + "/certs/a.pem"});
+    ASSERT_EQ(s.entries().size(), 2u);
+    EXPECT_EQ(cn(s.entries()[0]), "Anna");
+    EXPECT_EQ(cn(s.entries()[1]), "Jan");
+    EXPECT_EQ(o.n, 1u);  // the PKCS#12 file read before is not asked again
+    EXPECT_NE(s.entries()[1].key, nullptr);
+
+    fs::remove(dir + "/certs/a.pem");
+    EXPECT_EQ(s.reread(o.pytaj()), std::vector<std::string>{dir + "/certs/a.pem"});
+    ASSERT_EQ(s.entries().size(), 1u);
+    EXPECT_EQ(cn(s.entries()[0]), "Jan");
+    EXPECT_TRUE(s.reread(o.pytaj()).empty());
+    EXPECT_EQ(o.n, 1u);
 }
 
 // A damaged key block is told apart from a wrong password: not even asked.

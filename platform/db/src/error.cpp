@@ -13,6 +13,9 @@ namespace {
 // Windows reports them.
 constexpr intptr_t kWinHandleDiskFull = 39;
 constexpr intptr_t kWinDiskFull = 112;
+// The backup tool's "free disk space exhausted": a backup's full disk comes
+// back from the services manager with this code and no system code.
+constexpr intptr_t kGbakDiskFull = 336331022;
 
 ErrorCategory categoryOf(const std::vector<intptr_t> &codes, const std::vector<intptr_t> &system)
 {
@@ -24,7 +27,8 @@ ErrorCategory categoryOf(const std::vector<intptr_t> &codes, const std::vector<i
     // The disk first: a write that found no space is reported as an I/O error.
     if (std::any_of(system.begin(), system.end(), [](intptr_t c) {
             return c == ENOSPC || c == EDQUOT || c == kWinHandleDiskFull || c == kWinDiskFull;
-        }))
+        })
+        || any({kGbakDiskFull}))
         return ErrorCategory::DiskFull;
     if (any({isc_db_corrupt, isc_badpagtyp, isc_badpage, isc_bad_checksum, isc_page_type_err, isc_bug_check}))
         return ErrorCategory::Damaged;

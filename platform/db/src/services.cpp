@@ -4,6 +4,7 @@
 #include "icu_lookup.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace vimo::db {
 
@@ -91,7 +92,57 @@ ServiceManager::ServiceManager(ServiceParams params) : d(std::make_unique<State>
 
 ServiceManager::~ServiceManager() = default;
 
-void ServiceManager::run(const std::string &request, const Lines &lines)
+namespace {
+
+// What the backup tool's verbose output says at the end of a run that
+// finished. A run cut short (a backup file that ends early) may end with
+// the service reporting success: only these lines say the work is whole.
+constexpr std::string_view kBackupDone = "gbak:closing file, committing, and finishing";
+constexpr std::string_view kRestoreDone = "gbak:finishing, closing, and going home";
+constexpr std::string_view kProgress = "gbak:";
+constexpr std::string_view kCreated = "gbak:created database ";
+
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// The tool's progress lines all begin with its name (and hold the names of
+// tables and columns, whatever they are); anything else it prints (an
+// error, a question for another volume, a record it could not restore)
+// means the run did not go as it should.
+bool isErrorLine(std::string_view line)
+{
+    const size_t start = line.find_first_not_of(" \t\r");
+    if (start == std::string_view::npos)
+        return false;
+    line.remove_prefix(start);
+    return !startsWith(line, kProgress) || startsWith(line, "gbak: ERROR");
+}
+
+// Drops a database that a failed restore left half made.
+void dropHalfMade(const ServiceParams &params, const std::string &database)
+{
+    detail::ParamBlock pb(isc_dpb_version1);
+    pb.text(isc_dpb_user_name, params.userName);
+    if (!params.password.empty())
+        pb.text(isc_dpb_password, params.password);
+    const std::string target = params.hostName.empty() ? database : params.hostName + ":" + database;
+    detail::Status st;
+    isc_db_handle db = 0;
+    isc_attach_database(&st, 0, target.c_str(), &db, pb.size(), pb.data());
+    if (st.failed())
+        return;
+    detail::Status drop;
+    isc_drop_database(&drop, &db);
+    if (drop.failed())
+        isc_detach_database(&drop, &db);
+}
+
+} // namespace
+
+void ServiceManager::run(const std::string &request, const Lines &lines, std::string_view closing,
+                         bool *created)
 {
     Attachment a(d->params);
     detail::Status st;
@@ -101,6 +152,9 @@ void ServiceManager::run(const std::string &request, const Lines &lines)
     // comes back in the status of the last query.
     const char item = isc_info_svc_line;
     char buf[8192];
+    bool closed = false;
+    std::string errorLine; // the last: the tool's verdict comes after its questions
+    std::string lastLine;
     for (;;) {
         detail::Status q;
         std::memset(buf, 0, sizeof buf);
@@ -112,14 +166,39 @@ void ServiceManager::run(const std::string &request, const Lines &lines)
         ++p;
         const auto len = static_cast<unsigned>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
         p += 2;
+        if (len > sizeof buf - 3)
+            throw DbError::usage("a line of the services manager longer than its answer");
         if (len == 0) {
             if (p[0] == isc_info_data_not_ready || p[0] == isc_info_truncated)
                 continue;
             break;
         }
+        const std::string text(p, len);
         if (lines)
-            lines(std::string(p, len));
+            lines(text);
+        // One answer may hold several lines (a question for the next volume does).
+        for (size_t from = 0; from <= text.size();) {
+            size_t to = text.find('\n', from);
+            if (to == std::string::npos)
+                to = text.size();
+            const std::string_view line = std::string_view(text).substr(from, to - from);
+            if (line.find_first_not_of(" \t\r") != std::string_view::npos)
+                lastLine = line;
+            if (created && startsWith(line, kCreated))
+                *created = true;
+            if (!closing.empty() && startsWith(line, closing))
+                closed = true;
+            else if (!closing.empty() && isErrorLine(line))
+                errorLine = std::string(line.substr(line.find_first_not_of(" \t\r")));
+            from = to + 1;
+        }
     }
+    if (!closing.empty() && !errorLine.empty())
+        throw DbError("the backup tool did not finish its run: " + errorLine, 0, {});
+    // The embedded engine's tool prints its verdict on a backup cut short to
+    // the process's own output, not to the service's: it only stops.
+    if (!closing.empty() && !closed)
+        throw DbError("the backup tool did not finish its run; its last line: " + lastLine, 0, {});
 }
 
 void ServiceManager::backup(const std::string &database, const std::string &backupFile, const Lines &lines)
@@ -128,7 +207,7 @@ void ServiceManager::backup(const std::string &database, const std::string &back
     text2(r, isc_spb_dbname, database);
     text2(r, isc_spb_bkp_file, backupFile);
     r += static_cast<char>(isc_spb_verbose);
-    run(r, lines);
+    run(r, lines, kBackupDone);
 }
 
 void ServiceManager::restore(const std::string &backupFile, const std::string &database, const Lines &lines)
@@ -138,7 +217,16 @@ void ServiceManager::restore(const std::string &backupFile, const std::string &d
     text2(r, isc_spb_dbname, database);
     int4(r, isc_spb_options, isc_spb_res_create);
     r += static_cast<char>(isc_spb_verbose);
-    run(r, lines);
+    // Only a database this run created is dropped: the restore refuses one
+    // that exists, and that refusal must leave it alone.
+    bool created = false;
+    try {
+        run(r, lines, kRestoreDone, &created);
+    } catch (...) {
+        if (created)
+            dropHalfMade(d->params, database);
+        throw;
+    }
 }
 
 void ServiceManager::sweep(const std::string &database)

@@ -54,22 +54,14 @@ pid_t parentOf(pid_t pid)
 // Where the test run keeps templates that its processes share, or empty:
 // each process makes its own. CTest's fixture makes the run's folder as
 // VIMO_TEST_TEMPLATES/<pid of the ctest process> and removes it at the end
-// of the run; a test finds it from its nearest ancestor that has one (a
-// test program is CTest's child, or a script's that CTest started), so
-// that another run on the same tree, ending first, cannot take it away.
+// of the run (runFolder), so that another run on the same tree, ending
+// first, cannot take it away.
 std::filesystem::path sharedFolder()
 {
     const char *f = std::getenv("VIMO_TEST_TEMPLATES");
     if (!f || !*f)
         return {};
-    std::error_code ec;
-    pid_t pid = getppid();
-    for (int depth = 0; depth < 16 && pid > 1; ++depth, pid = parentOf(pid)) {
-        const std::filesystem::path run = std::filesystem::path(f) / std::to_string(pid);
-        if (std::filesystem::is_directory(run, ec))
-            return run;
-    }
-    return {};
+    return runFolder(f);
 }
 
 // A template depends on the code that made it: its name in the shared folder
@@ -164,6 +156,18 @@ Templates &templates()
 }
 
 } // namespace
+
+std::string runFolder(const std::string &base)
+{
+    std::error_code ec;
+    pid_t pid = getppid();
+    for (int depth = 0; depth < 16 && pid > 1; ++depth, pid = parentOf(pid)) {
+        const std::filesystem::path run = std::filesystem::path(base) / std::to_string(pid);
+        if (std::filesystem::is_directory(run, ec))
+            return run.string();
+    }
+    return {};
+}
 
 long zeroDataPage(const ConnectParams &params, std::string_view table)
 {

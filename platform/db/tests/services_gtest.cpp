@@ -19,13 +19,14 @@ protected:
     void SetUp() override
     {
         conn.execute("CREATE TABLE t (id BIGINT NOT NULL PRIMARY KEY, nazwa VARCHAR(40), kwota DECIMAL(12,2), d DATE, b BLOB SUB_TYPE TEXT)");
-        conn.execute("CREATE TABLE u (k INTEGER)");
+        // Names the tool's progress lines carry, whatever they say.
+        conn.execute("CREATE TABLE u (k INTEGER, error_opis VARCHAR(20))");
         for (int i = 1; i <= 250; ++i)
             conn.execute("INSERT INTO t VALUES (?, ?, ?, ?, ?)",
                          {Value(int64_t{i}), Value("Żółw nr " + std::to_string(i)), Value(std::to_string(i) + ".25"),
                           Value("2024-05-" + std::string(i % 28 + 1 < 10 ? "0" : "") + std::to_string(i % 28 + 1)),
                           Value(std::string(i * 10, 'x'))});
-        conn.execute("INSERT INTO u VALUES (7)");
+        conn.execute("INSERT INTO u VALUES (7, 'ERROR: nic')");
     }
 
     static std::vector<std::vector<Value>> rows(Connection &c, const char *sql) { return c.query(sql).rows; }

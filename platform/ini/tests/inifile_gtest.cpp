@@ -290,3 +290,101 @@ TEST_F(IniFileTest, FailedWritesSayWhyAndLeaveFilesAlone)
     }
     EXPECT_EQ(bytes(), "[s]\r\nk=old\r\n");
 }
+
+#include <inivalues.h>
+#include <serviceaddress.h>
+
+// The program's profile reading and the e-services library's reading of the
+// same file: line ends and comments alike, the first or the last of a key
+// apart, and a key written once read the same by both.
+TEST_F(IniFileTest, BothReadingsSplitLinesAndCommentsAlike)
+{
+    struct Case { const char *bytes; const char *first; const char *last; const char *why; };
+    const Case cases[] = {
+        {"[s]\ra=1\rb=2\r", "1", "1", "CR-only line ends are lines"},
+        {"[s]\r\na=1\r\n", "1", "1", "CR LF"},
+        {"[s]\na=1\n", "1", "1", "LF"},
+        {"[s]\ra=1\r\na=2\na=3", "1", "3", "line ends mixed"},
+        {"[s]\r\na=https://h:1 ; komentarz\r\n", "https://h:1 ; komentarz", "https://h:1 ; komentarz",
+         "a ';' after a value is part of it"},
+        {"[s]\r\n; a=0\r\na=1\r\n", "1", "1", "a comment line is no key"},
+        {"[s]\ra=1\r[t]\ra=9\r[S]\ra=2\r", "1", "2", "a section again, CR-only"},
+    };
+    const IniFile ini(file);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        put(c.bytes);
+        EXPECT_EQ(ini.readString("s", "a", "-"), c.first);
+        vimo::IniValues v;
+        ASSERT_TRUE(v.readFile(file));
+        EXPECT_EQ(v.readString("s", "a", "-"), c.last);
+    }
+}
+
+TEST_F(IniFileTest, KeyWrittenOnceIsReadByBothReadings)
+{
+    struct Case { const char *before; const char *after; const char *why; };
+    const Case cases[] = {
+        {"[s]\r\na=old1\r\nb=x\r\na=old2\r\n", "[s]\r\na=new\r\nb=x\r\n", "the key twice"},
+        {"[s]\r\na=old1\r\n[t]\r\na=t\r\n[S]\r\nA=old2\r\n", "[s]\r\na=new\r\n[t]\r\na=t\r\n[S]\r\n",
+         "the section twice; another section's key stays"},
+        {"[s]\rb=x\r[S]\ra=old\r", "[s]\r\nb=x\r\na=new\r\n[S]\r\n", "CR-only, the key only in the second copy"},
+        {"; top\r\n[t]\r\nc=1\r\n", "; top\r\n[t]\r\nc=1\r\n[s]\r\na=new\r\n", "no section yet"},
+    };
+    IniFile ini(file);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        put(c.before);
+        ASSERT_TRUE(ini.writeStringOnce("s", "a", "new"));
+        EXPECT_EQ(bytes(), c.after);
+        EXPECT_EQ(ini.readString("s", "a"), "new");
+        vimo::IniValues v;
+        ASSERT_TRUE(v.readFile(file));
+        EXPECT_EQ(v.readString("s", "a"), "new");
+    }
+    // taking the key back leaves none in any copy of the section
+    put("[s]\r\na=1\r\n[S]\r\na=2\r\n");
+    ASSERT_TRUE(ini.deleteKey("s", "a"));
+    vimo::IniValues v;
+    ASSERT_TRUE(v.readFile(file));
+    EXPECT_FALSE(v.value("s", "a"));
+}
+
+TEST(ServiceAddress, OnlyAWholeAddressIsOne)
+{
+    struct Case { const char *text; const char *host; int port; };
+    const Case cases[] = {
+        {"https://127.0.0.1:47321", "127.0.0.1", 47321},
+        {"https://bramka.e-deklaracje.mf.gov.pl", "bramka.e-deklaracje.mf.gov.pl", 0},
+        {"https://e-mikrofirma.mf.gov.pl:5064/uslugi?x=1", "e-mikrofirma.mf.gov.pl", 5064},
+        {"http://localhost/", "localhost", 0},
+        {"https://[::1]:443", "[::1]", 443},
+        {"https://127.0.0.1:47321 ; komentarz", nullptr, 0},
+        {"https://127.0.0.1:47321;komentarz", nullptr, 0},
+        {"https://h/a b", nullptr, 0},
+        {"\"https://127.0.0.1:47321\"", nullptr, 0},
+        {"https://", nullptr, 0},
+        {"https://:443", nullptr, 0},
+        {"https://h:", nullptr, 0},
+        {"https://h:0", nullptr, 0},
+        {"https://h:65536", nullptr, 0},
+        {"https://h:44x", nullptr, 0},
+        {"https://u@h", nullptr, 0},
+        {"https://h/#f", nullptr, 0},
+        {"HTTPS://h", nullptr, 0},
+        {"ftp://h", nullptr, 0},
+        {"h:443", nullptr, 0},
+        {"", nullptr, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto a = vimo::parseServiceAddress(c.text);
+        if (!c.host) {
+            EXPECT_FALSE(a);
+            continue;
+        }
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->host, c.host);
+        EXPECT_EQ(a->port, c.port);
+    }
+}

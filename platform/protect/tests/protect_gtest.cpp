@@ -18,8 +18,8 @@ struct ProtectTest : ::testing::Test
     fs::path folder;
     void SetUp() override
     {
-        char wzor[] = "/tmp/protect_testXXXXXX";
-        ASSERT_NE(::mkdtemp(wzor), nullptr);
+        std::string wzor = (fs::temp_directory_path() / "protect_testXXXXXX").string();
+        ASSERT_NE(::mkdtemp(wzor.data()), nullptr);
         folder = wzor;
     }
     void TearDown() override { fs::remove_all(folder); }

@@ -176,6 +176,10 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.write(body)
         self.close_connection = True
 
+    def location(self):
+        # "location": where a scripted refusal (a redirect) points the caller
+        return [('Location', config['location'])] if 'location' in config else []
+
     def body(self):
         n = int(self.headers.get('Content-Length') or 0)
         return self.rfile.read(n) if n else b''
@@ -278,7 +282,8 @@ class Handler(BaseHTTPRequestHandler):
         query = urllib.parse.urlsplit(self.path).query
         self.record(body, query=query)
         if 'init_status' in config:
-            return self.reply(config['init_status'], config.get('init_body', '{"Message":"odrzucono"}'))
+            return self.reply(config['init_status'], config.get('init_body', '{"Message":"odrzucono"}'),
+                              headers=self.location())
         key, parts, problem = check_envelope(body)
         if problem:
             journal({'check': problem})
@@ -322,7 +327,7 @@ class Handler(BaseHTTPRequestHandler):
             return self.reply(400, json.dumps({'Message': problem}))
         up['stored'].append(blob)
         up.setdefault('bodies', []).append(body)
-        self.reply(config.get('part_status', 201), '')
+        self.reply(config.get('part_status', 201), '', headers=self.location())
 
     def finish_upload(self, body):
         self.record(body, json=json.loads(body))
@@ -336,7 +341,7 @@ class Handler(BaseHTTPRequestHandler):
         if problem:
             journal({'check': problem})
             return self.reply(400, json.dumps({'Message': problem}))
-        self.reply(config.get('finish_status', 200), '')
+        self.reply(config.get('finish_status', 200), '', headers=self.location())
 
     def status(self, ref):
         self.record(b'', ref=ref)
@@ -375,6 +380,9 @@ class Handler(BaseHTTPRequestHandler):
             return self.soap_fault('bad soapAction or namespace')
         if config.get('soap_fault'):
             return self.soap_fault(config['soap_fault'])
+        if 'gate_http' in config:
+            # the gateway's HTTP answer without SOAP (a redirect among them)
+            return self.reply(config['gate_http'], '', 'text/html', headers=self.location())
         if op in ('sendDocument', 'sendUnsignDocument'):
             doc = base64.b64decode(fields['document'])
             if op == 'sendDocument' and config.get('gate_verify_signature'):

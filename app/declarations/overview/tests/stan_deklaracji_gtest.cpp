@@ -1,6 +1,7 @@
 #include <stan_deklaracji.h>
 
 #include <bazy_testowe.h>
+#include <inifile.h>
 #include <kwoty_testowe.h>
 #include <tdm.h>
 
@@ -167,6 +168,12 @@ TEST_F(StanDeklaracjiTest, JpkFolderOnDiskConfirmedOnlyByTheReceiptPostoTook)
          "[WysloJPKTest]\r\nOdpowiedz_Status_Code=200\r\n", "Zapisana"},
         {"awaiting the receipt", "120", false, {}, "Oczekuje na potwierdzenie"},
         {"refused", "409", false, {}, "Zapisana [Wysłana/błąd]"},
+        // the gateway's "being verified", and an upload whose request was
+        // redirected, which posto keeps apart from the codes
+        {"being verified", "302", false, {}, "Oczekuje na potwierdzenie"},
+        {"upload redirected", "", false,
+         "Odpowiedz_HTTP_Status=302\r\nOdpowiedz_Status_Description=Odrzucono InitUploadSigned (HTTP 302)\r\n",
+         "Zapisana [Wysłana/błąd]"},
     };
     for (const auto &c : przypadki) {
         SCOPED_TRACE(c.nazwa);
@@ -191,6 +198,93 @@ TEST_F(StanDeklaracjiTest, JpkFolderOnDiskConfirmedOnlyByTheReceiptPostoTook)
         }
         const Trec_dekl t = czytaj_deklaracje(f, 7, maj, dir.path());
         EXPECT_EQ(tekstStanu(t, t.dvjpk).stat, QString::fromUtf8(c.stat));
+    }
+}
+
+// A JPK_VAT file on disk as its version numbers its filings: JPK_VAT (3)
+// counts from 0 (0 the first, n the n-th correction), the versions before it
+// say 1 for the first and 2 for a correction; a value its version does not
+// have, or a version the program does not know, is said as unreadable.
+TEST_F(StanDeklaracjiTest, JpkVatFileReadInItsVersionsNumbering)
+{
+    const struct
+    {
+        const char *wersja; // kodSystemowy, nullptr: none in the file
+        const char *cel;
+        const char *dekl;
+    } przypadki[] = {
+        {"JPK_VAT (3)", "0", "Złożenie"},
+        {"JPK_VAT (3)", "2", "Korekta 2"},
+        {"JPK_VAT (3)", "1000", "? - błąd"},
+        {"JPK_VAT (2)", "1", "Złożenie"},
+        {"JPK_VAT (2)", "2", "Korekta"},
+        {"JPK_VAT (2)", "0", "? - błąd"},
+        {"JPK_VAT (1)", "1", "Złożenie"},
+        {nullptr, "2", "Korekta"},
+        {"JPK_VAT (4)", "0", "? - błąd"},
+    };
+    for (const auto &c : przypadki) {
+        SCOPED_TRACE(std::string(c.wersja ? c.wersja : "no version") + " " + c.cel);
+        const QString p = QDir(dir.path()).filePath(QStringLiteral("firma7/JPK_VAT_F7_201905_1"));
+        QDir(p).removeRecursively();
+        QDir().mkpath(p);
+        QFile x(QDir(p).filePath(QStringLiteral("JPK_VAT.XML")));
+        ASSERT_TRUE(x.open(QIODevice::WriteOnly));
+        x.write(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tns:JPK xmlns:tns=\"http://jpk.mf.gov.pl/wzor/2017/11/13/1113/\">"
+                           "<tns:Naglowek><tns:KodFormularza")
+                + (c.wersja ? QByteArray(" kodSystemowy=\"") + c.wersja + "\" wersjaSchemy=\"1-1\"" : QByteArray())
+                + ">JPK_VAT</tns:KodFormularza><tns:WariantFormularza>3</tns:WariantFormularza>"
+                  "<tns:CelZlozenia>" + c.cel + "</tns:CelZlozenia><tns:DataWytworzeniaJPK>2019-06-10T10:00:00"
+                  "</tns:DataWytworzeniaJPK>");
+        x.close();
+        const Trec_dekl t = czytaj_deklaracje(f, 7, maj, dir.path());
+        EXPECT_EQ(tekstStanu(t, t.dvjpk).dekl, QString::fromUtf8(c.dekl));
+        EXPECT_EQ(tekstStanu(t, t.dvjpk).stat, QStringLiteral("Zapisana"));
+    }
+}
+
+// The answer's reason found on disk beside its status, as posto left it in
+// dokument.ini (ANSI): the ministry's texts of a refusal, a receipt posto
+// did not take; a confirmation and a test server's answer have none.
+TEST_F(StanDeklaracjiTest, JpkFolderOnDiskShowsTheAnswersReason)
+{
+    const QString odmowa = QStringLiteral("Ministerstwo nie przyjęło dokumentu: Błąd weryfikacji: P_10 zawiera "
+                                          "niedozwoloną wartość; Niezgodna suma kontrolna deklaracji");
+    const struct
+    {
+        const char *nazwa, *sekcja, *kod;
+        QString opis;
+        bool nieprzyjety, upo;
+        QString stat;
+    } przypadki[] = {
+        {"refused by the ministry", "WysloJPK", "200", odmowa, true, false, QStringLiteral("Błąd potwierdzenia – ") + odmowa},
+        {"a receipt not taken", "WysloJPK", "200", QStringLiteral("Nie przyjęto UPO: w UPO brak pól: NIP1"), false, false,
+         QStringLiteral("Oczekuje na potwierdzenie – Nie przyjęto UPO: w UPO brak pól: NIP1")},
+        {"refused by the gateway", "WysloJPK", "409", QStringLiteral("Opis statusu 409 [Błąd weryfikacji]"), false, false,
+         QStringLiteral("Zapisana [Wysłana/błąd] – [409] Opis statusu 409 [Błąd weryfikacji]")},
+        {"confirmed", "WysloJPK", "200", QStringLiteral("Pobrano UPO"), false, true, QStringLiteral("OK - potwierdzona")},
+        {"the test server refused", "WysloJPKTest", "200", odmowa, true, false, QStringLiteral("Zapisana")},
+    };
+    for (const auto &c : przypadki) {
+        SCOPED_TRACE(c.nazwa);
+        const QString p = QDir(dir.path()).filePath(QStringLiteral("firma7/JPK_VAT_F7_201905_1"));
+        QDir(p).removeRecursively();
+        QDir().mkpath(p);
+        QFile x(QDir(p).filePath(QStringLiteral("JPK_VAT.XML")));
+        ASSERT_TRUE(x.open(QIODevice::WriteOnly));
+        x.write("<?xml version=\"1.0\"?>\n<tns:JPK><tns:Naglowek>\n<tns:CelZlozenia>1</tns:CelZlozenia>");
+        x.close();
+        IniFile ini(QFile::encodeName(QDir(p).filePath(QStringLiteral("dokument.ini"))).toStdString(), IniEncoding::Ansi);
+        ASSERT_TRUE(ini.writeString(c.sekcja, "Odpowiedz_Status_Code", c.kod));
+        ASSERT_TRUE(ini.writeString(c.sekcja, "Odpowiedz_Status_Description", c.opis.toStdString()));
+        ASSERT_TRUE(ini.writeInteger("VIMO_JPK", "NIEPRZYJETY", c.nieprzyjety ? 1 : 0));
+        if (c.upo) {
+            QFile u(QDir(p).filePath(QStringLiteral("upo.xml")));
+            ASSERT_TRUE(u.open(QIODevice::WriteOnly));
+            u.write("<Potwierdzenie/>");
+        }
+        const Trec_dekl t = czytaj_deklaracje(f, 7, maj, dir.path());
+        EXPECT_EQ(tekstStanu(t, t.dvjpk).stat, c.stat);
     }
 }
 

@@ -7,6 +7,8 @@
 #include <tform_dekl_info.h>
 
 #include <dbgrid.h>
+#include <inifile.h>
+#include <sciezki.h>
 #include <modalne_vdialog.h>
 #include <moje_drukowanie.h>
 #include <okno_glowne_testowe.h>
@@ -26,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -246,6 +249,46 @@ private slots:
         });
         uruchom();
         QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("UWAGA/Nie wskazano firm/")});
+    }
+
+    // A JPK_VAT (3) file that the firm database does not know, found in its
+    // working folder on disk: its first filing (CelZlozenia 0 in that
+    // version's numbering) refused by the ministry, with the ministry's
+    // texts posto left in dokument.ini, shown whole.
+    void aJpkVatFolderOnDisk()
+    {
+        const int id = m_p.firma("Piekarnia", true);
+        QVERIFY(id > 0);
+        okres = rokres{2019, 5};
+        const QString folder = QDir(katalogProgramu())
+                                   .filePath(QStringLiteral("eJPK/firma%1/JPK_VAT_F%1_201905_0").arg(id));
+        QVERIFY(QDir().mkpath(folder));
+        QFile x(QDir(folder).filePath(QStringLiteral("JPK_VAT.XML")));
+        QVERIFY(x.open(QIODevice::WriteOnly));
+        x.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<tns:JPK xmlns:etd=\"http://crd.gov.pl/xml/schematy/dziedzinowe/"
+                "mf/2016/01/25/eD/DefinicjeTypy/\" xmlns:tns=\"http://jpk.mf.gov.pl/wzor/2017/11/13/1113/\">\r\n  <tns:Naglowek>"
+                "\r\n    <tns:KodFormularza kodSystemowy=\"JPK_VAT (3)\" wersjaSchemy=\"1-1\">JPK_VAT</tns:KodFormularza>\r\n"
+                "    <tns:WariantFormularza>3</tns:WariantFormularza>\r\n    <tns:CelZlozenia>0</tns:CelZlozenia>\r\n"
+                "    <tns:DataWytworzeniaJPK>2019-06-20T10:00:00</tns:DataWytworzeniaJPK>\r\n"
+                "    <tns:DataOd>2019-05-01</tns:DataOd>\r\n    <tns:DataDo>2019-05-31</tns:DataDo>\r\n");
+        x.close();
+        const QString odmowa = QStringLiteral("Ministerstwo nie przyjęło dokumentu: Błąd weryfikacji: P_10 zawiera "
+                                              "niedozwoloną wartość; Niezgodna suma kontrolna deklaracji");
+        IniFile ini(QFile::encodeName(QDir(folder).filePath(QStringLiteral("dokument.ini"))).toStdString(), IniEncoding::Ansi);
+        QVERIFY(ini.writeString("WysloJPK", "Odpowiedz_Status_Code", "200"));
+        QVERIFY(ini.writeString("WysloJPK", "Odpowiedz_Status_Description", odmowa.toStdString()));
+        QVERIFY(ini.writeInteger("VIMO_JPK", "NIEPRZYJETY", 1));
+        QString widac = QStringLiteral("not shown");
+        naModalnymVDialog<TForm_dekl_info>([&](TForm_dekl_info *f) {
+            QCOMPARE(f->Label_typ[3]->text(), QStringLiteral("JPK_VAT"));
+            QCOMPARE(f->Label_cel[3]->text(), QStringLiteral("Złożenie"));
+            QCOMPARE(f->Label_st[3]->text(), QStringLiteral("Błąd potwierdzenia – ") + odmowa);
+            widac = vimo::testing::tekstNiewidoczny(f->Label_st[3]);
+            vimo::testing::zrzutOkna(f, QStringLiteral("dekl_info_jpk_z_dysku"));
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        uruchom();
+        QVERIFY2(widac.isEmpty(), qPrintable(widac));
     }
 
     // The reason a row keeps for its last answer stands beside its status,

@@ -9,6 +9,7 @@
 #include <tform_druk.h>
 #include <tform_taknie.h>
 #include <tform_conowego.h>
+#include <tform_upo_nieprzyjete.h>
 #include <tform_vat_ue.h>
 #include <upo_wiersza.h>
 
@@ -106,15 +107,19 @@ private slots:
         m_ekran->Grid->setCurrentCell(0, 0);
         QCOMPARE(m_ekran->Grid->item(0, 1)->text(), QStringLiteral("Błąd potwierdzenia – ") + powod);
         QVERIFY(m_ekran->Button_upo->isVisibleTo(m_ekran));
-        QString tytul, tresc;
-        naModalnym<dialogi::TForm_conowego>([&](dialogi::TForm_conowego *p) {
+        // shown as the accepted receipt's fields are, with its reasons
+        QString tytul;
+        QStringList wiersze;
+        naModalnym<dialogi::TForm_upo_nieprzyjete>([&](dialogi::TForm_upo_nieprzyjete *p) {
             tytul = p->Label_tytul->text();
-            tresc = p->RichEdit1->toPlainText();
-            p->Button_zamknijClick();
+            for (int i = 0; i < p->Grid->rowCount(); ++i)
+                if (!p->Grid->item(i, 1)->text().isEmpty())
+                    wiersze << p->Grid->item(i, 0)->text() + u' ' + p->Grid->item(i, 1)->text();
+            p->Button_zamknij->click();
         });
         m_ekran->Button_upo->click();
         QCOMPARE(tytul, powod);
-        QCOMPARE(tresc, QString::fromUtf8(upo));
+        QCOMPARE(wiersze, (QStringList{QStringLiteral("Przyjęto: nie"), QStringLiteral("Błąd: Błędny numer kontrahenta")}));
         m_ekran->Grid->setCurrentCell(m_ekran->Grid->rowCount() - 1, 0);
         QVERIFY(!m_ekran->Button_upo->isVisibleTo(m_ekran));
     }

@@ -757,7 +757,7 @@ const CzytnikBlokami kCzytnikiBlokami[] = {
          return "<export><Naglowek><DataOd>2022-03-01</DataOd><DataDo>2022-03-31</DataDo></Naglowek><DokumentyFV>"
                 "<DokumentFV><NaglowekFV><IdDok>1</IdDok><NumerDok>FV/" + wstawka + "1</NumerDok><DataDok>2022-03-05"
                 "</DataDok><Typ>S</Typ><Rodzaj>1</Rodzaj><Isfisk>0</Isfisk></NaglowekFV><Kontrahent><Nazwa>Nabywca"
-                "</Nazwa></Kontrahent><VATYFV><VatFV><Netto>100</Netto><Vat>23</Vat><StVat>23</StVat></VatFV>"
+                "</Nazwa><Nip>5260250274</Nip></Kontrahent><VATYFV><VatFV><Netto>100</Netto><Vat>23</Vat><StVat>23</StVat></VatFV>"
                 "</VATYFV></DokumentFV></DokumentyFV></export>";
      },
      [](const QString &plik, const PostepOdczytu &o) -> Wynik<QStringList> {
@@ -855,7 +855,7 @@ TEST_F(PlikiJpk, EveryRefusalOfAFileBeginsWithItsPolishSentence)
     const std::string transfer =
         "<export><Naglowek><DataOd>2022-03-01</DataOd><DataDo>2022-03-31</DataDo></Naglowek><DokumentyFV>\n"
         "<DokumentFV><NaglowekFV><IdDok>1</IdDok><NumerDok>FV/1</NumerDok><DataDok>2022-03-05</DataDok><Typ>S</Typ>"
-        "<Rodzaj>1</Rodzaj><Isfisk>0</Isfisk></NaglowekFV><Kontrahent><Nazwa>Nabywca</Nazwa></Kontrahent><VATYFV>"
+        "<Rodzaj>1</Rodzaj><Isfisk>0</Isfisk></NaglowekFV><Kontrahent><Nazwa>Nabywca</Nazwa><Nip>5260250274</Nip></Kontrahent><VATYFV>"
         "<VatFV><Netto>100</Netto><Vat>23</Vat><StVat>23</StVat></VatFV></VATYFV></DokumentFV>\n"
         "</DokumentyFV></export>";
     // `t` with `co` put before the first `przed`, or with the first `przed` made `co`.

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace vimo;
 using namespace vimo::import;
 
@@ -337,7 +339,7 @@ std::string faktura(int id, const std::string &kontrahent = "<Nazwa>Nabywca</Naz
 {
     return "<NaglowekFV><IdDok>" + std::to_string(id) + "</IdDok><NumerDok>FV/" + std::to_string(id) +
            "</NumerDok><DataDok>2024-03-05</DataDok><Typ>S</Typ><Rodzaj>1</Rodzaj><Isfisk>0</Isfisk></NaglowekFV>"
-           "<Kontrahent>" + kontrahent + "</Kontrahent><VATYFV>" + vat + "</VATYFV>";
+           "<Kontrahent>" + kontrahent + "<Nip>5260250274</Nip></Kontrahent><VATYFV>" + vat + "</VATYFV>";
 }
 
 // `t` with `co` put before the first `przed`.
@@ -424,22 +426,31 @@ TEST_F(PlikTransferu, AValueLongerThanTheFormatNeedsIsRefusedAsTheFileIsRead)
 }
 
 // The file is read as its tree was read, without the tree: each element
-// found by its name, the first single element of a name counting (a list
-// of a name met again refused, as the tree would drop its items), a list's
-// items within the list's namespace, the nested elements left to their own readers,
+// found by its name (a single element or a list of a name met again
+// refused, as the tree would drop what it holds), a list's items within
+// the list's namespace, the nested elements left to their own readers,
 // whatever stands between the elements (comments, instructions, blanks,
 // line ends, a byte-order mark) passed over. The text of a value is its
 // text and CDATA, whatever comments stand within it.
 TEST_F(PlikTransferu, TheFileIsReadAsItsTreeWasReadOneInvoiceAtATime)
 {
-    const std::string pelna = faktura(1, "<Nazwa>Pierwszy</Nazwa><Nazwa>Drugi</Nazwa><Adres><Nazwa>X</Nazwa></Adres>") +
-                              "<NaglowekFV><NumerDok>INNY</NumerDok></NaglowekFV><Kontrahent><Nazwa>Inny</Nazwa></Kontrahent>";
-    const std::string v = "<VatFV><Netto>1</Netto><Vat>0</Vat></VatFV>";
+    const std::string v = "<VatFV><Netto>1</Netto><Vat>0</Vat><StVat>23</StVat></VatFV>";
     // A list met again would have its items dropped: the file is refused.
     const std::string drugaLista = "<Platnosci><Platnosc><Termin>2024-03-05</Termin><RozliczaZ>N</RozliczaZ>"
                                    "<RozliczaS>N</RozliczaS></Platnosc></Platnosci>";
     sprawdz({
-        {"the first single element of each name", plikTransferu({pelna}), {"FV/1|Pierwszy|10.00/2.30"}, {}},
+        {"a nested element of a value's name", plikTransferu({faktura(1, "<Adres><Nazwa>X</Nazwa></Adres><Nazwa>Pierwszy</Nazwa>")}),
+         {"FV/1|Pierwszy|10.00/2.30"}, {}},
+        {"a second header of an invoice",
+         plikTransferu({faktura(1) + "\n<NaglowekFV><IdDok>2</IdDok><NumerDok>INNY</NumerDok></NaglowekFV>"}), {},
+         "Dokument FV/1: powtórzony element NaglowekFV (wiersz 2)"},
+        {"a second contractor of an invoice",
+         plikTransferu({faktura(1) + "\n<Kontrahent><Nazwa>Inny</Nazwa><Nip>1</Nip></Kontrahent>"}), {},
+         "Dokument FV/1: powtórzony element Kontrahent (wiersz 2)"},
+        {"a second header of the file",
+         wstaw(plikTransferu({faktura(1)}), "<DokumentyFV>",
+               "\n<Naglowek><DataOd>2024-04-01</DataOd><DataDo>2024-04-30</DataDo></Naglowek>"),
+         {}, "Plik zawiera powtórzony element Naglowek (wiersz 2)"},
         {"a second list of invoices",
          wstaw(plikTransferu({faktura(1)}), "</export>",
                "\n<DokumentyFV><DokumentFV>" + faktura(2) + "</DokumentFV></DokumentyFV>"),
@@ -454,16 +465,16 @@ TEST_F(PlikTransferu, TheFileIsReadAsItsTreeWasReadOneInvoiceAtATime)
          {}, "Dokument FV/1: powtórzony element Params (wiersz 2)"},
         {"items of another namespace",
          wstaw(plikTransferu({faktura(1, "<Nazwa>A</Nazwa>",
-                                      v + "<VatFV xmlns=\"urn:x\"><Netto>5</Netto><Vat>0</Vat></VatFV>" + v)}),
+                                      v + "<VatFV xmlns=\"urn:x\"><Netto>5</Netto><Vat>0</Vat><StVat>23</StVat></VatFV>" + v)}),
                "</DokumentyFV>", "<DokumentFV xmlns=\"urn:y\"><NaglowekFV><IdDok>2</IdDok></NaglowekFV></DokumentFV>"),
          {"FV/1|A|1.00/0.00", "FV/1 - c.d.|A|1.00/0.00"}, {}},
         {"a nested element within a value's element",
-         plikTransferu({faktura(1, "<Nazwa>A<Wewnatrz>B</Wewnatrz>C</Nazwa><Nip>1</Nip>")}), {},
+         plikTransferu({faktura(1, "<Nazwa>A<Wewnatrz>B</Wewnatrz>C</Nazwa>")}), {},
          "Dokument FV/1: wartość elementu Nazwa zawiera znacznik <Wewnatrz> (wiersz 1)"},
         {"comments, instructions, CDATA, a byte-order mark and line ends",
          "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- plik -->\r\n" +
              plikTransferu({faktura(1, "<?pi x?><Nazwa>Na<!-- c -->byw<![CDATA[ca & <s>]]></Nazwa>\r\n",
-                                    "<VatFV>\r\n <Netto>1<?pi?>0</Netto>\r\n <Vat><![CDATA[2.30]]></Vat></VatFV>")}),
+                                    "<VatFV>\r\n <Netto>1<?pi?>0</Netto>\r\n <Vat><![CDATA[2.30]]></Vat><StVat>23</StVat></VatFV>")}),
          {"FV/1|Nabywca & <s>|10.00/2.30"}, {}},
         {"an invoice without its header", plikTransferu({faktura(1), "<VATYFV>" + v + "</VATYFV>"}), {},
          "Plik nie jest zgodny ze schematem pliku transferu (export) (wiersz 1, element DokumentFV).\n"
@@ -673,9 +684,32 @@ TEST_F(PlikTransferu, AValueMissingEmptyOrInBlanksIsBookedAsWrittenOrRefusedNami
         {"no net", {{"<Netto>100.00</Netto>", ""}}, 1, {}, "Dokument FV/7: brak wartości elementu Netto (wiersz 6)"},
         {"no VAT", {{"<Vat>23.00</Vat>", ""}}, 1, {}, "Dokument FV/7: brak wartości elementu Vat (wiersz 6)"},
         {"an empty net", {{"<Netto>100.00</Netto>", "<Netto/>"}}, 1, {},
-         "Dokument FV/7: nie można odczytać kwoty '' (Netto)"},
+         "Dokument FV/7: brak wartości elementu Netto (wiersz 6)"},
         {"a VAT of blanks", {{"<Vat>23.00</Vat>", "<Vat>  </Vat>"}}, 1, {},
-         "Dokument FV/7: nie można odczytać kwoty '  ' (Vat)"},
+         "Dokument FV/7: brak wartości elementu Vat (wiersz 6)"},
+        {"a net that is no amount", {{"<Netto>100.00</Netto>", "<Netto>1e5</Netto>"}}, 1, {},
+         "Dokument FV/7: nie można odczytać kwoty '1e5' (Netto, wiersz 6)"},
+        {"nets whose sum no amount holds",
+         {{"</VatFV>", "</VatFV>\n<VatFV><Netto>922337203685477.58</Netto><Vat>0</Vat><StVat>23</StVat></VatFV>"}}, 1,
+         {}, "Dokument FV/7: suma kwot (Netto) przekracza zakres kwot programu (wiersz 7)"},
+        // The rate of a line that makes a row: never "rez." nor another line's.
+        {"no rate", {{"<StVat>23</StVat>", ""}}, 1, {}, "Dokument FV/7: brak wartości elementu StVat (wiersz 6)"},
+        {"an empty rate", {{"<StVat>23</StVat>", "<StVat/>"}}, 1, {},
+         "Dokument FV/7: brak wartości elementu StVat (wiersz 6)"},
+        {"a rate of blanks", {{"<StVat>23</StVat>", "<StVat> </StVat>"}}, 1, {},
+         "Dokument FV/7: brak wartości elementu StVat (wiersz 6)"},
+        {"no rate, with a VAT of 0.00", {{"<Vat>23.00</Vat><StVat>23</StVat>", "<Vat>0.00</Vat>"}}, 1, {},
+         "Dokument FV/7: brak wartości elementu StVat (wiersz 6)"},
+        {"an empty rate, with a VAT of 0.00", {{"<Vat>23.00</Vat><StVat>23</StVat>", "<Vat>0.00</Vat><StVat/>"}}, 1, {},
+         "Dokument FV/7: brak wartości elementu StVat (wiersz 6)"},
+        {"no rate, on the purchases side", {{"<Typ>S</Typ>", "<Typ>Z</Typ>"}, {"<StVat>23</StVat>", ""}}, 0, {},
+         "Dokument FV/7: brak wartości elementu StVat (wiersz 6)"},
+        {"no rate, on a second line", {{"</VatFV>", "</VatFV><VatFV><Netto>10.00</Netto><Vat>0.00</Vat></VatFV>"}}, 1,
+         {}, "Dokument FV/7: brak wartości elementu StVat (wiersz 6)"},
+        // The writer's line of an invoice of no rate: no amount, no rate, no row.
+        {"an empty rate on a line of no amount",
+         {{"<Netto>100.00</Netto><Vat>23.00</Vat><StVat>23</StVat>", "<Netto>0</Netto><Vat>0</Vat><StVat></StVat>"}}, 1,
+         {}, ""},
         {"a net in blanks", {{"<Netto>100.00</Netto>", "<Netto> 100.00 </Netto>"}}, 1, wzorowy, ""},
         // The VAT lines: the writer writes one for each rate, and one for an invoice of none.
         {"no VAT lines", {{"<VATYFV><VatFV><Netto>100.00</Netto><Vat>23.00</Vat><StVat>23</StVat></VatFV></VATYFV>", ""}},
@@ -719,8 +753,21 @@ TEST_F(PlikTransferu, AValueMissingEmptyOrInBlanksIsBookedAsWrittenOrRefusedNami
         {"a marker in blanks", {{"<Name>JPK_G_GTU_06</Name>", "<Name> JPK_G_GTU_06 </Name>"}}, 1, wzorowy, ""},
         {"a marker after a line end", {{"<Name>JPK_G_GTU_06</Name>", "<Name>\n JPK_G_GTU_06</Name>"}}, 1, wzorowy,
          ""},
-        {"an empty parameter name", {{"<Name>JPK_G_GTU_06</Name>", "<Name/>"}}, 1,
-         {"FV/7|100.00/23.00|GTU_06=-|2024-03-05"}, ""},
+        {"an empty parameter name", {{"<Name>JPK_G_GTU_06</Name>", "<Name/>"}}, 1, {},
+         "Dokument FV/7: brak wartości elementu Name (wiersz 4)"},
+        {"a parameter name of blanks", {{"<Name>JPK_G_GTU_06</Name>", "<Name> \n</Name>"}}, 1, {},
+         "Dokument FV/7: brak wartości elementu Name (wiersz 4)"},
+        {"no parameter name", {{"<Name>JPK_G_GTU_06</Name>", ""}}, 1, {},
+         "Dokument FV/7: brak wartości elementu Name (wiersz 4)"},
+        {"an empty marker value", {{"<Value>1</Value>", "<Value/>"}}, 1, {},
+         "Dokument FV/7: brak wartości elementu Value (wiersz 4)"},
+        {"a marker value of blanks", {{"<Value>1</Value>", "<Value>  </Value>"}}, 1, {},
+         "Dokument FV/7: brak wartości elementu Value (wiersz 4)"},
+        {"no marker value", {{"<Value>1</Value>", ""}}, 1, {}, "Dokument FV/7: brak wartości elementu Value (wiersz 4)"},
+        {"a marker of 0", {{"<Value>1</Value>", "<Value>0</Value>"}}, 1, {"FV/7|100.00/23.00|GTU_06=0|2024-03-05"}, ""},
+        // A parameter that carries no marker is not read.
+        {"another parameter without its value", {{"<Name>JPK_G_GTU_06</Name><Value>1</Value>", "<Name>Opis</Name>"}},
+         1, {"FV/7|100.00/23.00|GTU_06=-|2024-03-05"}, ""},
         // The settlement flags: each side reads its own.
         {"settled in blanks", {{"<RozliczaS>T</RozliczaS>", "<RozliczaS> T </RozliczaS>"}}, 1, wzorowy, ""},
         {"not settled in blanks", {{"<RozliczaS>T</RozliczaS>", "<RozliczaS> N\n</RozliczaS>"}}, 1,
@@ -768,4 +815,189 @@ TEST_F(PlikTransferu, AValueMissingEmptyOrInBlanksIsBookedAsWrittenOrRefusedNami
         EXPECT_EQ(w.blad().toStdString(), p.blad);
         EXPECT_EQ(opis(w), p.wiersze);
     }
+}
+
+// A value the binding reads once, given twice with another value, is
+// refused naming the document, the element and the line of the second:
+// neither value is booked in place of the other.
+TEST_F(PlikTransferu, AValueGivenTwiceIsRefusedNamingTheDocumentTheElementAndTheLine)
+{
+    const struct
+    {
+        const char *element, *wartosc, *druga;
+        int wiersz;
+    } przypadki[] = {
+        {"IdDok", "7", "8", 2},
+        {"NumerDok", "FV/7", "FV/8", 2},
+        {"DataDok", "2024-03-05", "2024-03-06", 2},
+        {"DataDwa", "2024-03-06", "2024-03-07", 2},
+        {"Typ", "S", "Z", 2},
+        {"Rodzaj", "1", "13", 2},
+        {"Isfisk", "0", "1", 2},
+        {"Nazwa", "Nabywca", "Inny", 3},
+        {"Nip", "5260250274", "1234563218", 3},
+        {"Kod", "00-001", "90-001", 3},
+        {"Miasto", "Warszawa", "Łódź", 3},
+        {"Ulica", "Prosta", "Krzywa", 3},
+        {"NrDomu", "1", "3", 3},
+        {"NrLokalu", "2", "4", 3},
+        {"Name", "JPK_G_GTU_06", "JPK_G_GTU_07", 4},
+        {"Value", "1", "0", 4},
+        {"Termin", "2024-03-05", "2024-04-05", 5},
+        {"RozliczaS", "T", "N", 5},
+        {"RozliczaZ", "T", "N", 5},
+        {"Netto", "100.00", "50.00", 6},
+        {"Vat", "23.00", "11.50", 6},
+        {"StVat", "23", "8", 6},
+        {"DataOd", "2024-03-01", "2024-03-02", 1},
+        {"DataDo", "2024-03-31", "2024-03-30", 1},
+    };
+    for (const auto &p : przypadki) {
+        const std::string el = p.element;
+        const std::string pierwszy = "<" + el + ">" + p.wartosc + "</" + el + ">";
+        for (const bool drugiPierwszy : {false, true}) {
+            SCOPED_TRACE(el + (drugiPierwszy ? ", the other value first" : ""));
+            const std::string drugi = "<" + el + ">" + p.druga + "</" + el + ">";
+            const std::string t =
+                zmieniony({{pierwszy, drugiPierwszy ? drugi + pierwszy : pierwszy + drugi}});
+            const std::string czyja = el == "DataOd" || el == "DataDo" ? "Nagłówek pliku"
+                                      : el == "NumerDok" && drugiPierwszy ? "Dokument FV/8"
+                                                                          : "Dokument FV/7";
+            const auto w = czytajPlikTransferu(zapiszTekst(t), ustawXml(1));
+            EXPECT_EQ(w.blad().toStdString(),
+                      czyja + ": powtórzony element " + el + " (wiersz " + std::to_string(p.wiersz) + ")");
+            EXPECT_EQ(wiersze(w), std::vector<std::string>{});
+        }
+    }
+}
+
+// The buyer is booked as the file writes it: an element present and empty
+// is an empty name or NIP, as the program's own export writes a buyer
+// without them; the address parts the sales system may leave out are left
+// out, and every part is trimmed. A name or NIP left out, or the whole
+// contractor, is refused naming the document and the line.
+TEST_F(PlikTransferu, TheBuyerIsBookedAsWrittenOrRefusedWhenLeftOut)
+{
+    const std::string kontrahent =
+        "<Kontrahent><Nazwa>Nabywca</Nazwa><Nip>5260250274</Nip><Kod>00-001</Kod><Miasto>Warszawa</Miasto><Ulica>"
+        "Prosta</Ulica><NrDomu>1</NrDomu><NrLokalu>2</NrLokalu></Kontrahent>";
+    const struct
+    {
+        const char *co;
+        std::string na;  // in place of the contractor
+        int wariant;
+        std::string wiersz, blad;  // "name|address|NIP", or the refusal
+    } przypadki[] = {
+        {"as written", kontrahent, 1, "Nabywca|00-001 Warszawa, Prosta 1/2|5260250274", ""},
+        {"an empty name and NIP", "<Kontrahent><Nazwa/><Nip></Nip></Kontrahent>", 1, "||", ""},
+        {"only the name and NIP, as the sales system writes them",
+         "<Kontrahent><Nip>5260001246</Nip><Nazwa>Nabywca B</Nazwa></Kontrahent>", 1, "Nabywca B||5260001246", ""},
+        {"every part in blanks",
+         "<Kontrahent><Nazwa> Nabywca </Nazwa><Nip>\n5260250274 </Nip><Kod> 90-001 </Kod><Miasto>\n   Łódź </Miasto>"
+         "<Ulica> Piotrkowska\t</Ulica><NrDomu> 1 </NrDomu><NrLokalu> 2 </NrLokalu></Kontrahent>",
+         1, "Nabywca|90-001 Łódź, Piotrkowska 1/2|5260250274", ""},
+        {"a town in blanks without a postcode", "<Kontrahent><Nazwa>N</Nazwa><Nip/><Miasto>\n   Łódź\n</Miasto></Kontrahent>",
+         1, "N|Łódź|", ""},
+        {"no name", "<Kontrahent><Nip>5260250274</Nip></Kontrahent>", 1, "",
+         "Dokument FV/7: brak wartości elementu Nazwa (wiersz 3)"},
+        {"no NIP", "<Kontrahent><Nazwa>Nabywca</Nazwa></Kontrahent>", 1, "",
+         "Dokument FV/7: brak wartości elementu Nip (wiersz 3)"},
+        {"no NIP, on the purchases side", "<Kontrahent><Nazwa>Nabywca</Nazwa></Kontrahent>", 0, "",
+         "Dokument FV/7: brak wartości elementu Nip (wiersz 3)"},
+        {"a contractor without its name and NIP", "<Kontrahent><Kod>00-001</Kod></Kontrahent>", 1, "",
+         "Dokument FV/7: brak wartości elementu Nazwa (wiersz 3)"},
+        {"an empty contractor", "<Kontrahent/>", 1, "", "Dokument FV/7: brak wartości elementu Nazwa (wiersz 3)"},
+        {"no contractor", "", 1, "", "Dokument FV/7: brak elementu Kontrahent (wiersz 1)"},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.co);
+        std::vector<std::pair<std::string, std::string>> zmiany{{kontrahent, p.na}};
+        if (p.wariant == 0)
+            zmiany.push_back({"<Typ>S</Typ>", "<Typ>Z</Typ>"});
+        const auto w = czytajPlikTransferu(zapiszTekst(zmieniony(zmiany)), ustawXml(p.wariant));
+        EXPECT_EQ(w.blad().toStdString(), p.blad);
+        std::string opis;
+        if (w && !w->tabela.wiersze().empty()) {
+            const WierszImportu &r = w->tabela.wiersze()[0];
+            opis = (r.kontrahent + u'|' + r.adres + u'|' + r.nip).toStdString();
+        }
+        EXPECT_EQ(opis, p.wiersz);
+    }
+}
+
+// A file written through the binding as the program's own invoice export
+// writes it: every element the import reads is there, the buyer's name and
+// NIP empty when the invoice has none, the whole address in the town, the
+// amounts in the general number format, and an invoice of no rate as one
+// line of no amount and no rate. It is read whole, none of it refused.
+TEST_F(PlikTransferu, AFileWrittenAsTheProgramsExportWritesItIsReadWhole)
+{
+    struct Faktura
+    {
+        const char *numer, *nip, *nazwa, *adres;
+        std::vector<std::array<const char *, 3>> vaty;  // net, VAT, rate
+    } faktury[] = {
+        {"FV/1/2024", "5260250274", "Odbiorca sp. z o.o.", "ul. Wodna 1, 00-950 Warszawa",
+         {{"100", "23", "23"}, {"20", "1,6", "8"}}},
+        {"FV/2/2024", "", "", "", {{"1,5", "0,35", "23"}}},
+        {"FV/3/2024", "", "Bez pozycji", "", {{"0", "0", ""}}},
+        {"FV/4/2024", "1234563218", "Zwolniony", "Radom", {{"50", "0", "zw"}}},
+    };
+    xb::XmlDocument doc;
+    auto exp = export_1::Getexport(doc);
+    exp.Naglowek().WersjaBazy("NotUsed");
+    exp.Naglowek().IdBazy("NotUsed");
+    exp.Naglowek().DataUtworzenia("02.04.2024 10:00:00");
+    exp.Naglowek().DataOd("2024-03-01");
+    exp.Naglowek().DataDo("2024-03-31");
+    int id = 0;
+    for (const Faktura &f : faktury) {
+        auto d = exp.DokumentyFV().Add();
+        auto n = d.NaglowekFV();
+        n.IdDok(++id);
+        n.NumerDok(f.numer);
+        n.DataDok("2024-03-05");
+        n.Typ("S");
+        n.Rodzaj(1);
+        n.Isfisk(0);
+        auto k = d.Kontrahent();
+        k.Id(-1);
+        k.Nip(f.nip);
+        k.Logo(f.nazwa);
+        k.Nazwa(f.nazwa);
+        k.Kod("");
+        k.Miasto(f.adres);
+        k.Ulica("");
+        k.NrDomu("");
+        k.NrLokalu("");
+        auto p = d.Platnosci().Add();
+        p.Kwota("123");
+        p.Termin("2024-03-05");
+        p.Sposob("gotówka");
+        p.RozliczaZ("N");
+        p.RozliczaS("T");
+        for (const auto &[netto, vat, stawka] : f.vaty) {
+            auto v = d.VATYFV().Add();
+            v.Netto(netto);
+            v.Vat(vat);
+            v.StVat(stawka);
+        }
+    }
+    const QString plik = katalog.filePath(QStringLiteral("exp_fv_3-3.xml"));
+    doc.saveToFile(QFile::encodeName(plik).toStdString());
+
+    const auto w = czytajPlikTransferu(plik, ustawXml(1));
+    ASSERT_TRUE(w.ok()) << w.blad().toStdString();
+    EXPECT_TRUE(w->bledy.isEmpty()) << w->bledy.toStdString();
+    std::vector<std::string> l;
+    for (const WierszImportu &r : w->tabela.wiersze())
+        l.push_back((r.dokument + u'|' + r.kontrahent + u'|' + r.adres + u'|' + r.nip + u'|' + r.vat_ub + u' ')
+                        .toStdString() +
+                    r.kwota_netto.toString() + '/' + r.kwota_vat.toString());
+    EXPECT_EQ(l, (std::vector<std::string>{
+                     "FV/1/2024|Odbiorca sp. z o.o.|ul. Wodna 1, 00-950 Warszawa|5260250274|23.0 100.00/23.00",
+                     "FV/1/2024 - c.d.|Odbiorca sp. z o.o.|ul. Wodna 1, 00-950 Warszawa|5260250274| 8.0 20.00/1.60",
+                     "FV/2/2024||||23.0 1.50/0.35",
+                     "FV/4/2024|Zwolniony|Radom|1234563218|zw 50.00/0.00",
+                 }));
 }

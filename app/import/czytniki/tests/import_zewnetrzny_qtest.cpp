@@ -195,14 +195,29 @@ private slots:
                                             "line 3 and K_21 (line 3)]")});
     }
 
-    // The program's words in the green box, not a parser's in a red one.
+    // The program's words in the green box, not a parser's in a red one,
+    // for a JPK file and a transfer file alike: an empty file, or one of no
+    // text (of NULs).
     void anEmptyFileIsToldInAMessage()
     {
         Firma b;
-        for (const std::string &t : {std::string(), std::string(" \r\n "), std::string("\xEF\xBB\xBF")}) {
-            b.okna.boxy.clear();
-            QVERIFY(!import_z_pliku_jpk(nullptr, b.zapisz(t), 1, 31, 1, QStringLiteral("JM2"), b.ksiega, 1, 0, false));
-            QCOMPARE(b.okna.boxy, QStringList{QStringLiteral("Komunikat|Wskazany plik jest pusty|")});
+        const QString pusty = QStringLiteral("Komunikat|Wskazany plik jest pusty|");
+        const QString nieTekst = QStringLiteral("Komunikat|Wskazany plik nie jest plikiem tekstowym|");
+        const std::pair<std::string, QString> pliki[] = {
+            {std::string(), pusty},
+            {std::string(" \r\n "), pusty},
+            {std::string("\xEF\xBB\xBF"), pusty},
+            {std::string("\xFF\xFE"), pusty},
+            {std::string(1 << 20, '\0'), nieTekst},
+        };
+        for (const auto &[t, box] : pliki) {
+            for (const bool jpk : {true, false}) {
+                b.okna.boxy.clear();
+                const QString p = b.zapisz(t);
+                QVERIFY(!(jpk ? import_z_pliku_jpk(nullptr, p, 1, 31, 1, QStringLiteral("JM2"), b.ksiega, 1, 0, false)
+                              : import_z_pliku_xml(nullptr, p, 1, 31, 1, b.ksiega, 1, 0, false)));
+                QCOMPARE(b.okna.boxy, QStringList{box});
+            }
         }
     }
 
@@ -287,7 +302,8 @@ private slots:
         const std::string t =
             "<export><Naglowek><DataOd>2022-03-10</DataOd><DataDo>2022-03-31</DataDo></Naglowek><DokumentyFV>"
             "<DokumentFV><NaglowekFV><IdDok>1</IdDok><NumerDok>FV/1</NumerDok><DataDok>2022-03-15</DataDok><Typ>S"
-            "</Typ><Rodzaj>1</Rodzaj><Isfisk>0</Isfisk></NaglowekFV><VATYFV><VatFV><Netto>100</Netto><Vat>23</Vat>"
+            "</Typ><Rodzaj>1</Rodzaj><Isfisk>0</Isfisk></NaglowekFV><Kontrahent><Nazwa>Nabywca</Nazwa><Nip/>"
+            "</Kontrahent><VATYFV><VatFV><Netto>100</Netto><Vat>23</Vat>"
             "<StVat>23</StVat></VatFV></VATYFV></DokumentFV></DokumentyFV></export>";
         StrazEkranu straz;
         QVERIFY(!import_z_pliku_xml(nullptr, b.zapisz(t), 1, 31, 1, b.ksiega, 1, 0, false));
@@ -308,7 +324,8 @@ private slots:
         const std::string transfer =
             "<export><Naglowek><DataOd>2022-03-01</DataOd><DataDo>2022-03-31</DataDo></Naglowek><DokumentyFV>"
             "<DokumentFV><NaglowekFV><IdDok>1</IdDok><NumerDok>FV/1</NumerDok><DataDok>2022-03-15</DataDok><Typ>S"
-            "</Typ><Rodzaj>1</Rodzaj><Isfisk>0</Isfisk></NaglowekFV><VATYFV><VatFV><Netto>100</Netto><Vat>23</Vat>"
+            "</Typ><Rodzaj>1</Rodzaj><Isfisk>0</Isfisk></NaglowekFV><Kontrahent><Nazwa>Nabywca</Nazwa><Nip/>"
+            "</Kontrahent><VATYFV><VatFV><Netto>100</Netto><Vat>23</Vat>"
             "<StVat>23</StVat></VatFV></VATYFV></DokumentFV></DokumentyFV></export>";
         for (const bool jpk : {true, false}) {
             const QString p = b.zapisz(jpk ? kPlik : transfer);

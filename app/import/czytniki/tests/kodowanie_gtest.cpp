@@ -53,7 +53,7 @@ std::string transferZ(const std::string &nabywca = "Nabywca", const std::string 
            "<export><Naglowek><DataOd>2022-03-01</DataOd><DataDo>2022-03-31</DataDo></Naglowek><DokumentyFV>\n"
            "<DokumentFV><NaglowekFV><IdDok>1</IdDok><NumerDok>" + numer + "</NumerDok><DataDok>2022-03-05</DataDok>"
            "<Typ>S</Typ><Rodzaj>1</Rodzaj><Isfisk>0</Isfisk></NaglowekFV><Kontrahent><Nazwa>" + nabywca +
-           "</Nazwa></Kontrahent><VATYFV><VatFV><Netto>100</Netto><Vat>23</Vat><StVat>23</StVat></VatFV></VATYFV>"
+           "</Nazwa><Nip>5260250274</Nip></Kontrahent><VATYFV><VatFV><Netto>100</Netto><Vat>23</Vat><StVat>23</StVat></VatFV></VATYFV>"
            "</DokumentFV>\n</DokumentyFV></export>";
 }
 
@@ -244,6 +244,13 @@ TEST_F(Kodowania, EveryEncodingRefusalBeginsWithItsPolishSentenceAndLine)
          utf32(deklarujac(transferZ(), "UTF-32")),
          "Plik jest zapisany w kodowaniu UCS-4, którego program nie obsługuje (wiersz 1).\nFour bytes a character",
          "Plik jest zapisany w kodowaniu UCS-4, którego program nie obsługuje (wiersz 1).\nFour bytes a character"},
+        // The converter would drop the byte it has no character for.
+        {"an encoding with a converter's option", deklarujac(jpkZ("Nab\x98ywca"), "windows-1250//IGNORE"),
+         deklarujac(transferZ("Nab\x98ywca"), "windows-1250//IGNORE"),
+         "Plik jest zapisany w kodowaniu windows-1250//IGNORE, którego program nie obsługuje (wiersz 1).\n"
+         "Not the name of an encoding",
+         "Plik jest zapisany w kodowaniu windows-1250//IGNORE, którego program nie obsługuje (wiersz 1).\n"
+         "Not the name of an encoding"},
         {"an encoding the program does not know", deklarujac(jpkZ(), "XYZ-12"), deklarujac(transferZ(), "XYZ-12"),
          "Plik jest zapisany w kodowaniu XYZ-12, którego program nie obsługuje (wiersz 1).\nUnsupported encoding XYZ-12",
          "Plik jest zapisany w kodowaniu XYZ-12, którego program nie obsługuje (wiersz 1).\nUnsupported encoding XYZ-12"},
@@ -328,6 +335,72 @@ TEST_F(Kodowania, ACommentOrInstructionLongerThanTheParserHoldsIsToldAsSuch)
                         EXPECT_EQ(w.blad().toStdString(), blad) << nazwaPrzypadku;
                     }
                 });
+            }
+        }
+    }
+}
+
+// A file with nothing in it, or no text at all, is told as what it is, the
+// same on both readers, whatever its encoding and the block it is read in:
+// never as its first value, nor as a file of another kind. A declaration
+// whose encoding is kilobytes of NULs and markup is quoted short and
+// printable.
+TEST_F(Kodowania, AnEmptyFileOrOneOfNoTextIsToldAsWhatItIsOnBothReaders)
+{
+    const std::string pusty = kPlikPusty.toStdString(), nieTekst = kNieTekstowy.toStdString();
+    const std::string nule(1400, '\0');
+    const std::string nieobslugiwane =
+        "Plik jest zapisany w kodowaniu ????????????????????????????????????????…, którego program nie obsługuje "
+        "(wiersz 1).\nNot the name of an encoding";
+    const auto zDeklaracja = [&](const std::string &kodowanie) {
+        return [=](const std::string &t) { return deklarujac(t, kodowanie); };
+    };
+    const auto staly = [](const std::string &t) { return [=](const std::string &) { return t; }; };
+    const struct
+    {
+        const char *co;
+        std::function<std::string(const std::string &)> plik;  // of the reader's file
+        std::string blad;
+    } przypadki[] = {
+        {"an empty file", staly(""), pusty},
+        {"the byte order mark of UTF-8", staly("\xEF\xBB\xBF"), pusty},
+        {"the byte order mark of UTF-16LE", staly("\xFF\xFE"), pusty},
+        {"the byte order mark of UTF-16BE", staly("\xFE\xFF"), pusty},
+        {"blanks in UTF-16LE", staly(zakoduj(" \r\n\t", Kodowanie::Utf16LE, true)), pusty},
+        {"1 KiB of NULs", staly(std::string(1024, '\0')), nieTekst},
+        {"1 MiB of NULs", staly(std::string(1 << 20, '\0')), nieTekst},
+        {"NULs after blanks", staly(" \r\n" + std::string(1024, '\0')), nieTekst},
+        // (A byte order mark of UTF-16LE and two NULs are that of UTF-32LE.)
+        {"NULs in UTF-16BE", staly("\xFE\xFF" + std::string(1024, '\0')), nieTekst},
+        {"NULs after a blank in UTF-16LE", staly(zakoduj(" ", Kodowanie::Utf16LE, true) + std::string(1024, '\0')),
+         nieTekst},
+        {"NULs after the byte order mark of UTF-8", staly("\xEF\xBB\xBF" + std::string(1024, '\0')), nieTekst},
+        {"other control characters", staly("\x01\x02\x03\x04 binary"), nieTekst},
+        {"an encoding of NULs and markup", zDeklaracja(nule + "<export><a>x</a></export>"), nieobslugiwane},
+        {"an encoding of a letter, NULs and markup",
+         zDeklaracja("X" + nule + "<export/>"),
+         "Plik jest zapisany w kodowaniu X???????????????????????????????????????…, którego program nie obsługuje "
+         "(wiersz 1).\nNot the name of an encoding"},
+        {"an encoding of 1400 letters", zDeklaracja(std::string(1400, 'A')),
+         "Plik jest zapisany w kodowaniu AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA…, którego program nie obsługuje "
+         "(wiersz 1).\nNot the name of an encoding"},
+    };
+    for (const auto &p : przypadki) {
+        for (const CzytnikKodowania c : {CzytnikKodowania::Jpk, CzytnikKodowania::Transfer}) {
+            const QString plik = zapisz(p.plik(c == CzytnikKodowania::Jpk ? jpkZ() : transferZ()));
+            for (const size_t blok : {kBlokOdczytu, size_t(1)}) {
+                SCOPED_TRACE(std::string(p.co) + ", " + nazwaCzytnika(c) + ", blocks of " + std::to_string(blok));
+                PostepOdczytu o;
+                o.blok = blok;
+                const auto w = czytajPlik(c, plik, o);
+                ASSERT_FALSE(w.ok()) << w->toStdString();
+                EXPECT_EQ(w.blad().toStdString(), p.blad);
+                // The JPK file read without its kind asked, as a caller may.
+                if (c == CzytnikKodowania::Jpk) {
+                    const auto bez = czytajPlikJpk(plik, QStringLiteral("JM2"), ustawieniaKodowania(), {}, o);
+                    ASSERT_FALSE(bez.ok());
+                    EXPECT_EQ(bez.blad().toStdString(), p.blad);
+                }
             }
         }
     }

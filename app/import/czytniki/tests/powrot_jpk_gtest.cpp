@@ -438,7 +438,7 @@ TEST_F(PowrotJpk, EveryAmountOfAFileIsBookedNamedOrTheFileRefused)
          "0.00|0.00"},
         {"transfer net beyond what an amount holds",
          transfer({{{"FV/1", "100", "23"}}, {{"FV/9", "922337203685477.59", "23"}}}), true, rokres{2022, 3}, 1, {},
-         "", "Dokument FV/9: nie można odczytać kwoty '922337203685477.59' (Netto)", "0.00|0.00"},
+         "", "Dokument FV/9: nie można odczytać kwoty '922337203685477.59' (Netto, wiersz 1)", "0.00|0.00"},
         {"transfer file that is no XML", "To nie jest plik XML", true, rokres{2022, 3}, 1, {}, "",
          kNieoczekiwane.toStdString(), "0.00|0.00"},
         {"transfer file of another format", v7m2(sprzedaz(1, "FV/1", "2022-03-05", kZ19) + kontrola(1, "23", 0, "0")),
@@ -585,7 +585,8 @@ TEST_F(PowrotJpk, AnAmountIsBookedAsWrittenOrRefusedOnEveryReader)
                                                     u, tak);
                  return x ? Wynik<TabelaImportu>(x->tabela) : Wynik<TabelaImportu>(x.porazka());
              },
-             nieodczytana + "Netto)"},
+             // An empty one is refused as one left out.
+             *p.kwota ? nieodczytana + "Netto, wiersz 1)" : "Dokument FV/9: brak wartości elementu Netto (wiersz 1)"},
         };
         for (const Czytnik &c : czytniki) {
             SCOPED_TRACE(c.co);

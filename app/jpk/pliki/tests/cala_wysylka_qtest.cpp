@@ -251,10 +251,9 @@ struct WysylkaTestowa
                 return uwagi->dalej;
             });
         jpk::StanOdpowiedzi stan;
-        if (!t.przygotuj()) {
+        // (a row the transmitter refuses to prepare: its run ends at once with the reason)
+        if (!t.przygotuj() && !komunikat)
             qWarning() << t.komunikat();
-            return stan;
-        }
         const auto przed = [&] {
             if (komunikat)
                 *komunikat = t.komunikat();
@@ -366,9 +365,14 @@ struct WysylkaTestowa
 
     // The book's JPK_PKPIR of a month, generated and saved in the JPK store
     // as its manager does, then sent from the store's row.
-    static int plikKsiegi(Firma &fi, int rok, int mc) { return plikKsiegi(fi, QStringLiteral("PKPIR"), rok, mc); }
-    // The same for a file of another kind of the firm's book ("EWP").
-    static int plikKsiegi(Firma &fi, const QString &rodzaj, int rok, int mc)
+    static int plikKsiegi(Firma &fi, int rok, int mc, bool jednaLinia = false)
+    {
+        return plikKsiegi(fi, QStringLiteral("PKPIR"), rok, mc, jednaLinia);
+    }
+    // The same for a file of another kind of the firm's book ("EWP");
+    // jednaLinia: the file stored as a program writing it on one line
+    // writes it, nothing between its elements.
+    static int plikKsiegi(Firma &fi, const QString &rodzaj, int rok, int mc, bool jednaLinia = false)
     {
         jpk::ZlecenieJpk z{.rodzaj = rodzaj, .rok = rok, .m1 = mc, .m2 = mc,
                            .id_ks = QString::number(fi.ksiega.id_ks)};
@@ -384,7 +388,10 @@ struct WysylkaTestowa
         if (!w || w->empty())
             return 0;
         const int id = w->back().id;
-        if (const auto zap = jpk::zapiszWersje(fi.f, p, {id, g->wersja, QString(), g->xml}, a); !zap) {
+        QString xml = g->xml;
+        if (jednaLinia)
+            xml = xml.trimmed().replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><"));
+        if (const auto zap = jpk::zapiszWersje(fi.f, p, {id, g->wersja, QString(), xml}, a); !zap) {
             qWarning() << zap.blad();
             return 0;
         }
@@ -646,14 +653,24 @@ class CalaWysylkaMagazynuJpk : public QObject, WysylkaTestowa
 {
     Q_OBJECT
 private slots:
+    // As the store keeps the file the program made, and as one written on
+    // one line (by another program, or by hand) is kept: a whole file either way.
+    void plikKsiegiZMagazynuAzDoUpo_data()
+    {
+        QTest::addColumn<bool>("jednaLinia");
+        QTest::newRow("as the program writes it") << false;
+        QTest::newRow("on one line") << true;
+    }
     void plikKsiegiZMagazynuAzDoUpo()
     {
+        QFETCH(bool, jednaLinia);
         Firma fi;
         fi.firma.miejscowosc = QStringLiteral("Warszawa");
         fi.dm.firma = fi.firma;
         fi.miesiac(2024, 5);
-        const int id = plikKsiegi(fi, 2024, 5);
+        const int id = plikKsiegi(fi, 2024, 5, jednaLinia);
         QVERIFY(id > 0);
+        QCOMPARE(jpk::tekstWersji(fi.f, QStringLiteral("jpk"), id)->trimmed().contains(u'\n'), !jednaLinia);
         QTemporaryDir kat;
         QString argumenty, folder;
         const std::string upo = vimo::testing::upoTestowe("REF-0001", "JPK_PKPIR(2)_v1-0.xsd", vimo::testing::dzisiaj(), "JPK_PKPIR");
@@ -712,9 +729,16 @@ private slots:
     // nothing reaches posto and the row stays as it was.
     void zapisanyPlikNiezgodnyNieWychodzi_data()
     {
-        QTest::addColumn<QString>("z");    // in the stored text
+        QTest::addColumn<QString>("z");    // in the stored text ("*": the whole text)
         QTest::addColumn<QString>("na");   // replaced by
         QTest::addColumn<QString>("komunikat");
+        const QString nieXml = QStringLiteral("BŁĄD: Zapisany plik JPK nie jest poprawnym plikiem XML (jest niekompletny "
+                                              "lub uszkodzony) – utwórz go ponownie w oknie Podatki / JPK.");
+        QTest::newRow("nothing stored") << QStringLiteral("*") << QString() << QStringLiteral("Plik do wysyłki jest pusty.");
+        QTest::newRow("only blanks stored") << QStringLiteral("*") << QStringLiteral(" \r\n ")
+                                            << QStringLiteral("Plik do wysyłki jest pusty.");
+        QTest::newRow("not XML at all") << QStringLiteral("*") << QStringLiteral("to nie jest XML") << nieXml;
+        QTest::newRow("not XML, on lines") << QStringLiteral("*") << QStringLiteral("to nie\r\njest XML") << nieXml;
         QTest::newRow("cut short") << QStringLiteral("</JPK>") << QString()
                                    << QStringLiteral("BŁĄD: Zapisany plik JPK nie jest poprawnym plikiem XML (jest "
                                                      "niekompletny lub uszkodzony) – utwórz go ponownie w oknie "
@@ -754,9 +778,13 @@ private slots:
         QVERIFY(id > 0);
         // in the first entry, FV 1's
         QString tekst = *jpk::tekstWersji(fi.f, QStringLiteral("jpk"), id);
-        const qsizetype gdzie = tekst.indexOf(z);
-        QVERIFY2(gdzie > 0, qPrintable(tekst));
-        tekst.replace(gdzie, z.size(), na);
+        if (z == u"*") {
+            tekst = na;
+        } else {
+            const qsizetype gdzie = tekst.indexOf(z);
+            QVERIFY2(gdzie > 0, qPrintable(tekst));
+            tekst.replace(gdzie, z.size(), na);
+        }
         fi.f.execute("UPDATE jpk SET tekst = ? WHERE id = ?", {db::Value(tekst.toStdString()), db::Value(id)});
         const int status = fi.f.queryValue("SELECT status FROM jpk WHERE id = ?", {db::Value(id)}).toInt();
         QTemporaryDir kat;

@@ -4,6 +4,7 @@
 #include "magazyn_jpk.h"
 
 #include <bazy_testowe.h>
+#include <upo_wiersza.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
@@ -140,6 +141,25 @@ TEST_F(MagazynJpk, OverwritingKeepsTheRowsAndALockedRowIsRefused)
     EXPECT_FALSE(w.ok());
     EXPECT_EQ(*tekstWersji(f, QStringLiteral("jpk"), id0), QStringLiteral("<JPK>nowy</JPK>"));
     EXPECT_FALSE(tekstWersji(f, QStringLiteral("rej; DROP"), id0).ok());
+}
+
+// The answer's note belongs to the file that was sent: a version whose send
+// failed, saved again, is another file, not sent yet, and shows its own state.
+TEST_F(MagazynJpk, AVersionSavedAgainLeavesTheNoteOfTheFileSentBefore)
+{
+    ASSERT_TRUE(otworzPlik(f, vat, autor).ok());
+    const int id0 = wersjeJpk(f, vat)[0].id;
+    zapisz(vat, id0);
+    ustawStatus(id0, 6);
+    {
+        db::Transaction t(f);
+        zapiszUwage(t, QStringLiteral("jpk"), id0, {400, QStringLiteral("Nieprawidłowy podpis")});
+        t.commit();
+    }
+    ASSERT_EQ(wersjeJpk(f, vat)[0].statusListy(), QStringLiteral("Zapisana [Wysłana/błąd] – [400] Nieprawidłowy podpis"));
+    zapisz(vat, id0, QStringLiteral("<JPK>nowy</JPK>"));
+    EXPECT_EQ(wersjeJpk(f, vat)[0].statusListy(), QStringLiteral("Zapisana"));
+    EXPECT_EQ(wczytajUwage(f, QStringLiteral("jpk"), id0).powod, QString());
 }
 
 TEST_F(MagazynJpk, BookFilesVersionsDescriptionAndSummary)

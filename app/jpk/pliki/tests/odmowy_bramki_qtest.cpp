@@ -15,10 +15,12 @@
 #include "vimo_qtest.h"
 
 #include <ewidencja_v7.h>
+#include <foldery_jpk.h>
 #include <tform_ejpk.h>
 #include <transmisja_jpk.h>
 
 #include <deklaracje_v7.h>
+#include <edycja_v7.h>
 #include <stan_deklaracji.h>
 #include <pola_wpisu.h>
 #include <wysylka_v7.h>
@@ -70,16 +72,41 @@ public:
         sprzedaz(rok, mc, "FV 1", "1000.00",
                  {QStringLiteral("Kupiec Sp. z o.o."), QStringLiteral("Łódź, Piotrkowska 1"), QStringLiteral("725-001-23-45")});
         zakup(rok, mc, "ZAK 1", "400.00", "92.00");
-        return zapiszVat7(rok, mc, true, [&](vat7::ZapisV7 &z) {
-            jpk::OpcjeEwidencjiV7 e;
-            e.nip = firma.dane_listy.nip;
-            z.a.memo_jpk = vat7::tekstJpkDoArkusza(QString::fromStdString(jpk::ewidencjaV7(f, rok, mc, e).tekst()));
-        });
+        return zapiszVat7(rok, mc, true, [&](vat7::ZapisV7 &z) { z.a.memo_jpk = ewidencja(rok, mc); });
+    }
+
+    QString ewidencja(int rok, int mc)
+    {
+        jpk::OpcjeEwidencjiV7 e;
+        e.nip = firma.dane_listy.nip;
+        return vat7::tekstJpkDoArkusza(QString::fromStdString(jpk::ewidencjaV7(f, rok, mc, e).tekst()));
+    }
+
+    // "Edycja [F4]" on the saved version `id` and "Zapisz [F9]", as the
+    // VAT-7 screen prepares and saves it; the save's failure, empty when saved.
+    QString zapiszPonownie(int id, int rok, int mc)
+    {
+        const vat7::OkresV7 o = vat7::okresDeklaracji(rok, mc, true);
+        vat7::ZapisV7 z;
+        z.id = id;
+        z.okres = o;
+        z.wersja = o.wersja.verdekl_obow;
+        z.verdekl_edytowana = o.verdeklWiersza();
+        vat7::EdycjaV7 e = vat7::przygotujEdycje(f, o, id, z.wersja, firma);
+        z.k = e.d.k;
+        z.a = e.d.a;
+        z.zd = std::move(e.zd);
+        z.a.nazwa_zu = firma.nazwa;
+        z.a.memo_jpk = ewidencja(rok, mc);
+        const refekt s = vat7::zapiszDeklaracje(f, z, firma, vat7::autorBiezacy());
+        return s.ok ? QString() : s.text;
     }
 
     // czasBezczynnosci: the e-services' setting of how long posto waits on a
     // silent server, in seconds (0: as installed).
-    Przebieg wyslij(int id, const QString &katalog, const nlohmann::json &bramka, int czasBezczynnosci = 0)
+    // przygotowanie: the transmitter's line once it has read the row.
+    Przebieg wyslij(int id, const QString &katalog, const nlohmann::json &bramka, int czasBezczynnosci = 0,
+                    QString *przygotowanie = nullptr)
     {
         Przebieg p;
         uslugitest::Standin s(bramka);
@@ -101,7 +128,10 @@ public:
         u.programPosto = jpk::programPosto();
         u.firma = firma;
         jpk::TransmisjaJpk t(f, u);
-        if (!t.przygotuj()) {
+        const bool gotowa = t.przygotuj();
+        if (przygotowanie)
+            *przygotowanie = t.komunikat();
+        if (!gotowa) {
             p.komunikat = t.komunikat();
             return p;
         }
@@ -146,6 +176,18 @@ public:
 const std::string kDzis = vimo::testing::dzisiaj();
 
 const std::string kUpoOdmowy = vimo::testing::upoTestowe("REF-0001", "JPK_V7M(2)_v1-0E.xsd", kDzis, "JPK_V7M");
+
+// The filing's own receipt saying that the ministry did not accept the
+// file, with two reasons, and how the row's note says it.
+std::string upoNieprzyjete()
+{
+    std::string t = kUpoOdmowy;
+    return t.replace(t.find("<Przyjeto>true</Przyjeto>"), 25,
+                     "<Przyjeto>false</Przyjeto><Blad>Błąd weryfikacji: P_10 zawiera niedozwoloną wartość</Blad>"
+                     "<Blad>Niezgodna suma kontrolna deklaracji</Blad>");
+}
+const QString kOdmowa = QStringLiteral("Ministerstwo nie przyjęło dokumentu: Błąd weryfikacji: P_10 zawiera "
+                                       "niedozwoloną wartość; Niezgodna suma kontrolna deklaracji");
 
 // One row of the receipt tables: the receipt the stand-in gives the first
 // send, the row's status and note afterwards.
@@ -263,16 +305,28 @@ private slots:
         };
         const QString powod = QStringLiteral("Błąd weryfikacji: element P_10 zawiera niedozwoloną wartość");
         const QString czas = QStringLiteral("Błąd połączenia HTTP: przekroczono czas oczekiwania na odpowiedź serwera");
-        std::string nieprzyjete = odmowy_bramki::kUpoOdmowy;
-        nieprzyjete.replace(nieprzyjete.find("<Przyjeto>true</Przyjeto>"), 25,
-                            "<Przyjeto>false</Przyjeto><Blad>Błąd weryfikacji: P_10 zawiera niedozwoloną wartość</Blad>"
-                            "<Blad>Niezgodna suma kontrolna deklaracji</Blad>");
-        const QString odmowa = QStringLiteral("Ministerstwo nie przyjęło dokumentu: Błąd weryfikacji: P_10 zawiera "
-                                              "niedozwoloną wartość; Niezgodna suma kontrolna deklaracji");
+        const QString przekierowanie = QStringLiteral("Usługa odrzuciła żądanie InitUploadSigned (HTTP 302)");
+        const std::string nieprzyjete = odmowy_bramki::upoNieprzyjete();
+        const QString odmowa = odmowy_bramki::kOdmowa;
         const Przypadek przypadki[] = {
             {"upload refused", {{"init_status", 400}, {"init_body", R"({"Message":"Nieprawidłowy podpis"})"}}, 6,
-             {QStringLiteral("Status: 400"), QStringLiteral("Opis: Nieprawidłowy podpis")},
+             {QStringLiteral("Status: HTTP 400"), QStringLiteral("Opis: Nieprawidłowy podpis")},
              {QStringLiteral("Błąd wysyłania:  Nieprawidłowy podpis")}, 1, 0, 400, QStringLiteral("Nieprawidłowy podpis")},
+            // a redirect is a refused request, followed nowhere: the file never
+            // reached the gateway, nothing waits for its receipt
+            {"upload redirected",
+             {{"init_status", 302}, {"init_body", ""}, {"location", "https://127.0.0.1:9/api/Storage/InitUploadSigned"}},
+             6, {QStringLiteral("Status: HTTP 302"), QStringLiteral("Opis: ") + przekierowanie},
+             {QStringLiteral("Błąd wysyłania:  ") + przekierowanie}, 1, 0, 302, przekierowanie},
+            {"finish redirected", {{"finish_status", 307}, {"location", "https://127.0.0.1:9/api/Storage/FinishUpload"}}, 6,
+             {QStringLiteral("Status: HTTP 307"), QStringLiteral("Opis: Usługa odrzuciła żądanie FinishUpload (HTTP 307)")},
+             {QStringLiteral("Błąd wysyłania:  Usługa odrzuciła żądanie FinishUpload (HTTP 307)")}, 1, 0, 307,
+             QStringLiteral("Usługa odrzuciła żądanie FinishUpload (HTTP 307)")},
+            // the storage refusing a part is a refused request as well
+            {"part redirected", {{"part_status", 302}, {"location", "https://127.0.0.1:9/api/Storage/PUT"}}, 6,
+             {QStringLiteral("Status: HTTP 302"), QStringLiteral("Opis: Plik nie został przyjęty (HTTP 302)")},
+             {QStringLiteral("Błąd wysyłania:  Plik nie został przyjęty (HTTP 302)")}, 1, 0, 302,
+             QStringLiteral("Plik nie został przyjęty (HTTP 302)")},
             // refused for good: posto offers no second status question
             {"refused after processing", {{"status_script", {409}}, {"status_details", powod.toStdString()}}, 6,
              {QStringLiteral("Status: 409"), QStringLiteral("Opis: Opis statusu 409 [") + powod + u']'},
@@ -331,6 +385,13 @@ private slots:
             db::Connection stacja = fi.baza.connect();
             QCOMPARE(wczytajUwage(stacja, QStringLiteral("vat7"), id).nieprzyjete.toStdString(),
                      c.status == 13 ? nieprzyjete : std::string());
+            // a request the service refused, as the JPK manager and "Status
+            // deklaracji" read it from the folder on disk
+            if (c.memo.value(0).startsWith(QStringLiteral("Status: HTTP "))) {
+                QCOMPARE(jpk::statusFolderu(p.stan.folder), c.memo);
+                const overview::Trec_dekl stan = overview::czytaj_deklaracje(stacja, fi.firma.id, rokres{2024, 5}, kat.path());
+                QCOMPARE(overview::tekstStanu(stan, stan.dv7).stat, druga.statusListy());
+            }
             if (c.status == 13) {
                 QCOMPARE(druga.statusListy(), QStringLiteral("Błąd potwierdzenia – ") + odmowa);
                 // "Status deklaracji" of the firm, read on that station
@@ -374,6 +435,40 @@ private slots:
         }
     }
 
+    // A refused version unlocked ("Odblokuj") is still the version that was
+    // sent: the refusal stays beside it. Edited and saved again ("Edycja
+    // [F4]", "Zapisz [F9]") it is another document, not sent yet: the list,
+    // another station's list and the transmitter show its own state, and
+    // the file sent from it is confirmed.
+    void odmowaNalezyDoWyslanejWersji()
+    {
+        odmowy_bramki::Firma fi;
+        const int id = fi.miesiac(2024, 5);
+        QVERIFY(id > 0);
+        QTemporaryDir kat;
+        const odmowy_bramki::Przebieg p =
+            fi.wyslij(id, kat.path(), {{"status_script", {200}}, {"upo", odmowy_bramki::upoNieprzyjete()}});
+        QVERIFY2(p.koniec, qPrintable(p.komunikat + u'\n' + p.dziennik));
+        QCOMPARE(fi.status(id), 13);
+        QCOMPARE(fi.zDrugiejStacji(id, 2024, 5).statusListy(), QStringLiteral("Błąd potwierdzenia – ") + odmowy_bramki::kOdmowa);
+
+        QVERIFY(vat7::odblokuj(fi.f, id).ok);
+        QCOMPARE(fi.zDrugiejStacji(id, 2024, 5).statusListy(), QStringLiteral("Zapisana – ") + odmowy_bramki::kOdmowa);
+
+        QCOMPARE(fi.zapiszPonownie(id, 2024, 5), QString());
+        const vat7::WierszListyV7 zapisana = fi.zDrugiejStacji(id, 2024, 5);
+        QCOMPARE(zapisana.status, 4);
+        QCOMPARE(zapisana.statusListy(), QStringLiteral("Zapisana"));
+        QString przygotowanie;
+        const odmowy_bramki::Przebieg d =
+            fi.wyslij(id, kat.path(), {{"status_script", {200}}, {"upo", odmowy_bramki::kUpoOdmowy}}, 0, &przygotowanie);
+        QCOMPARE(przygotowanie, QStringLiteral("Parametry prawidłowe. Status: Zapisana"));
+        QVERIFY2(d.koniec, qPrintable(d.komunikat + u'\n' + d.dziennik));
+        QCOMPARE(d.wysylki, 1);
+        QCOMPARE(d.stan.status, 16);
+        QCOMPARE(fi.zDrugiejStacji(id, 2024, 5).statusListy(), QStringLiteral("OK - potwierdzona"));
+    }
+
     // The sent file damaged in the folder while its receipt is awaited:
     // posto cannot read it back and asks for nothing, and its reason stands
     // beside the waiting row for every station.
@@ -398,8 +493,9 @@ private slots:
         const vat7::WierszListyV7 druga = fi.zDrugiejStacji(id, 2024, 5);
         QCOMPARE(druga.status, 14);
         QVERIFY2(druga.uwaga.powod.startsWith(blad), qPrintable(druga.uwaga.powod));
-        QCOMPARE(druga.uwaga.kod, 0);
-        QCOMPARE(druga.statusListy(), QStringLiteral("Oczekuje na potwierdzenie – ") + druga.uwaga.powod);
+        // the gateway's last code stays beside posto's reason
+        QCOMPARE(druga.uwaga.kod, 120);
+        QCOMPARE(druga.statusListy(), QStringLiteral("Oczekuje na potwierdzenie – [120] ") + druga.uwaga.powod);
     }
 };
 
@@ -431,7 +527,7 @@ private slots:
             {"empty body", "", 14, nie + QStringLiteral("odpowiedź nie zawiera dokumentu UPO")},
             {"a text only", "<Potwierdzenie>tekst</Potwierdzenie>", 14,
              nie + QStringLiteral("w UPO brak pól: NumerReferencyjny, SkrotDokumentu, DataWplyniecia, "
-                                  "NazwaStrukturyLogicznej, NIP1, KodFormularza")},
+                                  "NazwaStrukturyLogicznej, NIP1, KodFormularza, Przyjeto")},
             {"no reference number", zamien("<NumerReferencyjny>REF-0001</NumerReferencyjny>", ""), 14,
              nie + QStringLiteral("w UPO brak pól: NumerReferencyjny")},
             {"another row's reference number", zamien("REF-0001", "REF-0002"), 14,
@@ -451,7 +547,9 @@ private slots:
             // the ministry's own verdict on the file: no receipt to wait for
             {"not accepted by the ministry", zamien("<Przyjeto>true</Przyjeto>", "<Przyjeto>false</Przyjeto>"), 13,
              QStringLiteral("Ministerstwo nie przyjęło dokumentu")},
-            {"without a verdict", zamien("<Przyjeto>true</Przyjeto>", ""), 16, QString()},
+            // the receipt of a JPK file always gives the verdict
+            {"without a verdict", zamien("<Przyjeto>true</Przyjeto>", ""), 14,
+             nie + QStringLiteral("w UPO brak pól: Przyjeto")},
         });
     }
 };
@@ -471,6 +569,7 @@ private slots:
         const QString nie = QStringLiteral("Nie przyjęto UPO: ");
         const std::string nip = "<NIP1>5260250274</NIP1>", kod = "<KodFormularza>JPK_V7M (2)</KodFormularza>";
         const QString przed = QDate::currentDate().addDays(-5).toString(QStringLiteral("yyyy-MM-dd"));
+        const QString zaRok = QDate::currentDate().addYears(1).toString(QStringLiteral("yyyy-MM-dd"));
         odmowy_bramki::sprawdzPokwitowania({
             {"Przyjeto twice", zamien("<Przyjeto>true</Przyjeto>", "<Przyjeto>true</Przyjeto><Przyjeto>false</Przyjeto>"),
              14, nie + QStringLiteral("w UPO więcej niż jedno pole: Przyjeto")},
@@ -492,6 +591,9 @@ private slots:
             {"arrived days before the sending", zamien(odmowy_bramki::kDzis + "T", przed.toStdString() + "T"), 14,
              nie + QStringLiteral("UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia ") + przed
                  + QStringLiteral("T10:15:07+02:00, wysłano ") + QString::fromStdString(odmowy_bramki::kDzis) + u')'},
+            {"arrived a year after the sending", zamien(odmowy_bramki::kDzis + "T", zaRok.toStdString() + "T"), 14,
+             nie + QStringLiteral("UPO podaje datę wpłynięcia późniejszą niż dzień pobrania (DataWplyniecia ") + zaRok
+                 + QStringLiteral("T10:15:07+02:00, pobrano ") + QString::fromStdString(odmowy_bramki::kDzis) + u')'},
         });
     }
 };

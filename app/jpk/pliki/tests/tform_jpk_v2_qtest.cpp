@@ -13,6 +13,7 @@
 #include <okna_testowe.h>
 #include <tdm.h>
 #include <tform_conowego.h>
+#include <tform_upo_nieprzyjete.h>
 #include <tform_empty.h>
 #include <tform_mce.h>
 #include <tform_taknie.h>
@@ -28,6 +29,7 @@
 #include <QSpinBox>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTableWidget>
 #include <QTest>
 
 using vimo::dialogi::TForm_conowego;
@@ -161,15 +163,19 @@ private slots:
         e->CDS.first();
         QCOMPARE(e->CDS.fieldByName("STATUS_TEXT").asString(), QStringLiteral("Błąd potwierdzenia – ") + powod);
         QVERIFY(e->Button_upo->isVisibleTo(e));
-        QString tytul, tresc;
-        naModalnym<TForm_conowego>([&](TForm_conowego *p) {
+        // shown as the accepted receipt's fields are, with its reasons
+        QString tytul;
+        QStringList wiersze;
+        naModalnym<dialogi::TForm_upo_nieprzyjete>([&](dialogi::TForm_upo_nieprzyjete *p) {
             tytul = p->Label_tytul->text();
-            tresc = p->RichEdit1->toPlainText();
-            p->Button_zamknijClick();
+            for (int i = 0; i < p->Grid->rowCount(); ++i)
+                if (!p->Grid->item(i, 1)->text().isEmpty())
+                    wiersze << p->Grid->item(i, 0)->text() + u' ' + p->Grid->item(i, 1)->text();
+            p->Button_zamknij->click();
         });
         e->Button_upo->click();
         QCOMPARE(tytul, powod);
-        QCOMPARE(tresc, QString::fromUtf8(upo));
+        QCOMPARE(wiersze, (QStringList{QStringLiteral("Przyjęto: nie"), QStringLiteral("Błąd: Błędna suma kontrolna")}));
         // the next, empty version holds none
         e->CDS.next();
         QVERIFY(!e->Button_upo->isVisibleTo(e));

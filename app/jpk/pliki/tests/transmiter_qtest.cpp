@@ -317,6 +317,7 @@ private slots:
         const Klucze wToku{{"WysloJPK", "Odpowiedz_Status_Code", QStringLiteral("120")},
                            {"WysloJPK", "Odpowiedz_Status_Description", QStringLiteral("W toku")},
                            {"WysloJPK", "Odpowiedz_Status_Details", QStringLiteral("REF-1")}};
+        const QString przekierowanie = QStringLiteral("Usługa odrzuciła żądanie InitUploadSigned (HTTP 302)");
         auto z = [](Klucze k, const QString &powod) {
             k.emplace_back("VIMO_JPK", "BEZ_ODPOWIEDZI", powod);
             return k;
@@ -329,6 +330,7 @@ private slots:
             QStringList memo;
             int kod;
             QString powod;
+            int stary = 4;       // the row's status before
         } przypadki[] = {
             {"send unanswered", z(bezOdpowiedzi, polaczenie), 4,
              {QStringLiteral("Status: 0"), QStringLiteral("Opis: ") + polaczenie}, 0, polaczenie},
@@ -338,7 +340,7 @@ private slots:
             {"status question unanswered", z(wToku, polaczenie), 14,
              {QStringLiteral("Status: 120"), QStringLiteral("Opis: W toku"),
               QStringLiteral("Ostatnie zapytanie bez odpowiedzi: ") + polaczenie},
-             0, polaczenie},
+             120, polaczenie},
             {"signed, not sent",
              {{"WysloJPK", "Odpowiedz_Status_Description", QStringLiteral("Plik  JPK.XML prawidłowo podpisany certyfikatem ")}},
              4, {}, 0, QString()},
@@ -347,6 +349,18 @@ private slots:
               {"WysloJPK", "Odpowiedz_Status_Description", QStringLiteral("Odrzucony")}},
              6, {QStringLiteral("Status: 410"), QStringLiteral("Opis: Odrzucony")}, 410, QStringLiteral("Odrzucony")},
             {"receipt awaited", wToku, 14, {QStringLiteral("Status: 120"), QStringLiteral("Opis: W toku")}, 120, QString()},
+            // a request of the send refused, a redirect among them: the file
+            // never reached the gateway, whatever code the folder still holds
+            {"upload redirected",
+             {{"WysloJPK", "Odpowiedz_HTTP_Status", QStringLiteral("302")},
+              {"WysloJPK", "Odpowiedz_Status_Description", przekierowanie}},
+             6, {QStringLiteral("Status: HTTP 302"), QStringLiteral("Opis: ") + przekierowanie}, 302, przekierowanie},
+            {"a locked row's upload redirected after an unanswered one",
+             {{"WysloJPK", "Odpowiedz_Status_Code", QStringLiteral("0")},
+              {"WysloJPK", "Odpowiedz_HTTP_Status", QStringLiteral("307")},
+              {"WysloJPK", "Odpowiedz_Status_Description", QStringLiteral("Usługa odrzuciła żądanie FinishUpload (HTTP 307)")}},
+             10, {QStringLiteral("Status: HTTP 307"), QStringLiteral("Opis: Usługa odrzuciła żądanie FinishUpload (HTTP 307)")},
+             307, QStringLiteral("Usługa odrzuciła żądanie FinishUpload (HTTP 307)"), 8},
         };
         for (const auto &c : przypadki) {
             QTemporaryDir kat;
@@ -357,7 +371,7 @@ private slots:
                 for (const auto &[sekcja, klucz, wartosc] : c.ini)
                     QVERIFY(ini.writeString(sekcja, klucz, wartosc.toStdString()));
             }
-            const int id = wierszVat7(f, 1, ewidencja(f), 2023, 4);
+            const int id = wierszVat7(f, 1, ewidencja(f), 2023, c.stary);
             {
                 // a note from an earlier answer, which this one replaces or clears
                 db::Transaction t(f);
@@ -367,13 +381,18 @@ private slots:
             KontekstOdpowiedzi k;
             k.tabela = QStringLiteral("vat7");
             k.id = id;
-            k.status0 = 4;
+            k.status0 = c.stary;
             k.xmldir = xmldir;
             const StanOdpowiedzi s = sprawdzStatus(f, k);
             QVERIFY2(s.blad.isEmpty(), qPrintable(s.blad));
             QVERIFY2(s.status == c.status, c.nazwa);
             QCOMPARE(s.memo.mid(0, c.memo.size()), c.memo);
             db::Connection druga = baza->connect();
+            // as another station reads the row: waiting only with the gateway's reference
+            const db::QueryResult w = druga.query("SELECT status, edek_ref FROM vat7 WHERE id = ?", {db::Value(id)});
+            QCOMPARE(w.rows[0][0].toInt(), c.status);
+            if (c.status == 14)
+                QVERIFY2(!QString::fromStdString(w.rows[0][1].toString()).trimmed().isEmpty(), c.nazwa);
             const UwagaWiersza u = wczytajUwage(druga, QStringLiteral("vat7"), id);
             if (c.memo.isEmpty()) {
                 // nothing read: the earlier note stands
@@ -394,7 +413,7 @@ private slots:
                 TransmisjaJpk t(f, ut);
                 QVERIFY2(t.przygotuj(), qPrintable(t.komunikat()));
                 QCOMPARE(t.komunikat(), QStringLiteral("Parametry prawidłowe. Status: ") + statusTekst(6).trimmed()
-                                            + QStringLiteral(" – [410] Odrzucony"));
+                                            + QStringLiteral(" – [%1] %2").arg(c.kod).arg(c.powod));
             }
         }
     }
@@ -453,6 +472,25 @@ private slots:
             return f.query("SELECT edek_ref, tekst, dokument FROM upo WHERE tabela = 'vat7' AND id_wiersza = ?",
                            {db::Value(id)});
         };
+        // the send's time and what was kept of it, as another connection reads them
+        auto wysylka = [&](int id) {
+            db::Connection stacja = baza->connect();
+            const db::QueryResult q = stacja.query("SELECT v.kiedy_edek, u.kiedy, u.dokument, u.tekst, v.status FROM vat7 v "
+                                                   "JOIN upo u ON u.tabela = 'vat7' AND u.id_wiersza = v.id WHERE v.id = ?",
+                                                   {db::Value(id)});
+            QStringList w;
+            for (const db::Value &v : q.rows.at(0))
+                w << (v.holds<db::Timestamp>() ? QString::fromStdString(v.toTimestamp().toIsoString()) + u'.'
+                                                     + QString::number(v.toTimestamp().time.fraction)
+                                               : QString::fromStdString(v.toString()));
+            return w;
+        };
+        // posto's keys of the time of the send, as the rebuilt folder gives them
+        auto czasWKluczach = [&](int id) {
+            const db::Timestamp t = f.queryValue("SELECT kiedy_edek FROM vat7 WHERE id = ?", {db::Value(id)}).toTimestamp();
+            return "Odpowiedz_InitUploadSigned_Data=" + t.date.toIsoString() + "\r\nOdpowiedz_InitUploadSigned_Czas="
+                   + t.time.toIsoString() + "\r\n";
+        };
 
         // the first station files and gets the receipt at once
         const int id = wierszVat7(f, 1, ewidencja(f), 2023, 4);
@@ -465,12 +503,18 @@ private slots:
         const std::string wyslany = czytaj(kat.path() + "/stacja1/eJPKv2/firma7/JPK_V7M_2023-03_0/JPK.XML");
         QCOMPARE(r.rows[0][2].toString(), wyslany);
 
-        // the second station has no folder: posto finds the receipt to show
+        // the second station has no folder: posto finds the receipt to show,
+        // said as posto says it of a receipt it took, with the time of the
+        // send; looking at it writes nothing of the row
+        const QStringList przedOgladaniem = wysylka(id);
         odpowiedz("200", true);
         const StanOdpowiedzi drugi = uruchom(QStringLiteral("stacja2"), id);
         QCOMPARE(drugi.status, 16);
+        QCOMPARE(wysylka(id), przedOgladaniem);
         const std::string zastany = czytaj(kat.path() + "/zastany.ini");
         QVERIFY2(zastany.find("progress=4") != std::string::npos, zastany.c_str());
+        QVERIFY2(zastany.find("Odpowiedz_Status_Description=Pobrano UPO\r\n") != std::string::npos, zastany.c_str());
+        QVERIFY2(zastany.find(czasWKluczach(id)) != std::string::npos, zastany.c_str());
         QVERIFY(zastany.find("Odpowiedz_Status_Details=REF-77") != std::string::npos);
         QVERIFY(zastany.find("serwer=0") != std::string::npos);
         QCOMPARE(czytaj(kat.path() + "/zastany_upo.xml"), std::string("<Potwierdzenie>REF-77</Potwierdzenie>"));
@@ -484,10 +528,14 @@ private slots:
         r = upoWBazie(id2);
         QCOMPARE(r.rows.size(), size_t(1));
         QVERIFY(r.rows[0][1].toString().empty());
+        const QStringList wyslany2 = wysylka(id2);
         odpowiedz("200", true);
         const StanOdpowiedzi trzeci = uruchom(QStringLiteral("stacja3"), id2);
         const std::string zastany3 = czytaj(kat.path() + "/zastany.ini");
         QVERIFY2(zastany3.find("progress=3") != std::string::npos, zastany3.c_str());
+        QVERIFY2(zastany3.find(czasWKluczach(id2)) != std::string::npos, zastany3.c_str());
+        // the question confirms the file, which was sent when it was sent
+        QCOMPARE(wysylka(id2).value(0), wyslany2.value(0));
         QVERIFY(zastany3.find("ReferenceNumber=REF-77") != std::string::npos);
         QVERIFY(!QFile::exists(kat.path() + "/zastany_upo.xml"));
         QCOMPARE(trzeci.status, 16);
@@ -694,6 +742,12 @@ private slots:
                "[WysloJPKTest]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Description=OK\r\nOdpowiedz_Status_Details=R\r\n");
         QCOMPARE(statusFolderu(stare + QStringLiteral("/JPK_VAT_f7_202303")),
                  QStringList({"Status: [TEST] 200", "Opis: OK", "Identyfikator: R"}));
+        // a request the service refused: its HTTP status, never as the gateway's code
+        zapisz(stare + QStringLiteral("/JPK_VAT_f7_202303/dokument.ini"),
+               "[WysloJPK]\r\nOdpowiedz_HTTP_Status=303\r\n"
+               "Odpowiedz_Status_Description=Odrzucono FinishUpload (HTTP 303)\r\n");
+        QCOMPARE(statusFolderu(stare + QStringLiteral("/JPK_VAT_f7_202303")),
+                 QStringList({"Status: HTTP 303", "Opis: Odrzucono FinishUpload (HTTP 303)"}));
         // moved aside twice under the same name
         const auto a = odsunFolder(stare + QStringLiteral("/JPK_VAT_f7_202303"));
         QVERIFY(a.ok());

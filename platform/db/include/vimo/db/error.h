@@ -19,7 +19,8 @@ enum class ErrorCategory {
     Usage,               // a mistake of the calling code: unbound parameter, bad name, ...
     Damaged,             // the database file is damaged: a corrupt or wrong-type page, a bad
                          // checksum, an internal consistency check
-    DiskFull,            // a write found no space left on its disk (the system's own code)
+    DiskFull,            // a write found no space left on its disk (the system's own code,
+                         // or the backup tool's)
 };
 
 // A database failure. text() is the server's full message as the client

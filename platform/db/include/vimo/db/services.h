@@ -5,7 +5,10 @@
 // them, so a database that this process holds open (the embedded engine
 // holds its files exclusively) can still be copied and looked after; with a
 // host the server's services manager does. Each call waits until the service
-// has finished and throws DbError unless the service reported success.
+// has finished and throws DbError unless the service reported success; a
+// backup or restore also unless the tool's output ends as a finished run
+// does, with no error line before (a backup file cut short is restored in
+// part with the service's success).
 // Credentials go only into the parameter blocks, never into a message.
 
 #include <vimo/db/error.h>
@@ -13,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace vimo::db {
 
@@ -39,7 +43,8 @@ public:
     // A backup file in the engine's own format (what gbak writes). An
     // existing file of that name is replaced.
     void backup(const std::string &database, const std::string &backupFile, const Lines &lines = {});
-    // Restores into a new file; refuses a file that exists.
+    // Restores into a new file; refuses a file that exists. A failed restore
+    // drops the database it had begun.
     void restore(const std::string &backupFile, const std::string &database, const Lines &lines = {});
     void sweep(const std::string &database);
     // Other attachments are ended after `seconds` (0: at once).
@@ -47,7 +52,10 @@ public:
     void bringOnline(const std::string &database);
 
 private:
-    void run(const std::string &request, const Lines &lines);
+    // `closing`: the first words of the line that ends a finished run of the
+    // tool (empty: the service's status alone tells); `created`: set when
+    // the tool said it created its database.
+    void run(const std::string &request, const Lines &lines, std::string_view closing = {}, bool *created = nullptr);
     struct State;
     std::unique_ptr<State> d;
 };

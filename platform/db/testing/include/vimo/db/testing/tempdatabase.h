@@ -84,6 +84,13 @@ private:
     bool m_mounted = false;
 };
 
+// The folder of this test run under `base` that a fixture of the run made:
+// base/<pid of the CTest run>, found from this process's nearest ancestor
+// that has one (a test program is CTest's child, or a script's that CTest
+// started), so that two runs on one tree never use each other's. Empty
+// when there is none.
+std::string runFolder(const std::string &base);
+
 // Removes the templates this process made (they go when it ends normally),
 // for a process about to leave through _exit, past every destructor.
 void removeTemplates();

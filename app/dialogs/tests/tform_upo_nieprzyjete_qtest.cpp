@@ -1,0 +1,130 @@
+// The receipt not taken as proof of a filing, as its window shows it: the
+// fields the accepted receipt's window labels, the verdict and the
+// ministry's reasons, from a bare receipt and from a signed one.
+#include "vimo_qtest.h"
+#include "tekst_widoczny.h"
+#include "tform_upo_nieprzyjete.h"
+#include "upo_pola.h"
+#include "zrzuty_testowe.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using vimo::dialogi::PolaUpo;
+using vimo::dialogi::TForm_upo_nieprzyjete;
+using vimo::dialogi::polaUpo;
+
+namespace {
+
+const char *const kPola =
+    "<NazwaPodmiotuPrzyjmujacego>Ministerstwo Finansów</NazwaPodmiotuPrzyjmujacego>"
+    "<NumerReferencyjny>REF-0001</NumerReferencyjny><SkrotDokumentu>SKROT-DOK</SkrotDokumentu>"
+    "<SkrotZlozonejStruktury>SKROT-ZLOZ</SkrotZlozonejStruktury>"
+    "<NazwaStrukturyLogicznej>JPK_V7M(2)_v1-0E.xsd</NazwaStrukturyLogicznej>"
+    "<DataWplyniecia>2026-12-17T10:15:07</DataWplyniecia><StempelCzasu>2026-12-17T10:15:09</StempelCzasu>"
+    "<Inne><NIP1>9999999999</NIP1></Inne><NIP1>1234563218</NIP1><KodUrzedu>1471</KodUrzedu>"
+    "<KodFormularza>JPK_V7M</KodFormularza><Przyjeto> false </Przyjeto>"
+    "<Blad>Błąd weryfikacji: P_10 zawiera niedozwoloną wartość</Blad><Blad>  Niezgodna   suma kontrolna </Blad>";
+
+// label: value, the rows with a value
+QStringList wiersze(const QList<QPair<QString, QString>> &w)
+{
+    QStringList l;
+    for (const auto &[etykieta, wartosc] : w)
+        if (!wartosc.isEmpty())
+            l << etykieta + u' ' + wartosc;
+    return l;
+}
+
+} // namespace
+
+class TFormUpoNieprzyjeteTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fieldsAsTheReceiptWindowLabelsThem_data()
+    {
+        QTest::addColumn<QByteArray>("upo");
+        QTest::addColumn<QString>("podpisano");  // the signing time's row, when the receipt has one
+        QTest::newRow("the test gateway's bare receipt")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Potwierdzenie "
+                          "xmlns=\"http://e-deklaracje.mf.gov.pl/Repozytorium/Definicje/Potwierdzenie/\">")
+                   + kPola + "</Potwierdzenie>"
+            << QString();
+        QTest::newRow("production's enveloping signature")
+            << QByteArray("<ds:Signature xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\"><ds:SignedInfo/>"
+                          "<ds:Object><Potwierdzenie xmlns=\"http://e-deklaracje.mf.gov.pl/Repozytorium/Definicje/"
+                          "Potwierdzenie/\">")
+                   + kPola
+                   + "</Potwierdzenie></ds:Object><ds:Object><xades:QualifyingProperties "
+                     "xmlns:xades=\"http://uri.etsi.org/01903/v1.3.2#\"><xades:SignedProperties>"
+                     "<xades:SignedSignatureProperties><xades:SigningTime>2026-12-17T10:16:00</xades:SigningTime>"
+                     "</xades:SignedSignatureProperties></xades:SignedProperties></xades:QualifyingProperties>"
+                     "</ds:Object></ds:Signature>"
+            << QStringLiteral("Data i czas wystawienia dokumentu 2026-12-17T10:16:00");
+    }
+    void fieldsAsTheReceiptWindowLabelsThem()
+    {
+        QFETCH(QByteArray, upo);
+        QFETCH(QString, podpisano);
+        const PolaUpo p = polaUpo(upo);
+        QCOMPARE(p.blad, QString());
+        QStringList oczekiwane{
+            QStringLiteral("Nazwa pełna podmiotu, któremu doręczono dokument elektroniczny: Ministerstwo Finansów"),
+            QStringLiteral("Identyfikator dokumentu: REF-0001"),
+            QStringLiteral("Dnia (data,czas): 2026-12-17T10:15:07"),
+            QStringLiteral("Skrót złożonego dokumentu - identyczny z wartością użytą do podpisu dokumentu: SKROT-DOK"),
+            QStringLiteral("Skrót dokumentu w postaci otrzymanej przez system (łącznie z podpisem elektronicznym): "
+                           "SKROT-ZLOZ"),
+            QStringLiteral("Dokument zweryfikowano pod względem zgodności ze strukturą logiczną: JPK_V7M(2)_v1-0E.xsd"),
+            QStringLiteral("Identyfikator podatkowy podmiotu występującego jako pierwszy na dokumencie: 1234563218"),
+            QStringLiteral("Urząd skarbowy, do którego został złożony dokument: 1471"),
+            QStringLiteral("Stempel czasu: 2026-12-17T10:15:09")};
+        if (!podpisano.isEmpty())
+            oczekiwane << podpisano;
+        oczekiwane << QStringLiteral("Przyjęto: nie");
+        QCOMPARE(wiersze(p.wiersze), oczekiwane);
+        QCOMPARE(p.wiersze.size(), 12);  // the fields the receipt lacks stay, empty
+        QCOMPARE(p.bledy, (QStringList{QStringLiteral("Błąd weryfikacji: P_10 zawiera niedozwoloną wartość"),
+                                       QStringLiteral("Niezgodna suma kontrolna")}));
+
+        TForm_upo_nieprzyjete okno(nullptr);
+        okno.ustaw(QStringLiteral("Ministerstwo nie przyjęło dokumentu: Błąd weryfikacji: P_10 zawiera niedozwoloną "
+                                  "wartość; Niezgodna suma kontrolna"),
+                   p);
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&okno));
+        QCOMPARE(vimo::testing::tekstNiewidoczny(okno.Label_tytul), QString());
+        vimo::testing::zrzutOkna(&okno, QStringLiteral("upo_nieprzyjete_") + QString::fromLatin1(QTest::currentDataTag()).left(8));
+        QCOMPARE(okno.Grid->rowCount(), 14);
+        QCOMPARE(okno.Grid->item(12, 0)->text() + u' ' + okno.Grid->item(12, 1)->text(),
+                 QStringLiteral("Błąd: Błąd weryfikacji: P_10 zawiera niedozwoloną wartość"));
+        QCOMPARE(okno.Grid->item(13, 0)->text() + u' ' + okno.Grid->item(13, 1)->text(),
+                 QStringLiteral("Błąd: Niezgodna suma kontrolna"));
+        // every label whole in its column, and the table within the window
+        const QFontMetrics fm(okno.Grid->font());
+        for (int i = 0; i < okno.Grid->rowCount(); ++i)
+            QVERIFY2(fm.horizontalAdvance(okno.Grid->item(i, 0)->text()) < okno.Grid->columnWidth(0),
+                     qPrintable(okno.Grid->item(i, 0)->text()));
+        QVERIFY(okno.Grid->columnWidth(0) < okno.Grid->viewport()->width());
+        okno.Button_zamknij->click();
+        QVERIFY(!okno.isVisible());
+    }
+
+    // What cannot be read as XML has no fields: said, never an empty table.
+    void aTextThatIsNoXmlIsRefused()
+    {
+        const PolaUpo p = polaUpo("to nie jest XML");
+        QVERIFY2(p.blad.startsWith(QStringLiteral("UPO nie jest poprawnym dokumentem XML: ")), qPrintable(p.blad));
+        QVERIFY(p.wiersze.isEmpty());
+        QVERIFY(polaUpo("<Potwierdzenie><Przyjeto>false</Przyjeto>").blad.startsWith(
+            QStringLiteral("UPO nie jest poprawnym dokumentem XML: ")));
+    }
+};
+
+VIMO_QTEST(TFormUpoNieprzyjeteTest)
+#include "tform_upo_nieprzyjete_qtest.moc"
