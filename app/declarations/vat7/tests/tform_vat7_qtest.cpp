@@ -358,19 +358,9 @@ private slots:
         // the status is read whole, the note whole in the cell's hint.
         m_ekran->resize(1260, 700);
         QTRY_COMPARE(m_ekran->width(), 1260);
-        QTableWidget *g = m_ekran->Grid;
-        QCOMPARE(g->item(0, 1)->toolTip(), g->item(0, 1)->text());
-        QVERIFY(g->columnWidth(1) >= g->fontMetrics().horizontalAdvance(QStringLiteral("Błąd potwierdzenia")));
-        for (int c = 0; c < g->columnCount(); ++c) {
-            const QString naglowek = g->horizontalHeaderItem(c)->text();
-            if (naglowek == u"Data wysłania" || naglowek == u"e-Deklaracja" || naglowek == u"DE")
-                QVERIFY2(g->columnViewportPosition(c) + g->columnWidth(c) <= g->viewport()->width(),
-                         qPrintable(QStringLiteral("%1 at %2+%3 of %4")
-                                        .arg(naglowek)
-                                        .arg(g->columnViewportPosition(c))
-                                        .arg(g->columnWidth(c))
-                                        .arg(g->viewport()->width())));
-        }
+        const QString poza = testy::kolumnyWWidoku(m_ekran->Grid, {"Data wysłania", "e-Deklaracja", "DE"}, 0,
+                                                    QStringLiteral("Błąd potwierdzenia"));
+        QVERIFY2(poza.isEmpty(), qPrintable(poza));
         vimo::testing::zrzutOkna(m_ekran, "vat7_lista_odrzucona");
         QVERIFY(m_ekran->Button_upo->isVisibleTo(m_ekran));
         // shown as the accepted receipt's fields are, with its reasons
