@@ -473,13 +473,16 @@ void TJPK::czytajCertIni()
     SignDataEmail = q(ini.readString(sekcja, "email"));
     const QString kwota = q(ini.readString(sekcja, "kwota", "0"));
     // A plain number is the amount itself (a file written without
-    // protection); anything else is the sealed form.
+    // protection); anything else is the sealed form. One that opens to no
+    // amount, or does not open, is no 0: it is asked for again.
+    SignDataKwota = vimo::Money();
+    SignDataKwotaNieczytelna = false;
     if (const auto jawna = kwotaZTekstu(kwota)) {
         SignDataKwota = *jawna;
-    } else if (const auto otwarta = vimo::protect::Sejf().otworz(s(kwota))) {
-        SignDataKwota = kwotaZTekstu(q(*otwarta)).value_or(vimo::Money());
+    } else if (const auto otwarta = vimo::protect::Sejf().otworz(s(kwota)); otwarta && kwotaZTekstu(q(*otwarta))) {
+        SignDataKwota = *kwotaZTekstu(q(*otwarta));
     } else {
-        SignDataKwota = vimo::Money();
+        SignDataKwotaNieczytelna = true;
     }
 }
 
@@ -495,9 +498,12 @@ void TJPK::zapiszCertIni()
     (void)ini.writeString(sekcja, "imie", s(SignDataImie));
     (void)ini.writeString(sekcja, "NIP", s(FSignDataNIP));
     (void)ini.writeString(sekcja, "data_ur", s(tekstDaty(SignDataUr)));
-    // The amount never lies in the file in clear.
-    const auto zapieczona = vimo::protect::Sejf().zapiecz(s(tekstKwoty(SignDataKwota)));
-    (void)ini.writeString(sekcja, "kwota", zapieczona ? *zapieczona : std::string());
+    // The amount never lies in the file in clear; one that could not be read
+    // stays as it was, for no 0 to take its place.
+    if (!SignDataKwotaNieczytelna) {
+        const auto zapieczona = vimo::protect::Sejf().zapiecz(s(tekstKwoty(SignDataKwota)));
+        (void)ini.writeString(sekcja, "kwota", zapieczona ? *zapieczona : std::string());
+    }
     (void)ini.writeString(sekcja, "email", s(SignDataEmail));
 }
 

@@ -152,6 +152,9 @@ public:
     QString SignDataNazwisko, SignDataImie, SignDataEmail;
     QDate SignDataUr;
     vimo::Money SignDataKwota;
+    // The amount kept in cert.ini could not be unsealed or read: it is
+    // asked for again and the file keeps it as it was until then.
+    bool SignDataKwotaNieczytelna = false;
     const QString &SignDataNIP() const { return FSignDataNIP; }
     void setSignDataNIP(const QString &t);
 

@@ -4,6 +4,7 @@
 #include "pliki_posto.h"
 
 #include <pole_daty_czesciami.h>
+#include <pole_kwoty.h>
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +13,17 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+
+namespace {
+
+// The amount of the authorisation data: the income of a tax return, in
+// złoty and grosze, never below zero.
+vimo::kwoty::ZakresKwoty zakresKwotyPrzychodu()
+{
+    return {vimo::Money(), vimo::kAmountColumn.largest(), 2};
+}
+
+} // namespace
 
 namespace posto {
 
@@ -46,9 +58,16 @@ TFJPK_sign_data::TFJPK_sign_data(QWidget *parent)
     dtEditData->setObjectName("dtEditData");
     dtEditData->ustawZakres(QDate(1900, 1, 1), QDate::currentDate());
     dtEditData->setGeometry(152, 143, 121, 26);
-    currEditKwota = pole("Kwota", "currEditKwota", 178, 121);
-    currEditKwota->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9]{0,13}([.,][0-9]{0,4})?"),
-                                                                currEditKwota));
+    auto *lk = new QLabel("Kwota", this);
+    lk->setGeometry(16, 178, 130, 24);
+    currEditKwota = new vimo::kwoty::PoleKwoty("currEditKwota", zakresKwotyPrzychodu(), this);
+    currEditKwota->setGeometry(152, 178, 121, 26);
+    lblKwota = new QLabel(this);
+    lblKwota->setObjectName("lblKwota");
+    lblKwota->setWordWrap(true);
+    lblKwota->setStyleSheet("color: #C00000; font-size: 12px;");
+    lblKwota->setGeometry(280, 172, 190, 38);
+    lblKwota->hide();
     edtEmail = pole("e-mail", "edtEmail", 213, 281);
     Button1 = new QPushButton("Podpisz", this);
     Button1->setObjectName("Button1");
@@ -69,7 +88,15 @@ void TFJPK_sign_data::setJpk(TJPK *jpk)
     edtImie->setText(jpk->SignDataImie);
     edtNIP->setText(jpk->SignDataNIP());
     edtEmail->setText(jpk->SignDataEmail);
-    currEditKwota->setText(tekstKwoty(jpk->SignDataKwota));
+    // An amount kept that cannot be read is typed again, never signed as 0.
+    if (jpk->SignDataKwotaNieczytelna) {
+        currEditKwota->clear();
+        lblKwota->setText(QStringLiteral("Zapisanej kwoty nie można odczytać: wpisz ją ponownie"));
+        lblKwota->show();
+    } else {
+        currEditKwota->ustawKwote(jpk->SignDataKwota);
+        lblKwota->hide();
+    }
     // A date the field cannot show (none held, the day 0 of the file) leaves
     // it empty, to be typed, rather than another date in its place.
     const QDate ur = jpk->SignDataUr;
@@ -80,11 +107,13 @@ void TFJPK_sign_data::setJpk(TJPK *jpk)
 void TFJPK_sign_data::Button1Click()
 {
     // An amount the field cannot read ("-", ",") would be signed as 0: it is
-    // refused and the one held stays. A blank field is 0, as it always was.
-    if (const QString t = currEditKwota->text().trimmed(); !t.isEmpty() && !kwotaZTekstu(t)) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Nieprawidłowa kwota"));
+    // refused and the one held stays. A blank field is 0, as it always was,
+    // unless the amount kept could not be read: then it is asked for.
+    if (!currEditKwota->przyjmij())
+        return;
+    if (FJPK && FJPK->SignDataKwotaNieczytelna && currEditKwota->text().trimmed().isEmpty()) {
         currEditKwota->setFocus();
-        currEditKwota->selectAll();
+        currEditKwota->odrzuc(QStringLiteral("Podaj kwotę"));
         return;
     }
     // a date being typed is taken, or refused with the dialog kept
@@ -102,7 +131,8 @@ void TFJPK_sign_data::Button1Click()
         FJPK->SignDataImie = edtImie->text();
         FJPK->setSignDataNIP(edtNIP->text());
         FJPK->SignDataEmail = edtEmail->text();
-        FJPK->SignDataKwota = kwotaZTekstu(currEditKwota->text()).value_or(vimo::Money());
+        FJPK->SignDataKwota = currEditKwota->kwota();
+        FJPK->SignDataKwotaNieczytelna = false;
         FJPK->SignDataUr = dtEditData->date();
     }
     done(TJPK::WYBRANO);

@@ -3,11 +3,15 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace vimo::daty {
 class PoleDatyCzesciami;
+}
+namespace vimo::kwoty {
+class PoleKwoty;
 }
 
 namespace posto {
@@ -21,7 +25,10 @@ public:
     void setJpk(TJPK *jpk);
     TJPK *jpk() const { return FJPK; }
 
-    QLineEdit *edtImie, *edtNazwisko, *edtNIP, *currEditKwota, *edtEmail;
+    QLineEdit *edtImie, *edtNazwisko, *edtNIP, *edtEmail;
+    vimo::kwoty::PoleKwoty *currEditKwota;
+    // Said when the amount kept from the last signing could not be read.
+    QLabel *lblKwota;
     vimo::daty::PoleDatyCzesciami *dtEditData;
     QPushButton *Button1, *Button2;
 

@@ -79,13 +79,12 @@ inline dialogi::PoleDaty *poleDaty(QWidget *rodzic, const char *nazwa)
     return e;
 }
 
-// An amount of the editors: `miejsca` places, more typed are rounded as the
-// value is kept; shown as the lists show it, "1 234,56".
-inline dialogi::PoleKwoty *poleKwoty(QWidget *rodzic, const char *nazwa, int miejsca = 2,
-                            Money od = Money::fromUnits(-999999999), Money do_ = Money::fromUnits(999999999))
+// An amount of the editors: `miejsca` places, as the value is kept; shown
+// as the lists show it, "1 234,56".
+inline kwoty::PoleKwoty *poleKwoty(QWidget *rodzic, const char *nazwa, int miejsca = 2,
+                                   Money od = Money::fromUnits(-999999999), Money do_ = Money::fromUnits(999999999))
 {
-    return new dialogi::PoleKwoty(QString::fromLatin1(nazwa), {od, do_, miejsca,
-                                                               dialogi::ZakresKwoty::Nadmiar::Zaokraglij}, rodzic);
+    return new kwoty::PoleKwoty(QString::fromLatin1(nazwa), {od, do_, miejsca}, rodzic);
 }
 
 // ---------------------------------------------------------------- lists

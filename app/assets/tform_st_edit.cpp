@@ -71,7 +71,10 @@ TForm_st_edit::TForm_st_edit(QWidget *owner) : QDialog(owner)
         CB_grupa->addItem(t);
     CB_grupa->setCurrentIndex(-1);
     wiersz(QStringLiteral("Grupa"), CB_grupa);
-    wiersz(QStringLiteral("Nr klas."), VE_nr = pole(this, "VE_nr"));
+    VE_nr = ekrany_p::poleKwoty(this, "VE_nr", 0, Money(), Money::fromUnits(99999999));
+    VE_nr->setAlignment(Qt::AlignLeft);
+    VE_nr->ustawOdstepy(false);
+    wiersz(QStringLiteral("Nr klas."), VE_nr);
     int w2 = 0;
     auto wynik = [&](const QString &napis) {
         auto *l = new QLabel(this);
@@ -96,7 +99,7 @@ TForm_st_edit::TForm_st_edit(QWidget *owner) : QDialog(owner)
     g->addWidget(Button_ESC, std::max(w, w2), 3);
 
     CE_wsp->setText(QStringLiteral("1,0000"));
-    for (dialogi::PoleKwoty *e : {CE_wpocz, CE_umorz, CE_umorz1, CE_wsp, CE_stawka})
+    for (kwoty::PoleKwoty *e : {CE_wpocz, CE_umorz, CE_umorz1, CE_wsp, CE_stawka})
         connect(e, &QLineEdit::editingFinished, this, &TForm_st_edit::wylicz);
     for (dialogi::PoleDaty *e : {DE_uzytk, DE_wyc})
         connect(e, &QDateEdit::editingFinished, this, &TForm_st_edit::wylicz);
@@ -119,7 +122,7 @@ srodki::SrodekTrwaly TForm_st_edit::dane() const
     s.grupa = CB_grupa->currentIndex() >= 0 ? CB_grupa->currentText() : QString();
     s.data_nab = DE_nab->data();
     s.data_sprzed = DE_sprz->data();
-    s.nr_klas = VE_nr->text().trimmed().toInt();
+    s.nr_klas = int(VE_nr->kwota().raw() / Money::kScale);
     s.dane.wart_pocz = CE_wpocz->kwota();
     s.dane.umorz = CE_umorz->kwota();
     s.dane.umorz_1 = CE_umorz1->kwota();
@@ -159,6 +162,10 @@ void TForm_st_edit::Button_OKClick()
                      clYellow, clBlack);
         return;
     }
+    // what a field cannot read is refused there, never saved as 0
+    for (kwoty::PoleKwoty *e : {CE_wpocz, CE_umorz, CE_umorz1, CE_wsp, CE_stawka, VE_nr})
+        if (!e->przyjmij())
+            return;
     wylicz();
     const refekt r = d.FBCONNf ? srodki::zapisz(d, *d.FBCONNf, nowy ? 0 : idk, dane(), okres.rok)
                                : refekt{false, 0, 0, 0, QStringLiteral("Brak połączenia z bazą firmy"), 0};

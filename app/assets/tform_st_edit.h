@@ -25,9 +25,11 @@ public:
 
     QLineEdit *Edit_opis, *Edit_nr_ewid, *Edit_klasyf, *Edit_fv;
     dialogi::PoleDaty *DE_nab, *DE_uzytk, *DE_wyc, *DE_sprz;
-    dialogi::PoleKwoty *CE_wpocz, *CE_umorz, *CE_umorz1, *CE_wsp, *CE_stawka;
+    kwoty::PoleKwoty *CE_wpocz, *CE_umorz, *CE_umorz1, *CE_wsp, *CE_stawka;
     QComboBox *CB_grupa;
-    QLineEdit *VE_nr;
+    // "Nr klas.", a whole number: read as the amount fields read, a letter
+    // refused at its key, never taken as 0.
+    kwoty::PoleKwoty *VE_nr;
     QLabel *L_wpzakt, *L_umzakt, *L_kwr, *L_kwm;
     QLabel *L_k[12];
     QPushButton *Button_OK, *Button_ESC;

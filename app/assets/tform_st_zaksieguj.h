@@ -28,7 +28,7 @@ public:
     QSpinBox *VE_dz;
     QLabel *Label_mc_rok;
     QLineEdit *Edit_nr, *Edit_opis, *Edit_uwagi;
-    dialogi::PoleKwoty *VE_kwota;
+    kwoty::PoleKwoty *VE_kwota;
     QPushButton *Button_OK, *Button_anuluj;
 
     // What the dialog hands back: the values typed.

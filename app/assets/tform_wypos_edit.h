@@ -21,7 +21,7 @@ public:
 
     dialogi::PoleDaty *DE_nab, *DE_likw;
     QLineEdit *Edit_fv, *Edit_nazwa, *Edit_poz, *Edit_nr_ewid, *Edit_przycz;
-    dialogi::PoleKwoty *CE_wart;
+    kwoty::PoleKwoty *CE_wart;
     QPushButton *Button_OK, *Button_ESC;
     int idk = 0;
     bool nowy = true;

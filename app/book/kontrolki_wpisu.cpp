@@ -40,9 +40,9 @@ QLineEdit *pole_dowodu(QWidget *rodzic)
     return e;
 }
 
-dialogi::PoleKwoty *pole_kwoty(QWidget *rodzic, const QString &nazwa, const dialogi::ZakresKwoty &zakres)
+kwoty::PoleKwoty *pole_kwoty(QWidget *rodzic, const QString &nazwa, const kwoty::ZakresKwoty &zakres)
 {
-    auto *e = new dialogi::PoleKwoty(nazwa, zakres, rodzic);
+    auto *e = new kwoty::PoleKwoty(nazwa, zakres, rodzic);
     e->setText(TForm_QX_wpis::tekstKwoty(Money()));
     return e;
 }

@@ -19,8 +19,8 @@ QLabel *tytul_formy(const QString &tekst, QWidget *rodzic);
 // The document number box "Edit_dowod": at most 40 characters.
 QLineEdit *pole_dowodu(QWidget *rodzic);
 // An amount box starting at zero, its figures to the right.
-dialogi::PoleKwoty *pole_kwoty(QWidget *rodzic, const QString &nazwa,
-                               const dialogi::ZakresKwoty &zakres = dialogi::ZakresKwoty::ksiegi());
+kwoty::PoleKwoty *pole_kwoty(QWidget *rodzic, const QString &nazwa,
+                               const kwoty::ZakresKwoty &zakres = kwoty::ZakresKwoty::ksiegi());
 // The number box turns yellow while it is empty.
 void zolty_gdy_pusty(QLineEdit *e);
 // The date keys' help line "[D] dziś, [-] wczoraj, [+] jutro", hidden: it

@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-using vimo::dialogi::ZakresKwoty;
-using vimo::dialogi::czytajKwote;
+using vimo::kwoty::ZakresKwoty;
+using vimo::kwoty::czytajKwote;
 
 namespace vimo::ksiega {
 
@@ -123,12 +123,12 @@ QString uwagaGrupy(const GrupaStawki &g, Money stawka)
 
 ZakresKwoty zakresProcentu(int miejsca)
 {
-    return ZakresKwoty::od_do(-9999999, 99999999, miejsca, ZakresKwoty::Nadmiar::Zaokraglij);
+    return ZakresKwoty::od_do(-9999999, 99999999, miejsca);
 }
 
 Money liczbaProcentu(const QString &tekst, int miejsca)
 {
-    const dialogi::OdczytKwoty o = czytajKwote(tekst, zakresProcentu(miejsca));
+    const kwoty::OdczytKwoty o = czytajKwote(tekst, zakresProcentu(miejsca));
     return Tdm::myround(o.kwota, miejsca);
 }
 

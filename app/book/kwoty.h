@@ -66,8 +66,8 @@ struct KosztyWynik
 };
 KosztyWynik oblicz(const Koszty &k);
 // What a percentage box takes as it is typed: any amount with `miejsca`
-// places, a place beyond them rounded; the box's own rule caps the value.
-dialogi::ZakresKwoty zakresProcentu(int miejsca);
+// places, a place beyond them refused; the box's own rule caps the value.
+kwoty::ZakresKwoty zakresProcentu(int miejsca);
 // The number in a percentage box's text, read as the amount fields read
 // one and rounded to `miejsca` places; zero when it reads as no amount.
 Money liczbaProcentu(const QString &tekst, int miejsca);

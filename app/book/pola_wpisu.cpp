@@ -16,7 +16,7 @@ namespace vimo::ksiega {
 void naPoleProcentu(QComboBox *c, int miejsca)
 {
     c->setEditable(true);
-    auto *e = new dialogi::PoleKwoty(c, zakresProcentu(miejsca));
+    auto *e = new kwoty::PoleKwoty(c, zakresProcentu(miejsca));
     c->setLineEdit(e);
     e->setMaxLength(7);
 }

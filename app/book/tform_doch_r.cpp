@@ -76,7 +76,7 @@ TForm_doch_r::TForm_doch_r(const TDochodRoczny &d, const QString &tytul, QWidget
     for (size_t i = 0; i < zapasy.size(); ++i) {
         zapasyUklad->addWidget(new QLabel(i < opisy.size() ? opisy[i].trimmed() : QString(), wnetrze), int(i), 0);
         // A stock typed that is not an amount counts as nothing until corrected.
-        auto *ce = new dialogi::PoleKwoty(wnetrze, dialogi::ZakresKwoty::od_do(-999999999, 999999999));
+        auto *ce = new kwoty::PoleKwoty(wnetrze, kwoty::ZakresKwoty::od_do(-999999999, 999999999));
         ce->ustawKwote(zapasy[i]);
         ce->setProperty("tag", int(i) + 1);
         connect(ce, &QLineEdit::textChanged, this, [this] { przelicz_dochod(); });
@@ -132,7 +132,7 @@ TForm_doch_r::TForm_doch_r(const TDochodRoczny &d, const QString &tytul, QWidget
 void TForm_doch_r::przelicz_dochod()
 {
     Money zapas;
-    for (const dialogi::PoleKwoty *e : ace)
+    for (const kwoty::PoleKwoty *e : ace)
         zapas = zapas + e->kwota();
     koszty = TDochodRoczny::koszty(zakup, k_ub, wyd, bo, zapas);
     dochod = przych - koszty;

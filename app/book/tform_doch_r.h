@@ -32,7 +32,7 @@ public:
     QLabel *Label_tytul, *Label_przych, *Label_zak, *Label_kub, *Label_wydatki, *Label_bo, *Label_koszty, *Label_dochod;
     QPushButton *Button_esc, *Button_druk;
     QCheckBox *CB_def_prin;
-    std::vector<dialogi::PoleKwoty *> ace;
+    std::vector<kwoty::PoleKwoty *> ace;
 
     Money przych, zakup, k_ub, wyd, bo, koszty, dochod;
     std::vector<Money> zapasy;

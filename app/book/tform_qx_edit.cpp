@@ -44,7 +44,7 @@
 #include <ustawgrid.h>
 
 using vimo::dialogi::PoleDaty;
-using vimo::dialogi::PoleKwoty;
+using vimo::kwoty::PoleKwoty;
 using vimo::dialogi::czekajNaWynik;
 using vimo::dialogi::pokazBlad;
 using vimo::dialogi::qkolor;
@@ -394,7 +394,7 @@ void TForm_QX_Edit::budujPola(QGridLayout *g, int &r)
     };
     // The book's amount columns: -9 999 999 to 99 999 999, two places.
     auto poleKwoty = [&](PoleKwoty *&e, const char *nazwa) {
-        return e = new PoleKwoty(QString::fromLatin1(nazwa), dialogi::ZakresKwoty::ksiegi(), this);
+        return e = new PoleKwoty(QString::fromLatin1(nazwa), kwoty::ZakresKwoty::ksiegi(), this);
     };
     // An empty due or payment date is the program's day 0.
     auto poleDaty = [&](PoleDaty *&e, const char *nazwa) {

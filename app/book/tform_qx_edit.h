@@ -113,7 +113,7 @@ public:
     QLineEdit *Edit_opis = nullptr; // the description while browsing
     dialogi::PoleDaty *DE_termin = nullptr, *DE_zapl = nullptr; // may stay empty
     QLineEdit *Edit_uwagi_pit = nullptr;
-    dialogi::PoleKwoty *CE_sprz = nullptr, *CE_przych = nullptr, *CE_zakup = nullptr, *CE_k_ub = nullptr, *CE_wynagr = nullptr,
+    kwoty::PoleKwoty *CE_sprz = nullptr, *CE_przych = nullptr, *CE_zakup = nullptr, *CE_k_ub = nullptr, *CE_wynagr = nullptr,
               *CE_k_inne = nullptr, *CE_pusta = nullptr, *CE_bir = nullptr;
     QLineEdit *Edit_uwagi = nullptr, *Edit_bir = nullptr;
     QComboBox *CB_proc_pit = nullptr;

@@ -37,7 +37,7 @@ TForm_QX_inw::TForm_QX_inw(QWidget *owner)
     setObjectName(QStringLiteral("Form_QX_inw"));
     wariant = '3';
     QGridLayout *g = Siatka_kwot;
-    CEn_k_inne = nowa_kwota(QStringLiteral("CEn_k_inne"), 5, dialogi::ZakresKwoty::nettoKsiegi());
+    CEn_k_inne = nowa_kwota(QStringLiteral("CEn_k_inne"), 5, kwoty::ZakresKwoty::nettoKsiegi());
     CEv_k_inne = nowa_kwota(QStringLiteral("CEv_k_inne"), 5);
     g->addWidget(new QLabel(QStringLiteral("Netto"), this), 0, 1);
     g->addWidget(new QLabel(QStringLiteral("VAT"), this), 0, 2);

@@ -18,7 +18,7 @@ class TForm_QX_inw : public TForm_QX_wpis_zakupu
 public:
     explicit TForm_QX_inw(QWidget *owner);
 
-    dialogi::PoleKwoty *CEn_k_inne, *CEv_k_inne;
+    kwoty::PoleKwoty *CEn_k_inne, *CEv_k_inne;
     QCheckBox *CB_odl_VAT;
     QComboBox *CB_proc;
     QLabel *Label_proc, *Label_v;

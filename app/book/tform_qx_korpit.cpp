@@ -62,7 +62,7 @@ TForm_QX_korPIT::TForm_QX_korPIT(QWidget *owner) : DialogDniaKsiegi(owner)
     Edit_uwagi = tekst("Edit_uwagi", 30);
     Edit_uwagi_pit = tekst("Edit_uwagi_pit", 30);
     Edit_komentarz = tekst("Edit_komentarz", 62);
-    CE_kwota = pole_kwoty(this, QStringLiteral("CE_kwota"), dialogi::ZakresKwoty::nettoKsiegi());
+    CE_kwota = pole_kwoty(this, QStringLiteral("CE_kwota"), kwoty::ZakresKwoty::nettoKsiegi());
     Label_uwaga = new QLabel(QStringLiteral("Do księgi zostanie \r\nzapisana ze znakiem \r\nMINUS"), this);
     Label_uwaga->setObjectName(QStringLiteral("Label_uwaga"));
     Panel_tabela = new QWidget(this);

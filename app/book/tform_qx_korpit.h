@@ -38,7 +38,7 @@ public:
 
     QLabel *Panel_tyt, *Label_daty_dop, *Label_uwaga, *Label_czekaj;
     QLineEdit *Edit_dowod, *Edit_opis, *Edit_uwagi, *Edit_uwagi_pit, *Edit_komentarz;
-    dialogi::PoleKwoty *CE_kwota;
+    kwoty::PoleKwoty *CE_kwota;
     QWidget *Panel_tabela;
     QDateEdit *DateEdit1, *DateEdit2;
     QPushButton *Button_koszty, *Button_OK, *Button_ESC;

@@ -47,10 +47,10 @@ TForm_QX_koszty::TForm_QX_koszty(QWidget *owner)
     CB_wynagr = new QCheckBox(QStringLiteral("Wynagrodzenia"), this);
     CB_wynagr->setObjectName(QStringLiteral("CB_wynagr"));
     // Wages and the net of other expenses end sooner than the book's columns.
-    CE_wynagr = nowa_kwota(QStringLiteral("CE_wynagr"), 1, dialogi::ZakresKwoty::nettoKsiegi());
+    CE_wynagr = nowa_kwota(QStringLiteral("CE_wynagr"), 1, kwoty::ZakresKwoty::nettoKsiegi());
     CB_k_inne = new QCheckBox(QStringLiteral("Pozostałe wydatki"), this);
     CB_k_inne->setObjectName(QStringLiteral("CB_k_inne"));
-    CEn_k_inne = nowa_kwota(QStringLiteral("CEn_k_inne"), 2, dialogi::ZakresKwoty::nettoKsiegi());
+    CEn_k_inne = nowa_kwota(QStringLiteral("CEn_k_inne"), 2, kwoty::ZakresKwoty::nettoKsiegi());
     CEv_k_inne = nowa_kwota(QStringLiteral("CEv_k_inne"), 2);
     CEb_k_inne = nowa_kwota(QStringLiteral("CEb_k_inne"), 2);
     g->addWidget(new QLabel(QStringLiteral("Netto"), this), 0, 1);

@@ -20,7 +20,7 @@ public:
     explicit TForm_QX_koszty(QWidget *owner);
 
     QCheckBox *CB_wynagr, *CB_k_inne, *CB_odl_VAT, *CB_odl_pit;
-    dialogi::PoleKwoty *CE_wynagr, *CEn_k_inne, *CEv_k_inne, *CEb_k_inne;
+    kwoty::PoleKwoty *CE_wynagr, *CEn_k_inne, *CEv_k_inne, *CEb_k_inne;
     QComboBox *CB_proc_vat, *CB_proc_pit;
     std::array<QPushButton *, 3> Button_vat{};
     std::array<QRadioButton *, 4> RadioButton{};

@@ -26,8 +26,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-using vimo::dialogi::PoleKwoty;
-using vimo::dialogi::ZakresKwoty;
+using vimo::kwoty::PoleKwoty;
+using vimo::kwoty::ZakresKwoty;
 using vimo::dialogi::qkolor;
 
 namespace vimo::ksiega {

@@ -23,21 +23,21 @@ public:
 
     // Purchase groups A, B, C (rates a, b or e, c), 0 % and without VAT.
     QCheckBox *CB_VA, *CB_VB, *CB_VC, *CB_V0, *CB_VnoV, *CB_VB_alt, *cb_niedorej;
-    dialogi::PoleKwoty *CE_na, *CE_va, *CE_ba, *CE_nb, *CE_vb, *CE_bb, *CE_nc, *CE_vc, *CE_bc;
-    dialogi::PoleKwoty *CE_nV0, *CE_vV0, *CE_bV0, *CE_nVnoV;
+    kwoty::PoleKwoty *CE_na, *CE_va, *CE_ba, *CE_nb, *CE_vb, *CE_bb, *CE_nc, *CE_vc, *CE_bc;
+    kwoty::PoleKwoty *CE_nV0, *CE_vV0, *CE_bV0, *CE_nVnoV;
     // Incidental purchase costs and other expenses.
     QCheckBox *CB_KU, *CB_pw;
-    dialogi::PoleKwoty *CE_nK, *CE_vK, *CE_npw, *CE_vpw;
+    kwoty::PoleKwoty *CE_nK, *CE_vK, *CE_npw, *CE_vpw;
     QLabel *Label_CE_nVK, *Label_CE_nVpw;
     QGroupBox *GB_odl_VAT;
     QRadioButton *RB_VAT_op, *RB_VAT_oiz, *RB_VAT_nop, *RadioButton4;
     // Other transactions: WNT, import of goods, import of services,
     // buyer liable (point 5), buyer liable (points 7 and 8).
     std::array<QCheckBox *, 5> CB_T{};
-    std::array<dialogi::PoleKwoty *, 5> CE_nT{}, CE_vT{};
+    std::array<kwoty::PoleKwoty *, 5> CE_nT{}, CE_vT{};
     std::array<QLabel *, 5> Label_T{};
     QCheckBox *CB_Vndo;
-    dialogi::PoleKwoty *CE_vndo;
+    kwoty::PoleKwoty *CE_vndo;
     QLabel *Label_vndo;
     QWidget *Panel_vndo;
     QGroupBox *GB_3str, *GB_V0, *GB_pjn, *GB_odl;
@@ -79,7 +79,7 @@ private:
     void budujTransakcjePozostale(QGridLayout *g);
     void budujPrzyciskIMaske(QGridLayout *g);
     // A switch outside the field mask.
-    void przelacznik(QCheckBox *cb, std::vector<dialogi::PoleKwoty *> pola);
+    void przelacznik(QCheckBox *cb, std::vector<kwoty::PoleKwoty *> pola);
     Money stawka_b() const;
     void pokaz_sumy();
     void wlacz_grupy();

@@ -72,7 +72,7 @@ public:
     QWidget *Panel_QX = nullptr, *Panel_kon = nullptr, *Panel_data_vat = nullptr;
     QLabel *Label_tytul = nullptr, *Label_daty_dop = nullptr, *Label_help_data = nullptr;
     QLineEdit *Edit_dowod = nullptr, *Edit_uwagi_vat = nullptr;
-    dialogi::PoleKwoty *CE_vat = nullptr;
+    kwoty::PoleKwoty *CE_vat = nullptr;
     QDateEdit *DE_vat = nullptr;
     QComboBox *CB_opis = nullptr;
     QPushButton *Button_OK = nullptr, *Button_ESC = nullptr;

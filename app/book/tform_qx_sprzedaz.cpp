@@ -60,7 +60,7 @@ TForm_QX_sprzedaz::TForm_QX_sprzedaz(QWidget *owner)
     g->addWidget(new QLabel(QStringLiteral("Brutto"), this), 0, 3);
     wiersze_stawek(CB_V, CE_n, CE_v, CE_b, Label_uwaga, 1, 4);
     int w = 4;
-    auto jedna = [&](QCheckBox *&cb, const QString &podpis, dialogi::PoleKwoty *&e, const char *nazwa, int tag, int poz,
+    auto jedna = [&](QCheckBox *&cb, const QString &podpis, kwoty::PoleKwoty *&e, const char *nazwa, int tag, int poz,
                      QWidget *extra = nullptr) {
         cb = new QCheckBox(podpis, this);
         cb->setObjectName(QStringLiteral("CB_") + QString::fromLatin1(nazwa).mid(4));
@@ -482,7 +482,7 @@ void TForm_QX_sprzedaz::sprawdz_korekte_rfd()
     if (!m_rfd || !GB_RFD->isVisibleTo(this))
         return;
     const Redukcja &r = *m_rfd;
-    const std::pair<dialogi::PoleKwoty *, Money> pary[] = {
+    const std::pair<kwoty::PoleKwoty *, Money> pary[] = {
         {CE_n[0], r.netto[0]}, {CE_n[1], r.netto[1]}, {CE_n[2], r.netto[2]},
         {CE_v[0], r.vat[0]},   {CE_v[1], r.vat[1]},   {CE_v[2], r.vat[2]},
         {CE_nV0, r.v0},        {CE_nVzw, r.zw},       {CE_nVexp, r.exp},

@@ -25,10 +25,10 @@ public:
 
     // Rates a, b, c: net, VAT, gross and the "!!" hint.
     std::array<QCheckBox *, 3> CB_V{};
-    std::array<dialogi::PoleKwoty *, 3> CE_n{}, CE_v{}, CE_b{};
+    std::array<kwoty::PoleKwoty *, 3> CE_n{}, CE_v{}, CE_b{};
     std::array<QLabel *, 3> Label_uwaga{};
     QCheckBox *CB_V0, *CB_Vzw, *CB_Vexp, *CB_VwUE, *CB_Vpjn, *CB_Vptk, *CB_VnoV, *CB_Vmarza;
-    dialogi::PoleKwoty *CE_nV0, *CE_nVzw, *CE_nVexp, *CE_nVwUE, *CE_nVpjn, *CE_pjn_usl, *CE_nVptk, *CE_nVnoV, *CE_Vmarza;
+    kwoty::PoleKwoty *CE_nV0, *CE_nVzw, *CE_nVexp, *CE_nVwUE, *CE_nVpjn, *CE_pjn_usl, *CE_nVptk, *CE_nVnoV, *CE_Vmarza;
     QGroupBox *GB_V0, *GB_3str, *GB_ptk;
     QRadioButton *RB_V0_tak, *RB_3s_tak, *RB_ptk_tak;
     QCheckBox *CB_MPP, *CB_FP;

@@ -73,7 +73,7 @@ TForm_QX_TP::TForm_QX_TP(QWidget *owner)
         CB_V[i]->setObjectName(QString::fromLatin1(pola[i]));
         // The nets of rows a to c end sooner than the book's columns.
         CE_n[i] = nowa_kwota(QString::fromLatin1(netto[i]), int(i) + 1,
-                             i < 3 ? dialogi::ZakresKwoty::nettoKsiegi() : dialogi::ZakresKwoty::ksiegi());
+                             i < 3 ? kwoty::ZakresKwoty::nettoKsiegi() : kwoty::ZakresKwoty::ksiegi());
         CE_v[i] = nowa_kwota(QString::fromLatin1(vat[i]), int(i) + 1);
         Label_w[i] = new QLabel(tekstSumy(Money()), this);
         Label_w[i]->setObjectName(QStringLiteral("Label_") + QChar(u'a' + int(i)));

@@ -22,10 +22,10 @@ public:
 
     // Rows a..e and the part that does not count as input VAT.
     std::array<QCheckBox *, 5> CB_V{};
-    std::array<dialogi::PoleKwoty *, 5> CE_n{}, CE_v{};
+    std::array<kwoty::PoleKwoty *, 5> CE_n{}, CE_v{};
     std::array<QLabel *, 5> Label_w{};
     QCheckBox *CB_Vndo;
-    dialogi::PoleKwoty *CE_Nndo, *CE_vndo;
+    kwoty::PoleKwoty *CE_Nndo, *CE_vndo;
     QLabel *Label_Nndo, *Label_vndo, *Label_st;
     QPushButton *Button_vat_a;
     QGroupBox *GB_3str, *GB_V0, *GB_pjn, *GB_st, *GB_odl, *GB_QX;

@@ -39,9 +39,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-using vimo::dialogi::PoleKwoty;
-using vimo::dialogi::StanKwoty;
-using vimo::dialogi::ZakresKwoty;
+using vimo::kwoty::PoleKwoty;
+using vimo::kwoty::StanKwoty;
+using vimo::kwoty::ZakresKwoty;
 using vimo::dialogi::qkolor;
 
 namespace vimo::ksiega {

@@ -37,7 +37,7 @@ struct PolaWaluty
 {
     QComboBox *&waluta;
     QSpinBox *&przelicznik;
-    dialogi::PoleKwoty *&kurs_qx, *&kurs_rej;
+    kwoty::PoleKwoty *&kurs_qx, *&kurs_rej;
     QDateEdit *&zdnia_qx, *&zdnia_rej;
     QCheckBox *&przeliczaj;
     QPushButton *&pobierz, *&suma;
@@ -112,7 +112,7 @@ public:
     QCheckBox *CB_uwagi_PIT = nullptr, *CB_uwagi = nullptr, *CB_uwagi_VAT = nullptr, *CB_rd = nullptr;
     QLineEdit *Edit_uwagi_pit = nullptr, *Edit_uwagi = nullptr, *Edit_uwagi_vat = nullptr, *Edit_rd = nullptr;
     QCheckBox *CB_pusta = nullptr;
-    dialogi::PoleKwoty *CE_pusta = nullptr;
+    kwoty::PoleKwoty *CE_pusta = nullptr;
     // The form's own amounts go here.
     QWidget *Panel_kwoty = nullptr;
     QGridLayout *Siatka_kwot = nullptr;
@@ -120,7 +120,7 @@ public:
     QWidget *Panel_netto = nullptr, *Panel_VAT = nullptr;
     QComboBox *ComboBox_waluta = nullptr;
     QSpinBox *VE_waluta_przelicznik = nullptr;
-    dialogi::PoleKwoty *CE_waluta_qx = nullptr, *CE_waluta_rej = nullptr;
+    kwoty::PoleKwoty *CE_waluta_qx = nullptr, *CE_waluta_rej = nullptr;
     QCheckBox *CB_waluta = nullptr;
     QPushButton *Button_OK = nullptr, *Button_ESC = nullptr;
 
@@ -167,8 +167,8 @@ protected:
     void pole_maski(int poz, QCheckBox *cb, std::vector<QWidget *> pola);
     // An amount edit: its value on entry is kept, a change of more than
     // 0.009 on leaving calls przelicz_kwoty.
-    dialogi::PoleKwoty *nowa_kwota(const QString &nazwa, int tag,
-                                   const dialogi::ZakresKwoty &zakres = dialogi::ZakresKwoty::ksiegi());
+    kwoty::PoleKwoty *nowa_kwota(const QString &nazwa, int tag,
+                                   const kwoty::ZakresKwoty &zakres = kwoty::ZakresKwoty::ksiegi());
     virtual void przelicz_kwoty(QLineEdit *) {}
     // The amounts typed: the close question and the sum panels follow them.
     virtual bool jcosn() const { return false; }
@@ -181,9 +181,9 @@ protected:
     TColor kolorTrybu() const;
     // The three rate rows a, b, c of the amount grid from row `wiersz`,
     // their boxes at mask places `poz`, `poz` + 1, `poz` + 2.
-    void wiersze_stawek(std::array<QCheckBox *, 3> &cb, std::array<dialogi::PoleKwoty *, 3> &n,
-                        std::array<dialogi::PoleKwoty *, 3> &v,
-                        std::array<dialogi::PoleKwoty *, 3> &b, std::array<QLabel *, 3> &uwaga, int wiersz, int poz);
+    void wiersze_stawek(std::array<QCheckBox *, 3> &cb, std::array<kwoty::PoleKwoty *, 3> &n,
+                        std::array<kwoty::PoleKwoty *, 3> &v,
+                        std::array<kwoty::PoleKwoty *, 3> &b, std::array<QLabel *, 3> &uwaga, int wiersz, int poz);
     // An additional date (sale, issue, purchase, receipt) with its box at
     // mask place `poz` (0: a box outside the mask): it follows the VAT date
     // (or `wzor`, another date of the form) while its box is unticked, and a

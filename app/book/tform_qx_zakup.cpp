@@ -21,7 +21,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-using vimo::dialogi::PoleKwoty;
+using vimo::kwoty::PoleKwoty;
 
 namespace vimo::ksiega {
 
@@ -52,7 +52,7 @@ TForm_QX_zakup::TForm_QX_zakup(QWidget *owner)
         przelicz_kwoty(CE_n[1]);
     });
     CB_V0 = new QCheckBox(QStringLiteral("VAT 0%"), this);
-    CE_nV0 = nowa_kwota(QStringLiteral("CE_nV0"), 4, dialogi::ZakresKwoty::nettoKsiegi());
+    CE_nV0 = nowa_kwota(QStringLiteral("CE_nV0"), 4, kwoty::ZakresKwoty::nettoKsiegi());
     CE_vV0 = nowa_kwota(QStringLiteral("CE_vV0"), 4);
     CE_bV0 = nowa_kwota(QStringLiteral("CE_bV0"), 4);
     g->addWidget(CB_V0, 4, 0);

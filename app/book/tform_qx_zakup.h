@@ -20,10 +20,10 @@ public:
     explicit TForm_QX_zakup(QWidget *owner);
 
     std::array<QCheckBox *, 3> CB_V{};
-    std::array<dialogi::PoleKwoty *, 3> CE_n{}, CE_v{}, CE_b{};
+    std::array<kwoty::PoleKwoty *, 3> CE_n{}, CE_v{}, CE_b{};
     std::array<QLabel *, 3> Label_uwaga{};
     QCheckBox *CB_V0, *CB_VnoV, *CB_V_marza, *CB_koszt, *cb_niedorej;
-    dialogi::PoleKwoty *CE_nV0, *CE_vV0, *CE_bV0, *CE_nVnoV, *CE_V_marza, *CE_nK, *CE_vK;
+    kwoty::PoleKwoty *CE_nV0, *CE_vV0, *CE_bV0, *CE_nVnoV, *CE_V_marza, *CE_nK, *CE_vK;
     QRadioButton *RB_kuz, *RB_pw, *RB_VAT_oo, *RB_VAT_oiz, *RB_VAT_nop, *RadioButton4;
     QLabel *Label_CE_nVK;
     // The gross with the incidental costs, shown while there are any.

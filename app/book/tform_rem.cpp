@@ -48,7 +48,7 @@ TForm_rem::TForm_rem(QWidget *owner) : dialogi::OknoModalne(owner)
     Edit_opis->setObjectName(QStringLiteral("Edit_opis"));
     Edit_opis->setMaxLength(30);
     // A stock is never below zero: a minus typed is taken as zero on leaving.
-    CE_wart = pole_kwoty(this, QStringLiteral("CE_wart"), dialogi::ZakresKwoty::od_do(-999999999, 999999999));
+    CE_wart = pole_kwoty(this, QStringLiteral("CE_wart"), kwoty::ZakresKwoty::od_do(-999999999, 999999999));
     Label_daty_dop = new QLabel(this);
     Label_info = new QLabel(QStringLiteral("Remanent nie jest wliczany do podumowań miesięcznych i rocznych"), this);
     Button_OK = new QPushButton(QStringLiteral("Zapisz [PgDn]"), this);

@@ -38,7 +38,7 @@ public:
 
     QLabel *Label_tytul, *Label_daty_dop, *Label_info;
     QLineEdit *Edit_nr, *Edit_opis;
-    dialogi::PoleKwoty *CE_wart;
+    kwoty::PoleKwoty *CE_wart;
     QDateEdit *DE_data;
     QPushButton *Button_OK, *Button_Esc;
 

@@ -25,7 +25,7 @@ public:
     int min_day = 1;
 
     QLineEdit *Edit_dowod, *Edit_opis;
-    dialogi::PoleKwoty *CE_ba;
+    kwoty::PoleKwoty *CE_ba;
     QCheckBox *CB_rfd;
     QPushButton *Button_OK, *Button_ESC;
 

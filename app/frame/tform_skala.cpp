@@ -46,6 +46,10 @@ TForm_skala::TForm_skala(QWidget *owner)
 
 void TForm_skala::Button_zapiszClick()
 {
+    // what a field cannot read is refused there, never saved as 0
+    for (kwoty::PoleKwoty *e : findChildren<kwoty::PoleKwoty *>())
+        if (!e->przyjmij())
+            return;
     efekt = dm().taknie(QStringLiteral("Potwierdź"), QStringLiteral("Zapisać podane wartości?"), 1);
     zamknij(efekt ? QDialog::Accepted : QDialog::Rejected);
 }
@@ -58,7 +62,8 @@ void TForm_skala::Button_escClick()
 
 QString TForm_skala::tekst(Money m, int miejsca)
 {
-    return QString::fromStdString(Tdm::myround(m, int8_t(miejsca)).toString(miejsca)).replace(u'.', u',');
+    // as every amount of the program: "120 000,00"
+    return kwoty::tekstKwoty(m, miejsca);
 }
 
 void TForm_skala::ustaw(QLineEdit *e, Money m, int miejsca)
@@ -76,11 +81,12 @@ void TForm_skala::dodajPrzyciski(QVBoxLayout *l)
     l->addLayout(przyciski);
 }
 
-dialogi::PoleKwoty *TForm_skala::pole(const char *nazwa)
+kwoty::PoleKwoty *TForm_skala::pole(const char *nazwa, int miejsca)
 {
-    // Limits and rates of the tables: four places, twelve digits before them.
-    return new dialogi::PoleKwoty(QString::fromUtf8(nazwa),
-                                  dialogi::ZakresKwoty::od_do(-999999999999, 999999999999, 4), this);
+    // Limits and rates of the tables: twelve digits before the places; a
+    // rate has four, an amount in złoty two.
+    return new kwoty::PoleKwoty(QString::fromUtf8(nazwa),
+                                kwoty::ZakresKwoty::od_do(-999999999999, 999999999999, miejsca), this);
 }
 
 bool TForm_skala::FormKeyDown(QKeyEvent *e)

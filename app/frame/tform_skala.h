@@ -42,7 +42,7 @@ public:
     static void ustaw(QLineEdit *e, Money m, int miejsca = 2);
 
 protected:
-    dialogi::PoleKwoty *pole(const char *nazwa);
+    kwoty::PoleKwoty *pole(const char *nazwa, int miejsca = 4);
     void dodajPrzyciski(QVBoxLayout *l);
     bool FormKeyDown(QKeyEvent *e) override;
 };

@@ -35,12 +35,12 @@ TForm_skala_pit::TForm_skala_pit(QWidget *owner, int rok)
     g->addWidget(etykieta(QStringLiteral("Podatek [%]"), skala), 0, 3);
     for (int k = 0; k < 4; ++k) {
         const std::string n = std::to_string(k + 1);
-        CurrencyEdit_od[size_t(k)] = pole(("CurrencyEdit" + n + "_od").c_str());
+        CurrencyEdit_od[size_t(k)] = pole(("CurrencyEdit" + n + "_od").c_str(), 2);
         CurrencyEdit_od[size_t(k)]->setReadOnly(true);
         CurrencyEdit_od[size_t(k)]->setFocusPolicy(Qt::NoFocus);
-        CurrencyEdit_do[size_t(k)] = pole(("CurrencyEdit" + n + "_do").c_str());
+        CurrencyEdit_do[size_t(k)] = pole(("CurrencyEdit" + n + "_do").c_str(), 2);
         // A bracket limit lies between -1 and "no limit".
-        CurrencyEdit_do[size_t(k)]->ustawZakres({Money::fromUnits(-1), kBezLimitu, 4});
+        CurrencyEdit_do[size_t(k)]->ustawZakres({Money::fromUnits(-1), kBezLimitu, 2});
         JvValidateEdit[size_t(k)] = pole(("JvValidateEdit" + n).c_str());
         Button_inf[size_t(k)] = przycisk(QStringLiteral("∞"), skala);
         Button_inf[size_t(k)]->setObjectName(QString::fromStdString("Button" + n + "inf"));
@@ -64,7 +64,7 @@ TForm_skala_pit::TForm_skala_pit(QWidget *owner, int rok)
     }
     ustaw(CurrencyEdit_od[0], Money());
     g->addWidget(etykieta(QStringLiteral("Minus"), skala), 5, 0);
-    CurrencyEdit_minus = pole("CurrencyEdit_minus");
+    CurrencyEdit_minus = pole("CurrencyEdit_minus", 2);
     g->addWidget(CurrencyEdit_minus, 5, 2);
     CB_wolna = new QCheckBox(QStringLiteral("tylko dla 1 progu"), skala);
     CB_wolna->setObjectName(QStringLiteral("CB_wolna"));
@@ -79,7 +79,7 @@ TForm_skala_pit::TForm_skala_pit(QWidget *owner, int rok)
     JvValidateEdit_lin = pole("JvValidateEdit_lin");
     gl->addWidget(JvValidateEdit_lin, 0, 1);
     gl->addWidget(etykieta(QStringLiteral("Limit odliczenia składki zdrowotnej [zł]"), liniowa), 1, 0);
-    CurrencyEdit_lim_zdr = pole("CurrencyEdit_lim_zdr");
+    CurrencyEdit_lim_zdr = pole("CurrencyEdit_lim_zdr", 2);
     gl->addWidget(CurrencyEdit_lim_zdr, 1, 1);
     l->addWidget(liniowa);
 

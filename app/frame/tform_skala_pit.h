@@ -15,15 +15,15 @@ class TForm_skala_pit : public TForm_skala
 public:
     TForm_skala_pit(QWidget *owner, int rok);
 
-    std::array<dialogi::PoleKwoty *, 4> CurrencyEdit_od{};
-    std::array<dialogi::PoleKwoty *, 4> CurrencyEdit_do{};
-    std::array<dialogi::PoleKwoty *, 4> JvValidateEdit{};
+    std::array<kwoty::PoleKwoty *, 4> CurrencyEdit_od{};
+    std::array<kwoty::PoleKwoty *, 4> CurrencyEdit_do{};
+    std::array<kwoty::PoleKwoty *, 4> JvValidateEdit{};
     std::array<QPushButton *, 4> Button_inf{};
-    dialogi::PoleKwoty *CurrencyEdit_minus = nullptr;
+    kwoty::PoleKwoty *CurrencyEdit_minus = nullptr;
     QCheckBox *CB_wolna = nullptr;
-    dialogi::PoleKwoty *JvValidateEdit_lin = nullptr;
+    kwoty::PoleKwoty *JvValidateEdit_lin = nullptr;
     // The yearly limit of the health contribution deducted from income.
-    dialogi::PoleKwoty *CurrencyEdit_lim_zdr = nullptr;
+    kwoty::PoleKwoty *CurrencyEdit_lim_zdr = nullptr;
 
     // The bracket rows after one whose limit ends the scale are hidden.
     void pokazProgi();

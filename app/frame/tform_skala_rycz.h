@@ -15,7 +15,7 @@ class TForm_skala_rycz : public TForm_skala
 public:
     TForm_skala_rycz(QWidget *owner, int rok);
 
-    std::array<dialogi::PoleKwoty *, 12> CurrencyEdit{};
+    std::array<kwoty::PoleKwoty *, 12> CurrencyEdit{};
     std::array<QCheckBox *, 12> CheckBox{};
     QLabel *Label_aktywne = nullptr;
 

@@ -15,10 +15,10 @@ class TForm_skala_VAT : public TForm_skala
 public:
     TForm_skala_VAT(QWidget *owner, int rok);
 
-    dialogi::PoleKwoty *CurrencyEdit1 = nullptr;
-    dialogi::PoleKwoty *CurrencyEdit2 = nullptr;
-    dialogi::PoleKwoty *CurrencyEdit3 = nullptr;
-    dialogi::PoleKwoty *CurrencyEdit2a = nullptr;
+    kwoty::PoleKwoty *CurrencyEdit1 = nullptr;
+    kwoty::PoleKwoty *CurrencyEdit2 = nullptr;
+    kwoty::PoleKwoty *CurrencyEdit3 = nullptr;
+    kwoty::PoleKwoty *CurrencyEdit2a = nullptr;
     QCheckBox *CB_2a = nullptr;
 };
 

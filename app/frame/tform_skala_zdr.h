@@ -15,10 +15,10 @@ class TForm_skala_zdr : public TForm_skala
 public:
     TForm_skala_zdr(QWidget *owner, int rok);
 
-    dialogi::PoleKwoty *VE_skali = nullptr;
-    dialogi::PoleKwoty *VE_linio = nullptr;
-    dialogi::PoleKwoty *CE_skali = nullptr;
-    dialogi::PoleKwoty *CE_linio = nullptr;
+    kwoty::PoleKwoty *VE_skali = nullptr;
+    kwoty::PoleKwoty *VE_linio = nullptr;
+    kwoty::PoleKwoty *CE_skali = nullptr;
+    kwoty::PoleKwoty *CE_linio = nullptr;
 };
 
 } // namespace vimo::rama

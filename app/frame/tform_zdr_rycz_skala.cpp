@@ -29,8 +29,8 @@ TForm_zdr_rycz_skala::TForm_zdr_rycz_skala(QWidget *owner, int rok)
     g->addWidget(etykieta(QStringLiteral("Kwota składki"), this), 0, 2);
     for (int i = 0; i < 5; ++i) {
         const std::string n = std::to_string(i + 1);
-        CurrencyEdit_do[size_t(i)] = pole(("CurrencyEdit" + n + "_do").c_str());
-        JvValidateEdit[size_t(i)] = pole(("JvValidateEdit" + n).c_str());
+        CurrencyEdit_do[size_t(i)] = pole(("CurrencyEdit" + n + "_do").c_str(), 2);
+        JvValidateEdit[size_t(i)] = pole(("JvValidateEdit" + n).c_str(), 2);
         g->addWidget(etykieta(QString::number(i + 1) + u'.', this), i + 1, 0);
         g->addWidget(CurrencyEdit_do[size_t(i)], i + 1, 1);
         g->addWidget(JvValidateEdit[size_t(i)], i + 1, 2);

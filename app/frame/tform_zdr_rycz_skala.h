@@ -15,8 +15,8 @@ class TForm_zdr_rycz_skala : public TForm_skala
 public:
     TForm_zdr_rycz_skala(QWidget *owner, int rok);
 
-    std::array<dialogi::PoleKwoty *, 5> CurrencyEdit_do{};
-    std::array<dialogi::PoleKwoty *, 5> JvValidateEdit{};
+    std::array<kwoty::PoleKwoty *, 5> CurrencyEdit_do{};
+    std::array<kwoty::PoleKwoty *, 5> JvValidateEdit{};
 };
 
 } // namespace vimo::rama

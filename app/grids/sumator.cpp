@@ -122,12 +122,18 @@ void TSUmatorItem::odswiez()
     lblTitle->setText(FTitle);
     lblValue->setText(asText());
     kolorTekstuSumy(lblValue, FValueColor);
+    const int potrzeba = 8 + lblTitle->sizeHint().width() + 4 + lblValue->sizeHint().width() + 10;
     if (FFixedWidth > 0) {
-        setFixedWidth(FFixedWidth);
+        // As wide as set where the window has room; where it has none (a row
+        // of five at 1280 pixels) narrower, never narrower than its texts:
+        // a total cut to "0," reads as another amount.
+        setSizePolicy(QSizePolicy::Expanding, sizePolicy().verticalPolicy());
+        setMinimumWidth(std::max(minimumWidth() == maximumWidth() ? 0 : minimumWidth(), potrzeba));
+        setMaximumWidth(std::max(FFixedWidth, minimumWidth()));
+        resize(maximumWidth(), height());
         return;
     }
     // items grow, never shrink
-    const int potrzeba = 8 + lblTitle->sizeHint().width() + 4 + lblValue->sizeHint().width() + 10;
     if (potrzeba > width())
         setFixedWidth(potrzeba);
 }

@@ -372,7 +372,7 @@ bool TForm_filtruj::wartoscCzytelna()
     case EdytorWartosci::kwota:
         e = JvValidateEdit_wartosc;
         if (!e->text().trimmed().isEmpty() && !Money::parse(e->text().toStdString()))
-            blad = dialogi::komunikatKwoty(dialogi::StanKwoty::Bledna, dialogi::ZakresKwoty::ksiegi());
+            blad = kwoty::komunikatKwoty(kwoty::StanKwoty::Bledna, kwoty::ZakresKwoty::ksiegi());
         break;
     default:
         break;

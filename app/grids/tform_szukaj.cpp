@@ -245,7 +245,7 @@ void TForm_szukaj::Button_OKClick()
         !pamiecSzukania().kontynuuj && JvValidateEdit_opcja3->isVisibleTo(this) && JvValidateEdit_opcja3->isEnabled()
         && !t.isEmpty() && !Money::parse(t.toStdString())) {
         QMessageBox::warning(this, windowTitle(),
-                             dialogi::komunikatKwoty(dialogi::StanKwoty::Bledna, dialogi::ZakresKwoty::ksiegi()));
+                             kwoty::komunikatKwoty(kwoty::StanKwoty::Bledna, kwoty::ZakresKwoty::ksiegi()));
         JvValidateEdit_opcja3->setFocus();
         JvValidateEdit_opcja3->selectAll();
         return;

@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 using vimo::dialogi::PoleDaty;
-using vimo::dialogi::PoleKwoty;
+using vimo::kwoty::PoleKwoty;
 
 namespace vimo::import {
 
@@ -48,15 +48,13 @@ TForm_imp_F4::TForm_imp_F4(QWidget *owner, const EdycjaWiersza &e, bool first, i
     auto *gk = new QGroupBox(QStringLiteral(" Księga "), this);
     auto *fk = new QFormLayout(gk);
     CurrencyEdit2 = new PoleKwoty(gk);
-    CurrencyEdit2->ustawMaske(QStringLiteral(",0.00;-,0.00"));
     CurrencyEdit2->ustawKwote(e.netto_dok);
     fk->addRow(QStringLiteral("Kwota dokumentu"), CurrencyEdit2);
     l->addWidget(gk);
 
     auto *gr = new QGroupBox(QStringLiteral(" Rejestr VAT "), this);
     auto *fr = new QFormLayout(gr);
-    CE_netto = new PoleKwoty(gr, dialogi::ZakresKwoty::nettoKsiegi());
-    CE_netto->ustawMaske(QStringLiteral(",0.00;-,0.00"));
+    CE_netto = new PoleKwoty(gr, kwoty::ZakresKwoty::nettoKsiegi());
     CE_netto->ustawKwote(e.netto);
     fr->addRow(QStringLiteral("Netto pozycji (Rej. VAT)"), CE_netto);
     Label_stvat = new QLabel(vat_ub.trimmed(), gr);
@@ -65,8 +63,7 @@ TForm_imp_F4::TForm_imp_F4(QWidget *owner, const EdycjaWiersza &e, bool first, i
     ComboBox_stvat->addItems(stawki);
     ComboBox_stvat->setCurrentIndex(stawki.indexOf(e.vat_qx));
     fr->addRow(QStringLiteral("Stawka VAT w rejestrze"), ComboBox_stvat);
-    CE_VAT = new PoleKwoty(gr, dialogi::ZakresKwoty::nettoKsiegi());
-    CE_VAT->ustawMaske(QStringLiteral(",0.00;-,0.00"));
+    CE_VAT = new PoleKwoty(gr, kwoty::ZakresKwoty::nettoKsiegi());
     CE_VAT->ustawKwote(e.vat);
     auto *vatRow = new QHBoxLayout;
     vatRow->addWidget(CE_VAT);

@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace vimo::dialogi { class PoleKwoty; }
+namespace vimo::kwoty { class PoleKwoty; }
 namespace vimo::dialogi { class PoleDaty; }
 namespace vimo::import {
 
@@ -30,11 +30,11 @@ public:
     dialogi::PoleDaty *DateEdit_data;
     dialogi::PoleDaty *DateEdit_data2;
     dialogi::PoleDaty *DateEdit_data3;
-    dialogi::PoleKwoty *CurrencyEdit2;
-    dialogi::PoleKwoty *CE_netto;
+    kwoty::PoleKwoty *CurrencyEdit2;
+    kwoty::PoleKwoty *CE_netto;
     QLabel *Label_stvat;
     QComboBox *ComboBox_stvat;
-    dialogi::PoleKwoty *CE_VAT;
+    kwoty::PoleKwoty *CE_VAT;
     QLabel *Label_brutto;
     QPushButton *Button_vat_a;
     QCheckBox *CB_art100;

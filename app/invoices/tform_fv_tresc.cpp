@@ -33,7 +33,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-using vimo::dialogi::PoleKwoty;
+using vimo::kwoty::PoleKwoty;
 using vimo::dialogi::pokazBlad;
 
 namespace vimo::faktury {
@@ -44,14 +44,13 @@ using faktury::Linia;
 
 const QString kMaskaKwot = QStringLiteral("# ### ### ##0.00");
 
-// Prices and quantities as the line keeps them: two places (more typed are
-// rounded, as the value is kept), within what the columns hold.
+// Prices and quantities as the line keeps them: two places, within what
+// the columns hold.
 PoleKwoty *poleCenyFv(QWidget *rodzic, const char *nazwa)
 {
     const Money granica = Money::fromRaw(999999999999);
-    auto *e = new PoleKwoty(QString::fromLatin1(nazwa),
-                            {-granica, granica, 2, dialogi::ZakresKwoty::Nadmiar::Zaokraglij}, rodzic);
-    e->ustawMaske(QString());
+    auto *e = new PoleKwoty(QString::fromLatin1(nazwa), {-granica, granica, 2}, rodzic);
+    e->ustawOdstepy(false);
     return e;
 }
 

@@ -43,7 +43,7 @@ public:
     TForm_FV_edit(QWidget *owner, bool wprzod);
 
     QLineEdit *Edit_nazwa, *Edit_symbol, *Edit_pkwiu, *Edit_jm, *Edit_vat;
-    dialogi::PoleKwoty *CE_cn, *CE_cb, *CE_ilosc;
+    kwoty::PoleKwoty *CE_cn, *CE_cb, *CE_ilosc;
     QLabel *Label_wn, *Label_wb;
     QPushButton *Button_OK, *Button_esc;
 

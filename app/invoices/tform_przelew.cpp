@@ -57,10 +57,9 @@ TForm_przelew::TForm_przelew(QWidget *owner) : dialogi::VDialog(owner)
     auto *dane = new QGridLayout;
     Edit_tyt_1 = poleFv(this, "Edit_tyt_1", 40);
     Edit_tyt_2 = poleFv(this, "Edit_tyt_2", 40);
-    // Two places; more typed are rounded, as the transfer keeps the amount.
-    CE_kwota = new dialogi::PoleKwoty(QStringLiteral("CE_kwota"),
-                             dialogi::ZakresKwoty::od_do(-999999999, 999999999, 2,
-                                                         dialogi::ZakresKwoty::Nadmiar::Zaokraglij), this);
+    // Two places, as the transfer keeps the amount.
+    CE_kwota = new kwoty::PoleKwoty(QStringLiteral("CE_kwota"), kwoty::ZakresKwoty::od_do(-999999999, 999999999, 2),
+                                    this);
     dane->addWidget(new QLabel(QStringLiteral("Tytułem"), this), 0, 0);
     dane->addWidget(Edit_tyt_1, 0, 1);
     dane->addWidget(Edit_tyt_2, 1, 1);

@@ -25,7 +25,7 @@ public:
     QLineEdit *Edit_nazwa_d, *Edit_adres_d, *Edit_konto_d;
     QLineEdit *Edit_nazwa_w, *Edit_adres_w, *Edit_konto_w;
     QLineEdit *Edit_tyt_1, *Edit_tyt_2;
-    dialogi::PoleKwoty *CE_kwota;
+    kwoty::PoleKwoty *CE_kwota;
     QLabel *Label_konto_d;
     QRadioButton *RB_przelew, *RB_got;
     QCheckBox *CB_def;

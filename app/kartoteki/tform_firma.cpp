@@ -301,9 +301,9 @@ void TForm_firma::budujWspolnikow()
         fw->addRow(QString::fromUtf8(etykieta), e);
         return e;
     };
-    VE_udzial = new dialogi::PoleKwoty(QStringLiteral("VE_udzial"), wspolnicy_firmy::zakresUdzialu(), trescWsp);
+    VE_udzial = new kwoty::PoleKwoty(QStringLiteral("VE_udzial"), wspolnicy_firmy::zakresUdzialu(), trescWsp);
     // a share is shown as it is typed, "33,333", without digit groups
-    VE_udzial->ustawMaske(QString());
+    VE_udzial->ustawOdstepy(false);
     fw->addRow(QStringLiteral("Udział %"), VE_udzial);
     Edit_wsp_nazwisko = edycjaWsp("Edit_wsp_nazwisko", "Nazwisko", 40);
     Edit_wsp_imie = edycjaWsp("Edit_wsp_imie", "Imię", 30);

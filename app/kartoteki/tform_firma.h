@@ -21,10 +21,8 @@ class QScrollArea;
 class QSpinBox;
 class QTabWidget;
 
-namespace vimo::dialogi {
-class PoleDaty;
-class PoleKwoty;
-}
+namespace vimo::dialogi { class PoleDaty; }
+namespace vimo::kwoty { class PoleKwoty; }
 namespace vimo::grids { class TJvDBGrid; }
 
 namespace vimo::kartoteki {
@@ -108,7 +106,7 @@ public:
     QGroupBox *Panel_wsp = nullptr;
     QLineEdit *Edit_wsp_nazwisko = nullptr, *Edit_wsp_imie = nullptr, *Edit_wsp_nip = nullptr;
     dialogi::PoleDaty *DE_wsp_data_ur = nullptr;
-    dialogi::PoleKwoty *VE_udzial = nullptr;
+    kwoty::PoleKwoty *VE_udzial = nullptr;
     QSpinBox *VE_wsp_id_us = nullptr;
     QLabel *Label_wsp_us = nullptr;
     QLineEdit *Edit_wsp_kraj = nullptr, *Edit_wsp_woj = nullptr, *Edit_wsp_powiat = nullptr, *Edit_wsp_gmina = nullptr;

@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-using vimo::dialogi::czytajKwote;
+using vimo::kwoty::czytajKwote;
 
 namespace vimo::kartoteki::wspolnicy_firmy {
 
@@ -83,15 +83,15 @@ Money udzialNowego(int ileWspolnikow)
     return *Money::fromScaled(tysieczne, 3);
 }
 
-dialogi::ZakresKwoty zakresUdzialu()
+kwoty::ZakresKwoty zakresUdzialu()
 {
-    return {*Money::fromScaled(1, 3), Money::fromUnits(100), 3, dialogi::ZakresKwoty::Nadmiar::Odrzuc};
+    return {*Money::fromScaled(1, 3), Money::fromUnits(100), 3};
 }
 
 std::optional<Money> czytajUdzial(QStringView tekst)
 {
-    const dialogi::OdczytKwoty o = czytajKwote(tekst, zakresUdzialu());
-    if (o.stan != dialogi::StanKwoty::Dobra)
+    const kwoty::OdczytKwoty o = czytajKwote(tekst, zakresUdzialu());
+    if (o.stan != kwoty::StanKwoty::Dobra)
         return std::nullopt;
     return o.kwota;
 }

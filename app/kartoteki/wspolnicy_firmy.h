@@ -41,7 +41,7 @@ Wynik<Wspolnik> wczytaj(db::Connection &f, int id, int rok);
 // partners and the new one, to three places.
 Money udzialNowego(int ileWspolnikow);
 // What the share box takes: 0.001 to 100 per cent with three places.
-dialogi::ZakresKwoty zakresUdzialu();
+kwoty::ZakresKwoty zakresUdzialu();
 // The share typed in the box, read as every amount field reads; nullopt
 // when it is blank, not a number, has a fourth place or lies outside the
 // box's range.

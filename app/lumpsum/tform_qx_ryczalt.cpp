@@ -32,8 +32,8 @@
 #include <QVBoxLayout>
 #include "ryczalt_p.h"
 
-using vimo::dialogi::PoleKwoty;
-using vimo::dialogi::ZakresKwoty;
+using vimo::kwoty::PoleKwoty;
+using vimo::kwoty::ZakresKwoty;
 using vimo::dialogi::pokazBlad;
 
 namespace vimo::ryczalt {
@@ -52,6 +52,14 @@ const char *const kNazwyKolumn[10] = {"a", "b", "c", "V0", "Vzw", "Vexp", "VwUE"
 const char *const kPodpisyKolumn[10] = {"", "", "", "VAT 0%", "Zwolniony", "Export 0%", "Wewnątrzwspólnotowa",
                                         "Podatnikiem jest nabywca", "Poza terytorium kraju", "Nie podlega VAT"};
 const char *const kLiteryPol = "ABCDEFG";
+
+// A cell that cannot be read ("-") is refused by the cell itself; the
+// totals keep what it held before.
+bool czytelna(const PoleKwoty *e)
+{
+    const kwoty::StanKwoty s = e->odczyt().stan;
+    return s == kwoty::StanKwoty::Dobra || s == kwoty::StanKwoty::Pusta;
+}
 
 QString kwotaTekst(Money m)
 {
@@ -515,7 +523,8 @@ bool TForm_QX_ryczalt::eventFilter(QObject *obj, QEvent *ev)
     auto *e = qobject_cast<PoleKwoty *>(obj);
     if (e && ev->type() == QEvent::FocusIn)
         CE_ent_val = e->kwota();
-    else if (e && ev->type() == QEvent::FocusOut && (e->kwota() - CE_ent_val).abs() > Money::fromRaw(90))
+    else if (e && ev->type() == QEvent::FocusOut && czytelna(e)
+             && (e->kwota() - CE_ent_val).abs() > Money::fromRaw(90))
         przelicz_kwoty(e);
     return QWidget::eventFilter(obj, ev);
 }
@@ -683,7 +692,9 @@ void TForm_QX_ryczalt::ustaw_zalezne()
 
 void TForm_QX_ryczalt::Button_OKClick()
 {
-    // A cell still being typed counts.
+    // A cell still being typed counts; one that cannot be read is refused.
+    if (auto *e = qobject_cast<PoleKwoty *>(focusWidget()); e && !e->przyjmij())
+        return;
     if (auto *e = qobject_cast<PoleKwoty *>(focusWidget()); e && e->property("tag").isValid()
         && (e->kwota() - CE_ent_val).abs() > Money::fromRaw(90)) {
         przelicz_kwoty(e);

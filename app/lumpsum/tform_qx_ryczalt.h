@@ -54,17 +54,17 @@ public:
     // buyer is the taxpayer, outside the country, not subject to VAT).
     std::array<QCheckBox *, 7> CB_netto{};
     std::array<QCheckBox *, 10> CB_kolumna{};
-    std::array<std::array<dialogi::PoleKwoty *, 7>, 10> CE_n{};
-    std::array<dialogi::PoleKwoty *, 3> CE_v{}, CE_b{};
+    std::array<std::array<kwoty::PoleKwoty *, 7>, 10> CE_n{};
+    std::array<kwoty::PoleKwoty *, 3> CE_v{}, CE_b{};
     std::array<QLabel *, 7> Label_Snetto_w{};
     std::array<QLabel *, 3> Label_uwaga{};
     QLabel *Label_Snetto, *Label_Svat, *Label_Sbrutto;
     // Follow the cells of the reverse-charge, 0% and outside-the-country columns.
     QGroupBox *GB_pjn, *GB_V0, *GB_ptk;
-    dialogi::PoleKwoty *CE_pjn_usl;
+    kwoty::PoleKwoty *CE_pjn_usl;
     QRadioButton *RB_V0_tak, *RB_V0_nie, *RB_ptk_tak, *RB_ptk_nie;
     QComboBox *ComboBox_waluta;
-    dialogi::PoleKwoty *CE_waluta_qx, *CE_waluta_rej;
+    kwoty::PoleKwoty *CE_waluta_qx, *CE_waluta_rej;
     QDateEdit *DE_zdnia_qx, *DE_zdnia_rej;
     QSpinBox *VE_waluta_przelicznik;
     QCheckBox *CB_waluta;
@@ -114,7 +114,7 @@ private:
     void budujWyborKontrahenta(QVBoxLayout *lk);
     void FormShow() override;
     void ustaw_komorki();
-    void przelicz_kwoty(dialogi::PoleKwoty *e);
+    void przelicz_kwoty(kwoty::PoleKwoty *e);
     void pokaz_sumy();
     void ustaw_zalezne();
     void pokaz_daty();

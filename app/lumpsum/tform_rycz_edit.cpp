@@ -26,7 +26,7 @@
 #include <QVBoxLayout>
 #include "ryczalt_p.h"
 
-using vimo::dialogi::PoleKwoty;
+using vimo::kwoty::PoleKwoty;
 using vimo::dialogi::pokazBlad;
 using vimo::dialogi::wybor;
 
@@ -113,7 +113,7 @@ TForm_rycz_edit::TForm_rycz_edit(QWidget *parent) : dialogi::EkranDokowany(paren
     g->addWidget(Edit_dowod, 1, 1);
     for (int n = 0; n < 7; ++n) {
         sp[size_t(n)] = new QLabel;
-        CE_sprz[size_t(n)] = new PoleKwoty(nullptr, dialogi::ZakresKwoty::ksiegi());
+        CE_sprz[size_t(n)] = new PoleKwoty(nullptr, kwoty::ZakresKwoty::ksiegi());
         Label_sprz[size_t(n)] = new QLabel;
         Label_sprz[size_t(n)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         g->addWidget(sp[size_t(n)], 2 + n, 0);
@@ -121,7 +121,7 @@ TForm_rycz_edit::TForm_rycz_edit(QWidget *parent) : dialogi::EkranDokowany(paren
         g->addWidget(Label_sprz[size_t(n)], 2 + n, 2);
     }
     sp_inne = new QLabel(QStringLiteral("Przychód inny"));
-    CE_sprz_inne = new PoleKwoty(nullptr, dialogi::ZakresKwoty::ksiegi());
+    CE_sprz_inne = new PoleKwoty(nullptr, kwoty::ZakresKwoty::ksiegi());
     CE_sprz_inne->setReadOnly(true);
     g->addWidget(sp_inne, 9, 0);
     g->addWidget(CE_sprz_inne, 9, 1);

@@ -44,9 +44,9 @@ public:
     QSpinBox *JE_dzien;
     QLineEdit *Edit_dowod, *Edit_uwagi, *Edit_uwagi_pit;
     std::array<QLabel *, 7> sp{};
-    std::array<dialogi::PoleKwoty *, 7> CE_sprz{};
+    std::array<kwoty::PoleKwoty *, 7> CE_sprz{};
     QLabel *sp_inne;
-    dialogi::PoleKwoty *CE_sprz_inne;
+    kwoty::PoleKwoty *CE_sprz_inne;
     QPushButton *Button_Del, *Button_F4, *Button_PgUp, *Button_PgDn, *Button_druk, *Button_ESC;
 
     // Reads entry `id` from the firm database and shows it at level 0.

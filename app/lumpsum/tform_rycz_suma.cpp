@@ -21,7 +21,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-using vimo::dialogi::PoleKwoty;
+using vimo::kwoty::PoleKwoty;
 using vimo::dialogi::VDialog;
 using vimo::dialogi::pokazBlad;
 using vimo::dialogi::pokazBladLog;
@@ -30,12 +30,11 @@ namespace vimo::ryczalt {
 
 namespace {
 
-// The insurance paid: to the grosz, more places typed are rounded; shown
-// as the amounts beside it, "1 234,56".
+// The insurance paid: to the grosz; shown as the amounts beside it,
+// "1 234,56".
 PoleKwoty *poleUbezpieczenia(QWidget *rodzic)
 {
-    return new PoleKwoty(rodzic, dialogi::ZakresKwoty::od_do(-999999999, 999999999, 2,
-                                                             dialogi::ZakresKwoty::Nadmiar::Zaokraglij));
+    return new PoleKwoty(rodzic, kwoty::ZakresKwoty::od_do(-999999999, 999999999, 2));
 }
 
 QLabel *etykieta(const QString &t, QWidget *rodzic, bool wPrawo = false)
@@ -139,9 +138,9 @@ TForm_rycz_suma::TForm_rycz_suma(QWidget *owner) : VDialog(owner)
     Button_ZUS = podglad("Button_ZUS", KolumnaUbezp::spoleczne);
     Button_zdr = podglad("Button_zdr", KolumnaUbezp::zdrowotne);
     Button_zdr_pl = podglad("Button_zdr_pl", KolumnaUbezp::zdrow_pl);
-    JV_zdrpl_proc = new PoleKwoty(Panel_podatek, dialogi::ZakresKwoty::od_do(-999, 999, 0));
+    JV_zdrpl_proc = new PoleKwoty(Panel_podatek, kwoty::ZakresKwoty::od_do(-999, 999, 0));
     JV_zdrpl_proc->setObjectName(QStringLiteral("JV_zdrpl_proc"));
-    JV_zdrpl_proc->ustawMaske(QString());
+    JV_zdrpl_proc->ustawOdstepy(false);
     JV_zdrpl_proc->setMaximumWidth(60);
     JV_zdrpl_proc->ustawKwote(Money());
     connect(JV_zdrpl_proc, &QLineEdit::textEdited, this, [this] { wylicz(); });
@@ -626,7 +625,11 @@ void TForm_rycz_suma::Button_ZUSClick(KolumnaUbezp k)
 
 void TForm_rycz_suma::przeliczZmieniona(PoleKwoty *edycja)
 {
-    if (edycja && edycja->kwota() != m_ent_val) {
+    // what cannot be read the edit refuses itself; the figures stay
+    const kwoty::StanKwoty stan = edycja ? edycja->odczyt().stan : kwoty::StanKwoty::Bledna;
+    if (stan != kwoty::StanKwoty::Dobra && stan != kwoty::StanKwoty::Pusta)
+        return;
+    if (edycja->kwota() != m_ent_val) {
         m_ent_val = edycja->kwota();
         wylicz();
     }

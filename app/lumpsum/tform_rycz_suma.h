@@ -53,9 +53,9 @@ public:
     QFrame *Panel_podatnik = nullptr;
     QFrame *Panel_podatek = nullptr;
     QComboBox *CB_podatnik = nullptr;
-    dialogi::PoleKwoty *CE_ZUS = nullptr, *CE_zdr = nullptr, *CE_zdr_pl = nullptr;
+    kwoty::PoleKwoty *CE_ZUS = nullptr, *CE_zdr = nullptr, *CE_zdr_pl = nullptr;
     // Whole percent, held between 0 and 100.
-    dialogi::PoleKwoty *JV_zdrpl_proc = nullptr;
+    kwoty::PoleKwoty *JV_zdrpl_proc = nullptr;
     QPushButton *Button_OK = nullptr, *Button_druk = nullptr, *Button_esc = nullptr;
     // "Podgląd" beside the social, health and health-paid edits.
     QPushButton *Button_ZUS = nullptr, *Button_zdr = nullptr, *Button_zdr_pl = nullptr;
@@ -88,12 +88,12 @@ protected:
 private:
     ryczalt::DaneWydrukuSumy daneWydruku() const;
     void ukryjZapisano();
-    dialogi::PoleKwoty *edycjaKolumny(ryczalt::KolumnaUbezp k) const;
+    kwoty::PoleKwoty *edycjaKolumny(ryczalt::KolumnaUbezp k) const;
     QPushButton *przyciskKolumny(ryczalt::KolumnaUbezp k) const;
     std::optional<ryczalt::KolumnaUbezp> kolumnaEdycji(const QObject *o) const;
     // Recomputes when the insurance edit (the focused one) differs from
     // the value it had on entry.
-    void przeliczZmieniona(dialogi::PoleKwoty *edycja);
+    void przeliczZmieniona(kwoty::PoleKwoty *edycja);
     void przeliczZmieniona();
 
     ryczalt::WynikWyliczenia m_w;

@@ -139,7 +139,7 @@ TForm_druk::TForm_druk(QWidget *owner)
         RB_V7_info = new QRadioButton(QStringLiteral("VAT7 - informacje"), GB_v7);
         CB_V7_infoplus = new QCheckBox(QStringLiteral("wraz z wartościami pomocniczymi"), GB_v7);
         RB_V7_przelew = new QRadioButton(QStringLiteral("Kwota do urzędu skarbowego"), GB_v7);
-        CE_kwota_vat7 = new dialogi::PoleKwoty(GB_v7);
+        CE_kwota_vat7 = new kwoty::PoleKwoty(GB_v7);
         GB_V7_forma = new QGroupBox(QStringLiteral(" Forma "), GB_v7);
         auto *lf7 = new QHBoxLayout(GB_V7_forma);
         RB_V7_p = new QRadioButton(QStringLiteral("Przelew"), GB_V7_forma);
@@ -325,7 +325,7 @@ TForm_druk::TForm_druk(QWidget *owner)
     RB_p5_info = new QRadioButton(QStringLiteral("Informacje dot. wyliczenia podatku"), GB_pit);
     RB_p5_kwota = new QRadioButton(QStringLiteral("Kwota do urzędu skarbowego"), GB_pit);
     RB_p5_info->setChecked(true);
-    Edit_kwota_p5 = new dialogi::PoleKwoty(GB_pit);
+    Edit_kwota_p5 = new kwoty::PoleKwoty(GB_pit);
     Edit_kwota_p5->setObjectName(QStringLiteral("Edit_kwota_p5"));
     auto *forma = new QGroupBox(QStringLiteral(" Forma "), GB_pit);
     auto *lf = new QHBoxLayout(forma);
@@ -532,40 +532,17 @@ bool TForm_druk::FormKeyDown(QKeyEvent *e)
     return false;
 }
 
-// Why the amount of `pole` cannot be printed; empty when it can. A blank
-// field is zero by design; a bare sign, or a text set from outside that
-// reads as no amount or beyond the bounds, is refused rather than printed
-// as another amount.
-QString TForm_druk::bladKwoty(const dialogi::PoleKwoty *pole)
-{
-    const dialogi::OdczytKwoty o = pole->odczyt();
-    switch (o.stan) {
-    case dialogi::StanKwoty::Pusta:
-    case dialogi::StanKwoty::Dobra:
-    case dialogi::StanKwoty::ZaDuzoMiejsc: // rounded to the field's places
-        return {};
-    case dialogi::StanKwoty::Niepelna:
-        return dialogi::komunikatKwoty(dialogi::StanKwoty::Bledna, pole->zakres());
-    default:
-        return dialogi::komunikatKwoty(o.stan, pole->zakres());
-    }
-}
-
 void TForm_druk::Button_drukujClick()
 {
     // The amount to the tax office is printed as typed or not at all: the
     // field refuses what it cannot read, as it refuses a keystroke, and the
     // dialog stays open on it with nothing handed back.
-    const std::pair<bool, dialogi::PoleKwoty *> kwoty[] = {
+    const std::pair<bool, kwoty::PoleKwoty *> kwoty[] = {
         {ma(u'V') && RB_V7_przelew->isChecked(), CE_kwota_vat7},
         {ma(u'P') && RB_p5_kwota->isChecked(), Edit_kwota_p5}};
     for (const auto &[uzyta, pole] : kwoty)
-        if (const QString blad = uzyta ? bladKwoty(pole) : QString(); !blad.isEmpty()) {
-            pole->setFocus();
-            pole->selectAll();
-            pole->odrzuc(blad);
+        if (uzyta && !pole->przyjmij())
             return;
-        }
     retval.drukuj = true;
     retval.defaultpr = CB_def_prin->isChecked();
     retval.duplex = CB_duplex->isChecked();
@@ -579,7 +556,7 @@ void TForm_druk::Button_drukujClick()
     retval.sdo = SE_do->value();
     retval.war_p5 = RB_p5_kwota->isChecked() ? 7 : 1;
     // Only an amount typed replaces the one the caller gave.
-    if (const dialogi::OdczytKwoty k = Edit_kwota_p5->odczyt(); k.stan == dialogi::StanKwoty::Dobra || k.stan == dialogi::StanKwoty::ZaDuzoMiejsc)
+    if (const kwoty::OdczytKwoty k = Edit_kwota_p5->odczyt(); k.stan == kwoty::StanKwoty::Dobra || k.stan == kwoty::StanKwoty::ZaDuzoMiejsc)
         retval.kwota_p7 = k.kwota;
     if (ma(u'V')) {
         retval.war_v7 = RB_V7_dekl->isChecked() ? 1

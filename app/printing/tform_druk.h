@@ -21,7 +21,7 @@ class QRadioButton;
 class QSlider;
 class QSpinBox;
 
-namespace vimo::dialogi { class PoleKwoty; }
+namespace vimo::kwoty { class PoleKwoty; }
 
 namespace vimo::printing {
 
@@ -99,7 +99,7 @@ public:
     // " Deklaracja VAT-7 z załącznikami " (V)
     QRadioButton *RB_V7_dekl = nullptr, *RB_V7_info = nullptr, *RB_V7_przelew = nullptr;
     QCheckBox *CB_V7_infoplus = nullptr;
-    dialogi::PoleKwoty *CE_kwota_vat7 = nullptr;
+    kwoty::PoleKwoty *CE_kwota_vat7 = nullptr;
     QGroupBox *GB_V7_forma = nullptr;
     QRadioButton *RB_V7_p = nullptr, *RB_V7_g = nullptr;
     QCheckBox *CB_V_s1 = nullptr, *CB_V_s2 = nullptr, *CB_V_ZD1 = nullptr, *CB_V_ZD2 = nullptr, *CB_V_ZU = nullptr,
@@ -117,7 +117,7 @@ public:
              *JV_VUE_Cod = nullptr, *JV_VUE_Cdo = nullptr, *JV_VUE_Kod = nullptr, *JV_VUE_Kdo = nullptr;
     QLabel *Label_VUE_A = nullptr, *Label_VUE_B = nullptr, *Label_VUE_C = nullptr, *Label_VUE_K = nullptr;
     QRadioButton *RB_p5_info = nullptr, *RB_p5_kwota = nullptr;
-    dialogi::PoleKwoty *Edit_kwota_p5 = nullptr;
+    kwoty::PoleKwoty *Edit_kwota_p5 = nullptr;
     QRadioButton *RB_wplata = nullptr, *RB_przelew = nullptr;
     QSpinBox *SE_kopii = nullptr;
     QComboBox *CB_wystawiajacy = nullptr;
@@ -135,7 +135,6 @@ protected:
     bool FormKeyDown(QKeyEvent *e) override;
 
 private:
-    static QString bladKwoty(const dialogi::PoleKwoty *pole);
     // The VAT-7 group's controls after a change of its choice.
     void wyborV7();
     // The VAT-UE group's controls after a change of its choice or a box.

@@ -10,7 +10,10 @@
 #include "form_jpk_sign_data.h"
 #include "pole_daty_czesciami.h"
 #include "form_upo.h"
+#include "kwoty_wpisane.h"
 #include "modalne.h"
+#include "pole_kwoty.h"
+#include "tekst_widoczny.h"
 #include "PYX_view_txt.h"
 #include "pliki_posto.h"
 #include "srodowisko_posto.h"
@@ -26,6 +29,7 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
@@ -34,11 +38,13 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QTranslator>
 
 #include <algorithm>
+#include <memory>
 
 
 using namespace postotest;
@@ -549,15 +555,15 @@ private slots:
         TFJPK_sign_data okno;
         okno.setJpk(&job);
         QCOMPARE(okno.dtEditData->date(), QDate(1975, 4, 3));
-        QCOMPARE(okno.currEditKwota->text(), QString("0"));
+        QCOMPARE(okno.currEditKwota->text(), QString("0,00"));
         okno.edtNIP->insert("123-456-32-18");
         okno.edtImie->setText("Jan");
-        okno.currEditKwota->setText("1234,565");
+        okno.currEditKwota->setText("1234,56");
         QTest::keyClick(okno.edtImie, Qt::Key_Return);
         QTimer::singleShot(0, &okno, [&okno] { okno.Button1->click(); });
         QCOMPARE(okno.exec(), 13);
         QCOMPARE(job.SignDataNIP(), QString("1234563218"));
-        QCOMPARE(job.SignDataKwota.raw(), int64_t(12345650));
+        QCOMPARE(job.SignDataKwota.raw(), int64_t(12345600));
         QCOMPARE(job.SignDataImie, QString("Jan"));
         QCOMPARE(job.SignDataUr, QDate(1975, 4, 3));
     }
@@ -568,9 +574,10 @@ private slots:
     void daneAutoryzacyjneNieczytelnaKwota_data()
     {
         QTest::addColumn<QString>("wpisane");
-        QTest::newRow("a bare minus") << QString("-");
+        // a minus is refused at its key here (nothing below zero is an
+        // income): the table of amounts typed holds it
         QTest::newRow("a bare comma") << QString(",");
-        QTest::newRow("a minus and a point") << QString("-.");
+        QTest::newRow("a bare point") << QString(".");
     }
     void daneAutoryzacyjneNieczytelnaKwota()
     {
@@ -586,17 +593,93 @@ private slots:
         okno.currEditKwota->selectAll();
         QTest::keyClicks(okno.currEditKwota, wpisane);
         QCOMPARE(okno.currEditKwota->text(), wpisane);
-        QString pokazany;
-        naModalnym<QMessageBox>([&pokazany](QMessageBox *m) {
-            pokazany = m->text();
-            m->done(QMessageBox::Ok);
-        });
+        // refused beside the field, as the program's amount fields refuse
+        QSignalSpy odrzucenia(okno.currEditKwota, &vimo::kwoty::PoleKwoty::odrzucono);
         okno.Button1->click();
-        QCOMPARE(pokazany, QString("Nieprawidłowa kwota"));
+        QCOMPARE(odrzucenia.count(), 1);
+        QCOMPARE(odrzucenia.at(0).at(0).toString(), QString("Nieprawidłowa kwota"));
         QVERIFY(okno.isVisible());
         QCOMPARE(okno.result(), 0);
         QCOMPARE(okno.currEditKwota->text(), wpisane);
         QCOMPARE(job.SignDataKwota, *vimo::Money::parse("1234.56"));
+    }
+
+    // The table of amounts typed over "Kwota", the dialog left by a click on
+    // "Podpisz": what the signature carries is what the field shows, a date
+    // is no amount, and nothing below zero is taken. Typed anew, the dialog
+    // shows the amount as the program writes amounts.
+    void daneAutoryzacyjneKwotaWpisana()
+    {
+        Srodowisko sr;
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        std::unique_ptr<TJPK> job;
+        std::unique_ptr<TFJPK_sign_data> okno;
+        const QString blad = vimo::testing::sprawdzKwotyWpisane("Kwota", [&] {
+            okno.reset();
+            job = std::make_unique<TJPK>(0, 1, f);
+            job->SignDataUr = QDate(1975, 4, 3);
+            okno = std::make_unique<TFJPK_sign_data>();
+            okno->setJpk(job.get());
+            okno->show();
+            TFJPK_sign_data *o = okno.get();
+            TJPK *j = job.get();
+            return vimo::testing::EkranKwoty{o->currEditKwota, o->Button1, j->SignDataKwota, [o, j] {
+                                                 return o->result() == TJPK::WYBRANO
+                                                            ? std::optional<vimo::Money>(j->SignDataKwota)
+                                                            : std::nullopt;
+                                             }};
+        });
+        QVERIFY2(blad.isEmpty(), qPrintable(blad));
+        TFJPK_sign_data ponownie;
+        job->SignDataKwota = *vimo::Money::parse("1234.56");
+        ponownie.setJpk(job.get());
+        QCOMPARE(ponownie.currEditKwota->text(), QString("1 234,56"));
+    }
+
+    // An amount kept that cannot be unsealed is no 0: the field stays empty
+    // and says so, the signature waits for it, and the file keeps what it
+    // held until an amount is typed.
+    void daneAutoryzacyjneKwotaNieDoOdczytania()
+    {
+        Srodowisko sr;
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        const QString cert = QString::fromStdString(sr.katalog) + "/posto/cert.ini";
+        QDir().mkpath(QFileInfo(cert).path());
+        {
+            QFile p(cert);
+            QVERIFY(p.open(QIODevice::WriteOnly));
+            p.write("[VIMO_JPK_SIGN_DATA1234563218]\r\nkwota=AAAAzepsute\r\nimie=Anna\r\n");
+        }
+        // each start writes the file again: the amount held stays as it was
+        TJPK job(0, 1, f);
+        QVERIFY(job.SignDataKwotaNieczytelna);
+        QVERIFY(TJPK(0, 1, f).SignDataKwotaNieczytelna);
+        {
+            QFile p(cert);
+            QVERIFY(p.open(QIODevice::ReadOnly));
+            QVERIFY(p.readAll().contains("kwota=AAAAzepsute"));
+        }
+        job.SignDataUr = QDate(1975, 4, 3);
+        TFJPK_sign_data okno;
+        okno.setJpk(&job);
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&okno));
+        QCOMPARE(okno.currEditKwota->text(), QString());
+        QCOMPARE(okno.lblKwota->text(), QString("Zapisanej kwoty nie można odczytać: wpisz ją ponownie"));
+        QVERIFY2(vimo::testing::tekstNiewidoczny(okno.lblKwota).isEmpty(),
+                 qPrintable(vimo::testing::tekstNiewidoczny(okno.lblKwota)));
+        vimo::testing::zrzutOkna(&okno, "posto_kwota_nieczytelna");
+        QSignalSpy odrzucenia(okno.currEditKwota, &vimo::kwoty::PoleKwoty::odrzucono);
+        okno.Button1->click();
+        QVERIFY(okno.isVisible());
+        QCOMPARE(odrzucenia.count(), 1);
+        QCOMPARE(odrzucenia.at(0).at(0).toString(), QString("Podaj kwotę"));
+        okno.currEditKwota->setFocus();
+        QTest::keyClicks(okno.currEditKwota, "250000");
+        okno.Button1->click();
+        QCOMPARE(okno.result(), int(TJPK::WYBRANO));
+        QCOMPARE(job.SignDataKwota, vimo::Money::fromUnits(250000));
+        QVERIFY(!job.SignDataKwotaNieczytelna);
     }
 
     // "Data urodzenia" typed part by part and whole over the selection: the

@@ -22,6 +22,7 @@
 #include <vimo/db/db.h>
 
 #include <QComboBox>
+#include <QSignalSpy>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -473,6 +474,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&fg));
         TDate wycofanie, sprzedaz, pusta;
         Money wartosc, stawka;
+        QString klasa;
+        QStringList powody;
+        bool zostal = false;
         naModalnym<TForm_st_edit>([&](TForm_st_edit *e) {
             auto wpisz = [e](dialogi::PoleDaty *d, const QString &tekst) {
                 d->setFocus();
@@ -494,6 +498,18 @@ private slots:
             e->CE_stawka->setText(QStringLiteral("12,3456"));
             wartosc = e->dane().dane.wart_pocz;
             stawka = e->dane().dane.stawka;
+            // "Nr klas." takes a whole number: a letter refused by name, never read as 0
+            QSignalSpy odrzucenia(e->VE_nr, &kwoty::PoleKwoty::odrzucono);
+            e->VE_nr->setFocus();
+            e->VE_nr->selectAll();
+            QTest::keyClicks(e->VE_nr, QStringLiteral("4x9.5"));
+            klasa = e->VE_nr->text() + u'|' + QString::number(e->dane().nr_klas);
+            for (const QList<QVariant> &a : odrzucenia)
+                powody << a.at(0).toString();
+            // an amount set from outside with a place too many is not saved
+            e->Edit_opis->setText(QStringLiteral("Regał"));
+            e->Button_OKClick();
+            zostal = e->isVisible() && e->CE_wpocz->hasFocus();
             QTest::keyClick(e->DE_sprz, Qt::Key_Escape);
         });
         f->Button_F3->click();
@@ -504,6 +520,9 @@ private slots:
                      qPrintable(t.okna.boxy.join(u'#')));
         QCOMPARE(wartosc, *Money::parse("12000.56"));
         QCOMPARE(stawka, *Money::parse("12.346"));
+        QCOMPARE(klasa, QStringLiteral("49.|49"));
+        QCOMPARE(powody, (QStringList{QStringLiteral("Niedozwolony znak „x”"), QStringLiteral("Kwota bez miejsc po przecinku")}));
+        QVERIFY(zostal);
     }
 
     // The editors' dates come from a calendar field that may stay empty

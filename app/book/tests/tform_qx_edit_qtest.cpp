@@ -622,12 +622,14 @@ private slots:
         otworzKsiege();
         TForm_QX_Edit *e = edytor(0);
         QTest::qWait(0);
-        // What is typed, and what the field holds once Enter has left it.
-        struct K { const char *klawisze; const char *wynik; };
+        // What is typed, and what the field holds once Enter has left it. A
+        // bare minus is no amount: Enter refuses it and the field keeps it
+        // and the focus (it once became 0,00).
+        struct K { const char *klawisze; const char *wynik; bool zostaje = false; };
         const K kwoty[] = {
             {"99999999", "99 999 999,00"},   {"123456789", "12 345 678,00"}, {"-9999999", "-9 999 999,00"},
             {"-10000000", "-1 000 000,00"},  {"99999999,01", "99 999 999,00"}, {"12,345", "12,34"},
-            {"1a2.5", "12,50"},              {"--5", "-5,00"},               {"-", "0,00"},
+            {"1a2.5", "12,50"},              {"--5", "-5,00"},               {"-", "-", true},
             {"", "0,00"},
         };
         for (const K &k : kwoty) {
@@ -636,7 +638,7 @@ private slots:
             QTest::keyClick(e->CE_sprz, Qt::Key_Delete);
             QTest::keyClicks(e->CE_sprz, QString::fromUtf8(k.klawisze));
             QTest::keyClick(e->CE_sprz, Qt::Key_Return);
-            QVERIFY2(QApplication::focusWidget() != e->CE_sprz, k.klawisze);
+            QVERIFY2((QApplication::focusWidget() == e->CE_sprz) == k.zostaje, k.klawisze);
             QCOMPARE(e->CE_sprz->text(), QString::fromUtf8(k.wynik));
         }
         // Both edges reach the book exactly, and their sum is no overflow.

@@ -48,7 +48,7 @@
 #include <QTest>
 #include <QWindow>
 
-using vimo::dialogi::PoleKwoty;
+using vimo::kwoty::PoleKwoty;
 using vimo::dialogi::TForm_taknie;
 using vimo::dialogi::tkolor;
 

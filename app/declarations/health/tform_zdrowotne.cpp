@@ -27,7 +27,7 @@
 #include <QVBoxLayout>
 
 using vimo::dialogi::EkranDokowany;
-using vimo::dialogi::PoleKwoty;
+using vimo::kwoty::PoleKwoty;
 using vimo::dialogi::podaj_tekst;
 using vimo::dialogi::pokazBlad;
 using vimo::dialogi::pokaz_tekst;
@@ -40,8 +40,7 @@ const QString kWzor = QStringLiteral("# ### ### ##0.00");
 
 PoleKwoty *nowaKwota(QWidget *rodzic, const char *nazwa, bool tylkoOdczyt = false)
 {
-    auto *e = new PoleKwoty(QString::fromLatin1(nazwa), dialogi::ZakresKwoty::ksiegi(), rodzic);
-    e->ustawMaske(QStringLiteral(",0.00;-,0.00"));
+    auto *e = new PoleKwoty(QString::fromLatin1(nazwa), kwoty::ZakresKwoty::ksiegi(), rodzic);
     e->setAlignment(Qt::AlignRight);
     e->setReadOnly(tylkoOdczyt);
     if (tylkoOdczyt)

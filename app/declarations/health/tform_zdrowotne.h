@@ -19,7 +19,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 
-namespace vimo::dialogi { class PoleKwoty; }
+namespace vimo::kwoty { class PoleKwoty; }
 namespace vimo::grids { class TJvDBGrid; }
 
 namespace vimo::health {
@@ -120,18 +120,18 @@ public:
     Money zdrowotne;
 
     QLabel *Label_1 = nullptr;
-    dialogi::PoleKwoty *CE_przychod_1 = nullptr;
-    dialogi::PoleKwoty *CE_koszty_1 = nullptr;
-    dialogi::PoleKwoty *CE_ZUS_1 = nullptr;
+    kwoty::PoleKwoty *CE_przychod_1 = nullptr;
+    kwoty::PoleKwoty *CE_koszty_1 = nullptr;
+    kwoty::PoleKwoty *CE_ZUS_1 = nullptr;
     // Where the proposed social insurance comes from.
     QLabel *Label_zus = nullptr;
-    dialogi::PoleKwoty *CE_iprzychody_1 = nullptr;
-    dialogi::PoleKwoty *CE_innek_1 = nullptr;
-    dialogi::PoleKwoty *CE_doch_1 = nullptr;
-    dialogi::PoleKwoty *CE_doch_3 = nullptr;
+    kwoty::PoleKwoty *CE_iprzychody_1 = nullptr;
+    kwoty::PoleKwoty *CE_innek_1 = nullptr;
+    kwoty::PoleKwoty *CE_doch_1 = nullptr;
+    kwoty::PoleKwoty *CE_doch_3 = nullptr;
     QLabel *Label_3 = nullptr;
     QLabel *Label_4 = nullptr;
-    dialogi::PoleKwoty *CE_podstawa = nullptr;
+    kwoty::PoleKwoty *CE_podstawa = nullptr;
     QLabel *Label_procent = nullptr;
     QLabel *Label_zdrowotne = nullptr;
     QLabel *Label_mini = nullptr;
@@ -150,7 +150,7 @@ class TForm_zdr_podaj : public QDialog
     Q_OBJECT
 public:
     explicit TForm_zdr_podaj(QWidget *owner);
-    dialogi::PoleKwoty *CE_zdrowotne = nullptr;
+    kwoty::PoleKwoty *CE_zdrowotne = nullptr;
     QPushButton *Button_OK = nullptr;
     QPushButton *Button_esc = nullptr;
     bool zapisz = false;
@@ -169,10 +169,10 @@ public:
     Money zdrowotne;
     health::ProgiRycz progi;
 
-    dialogi::PoleKwoty *CE_przychod = nullptr;
-    dialogi::PoleKwoty *CE_ZUS = nullptr;
-    dialogi::PoleKwoty *CE_inne = nullptr;
-    dialogi::PoleKwoty *CE_podstawa = nullptr;
+    kwoty::PoleKwoty *CE_przychod = nullptr;
+    kwoty::PoleKwoty *CE_ZUS = nullptr;
+    kwoty::PoleKwoty *CE_inne = nullptr;
+    kwoty::PoleKwoty *CE_podstawa = nullptr;
     QLabel *Label_zus = nullptr;
     // Where the proposed social insurance comes from.
     QLabel *Label_zus_zrodlo = nullptr;

@@ -35,7 +35,7 @@
 #include <QVBoxLayout>
 
 using vimo::dialogi::EkranDokowany;
-using vimo::dialogi::PoleKwoty;
+using vimo::kwoty::PoleKwoty;
 using vimo::dialogi::podaj_tekst;
 using vimo::dialogi::pokazBlad;
 using vimo::dialogi::pokaz_tekst;
@@ -338,8 +338,7 @@ void TForm_PIT5::zbuduj()
         return l;
     };
     const auto kwota = [this](QWidget *rodzic, const char *nazwa) {
-        auto *e = new PoleKwoty(QStringLiteral("CE_") + QString::fromLatin1(nazwa), dialogi::ZakresKwoty::ksiegi(), rodzic);
-        e->ustawMaske(QStringLiteral(",0.00;-,0.00"));
+        auto *e = new PoleKwoty(QStringLiteral("CE_") + QString::fromLatin1(nazwa), kwoty::ZakresKwoty::ksiegi(), rodzic);
         e->setAlignment(Qt::AlignRight);
         CE[nazwa] = e;
         connect(e, &QLineEdit::editingFinished, this, [this] {
@@ -844,7 +843,6 @@ void TForm_PIT5::Button_F4Click()
                     g->addWidget(new QLabel(Tdm::myformatcurr(QStringLiteral("# ### ### ### ##0.00"), k.otwarcie), &d),
                                  r, 1);
                     auto *e = new PoleKwoty(&d);
-                    e->ustawMaske(QStringLiteral(",0.00;-,0.00"));
                     e->ustawKwote(k.ostatni);
                     g->addWidget(e, r, 2);
                     pola.push_back(e);
@@ -1076,8 +1074,7 @@ void TForm_PIT5::zestawienie(const std::string &kolumna)
         g->addWidget(l, r++, 1);
     }
     g->addWidget(new QLabel(nazwaOkresu(m_okres.za_okres, m_okres.miesiecznie), &d), r, 0);
-    auto *czesc = new PoleKwoty(QStringLiteral("CE_czesc"), dialogi::ZakresKwoty::ksiegi(), &d);
-    czesc->ustawMaske(QStringLiteral(",0.00;-,0.00"));
+    auto *czesc = new PoleKwoty(QStringLiteral("CE_czesc"), kwoty::ZakresKwoty::ksiegi(), &d);
     czesc->setAlignment(Qt::AlignRight);
     czesc->ustawKwote(z->biezacaCzesc);
     czesc->setReadOnly(odczyt);

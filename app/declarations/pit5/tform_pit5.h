@@ -28,7 +28,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-namespace vimo::dialogi { class PoleKwoty; }
+namespace vimo::kwoty { class PoleKwoty; }
 namespace vimo::grids { class TJvDBGrid; }
 
 namespace vimo::pit5 {
@@ -75,7 +75,7 @@ public:
 
     // The typed amounts by column name (prz_i1, zus, zaliczki ...) and the
     // computed ones shown (doch_k, podstawa, dozap_razem ...).
-    std::map<std::string, dialogi::PoleKwoty *> CE;
+    std::map<std::string, kwoty::PoleKwoty *> CE;
     std::map<std::string, QLineEdit *> Edit_opis;
     std::map<std::string, QLabel *> L;
     // "Podgląd" beside the typed amounts of the second tab: their

@@ -29,8 +29,8 @@
 #include <algorithm>
 #include <cstring>
 
-using vimo::dialogi::PoleKwoty;
-using vimo::dialogi::ZakresKwoty;
+using vimo::kwoty::PoleKwoty;
+using vimo::kwoty::ZakresKwoty;
 
 namespace vimo::vat7 {
 

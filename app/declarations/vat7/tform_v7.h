@@ -25,7 +25,7 @@ class QTabWidget;
 class QToolButton;
 
 namespace vimo::dialogi { class PoleDaty; }
-namespace vimo::dialogi { class PoleKwoty; }
+namespace vimo::kwoty { class PoleKwoty; }
 namespace vimo::vat7 {
 
 // The version sheet of a VAT-7 / VAT-7K declaration: one class for every
@@ -65,7 +65,7 @@ public:
 
     // The currency edit of a column, the label of an amount; nullptr when
     // the version has none.
-    dialogi::PoleKwoty *pole(const QString &kolumna) const { return m_pola.value(kolumna); }
+    kwoty::PoleKwoty *pole(const QString &kolumna) const { return m_pola.value(kolumna); }
     QLabel *etykieta(const QString &kolumna) const { return m_etykiety.value(kolumna); }
     QCheckBox *flaga(const QString &kolumna) const { return m_flagi.value(kolumna); }
     QRadioButton *trasa(vat7::Trasa t) const;
@@ -148,7 +148,7 @@ private:
     int m_wersja;
     int m_rok;
     QMap<QString, QWidget *> m_strony;
-    QMap<QString, dialogi::PoleKwoty *> m_pola;
+    QMap<QString, kwoty::PoleKwoty *> m_pola;
     QMap<QString, QLabel *> m_etykiety;
     QMap<QString, QCheckBox *> m_flagi;
     QMap<QString, QLineEdit *> m_teksty;

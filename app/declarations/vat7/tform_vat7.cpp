@@ -243,7 +243,7 @@ void TForm_VAT7::odswiez(int id)
         if (id > 0 && w.id == id)
             wybrany = int(i);
     }
-    Grid->resizeColumnsToContents();
+    deklaracje::dopasujKolumnyWierszy(Grid);
     Grid->setCurrentCell(wybrany, 0);
     b.unblock();
     CDSAfterScroll();
@@ -489,7 +489,7 @@ void TForm_VAT7::Button_procClick()
 {
     if (!Form_V7 || !wEdycji())
         return;
-    dialogi::PoleKwoty *proc = Form_V7->pole(QStringLiteral("proc"));
+    kwoty::PoleKwoty *proc = Form_V7->pole(QStringLiteral("proc"));
     if (!proc)
         return;
     dm().czekaj(true);

@@ -8,15 +8,19 @@
 #include <upo_nieprzyjete.h>
 
 #include <QDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using vimo::dialogi::pokazBladLog;
 
@@ -39,6 +43,29 @@ QTableWidget *siatkaWierszy(QWidget *rodzic, const char *nazwa, const QStringLis
     g->setColumnCount(int(naglowki.size()));
     g->setHorizontalHeaderLabels(naglowki);
     return g;
+}
+
+void dopasujKolumnyWierszy(QTableWidget *g)
+{
+    g->resizeColumnsToContents();
+    const QFontMetrics fm(g->font());
+    // a cell's margins and its focus frame around the text
+    const int margines = 2 * g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 10;
+    for (int c = 0; c < g->columnCount(); ++c) {
+        const QTableWidgetItem *h = g->horizontalHeaderItem(c);
+        if (!h || h->text() != u"Status")
+            continue;
+        int szer = g->horizontalHeader()->fontMetrics().horizontalAdvance(h->text()) + margines;
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (const QTableWidgetItem *it = g->item(r, c))
+                szer = std::max(szer, fm.horizontalAdvance(it->text().section(QStringLiteral(" – "), 0, 0)) + margines);
+        if (szer >= g->columnWidth(c))
+            continue;
+        g->setColumnWidth(c, szer);
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (QTableWidgetItem *it = g->item(r, c))
+                it->setToolTip(fm.horizontalAdvance(it->text()) + margines > szer ? it->text() : QString());
+    }
 }
 
 QLabel *etykietaOkresu(QWidget *rodzic, QLayout *l, const QString &tytul)
@@ -557,7 +584,7 @@ void EkranDeklaracji::odswiez(int id)
         if (id > 0 && m_wiersze[i].id == id)
             wybrany = int(i);
     }
-    Grid->resizeColumnsToContents();
+    dopasujKolumnyWierszy(Grid);
     Grid->setCurrentCell(wybrany, 0);
     b.unblock();
     CDSAfterScroll();

@@ -207,6 +207,11 @@ protected:
 // A read-only table of whole rows, one selected, with the headers
 // `naglowki` and no row numbers.
 QTableWidget *siatkaWierszy(QWidget *rodzic, const char *nazwa, const QStringList &naglowki);
+// The columns of such a table as wide as their texts, but the status's
+// (headed "Status") only as wide as the statuses themselves: a note after
+// one (a refusal's reasons, " – …") would push the columns after it off
+// the screen. A cell cut so gives its whole text as its hint.
+void dopasujKolumnyWierszy(QTableWidget *g);
 
 // The period's title over a list ("Label_okres"), in larger bold type, put on `l`.
 QLabel *etykietaOkresu(QWidget *rodzic, QLayout *l, const QString &tytul);

@@ -1,14 +1,16 @@
 #include "kwota_pola.h"
 
 #include <kwoty_testowe.h>
+#include <tdm.h>
 
 #include <gtest/gtest.h>
 
-using vimo::dialogi::StanKwoty;
-using vimo::dialogi::ZakresKwoty;
-using vimo::dialogi::czytajKwote;
-using vimo::dialogi::komunikatKwoty;
-using vimo::dialogi::maskaKwoty;
+using vimo::kwoty::StanKwoty;
+using vimo::kwoty::ZakresKwoty;
+using vimo::kwoty::czytajKwote;
+using vimo::kwoty::komunikatKwoty;
+using vimo::kwoty::komunikatZnaku;
+using vimo::kwoty::tekstKwoty;
 
 using namespace vimo;
 
@@ -31,10 +33,8 @@ const char *nazwaStanu(StanKwoty s)
 
 TEST(CzytajKwote, ReadsWhatBookkeepersType)
 {
-    using N = ZakresKwoty::Nadmiar;
     const ZakresKwoty ksiega = ZakresKwoty::ksiegi();
     const ZakresKwoty netto = ZakresKwoty::nettoKsiegi();
-    const ZakresKwoty zaokr{ksiega.od, ksiega.do_, 2, N::Zaokraglij};
     const ZakresKwoty cztery = ZakresKwoty::od_do(-1, 999999999, 4);
     const ZakresKwoty dodatnie = ZakresKwoty::od_do(10, 100);
     struct Case { const char *tekst; const ZakresKwoty *z; StanKwoty stan; const char *kwota; const char *why; };
@@ -48,8 +48,12 @@ TEST(CzytajKwote, ReadsWhatBookkeepersType)
         {"12.34", &ksiega, StanKwoty::Dobra, "12.34", "the keypad's point is a decimal separator"},
         {"12.345", &ksiega, StanKwoty::ZaDuzoMiejsc, "12.35", "read as twelve and a fraction: a third place"},
         {"12.345", &cztery, StanKwoty::Dobra, "12.345", "a field of four places takes it"},
-        {"12,345", &zaokr, StanKwoty::Dobra, "12.35", "a field that rounds rounds half up"},
-        {"0,125", &zaokr, StanKwoty::Dobra, "0.13", "a half rounds up"},
+        // No field rounds a place too many: every one refuses it (the value
+        // it would keep is still a half rounded up).
+        {"12,345", &ksiega, StanKwoty::ZaDuzoMiejsc, "12.35", "a third place after a comma, as after a point"},
+        {"0,125", &ksiega, StanKwoty::ZaDuzoMiejsc, "0.13", "a half of the third place"},
+        {"18.12.2026", &ksiega, StanKwoty::Bledna, "0", "a date is no amount"},
+        {"-0,01", &ksiega, StanKwoty::Dobra, "-0.01", "a grosz below zero"},
         {"1,23456", &cztery, StanKwoty::Bledna, "0", "beyond four places is no amount"},
         {"99 999 999,00", &ksiega, StanKwoty::Dobra, "99999999", "the upper bound itself"},
         {"99 999 999,01", &ksiega, StanKwoty::PozaZakresem, "99999999.01", "a grosz above the bound"},
@@ -71,7 +75,7 @@ TEST(CzytajKwote, ReadsWhatBookkeepersType)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
-        const dialogi::OdczytKwoty o = czytajKwote(QString::fromUtf8(c.tekst), *c.z);
+        const kwoty::OdczytKwoty o = czytajKwote(QString::fromUtf8(c.tekst), *c.z);
         EXPECT_STREQ(nazwaStanu(o.stan), nazwaStanu(c.stan));
         EXPECT_EQ(o.kwota, zl(c.kwota));
     }
@@ -86,7 +90,29 @@ TEST(CzytajKwote, RefusalsAreSaidInTheProgramsWords)
     EXPECT_EQ(komunikatKwoty(StanKwoty::ZaDuzoMiejsc, ZakresKwoty::od_do(0, 9, 1)),
               QStringLiteral("Najwyżej 1 miejsce po przecinku"));
     EXPECT_EQ(komunikatKwoty(StanKwoty::Bledna, z), QStringLiteral("Nieprawidłowa kwota"));
+    // a bare sign is no amount, refused as any other
+    EXPECT_EQ(komunikatKwoty(StanKwoty::Niepelna, z), QStringLiteral("Nieprawidłowa kwota"));
     EXPECT_TRUE(komunikatKwoty(StanKwoty::Dobra, z).isEmpty());
-    EXPECT_EQ(maskaKwoty(2), QStringLiteral(",0.00;-,0.00"));
-    EXPECT_EQ(maskaKwoty(4), QStringLiteral(",0.0000;-,0.0000"));
+    EXPECT_TRUE(komunikatKwoty(StanKwoty::Pusta, z).isEmpty());
+    EXPECT_EQ(komunikatZnaku(u'x'), QStringLiteral("Niedozwolony znak „x”"));
+}
+
+// The amount fields write an amount as every amount around them is written
+// (the data module's pattern ",0.00;-,0.00" and its plain form): the field
+// lives below the data module and writes it itself.
+TEST(CzytajKwote, FieldsWriteAmountsAsTheProgramDoes)
+{
+    struct Case { const char *kwota; int miejsca; };
+    const Case cases[] = {{"0", 2},          {"-0.004", 2},      {"-0.005", 2},     {"1234.5", 2},
+                          {"-1234567.891", 2}, {"999", 2},       {"1000", 0},       {"12345.6789", 4},
+                          {"-0.5", 0},       {"9999999999.99", 2}, {"100000", 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kwota);
+        const Money m = zl(c.kwota);
+        const QString d = QStringLiteral(",0.") + QString(c.miejsca, u'0');
+        const QString wzor = c.miejsca ? d + QStringLiteral(";-") + d : QStringLiteral(",0;-,0");
+        EXPECT_EQ(tekstKwoty(m, c.miejsca), Tdm::myformatcurr(wzor, Tdm::myround(m, int8_t(c.miejsca))));
+        QString bez = QString::fromStdString(Tdm::myround(m, int8_t(c.miejsca)).toString(c.miejsca));
+        EXPECT_EQ(tekstKwoty(m, c.miejsca, false), bez.replace(u'.', u','));
+    }
 }

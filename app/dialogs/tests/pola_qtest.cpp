@@ -15,8 +15,8 @@
 #include <QTest>
 
 using vimo::dialogi::PoleDaty;
-using vimo::dialogi::PoleKwoty;
-using vimo::dialogi::ZakresKwoty;
+using vimo::kwoty::PoleKwoty;
+using vimo::kwoty::ZakresKwoty;
 
 using namespace vimo;
 
@@ -66,8 +66,12 @@ private slots:
         QTest::newRow("the net columns end sooner") << "netto" << "80000000" << "8000000" << "8000000"
                                                     << "Kwota spoza zakresu od -7 999 999,00 do 79 999 999,00";
         QTest::newRow("four places where the field has them") << "cztery" << "12.345" << "12.345" << "12.345" << "";
-        QTest::newRow("no minus where nothing below zero is taken") << "cztery" << "-5" << "5" << "5" << "";
-        QTest::newRow("letters are no amount") << "ksiegi" << "1x2" << "12" << "12" << "";
+        QTest::newRow("no minus where nothing below zero is taken")
+            << "cztery" << "-5" << "5" << "5" << "Kwota spoza zakresu od 0,0000 do 999 999 999,0000";
+        QTest::newRow("letters are no amount, said by name") << "ksiegi" << "1x2" << "12" << "12"
+                                                           << "Niedozwolony znak „x”";
+        QTest::newRow("a second separator") << "ksiegi" << "18.12." << "18.12" << "18.12"
+                                            << "Nieprawidłowa kwota";
         // A field asked for wider bounds (the tax tables' limits) still takes
         // no more than the amount columns hold.
         QTest::newRow("the largest an amount column holds") << "szeroki" << "9999999999,99" << "9999999999,99"
@@ -116,7 +120,7 @@ private slots:
         p.ustawKwote(zl("-1234567.891"));
         QCOMPARE(p.text(), QStringLiteral("-1 234 567,89"));
         QCOMPARE(p.kwota(), zl("-1234567.89"));
-        p.ustawMaske(QString());
+        p.ustawOdstepy(false);
         p.ustawKwote(zl("1234.5"));
         QCOMPARE(p.text(), QStringLiteral("1234,50"));
         // A value the program sets is the field's even past its bounds.
@@ -126,16 +130,35 @@ private slots:
         QCOMPARE(p.kwota(), Money());
     }
 
-    void amountBareSignBecomesZero()
+    // A bare sign left in the field is no 0: Enter and Tab refuse it as a
+    // key is refused and the focus stays; an amount typed over it is taken.
+    void amountBareSignIsRefusedWhenLeft()
     {
-        PoleKwoty p;
-        QLineEdit dalej;
-        pokaz(p);
-        QTest::keyClicks(&p, QStringLiteral("-"));
-        QVERIFY(!p.hasAcceptableInput());
-        QTest::keyClick(&p, Qt::Key_Return);
-        QCOMPARE(p.text(), QStringLiteral("0,00"));
-        QCOMPARE(p.kwota(), Money());
+        QWidget okno;
+        auto *p = new PoleKwoty(&okno);
+        auto *dalej = new QLineEdit(&okno);
+        dalej->move(0, 40);
+        pokaz(okno);
+        p->setFocus();
+        QTRY_VERIFY(p->hasFocus());
+        QSignalSpy odrzucenia(p, &PoleKwoty::odrzucono);
+        QTest::keyClicks(p, QStringLiteral("-"));
+        QVERIFY(!p->hasAcceptableInput());
+        QTest::keyClick(p, Qt::Key_Return);
+        QCOMPARE(p->text(), QStringLiteral("-"));
+        QCOMPARE(odrzucenia.count(), 1);
+        QCOMPARE(odrzucenia.last().at(0).toString(), QStringLiteral("Nieprawidłowa kwota"));
+        QTest::keyClick(p, Qt::Key_Tab);
+        QVERIFY(p->hasFocus());
+        QCOMPARE(p->text(), QStringLiteral("-"));
+        QCOMPARE(odrzucenia.count(), 2);
+        QCOMPARE(p->selectedText(), QStringLiteral("-"));
+        QTest::keyClicks(p, QStringLiteral("5"));
+        QTest::keyClick(p, Qt::Key_Tab);
+        QTRY_VERIFY(dalej->hasFocus());
+        QCOMPARE(p->text(), QStringLiteral("5,00"));
+        QCOMPARE(p->kwota(), zl("5"));
+        QCOMPARE(odrzucenia.count(), 2);
     }
 
     void dateTyped_data()

@@ -1,6 +1,7 @@
 #include "vimo_qtest.h"
 #include "okno_glowne_testowe.h"
 #include "modalne_vdialog.h"
+#include "tekst_widoczny.h"
 #include "polecenia_uslug.h"
 #include "skale_podatkowe.h"
 #include "tdm.h"
@@ -124,10 +125,10 @@ private slots:
             QCOMPARE(f->windowTitle(), QStringLiteral("Skala podatkowa PIT"));
             QCOMPARE(f->Label_tytul->text(), QStringLiteral("Stawki podatku dochodowego w 2024 roku"));
             QCOMPARE(f->CurrencyEdit_od[0]->text(), QStringLiteral("0,00"));
-            QCOMPARE(f->CurrencyEdit_do[0]->text(), QStringLiteral("85528,00"));
+            QCOMPARE(f->CurrencyEdit_do[0]->text(), QStringLiteral("85 528,00"));
             QCOMPARE(f->JvValidateEdit[0]->text(), QStringLiteral("18,00"));
-            QCOMPARE(f->CurrencyEdit_od[1]->text(), QStringLiteral("85528,00"));
-            QCOMPARE(f->CurrencyEdit_do[1]->text(), QStringLiteral("999999999,00"));
+            QCOMPARE(f->CurrencyEdit_od[1]->text(), QStringLiteral("85 528,00"));
+            QCOMPARE(f->CurrencyEdit_do[1]->text(), QStringLiteral("999 999 999,00"));
             // 18 % of 3089 is 556,02.
             QCOMPARE(f->CurrencyEdit_minus->text(), QStringLiteral("556,02"));
             QVERIFY(f->CB_wolna->isVisible());
@@ -143,6 +144,13 @@ private slots:
             // Enter moves on, it does not save.
             QTest::keyClick(f->CurrencyEdit_minus, Qt::Key_Return);
             QVERIFY(f->isVisible());
+            // zł thresholds read as every amount, whole in their fields
+            QCOMPARE(f->CurrencyEdit_do[0]->text(), QStringLiteral("120 000,00"));
+            QCOMPARE(f->CurrencyEdit_minus->text(), QStringLiteral("3 600,00"));
+            for (QWidget *e : {static_cast<QWidget *>(f->CurrencyEdit_do[0]), static_cast<QWidget *>(f->CurrencyEdit_od[1]),
+                               static_cast<QWidget *>(f->CurrencyEdit_do[1]), static_cast<QWidget *>(f->CurrencyEdit_minus),
+                               static_cast<QWidget *>(f->CurrencyEdit_lim_zdr)})
+                QVERIFY2(testing::tekstPolaNiewidoczny(e).isEmpty(), qPrintable(testing::tekstPolaNiewidoczny(e)));
             QTest::keyClick(f, Qt::Key_PageDown);
         });
         uruchom("PIT1Click");
@@ -167,7 +175,7 @@ private slots:
 
         // Edited again in the same year: the year's row is updated, no third.
         naModalnymVDialog<TForm_skala_pit>([&](TForm_skala_pit *f) {
-            QCOMPARE(f->CurrencyEdit_minus->text(), QStringLiteral("3600,00"));
+            QCOMPARE(f->CurrencyEdit_minus->text(), QStringLiteral("3 600,00"));
             wpisz(f->JvValidateEdit_lin, QStringLiteral("19,5"));
             QTest::mouseClick(f->Button_zapisz, Qt::LeftButton);
         });
@@ -188,15 +196,15 @@ private slots:
         }
         okres = rokres{2027, 1};
         naModalnymVDialog<TForm_skala_pit>([&](TForm_skala_pit *f) {
-            QCOMPARE(f->CurrencyEdit_lim_zdr->text(), QStringLiteral("14100,00"));
-            QCOMPARE(f->CurrencyEdit_minus->text(), QStringLiteral("3600,00"));
+            QCOMPARE(f->CurrencyEdit_lim_zdr->text(), QStringLiteral("14 100,00"));
+            QCOMPARE(f->CurrencyEdit_minus->text(), QStringLiteral("3 600,00"));
             QTest::keyClick(f, Qt::Key_PageDown);
         });
         uruchom("PIT1Click");
         QCOMPARE(m4(m_t.conn->queryValue("SELECT lim_zdr FROM skala_pit WHERE od_roku=2027")),
                  QStringLiteral("14100.0000"));
         naModalnymVDialog<TForm_skala_pit>([&](TForm_skala_pit *f) {
-            QCOMPARE(f->CurrencyEdit_lim_zdr->text(), QStringLiteral("14100,00"));
+            QCOMPARE(f->CurrencyEdit_lim_zdr->text(), QStringLiteral("14 100,00"));
             wpisz(f->CurrencyEdit_lim_zdr, QStringLiteral("15200"));
             QTest::keyClick(f, Qt::Key_PageDown);
         });
@@ -217,7 +225,7 @@ private slots:
         naModalnymVDialog<TForm_skala_pit>([&](TForm_skala_pit *f) {
             QVERIFY(!f->CB_wolna->isVisible());
             QTest::mouseClick(f->Button_inf[0], Qt::LeftButton);
-            QCOMPARE(f->CurrencyEdit_do[0]->text(), QStringLiteral("999999999,00"));
+            QCOMPARE(f->CurrencyEdit_do[0]->text(), QStringLiteral("999 999 999,00"));
             QVERIFY(!f->CurrencyEdit_do[1]->isVisible());
             QVERIFY(!f->Button_inf[1]->isVisible());
             QTest::keyClick(f, Qt::Key_PageDown);
@@ -459,6 +467,10 @@ private slots:
             QCOMPARE(f->Label_tytul->text(), QStringLiteral("Parametry obowiązujące w roku 2024r."));
             // The 2023 row applies.
             QCOMPARE(f->JvValidateEdit[0]->text(), QStringLiteral("376,16"));
+            QCOMPARE(f->CurrencyEdit_do[0]->text(), QStringLiteral("60 000,00"));
+            QCOMPARE(f->CurrencyEdit_do[1]->text(), QStringLiteral("300 000,00"));
+            for (QWidget *e : f->CurrencyEdit_do)
+                QVERIFY2(testing::tekstPolaNiewidoczny(e).isEmpty(), qPrintable(testing::tekstPolaNiewidoczny(e)));
             zrzutSkali(f, "skala_zdr_rycz");
             wpisz(f->JvValidateEdit[0], QStringLiteral("419,46"));
             QTest::keyClick(f, Qt::Key_PageDown);

@@ -4,6 +4,7 @@
 #include "pki_uslug.h"
 #include "standin_uslug.h"
 #include "bank_testowy.h"
+#include "kwoty_wpisane.h"
 #include "tform_rycz_edit.h"
 #include "tform_rycz_war.h"
 
@@ -143,6 +144,38 @@ private slots:
         m.reset();
         firmowa.reset();
         glowna.reset();
+    }
+
+    // The table of amounts typed over a net cell, left by a click on
+    // another cell: the totals take what the cell shows, a third place is
+    // refused at its key as in every amount field, and a bare sign is
+    // refused with the totals keeping the amount held (never 0,00).
+    void aCellTakesAmountsAsEveryAmountField()
+    {
+        raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
+        m_zwroty.czekaj();
+        QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
+        w->resize(1400, 700);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        kwoty::PoleKwoty *komorka = w->CE_n[0][0];
+        QLineEdit *inna = w->CE_n[4][3];
+        QVERIFY(inna->isEnabled());
+        const Money trzymana = Money::fromUnits(7);
+        const QString blad = vimo::testing::sprawdzKwotyWpisane(QStringLiteral("netto A"), [&] {
+            wpisz(komorka, QStringLiteral("7,00"));
+            // reached anew by the table, so that the form sees it entered
+            inna->setFocus();
+            return vimo::testing::EkranKwoty{komorka, inna, trzymana, [w] {
+                                                 return Money::parse(w->Label_Snetto->text().remove(u' ')
+                                                                         .replace(u',', u'.').toStdString());
+                                             }};
+        });
+        // a failed case ends the table; the form is closed still
+        w->Button_ESCClick();
+        QTRY_VERIFY(w.isNull());
+        QVERIFY2(blad.isEmpty(), qPrintable(blad));
     }
 
     void anEntryAtTwoRatesIsSavedWithItsRegisterRow()

@@ -8,6 +8,7 @@
 #include <tform_ryczalt.h>
 
 #include <dbgrid.h>
+#include <kwoty_wpisane.h>
 #include <modalne.h>
 #include <modalne_vdialog.h>
 #include <moje_drukowanie.h>
@@ -31,6 +32,9 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
+
+#include <optional>
 
 using vimo::dialogi::TForm_empty;
 using vimo::dialogi::TForm_mce;
@@ -768,7 +772,8 @@ private slots:
             const char *opis, *wpisane, *pokazane;
         } kwoty[] = {
             {s->CE_ZUS, "Ubezp. społeczne", "5123,45", "5 123,45"},
-            {s->CE_ZUS, "Ubezp. społeczne", "12345.678", "12 345,68"},
+            // the third place refused at its key, as in every amount field
+            {s->CE_ZUS, "Ubezp. społeczne", "12345.678", "12 345,67"},
             {s->CE_zdr_pl, "Ubezp. zdrowotne (PŁ)", "1234,5", "1 234,50"},
         };
         for (const auto &k : kwoty) {
@@ -782,6 +787,39 @@ private slots:
                      qPrintable(QStringLiteral("%1 \"%2\": \"%3\"")
                                     .arg(QString::fromUtf8(k.opis), QString::fromUtf8(k.wpisane), k.pole->text())));
         }
+    }
+
+    // The table of amounts typed over "Ubezp. społeczne", left by a click
+    // on "Drukuj": the printout's dialog opens on the amount the field
+    // shows; a bare sign is refused there and no printout is offered, never
+    // one of 0,00.
+    void ubezpieczenieWpisaneIDrukuj()
+    {
+        const int w = testy::dopiszWspolnika(*f, QStringLiteral("Nowak"), 100, true);
+        zapiszOkres(*f, w, 1, 1, "1000", "30");
+        zapiszOkres(*f, w, 1, 2, "2500", "70");
+        auto s = pokazPodsumowanie(t.okno.get(), w, true, 1, 3);
+        QVERIFY(QTest::qWaitForWindowActive(s.get()));
+        QVERIFY(s->Button_druk->isEnabled());
+        // the printout's dialog, as the click opened it: the amount then
+        std::optional<Money> drukowana;
+        QTimer druk;
+        druk.setInterval(5);
+        QObject::connect(&druk, &QTimer::timeout, [&] {
+            if (auto *d = qobject_cast<printing::TForm_druk *>(QApplication::activeModalWidget());
+                d && d->isVisible()) {
+                drukowana = s->CE_ZUS->kwota();
+                d->zamknij(QDialog::Rejected);
+            }
+        });
+        druk.start();
+        const Money trzymana = Money::fromUnits(30);
+        const QString blad = vimo::testing::sprawdzKwotyWpisane(QStringLiteral("Ubezp. społeczne"), [&] {
+            drukowana.reset();
+            s->CE_ZUS->ustawKwote(trzymana);
+            return vimo::testing::EkranKwoty{s->CE_ZUS, s->Button_druk, trzymana, [&] { return drukowana; }};
+        });
+        QVERIFY2(blad.isEmpty(), qPrintable(blad));
     }
 
     void podgladRozkladaNarastajaceUbezpieczenieNaOkresy()

@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -303,6 +304,39 @@ private slots:
         QTest::keyClick(v->grid->dbgrid(), Qt::Key_Escape);
         QTRY_VERIFY(straz.isNull() || !straz->isVisible());
         delete straz.data();
+    }
+
+    // Docked on a screen 1280 pixels wide the rows of totals keep every
+    // title and amount whole, the five costs too, none cut to "0,".
+    void theTotalsAreWholeOnAScreenOf1280()
+    {
+        wpisyTestowe();
+        auto *v = new TFanaliza_v2(nullptr);
+        QPointer<TFanaliza_v2> straz(v);
+        const auto koniec = qScopeGuard([&straz] { delete straz.data(); });
+        v->akt_ksiega = m_ks;
+        v->rok = 2024;
+        v->kryteria = kryteriaZKonfiguracji();
+        QVERIFY(v->getData());
+        // the main window's panel within a 1280 screen, its frame and the menu's edge off
+        const int szerokosc = 1260;
+        v->resize(szerokosc, 700);
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v));
+        QCOMPARE(v->width(), szerokosc);
+        for (grids::TSumator *s : {v->sumatorSprzedaz, v->sumatorKoszty, v->sumatorZakupy})
+            for (grids::TSUmatorItem *i : s->items())
+                for (QLabel *l : {i->lblTitle, i->lblValue}) {
+                    const QRect wOknie(l->mapTo(v, QPoint(0, 0)), l->size());
+                    QVERIFY2(v->rect().contains(wOknie), qPrintable(l->text()));
+                    QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width(),
+                             qPrintable(QStringLiteral("%1: %2 px for %3")
+                                            .arg(l->text())
+                                            .arg(l->contentsRect().width())
+                                            .arg(l->fontMetrics().horizontalAdvance(l->text()))));
+                }
+        QCOMPARE(v->sumatorKoszty->items().size(), size_t(5));
+        zrzut(v, "analiza_1260");
     }
 
     // A filter set of the analysis goes to the main database (where its

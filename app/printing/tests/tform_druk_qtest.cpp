@@ -3,6 +3,7 @@
 #include "tform_druk.h"
 
 #include "pole_kwoty.h"
+#include "kwoty_wpisane.h"
 
 #include <tdm.h>
 
@@ -18,6 +19,8 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+
+#include <memory>
 
 using namespace vimo;
 using namespace vimo::printing;
@@ -182,11 +185,11 @@ private slots:
         for (const char *p : {"V", "P"}) {
             const QString rodzaj = QString::fromLatin1(p) + u' ';
             QTest::newRow(qPrintable(rodzaj + "a letter after the amount"))
-                << QString::fromLatin1(p) << false << QStringLiteral("x") << QStringLiteral("1 234,50") << QString()
-                << QString();
+                << QString::fromLatin1(p) << false << QStringLiteral("x") << QStringLiteral("1 234,50")
+                << QStringLiteral("Niedozwolony znak „x”") << QString();
             QTest::newRow(qPrintable(rodzaj + "a letter in place of it"))
-                << QString::fromLatin1(p) << true << QStringLiteral("zl") << QStringLiteral("1 234,50") << QString()
-                << QString();
+                << QString::fromLatin1(p) << true << QStringLiteral("zl") << QStringLiteral("1 234,50")
+                << QStringLiteral("Niedozwolony znak „l”") << QString();
             QTest::newRow(qPrintable(rodzaj + "a third place"))
                 << QString::fromLatin1(p) << false << QStringLiteral("5") << QStringLiteral("1 234,50") << miejsca
                 << QString();
@@ -211,7 +214,7 @@ private slots:
         TForm_druk d(nullptr);
         d.paramwe = paramwe;
         d.show();
-        dialogi::PoleKwoty *pole = nullptr;
+        kwoty::PoleKwoty *pole = nullptr;
         if (paramwe == u"V") {
             d.RB_V7_przelew->setChecked(true);
             pole = d.CE_kwota_vat7;
@@ -228,7 +231,7 @@ private slots:
             pole->selectAll();
         else
             pole->end(false);
-        QSignalSpy odrzucenia(pole, &dialogi::PoleKwoty::odrzucono);
+        QSignalSpy odrzucenia(pole, &kwoty::PoleKwoty::odrzucono);
         QTest::keyClicks(pole, klawisze);
         QCOMPARE(pole->text(), tekst);
         if (odrzucone.isEmpty())
@@ -251,6 +254,27 @@ private slots:
         // What the field shows is what prints.
         QCOMPARE(paramwe == u"V" ? d.retval.kwota_v7 : d.retval.kwota_p7,
                  *Money::parse(tekst.remove(u' ').replace(u',', u'.').toStdString()));
+    }
+
+    // The table of amounts typed, over "Kwota do urzędu skarbowego" of the
+    // VAT-7 group, the dialog left by a click on "Drukuj": a bare sign is
+    // refused there and nothing prints, a third place is refused at its key.
+    void taxOfficeAmountTypedAndLeftByAClick()
+    {
+        std::unique_ptr<TForm_druk> d;
+        const QString blad = vimo::testing::sprawdzKwotyWpisane(QStringLiteral("VAT-7"), [&d] {
+            d = std::make_unique<TForm_druk>(nullptr);
+            d->paramwe = QStringLiteral("V");
+            d->show();
+            d->RB_V7_przelew->setChecked(true);
+            d->CE_kwota_vat7->ustawKwote(Money());
+            TForm_druk *o = d.get();
+            return vimo::testing::EkranKwoty{o->CE_kwota_vat7, o->Button_drukuj, Money(), [o] {
+                                                 return o->retval.drukuj ? std::optional<Money>(o->retval.kwota_v7)
+                                                                         : std::nullopt;
+                                             }};
+        });
+        QVERIFY2(blad.isEmpty(), qPrintable(blad));
     }
 
     void declarationKindsShowTheirGroups_data()

@@ -257,7 +257,7 @@ private slots:
         };
         for (const auto &k : kwoty) {
             e->PageControl->setCurrentIndex(k.zakladka);
-            dialogi::PoleKwoty *pole = e->CE[k.pole];
+            kwoty::PoleKwoty *pole = e->CE[k.pole];
             pole->setFocus(Qt::TabFocusReason);
             QTRY_VERIFY2(pole->hasFocus(), k.pole);
             pole->selectAll();
@@ -525,7 +525,7 @@ private slots:
         naModalnym<QDialog>([&](QDialog *d) {
             for (QLabel *l : d->findChildren<QLabel *>())
                 wiersze << l->text();
-            auto *c = d->findChild<dialogi::PoleKwoty *>(QStringLiteral("CE_czesc"));
+            auto *c = d->findChild<kwoty::PoleKwoty *>(QStringLiteral("CE_czesc"));
             wiersze << c->text();
             c->ustawKwote(zl("900"));
             d->accept();

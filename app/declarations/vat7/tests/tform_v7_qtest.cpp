@@ -25,7 +25,7 @@
 using vimo::vat7::TForm_V7;
 
 using vimo::dialogi::PoleDaty;
-using vimo::dialogi::PoleKwoty;
+using vimo::kwoty::PoleKwoty;
 
 using namespace vimo;
 

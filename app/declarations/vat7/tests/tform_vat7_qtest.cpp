@@ -34,7 +34,7 @@
 using vimo::vat7::TForm_V7;
 using vimo::vat7::show_vat7_declarations;
 
-using vimo::dialogi::PoleKwoty;
+using vimo::kwoty::PoleKwoty;
 
 using namespace vimo;
 
@@ -354,6 +354,14 @@ private slots:
         m_ekran->odswiez(id);
         m_ekran->Grid->setCurrentCell(0, 0);
         QCOMPARE(m_ekran->Grid->item(0, 1)->text(), QStringLiteral("Błąd potwierdzenia – ") + powod);
+        // On a screen 1280 wide the note gives no column the push off it:
+        // the status is read whole, the note whole in the cell's hint.
+        m_ekran->resize(1260, 700);
+        QTRY_COMPARE(m_ekran->width(), 1260);
+        const QString poza = testy::kolumnyWWidoku(m_ekran->Grid, {"Data wysłania", "e-Deklaracja", "DE"}, 0,
+                                                    QStringLiteral("Błąd potwierdzenia"));
+        QVERIFY2(poza.isEmpty(), qPrintable(poza));
+        vimo::testing::zrzutOkna(m_ekran, "vat7_lista_odrzucona");
         QVERIFY(m_ekran->Button_upo->isVisibleTo(m_ekran));
         // shown as the accepted receipt's fields are, with its reasons
         QString tytul;
@@ -379,7 +387,7 @@ private slots:
         wybierzPanel(1);
         klawisz(m_ekran->Grid, Qt::Key_F4);
         QVERIFY(m_ekran->wEdycji());
-        dialogi::PoleKwoty *kasy = m_ekran->arkusz()->pole(QStringLiteral("e_kasy_odl"));
+        kwoty::PoleKwoty *kasy = m_ekran->arkusz()->pole(QStringLiteral("e_kasy_odl"));
         kasy->ustawKwote(testy::kwota("50"));
         // another station saved and locked the row meanwhile
         m_b->f.execute("UPDATE vat7 SET status=8");

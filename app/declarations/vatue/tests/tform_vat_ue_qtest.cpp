@@ -106,6 +106,12 @@ private slots:
         m_ekran->odswiez(id);
         m_ekran->Grid->setCurrentCell(0, 0);
         QCOMPARE(m_ekran->Grid->item(0, 1)->text(), QStringLiteral("Błąd potwierdzenia – ") + powod);
+        // the note gives no column the push off a screen 1280 wide
+        m_ekran->resize(1260, 700);
+        QTRY_COMPARE(m_ekran->width(), 1260);
+        const QString poza = testy::kolumnyWWidoku(m_ekran->Grid, {"Data wysłania", "e-Deklaracja"}, 0,
+                                                    QStringLiteral("Błąd potwierdzenia"));
+        QVERIFY2(poza.isEmpty(), qPrintable(poza));
         QVERIFY(m_ekran->Button_upo->isVisibleTo(m_ekran));
         // shown as the accepted receipt's fields are, with its reasons
         QString tytul;

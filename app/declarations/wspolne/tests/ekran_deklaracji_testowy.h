@@ -8,14 +8,40 @@
 
 #include "okna_testowe.h"
 
+#include <QHeaderView>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QTableWidget>
 #include <QTest>
 #include <QWidget>
 
 #include <memory>
 
 namespace vimo::testy {
+
+// Empty when the columns headed `naglowki` lie whole within the table's
+// view (not scrolled) and the status cell (`wiersz`, 1) reads its status
+// whole with the whole text as its hint; else what is not so.
+inline QString kolumnyWWidoku(const QTableWidget *g, const QStringList &naglowki, int wiersz,
+                              const QString &status)
+{
+    const QTableWidgetItem *it = g->item(wiersz, 1);
+    if (!it || it->toolTip() != it->text())
+        return QStringLiteral("the status cell's hint is \"%1\"").arg(it ? it->toolTip() : QString());
+    if (g->columnWidth(1) < g->fontMetrics().horizontalAdvance(status))
+        return QStringLiteral("the status column is %1 wide for \"%2\"").arg(g->columnWidth(1)).arg(status);
+    for (int c = 0; c < g->columnCount(); ++c) {
+        const QString n = g->horizontalHeaderItem(c)->text();
+        if (naglowki.contains(n) && g->columnViewportPosition(c) + g->columnWidth(c) > g->viewport()->width())
+            return QStringLiteral("%1 at %2+%3 of %4")
+                .arg(n)
+                .arg(g->columnViewportPosition(c))
+                .arg(g->columnWidth(c))
+                .arg(g->viewport()->width());
+    }
+    return {};
+}
 
 template<class Ekran>
 class EkranDeklaracji

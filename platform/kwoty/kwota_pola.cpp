@@ -1,8 +1,10 @@
 #include "kwota_pola.h"
 
-#include <tdm.h>
+#include <algorithm>
+#include <string>
 
-namespace vimo::dialogi {
+
+namespace vimo::kwoty {
 
 namespace {
 
@@ -59,26 +61,40 @@ OdczytKwoty czytajKwote(QStringView tekst, const ZakresKwoty &zakres)
     Money m = Money::fromRaw(minus ? -surowa : surowa);
     StanKwoty stan = StanKwoty::Dobra;
     if (cyfryUlamka > zakres.miejsca) {
-        m = Tdm::myround(m, int8_t(zakres.miejsca));
-        if (zakres.nadmiar == ZakresKwoty::Nadmiar::Odrzuc)
-            stan = StanKwoty::ZaDuzoMiejsc;
+        // what the program would keep of it, for a caller that still asks
+        m = m.rounded(zakres.miejsca).value_or(m);
+        stan = StanKwoty::ZaDuzoMiejsc;
     }
     if (stan == StanKwoty::Dobra && (m < zakres.od || m > zakres.do_))
         stan = StanKwoty::PozaZakresem;
     return {stan, m};
 }
 
-QString maskaKwoty(int miejsca)
+QString tekstKwoty(Money m, int miejsca, bool odstepy)
 {
-    if (miejsca <= 0)
-        return QStringLiteral(",0;-,0");
-    const QString d = QStringLiteral(",0.") + QString(miejsca, u'0');
-    return d + QStringLiteral(";-") + d;
+    miejsca = std::clamp(miejsca, 0, 4);
+    const Money r = m.rounded(miejsca).value_or(m);
+    // "-1234.56": the digits of the magnitude, the point before the places
+    std::string cyfry = r.abs().toString(miejsca);
+    const std::size_t kropka = cyfry.find('.');
+    const std::string calosc = cyfry.substr(0, kropka);
+    QString t;
+    for (std::size_t i = 0; i < calosc.size(); ++i) {
+        if (odstepy && i > 0 && (calosc.size() - i) % 3 == 0)
+            t += u' ';
+        t += QChar(calosc[i]);
+    }
+    if (kropka != std::string::npos)
+        t += u',' + QString::fromStdString(cyfry.substr(kropka + 1));
+    if (r.isNegative())
+        t.prepend(u'-');
+    return t;
 }
 
 QString komunikatKwoty(StanKwoty stan, const ZakresKwoty &zakres)
 {
     switch (stan) {
+    case StanKwoty::Niepelna:
     case StanKwoty::Bledna:
         return QStringLiteral("Nieprawidłowa kwota");
     case StanKwoty::ZaDuzoMiejsc:
@@ -88,13 +104,17 @@ QString komunikatKwoty(StanKwoty stan, const ZakresKwoty &zakres)
             .arg(zakres.miejsca)
             .arg(zakres.miejsca == 1 ? QStringLiteral("miejsce") : QStringLiteral("miejsca"));
     case StanKwoty::PozaZakresem: {
-        const QString m = maskaKwoty(zakres.miejsca);
         return QStringLiteral("Kwota spoza zakresu od %1 do %2")
-            .arg(Tdm::myformatcurr(m, zakres.od), Tdm::myformatcurr(m, zakres.do_));
+            .arg(tekstKwoty(zakres.od, zakres.miejsca), tekstKwoty(zakres.do_, zakres.miejsca));
     }
     default:
         return QString();
     }
 }
 
-} // namespace vimo::dialogi
+QString komunikatZnaku(QChar znak)
+{
+    return QStringLiteral("Niedozwolony znak „%1”").arg(znak);
+}
+
+} // namespace vimo::kwoty

@@ -7,29 +7,25 @@
 
 #include <algorithm>
 
-namespace vimo::dialogi {
+namespace vimo::kwoty {
 
-// What an amount field accepts: its bounds, its decimal places and what a
-// place beyond them means. The book's columns take -9 999 999 to
-// 99 999 999 with two places; a field that rounds instead of refusing the
-// extra place says so.
+// What an amount field accepts: its bounds and its decimal places. The
+// book's columns take -9 999 999 to 99 999 999 with two places. A place
+// beyond them is refused in every field, never dropped or rounded: the same
+// keys make the same amount wherever they are typed.
 struct ZakresKwoty
 {
-    enum class Nadmiar { Odrzuc, Zaokraglij };
-
     Money od = Money::fromUnits(-9999999);
     Money do_ = Money::fromUnits(99999999);
     int miejsca = 2;  // 0..4
-    Nadmiar nadmiar = Nadmiar::Odrzuc;
 
     // The book's amount columns, and the narrower net columns of the rate
     // rows (-7 999 999 to 79 999 999).
     static ZakresKwoty ksiegi() { return {}; }
     static ZakresKwoty nettoKsiegi() { return {Money::fromUnits(-7999999), Money::fromUnits(79999999)}; }
-    static ZakresKwoty od_do(int64_t od, int64_t do_, int miejsca = 2,
-                             Nadmiar nadmiar = Nadmiar::Odrzuc)
+    static ZakresKwoty od_do(int64_t od, int64_t do_, int miejsca = 2)
     {
-        return {Money::fromUnits(od), Money::fromUnits(do_), miejsca, nadmiar};
+        return {Money::fromUnits(od), Money::fromUnits(do_), miejsca};
     }
 
     // The bounds within what an amount column holds (kAmountColumn): no
@@ -45,10 +41,10 @@ struct ZakresKwoty
 
 enum class StanKwoty {
     Pusta,         // nothing typed: zero
-    Niepelna,      // a bare sign or separator, still being typed: zero
+    Niepelna,      // a bare sign or separator: still being typed, no amount
     Dobra,
-    Bledna,        // not an amount: zero
-    ZaDuzoMiejsc,  // more places than the field has (the value rounded)
+    Bledna,        // not an amount
+    ZaDuzoMiejsc,  // more places than the field has
     PozaZakresem,  // an amount outside the bounds (the value as typed)
 };
 
@@ -64,10 +60,16 @@ struct OdczytKwoty
 // ignored ("1 234,56"), an optional sign, at most four places.
 OdczytKwoty czytajKwote(QStringView tekst, const ZakresKwoty &zakres);
 
-// Why a typed amount is refused, in the program's words; empty when it is not.
+// Why a typed amount is refused, in the program's words; empty when it is
+// taken (blank or an amount). A bare sign is no amount: "Nieprawidłowa kwota".
 QString komunikatKwoty(StanKwoty stan, const ZakresKwoty &zakres);
+// Why a key typed is refused when it is no digit, sign, separator or blank:
+// "Niedozwolony znak „x”".
+QString komunikatZnaku(QChar znak);
 
-// The display pattern of a field with `miejsca` places: ",0.00;-,0.00" for two.
-QString maskaKwoty(int miejsca);
+// The amount as the screens show it, `miejsca` places after a decimal
+// comma, rounded half away from zero: "-1 234,56" with a blank between the
+// thousands, "-1234,56" without.
+QString tekstKwoty(Money m, int miejsca, bool odstepy = true);
 
-} // namespace vimo::dialogi
+} // namespace vimo::kwoty

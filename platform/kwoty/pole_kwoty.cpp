@@ -1,0 +1,308 @@
+#include "pole_kwoty.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QToolTip>
+#include <QValidator>
+
+namespace vimo::kwoty {
+
+namespace {
+
+class WalidatorKwoty : public QValidator
+{
+public:
+    explicit WalidatorKwoty(const PoleKwoty *pole) : QValidator(const_cast<PoleKwoty *>(pole)), m_pole(pole) {}
+
+    State validate(QString &tekst, int &) const override
+    {
+        const ZakresKwoty &z = m_pole->zakres();
+        const OdczytKwoty o = czytajKwote(tekst, z);
+        switch (o.stan) {
+        case StanKwoty::Pusta:
+        case StanKwoty::Dobra:
+            return Acceptable;
+        case StanKwoty::Niepelna:
+            // A minus where no amount below zero is taken leads nowhere.
+            return tekst.contains(u'-') && z.od >= Money() ? Invalid : Intermediate;
+        case StanKwoty::PozaZakresem:
+            return mozeDojscDoZakresu(o.kwota, z) ? Intermediate : Invalid;
+        case StanKwoty::ZaDuzoMiejsc:
+        case StanKwoty::Bledna:
+            break;
+        }
+        return Invalid;
+    }
+
+    // No fixup: a bare sign left behind is refused as it stands, never made
+    // into 0.
+
+    // More digits make a number larger in magnitude: a value short of a
+    // bound that lies further from zero may still get there.
+    static bool mozeDojscDoZakresu(Money m, const ZakresKwoty &z)
+    {
+        if (m < z.od)
+            return z.od > Money() && !m.isNegative();
+        return z.do_ < Money() && !(m > Money());
+    }
+
+private:
+    const PoleKwoty *m_pole;
+};
+
+bool znakKwoty(QChar c)
+{
+    return c.isDigit() || c == u',' || c == u'.' || c == u'-' || c == u'+' || c == u' ' || c == QChar(0xA0);
+}
+
+// A key a window may act on before the field sees it (Enter, PgDn, a
+// function key, Ctrl or Alt with a key: a window's filter, a shortcut, its
+// key handler), not the field's own editing keys (copy, paste, undo).
+bool kluczOkna(const QKeyEvent *e)
+{
+    const int k = e->key();
+    if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_PageDown || k == Qt::Key_PageUp)
+        return true;
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F35)
+        return true;
+    if (k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Shift || k == Qt::Key_Meta
+        || k == Qt::Key_AltGr)
+        return false;
+    if (e->modifiers() & Qt::AltModifier)
+        return true;
+    if (!(e->modifiers() & Qt::ControlModifier))
+        return false;
+    for (const auto wlasny : {QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo,
+                              QKeySequence::Redo, QKeySequence::SelectAll})
+        if (e->matches(wlasny))
+            return false;
+    // Ctrl with an arrow, Home, End, Backspace or Delete moves or erases
+    // within the field.
+    return !(k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Home || k == Qt::Key_End
+             || k == Qt::Key_Backspace || k == Qt::Key_Delete || k == Qt::Key_Up || k == Qt::Key_Down);
+}
+
+// Takes, before anyone sees it, the event that would act on an amount that
+// was refused: the press of a window's key that comes after its shortcut
+// check, or the release of the click that left the field (a button acts on
+// its release). Gone at the next turn of the event loop if none comes.
+class Zjadacz : public QObject
+{
+public:
+    Zjadacz(QEvent::Type typ, int klawisz) : QObject(qApp), m_typ(typ), m_klawisz(klawisz)
+    {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(0, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        // the window's own copy of a click goes on to the widget under it:
+        // that one is taken, so that a button pressed comes up
+        if (e->type() != m_typ || !o->isWidgetType())
+            return false;
+        if (m_typ == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() != m_klawisz)
+            return false;
+        qApp->removeEventFilter(this);
+        deleteLater();
+        // the button pressed comes up without acting
+        if (auto *b = qobject_cast<QAbstractButton *>(o))
+            b->setDown(false);
+        e->accept();
+        return true;
+    }
+
+private:
+    QEvent::Type m_typ;
+    int m_klawisz;
+};
+
+} // namespace
+
+PoleKwoty::PoleKwoty(QWidget *rodzic, const ZakresKwoty &zakres) : QLineEdit(rodzic), m_zakres(zakres.wKolumnie())
+{
+    setAlignment(Qt::AlignRight);
+    setValidator(new WalidatorKwoty(this));
+    // Left, the amount typed reads as every amount around it, "1 234,56",
+    // not as typed, "1234,5". Connected first, so that the screen's own
+    // handlers see the field as it stays.
+    connect(this, &QLineEdit::editingFinished, this, &PoleKwoty::pokazWzorem);
+}
+
+PoleKwoty::PoleKwoty(const QString &nazwa, const ZakresKwoty &zakres, QWidget *rodzic) : PoleKwoty(rodzic, zakres)
+{
+    setObjectName(nazwa);
+}
+
+void PoleKwoty::pokazWzorem()
+{
+    if (odczyt().stan != StanKwoty::Dobra)
+        return;
+    const QString t = tekstKwoty(kwota());
+    if (t != text())
+        setText(t);
+}
+
+OdczytKwoty PoleKwoty::odczyt() const
+{
+    return czytajKwote(text(), m_zakres);
+}
+
+Money PoleKwoty::kwota() const
+{
+    const OdczytKwoty o = odczyt();
+    switch (o.stan) {
+    case StanKwoty::Dobra:
+    case StanKwoty::ZaDuzoMiejsc:
+    case StanKwoty::PozaZakresem:
+        return o.kwota;
+    default:
+        return Money();
+    }
+}
+
+QString PoleKwoty::tekstKwoty(Money m) const
+{
+    return kwoty::tekstKwoty(m, m_zakres.miejsca, m_odstepy);
+}
+
+void PoleKwoty::ustawKwote(Money m)
+{
+    setText(tekstKwoty(m));
+}
+
+void PoleKwoty::ustawZakres(const ZakresKwoty &zakres)
+{
+    m_zakres = zakres.wKolumnie();
+}
+
+void PoleKwoty::odrzuc(const QString &powod)
+{
+    QToolTip::showText(mapToGlobal(rect().bottomLeft()), powod, this);
+    emit odrzucono(powod);
+}
+
+bool PoleKwoty::nieczytelna() const
+{
+    const StanKwoty s = odczyt().stan;
+    return s == StanKwoty::Niepelna || s == StanKwoty::Bledna;
+}
+
+bool PoleKwoty::przyjmij()
+{
+    const OdczytKwoty o = odczyt();
+    if (o.stan == StanKwoty::Pusta || o.stan == StanKwoty::Dobra)
+        return true;
+    if (isVisible() && isEnabled()) {
+        window()->activateWindow();
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
+    }
+    odrzuc(komunikatKwoty(o.stan, m_zakres));
+    return false;
+}
+
+bool PoleKwoty::event(QEvent *e)
+{
+    // The shortcut check reaches the focused field before the press goes
+    // to anyone, the window's own filters included.
+    if (e->type() == QEvent::ShortcutOverride && !isReadOnly() && kluczOkna(static_cast<QKeyEvent *>(e))
+        && nieczytelna() && !przyjmij()) {
+        new Zjadacz(QEvent::KeyPress, static_cast<QKeyEvent *>(e)->key());
+        e->accept();
+        return true;
+    }
+    return QLineEdit::event(e);
+}
+
+void PoleKwoty::keyPressEvent(QKeyEvent *e)
+{
+    // What the keystroke would make of the text, to say why it is refused.
+    const QString znak = e->text();
+    if (!isReadOnly() && znak.size() == 1 && znak.at(0).isPrint()
+        && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        QString t = text();
+        int poz = cursorPosition();
+        if (hasSelectedText()) {
+            poz = selectionStart();
+            t.remove(poz, selectedText().size());
+        }
+        t.insert(poz, znak);
+        int p = 0;
+        if (validator()->validate(t, p) == QValidator::Invalid) {
+            const OdczytKwoty o = czytajKwote(t, m_zakres);
+            QString powod;
+            if (!znakKwoty(znak.at(0)))
+                powod = komunikatZnaku(znak.at(0));
+            else if (o.stan == StanKwoty::Niepelna)
+                // a minus where the field takes nothing below zero
+                powod = komunikatKwoty(StanKwoty::PozaZakresem, m_zakres);
+            else
+                powod = komunikatKwoty(o.stan, m_zakres);
+            odrzuc(powod);
+        }
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void PoleKwoty::focusInEvent(QFocusEvent *e)
+{
+    QLineEdit::focusInEvent(e);
+    // The click places the cursor after this, so the selection follows once
+    // the click is over.
+    if (e->reason() == Qt::MouseFocusReason)
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus() && !hasSelectedText())
+                selectAll();
+        });
+}
+
+void PoleKwoty::focusOutEvent(QFocusEvent *e)
+{
+    QLineEdit::focusOutEvent(e);
+    // Left for another field or a button of the window: what cannot be read
+    // is refused and the field gets the focus back. A window gone or another
+    // one in front (a message, a menu) is no leaving.
+    const Qt::FocusReason r = e->reason();
+    if (isReadOnly() || !isVisible()
+        || (r != Qt::MouseFocusReason && r != Qt::TabFocusReason && r != Qt::BacktabFocusReason
+            && r != Qt::OtherFocusReason))
+        return;
+    if (!nieczytelna())
+        return;
+    if (r == Qt::MouseFocusReason && QApplication::mouseButtons() != Qt::NoButton)
+        new Zjadacz(QEvent::MouseButtonRelease, 0);
+    const QString powod = komunikatKwoty(odczyt().stan, m_zakres);
+    emit odrzucono(powod);
+    wrocPoWyjsciu(powod);
+}
+
+void PoleKwoty::wrocPoWyjsciu(const QString &powod)
+{
+    // The reason is shown once the focus is back: a hint shown before would
+    // go with the focus coming back.
+    QTimer::singleShot(0, this, [pole = QPointer<PoleKwoty>(this), powod] {
+        if (!pole || !pole->isVisible() || !pole->isEnabled())
+            return;
+        pole->window()->activateWindow();
+        pole->setFocus(Qt::OtherFocusReason);
+        pole->selectAll();
+        QToolTip::showText(pole->mapToGlobal(pole->rect().bottomLeft()), powod, pole);
+    });
+}
+
+bool PoleKwoty::focusNextPrevChild(bool dalej)
+{
+    // Tab with what cannot be read: refused at once, the focus stays.
+    if (!isReadOnly() && nieczytelna() && !przyjmij())
+        return true;
+    return QLineEdit::focusNextPrevChild(dalej);
+}
+
+} // namespace vimo::kwoty

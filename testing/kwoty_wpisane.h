@@ -1,0 +1,150 @@
+#pragma once
+
+// One table of amounts typed over the amount fields of both programs: the
+// same keys give the same amount in every field, what cannot be read is
+// refused with its reason and never taken as 0, and the field is left by a
+// mouse click on what the screen does next (print, sign, another cell).
+
+#include <kwota_pola.h>
+#include <pole_kwoty.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QScreen>
+#include <QToolTip>
+#include <QSignalSpy>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vimo::testing {
+
+struct KwotaWpisana
+{
+    const char *opis;
+    QString klawisze;   // typed over the field's whole text
+    QString tekst;      // what the field shows once left
+    QString kwota;      // what the screen takes ("1234.56"); empty: nothing, refused on leaving
+    QStringList powody; // the refusals said, in their order
+    // Where the field takes nothing below zero (and holds 0,00 before), the
+    // minus is refused at its key with the field's bounds: what it shows and
+    // takes then.
+    bool minus = false;
+    QString tekstBezUjemnych = {};
+    QString kwotaBezUjemnych = {};
+};
+
+inline std::vector<KwotaWpisana> kwotyWpisane()
+{
+    const QString miejsca = QStringLiteral("Najwyżej 2 miejsca po przecinku");
+    const QString zla = QStringLiteral("Nieprawidłowa kwota");
+    return {
+        {"thousands with blanks", QStringLiteral("1 234,56"), QStringLiteral("1 234,56"), QStringLiteral("1234.56"), {}},
+        {"the keypad's point", QStringLiteral("1234.56"), QStringLiteral("1 234,56"), QStringLiteral("1234.56"), {}},
+        {"a third place refused at its key", QStringLiteral("12,345"), QStringLiteral("12,34"),
+         QStringLiteral("12.34"), {miejsca}},
+        {"a bare minus", QStringLiteral("-"), QStringLiteral("-"), QString(), {zla}, true, QStringLiteral("0,00"),
+         QStringLiteral("0")},
+        {"a bare comma", QStringLiteral(","), QStringLiteral(","), QString(), {zla}},
+        {"a grosz below zero", QStringLiteral("-0,01"), QStringLiteral("-0,01"), QStringLiteral("-0.01"), {}, true,
+         QStringLiteral("0,01"), QStringLiteral("0.01")},
+        // the second point, then each digit a third place
+        {"a date", QStringLiteral("18.12.2026"), QStringLiteral("18,12"), QStringLiteral("18.12"),
+         {zla, miejsca, miejsca, miejsca, miejsca}},
+    };
+}
+
+// Types each row into `pole` and leaves it by a click on `klik`. `przed`
+// makes the screen ready for a row (a dialog anew) and gives the field and
+// what to click; `trzymana` is the amount the screen holds before the keys,
+// `wziete` what it took after the click (nullopt: nothing). A row refused
+// on leaving is then typed over with "5" and clicked again: the screen
+// takes 5,00. Empty when all holds, else what did not, naming the row.
+struct EkranKwoty
+{
+    kwoty::PoleKwoty *pole = nullptr;
+    QWidget *klik = nullptr;
+    Money trzymana;
+    std::function<std::optional<Money>()> wziete;
+};
+
+inline QString sprawdzKwotyWpisane(const QString &nazwa, const std::function<EkranKwoty()> &przed)
+{
+    const auto czekaj = [](const std::function<bool()> &warunek) { return QTest::qWaitFor(warunek, 5000); };
+    for (const KwotaWpisana &w : kwotyWpisane()) {
+        const QString gdzie = nazwa + QStringLiteral(", ") + QString::fromUtf8(w.opis) + QStringLiteral(": ");
+        EkranKwoty e = przed();
+        kwoty::PoleKwoty *p = e.pole;
+        const bool bezMinusa = w.minus && p->zakres().od >= Money();
+        const QString tekst = bezMinusa ? w.tekstBezUjemnych : w.tekst;
+        const QString kwota = bezMinusa ? w.kwotaBezUjemnych : w.kwota;
+        const QStringList powody =
+            bezMinusa ? QStringList{kwoty::komunikatKwoty(kwoty::StanKwoty::PozaZakresem, p->zakres())} : w.powody;
+        p->window()->activateWindow();
+        p->setFocus(Qt::TabFocusReason);
+        if (!czekaj([p] { return p->hasFocus(); }))
+            return gdzie + QStringLiteral("the field never got the focus");
+        p->selectAll();
+        QSignalSpy odrzucenia(p, &kwoty::PoleKwoty::odrzucono);
+        QTest::keyClicks(p, w.klawisze);
+        // through the window, as the window system delivers a click: the
+        // window gets it first and passes it on to the widget under it
+        const auto kliknij = [&e] {
+            QWidget *okno = e.klik->window();
+            QTest::mouseClick(okno->windowHandle(), Qt::LeftButton, {},
+                              e.klik->mapTo(okno, e.klik->rect().center()));
+        };
+        kliknij();
+        QStringList said;
+        const auto zebrane = [&] {
+            said.clear();
+            for (const QList<QVariant> &a : odrzucenia)
+                said << a.at(0).toString();
+            return said;
+        };
+        if (kwota.isEmpty()) {
+            if (!czekaj([p] { return p->hasFocus(); }))
+                return gdzie + QStringLiteral("the focus did not come back to the field");
+            // the reason stays in sight beside the field the focus is back in
+            if (!czekaj([&] { return QToolTip::isVisible() && QToolTip::text() == powody.value(0); }))
+                return gdzie + QStringLiteral("\"%1\" is not shown beside the field (%2)")
+                                   .arg(powody.value(0), QToolTip::isVisible() ? QToolTip::text() : QStringLiteral("none"));
+            if (const auto *b = qobject_cast<const QAbstractButton *>(e.klik); b && b->isDown())
+                return gdzie + QStringLiteral("the button clicked stays pressed");
+            // for a look by eye: the screen with the refusal beside the field
+            if (const QByteArray zrzuty = qgetenv("VIMO_ZRZUTY"); !zrzuty.isEmpty() && w.klawisze == u",")
+                if (QScreen *s = p->screen())
+                    s->grabWindow(0).save(QString::fromLocal8Bit(zrzuty) + QStringLiteral("/kwota_") + nazwa
+                                          + QStringLiteral("_odmowa.png"));
+            if (p->text() != tekst)
+                return gdzie + QStringLiteral("shows \"%1\", not \"%2\"").arg(p->text(), tekst);
+            if (const auto t = e.wziete(); t && *t != e.trzymana)
+                return gdzie + QStringLiteral("the screen took %1").arg(QString::fromStdString(t->toString(2)));
+            if (zebrane() != powody)
+                return gdzie + QStringLiteral("said [%1], not [%2]").arg(said.join(u'|'), powody.join(u'|'));
+            // what the bookkeeper does next: the amount typed anew is taken
+            QTest::keyClicks(p, QStringLiteral("5"));
+            kliknij();
+            if (!czekaj([&] { return e.wziete() == std::optional<Money>(Money::fromUnits(5)); }))
+                return gdzie + QStringLiteral("5 typed after the refusal was not taken");
+            continue;
+        }
+        const Money m = *Money::parse(kwota.toStdString());
+        if (!czekaj([&] { return e.wziete() == std::optional<Money>(m); })) {
+            const auto t = e.wziete();
+            return gdzie + QStringLiteral("the screen took %1, not %2")
+                               .arg(t ? QString::fromStdString(t->toString(2)) : QStringLiteral("nothing"), kwota);
+        }
+        if (p->text() != tekst)
+            return gdzie + QStringLiteral("shows \"%1\", not \"%2\"").arg(p->text(), tekst);
+        if (zebrane() != powody)
+            return gdzie + QStringLiteral("said [%1], not [%2]").arg(said.join(u'|'), powody.join(u'|'));
+    }
+    return {};
+}
+
+} // namespace vimo::testing
