@@ -104,14 +104,20 @@ QString bladOdtworzenia(const std::exception &e, const QString &plikKopii)
 // Its output comes to the same verdict as the services manager's.
 void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, const QString &plikKopii, const QString &cel)
 {
-    // A run that says nothing for this long has stopped: every table, every
-    // ten thousand records and every index it builds are a line.
+    // A run that says nothing for this long has stopped: every table and
+    // every index it builds are a line.
     constexpr qint64 kCiszaMs = 10 * 60 * 1000;
     // The tool's question for another volume and what follows it are its
     // dialogue with a console (in this process it goes to the terminal,
     // never into the service's output): the run ended where the output did.
-    constexpr std::string_view kPytanie = "Done with volume";
+    const QByteArray kPytanie = QByteArrayLiteral("Done with volume");
 
+    // A lock folder of its own: a tool that dies holding a lock of the
+    // engine's shared memory would leave it held for every later
+    // attachment of this program. Nothing else has the new file open.
+    QTemporaryDir blokady;
+    if (!blokady.isValid())
+        throw std::runtime_error("Nie można utworzyć foldera tymczasowego (" + blokady.errorString().toStdString() + ")");
     QProcess gbak;
     // Credentials through the environment, which only this user can read,
     // never the argument list.
@@ -121,12 +127,6 @@ void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, cons
         env.remove(QStringLiteral("ISC_PASSWORD"));
     else
         env.insert(QStringLiteral("ISC_PASSWORD"), QString::fromStdString(p.password));
-    // A lock folder of its own: a tool that dies holding a lock of the
-    // engine's shared memory would leave it held for every later
-    // attachment of this program. Nothing else has the new file open.
-    QTemporaryDir blokady;
-    if (!blokady.isValid())
-        throw std::runtime_error("Nie można utworzyć foldera tymczasowego (" + blokady.errorString().toStdString() + ")");
     env.insert(QStringLiteral("FIREBIRD_LOCK"), blokady.path());
     gbak.setProcessEnvironment(env);
     gbak.setProcessChannelMode(QProcess::MergedChannels);
@@ -144,12 +144,9 @@ void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, cons
     db::BackupToolOutput wynik(db::BackupToolOutput::Run::Restore);
     bool pytanie = false;
     const auto czytaj = [&](const QByteArray &linia) {
-        const std::string tekst = linia.toStdString();
-        if (!pytanie && tekst.find_first_not_of(" \t") != std::string::npos
-            && std::string_view(tekst).substr(tekst.find_first_not_of(" \t")).substr(0, kPytanie.size()) == kPytanie)
-            pytanie = true;
+        pytanie = pytanie || linia.trimmed().startsWith(kPytanie);
         if (!pytanie)
-            wynik.read(tekst);
+            wynik.read(linia.toStdString());
     };
     QElapsedTimer cisza;
     cisza.start();
