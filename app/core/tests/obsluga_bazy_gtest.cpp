@@ -5,6 +5,7 @@
 #include "tdm.h"
 
 #include <vimo/db/testing/dbtest.h>
+#include <w_terminie.h>
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -306,14 +309,18 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
         f.write(k->tresc);
         f.close();
         const QString cel = OdtworzenieBazy::cel(dane.baza, plik);
-        WynikObslugi w;
-        if (k->przerwij) {
-            Przerywacz przerywacz(cel);
-            w = OdtworzenieBazy::odtworz(dane, plik, cel);
-            EXPECT_EQ(przerywacz.czekal(), std::string());
-        } else {
-            w = OdtworzenieBazy::odtworz(dane, plik, cel);
-        }
+        // A tool that hangs (on a lock a crashed one left held) fails here.
+        const auto wynik = std::make_shared<WynikObslugi>();
+        ASSERT_TRUE(vimo::testing::wTerminie(std::string("restore of ") + k->nazwa, std::chrono::seconds(90),
+                                             [wynik, d = dane, plik, cel, przerwij = k->przerwij] {
+                                                 std::optional<Przerywacz> przerywacz;
+                                                 if (przerwij)
+                                                     przerywacz.emplace(cel);
+                                                 *wynik = OdtworzenieBazy::odtworz(d, plik, cel);
+                                                 if (przerywacz)
+                                                     EXPECT_EQ(przerywacz->czekal(), std::string());
+                                             }));
+        const WynikObslugi &w = *wynik;
         EXPECT_FALSE(w.ok);
         EXPECT_EQ(w.tytul, QStringLiteral("BŁĄD"));
         EXPECT_EQ(w.tekst, QStringLiteral("Wystąpił błąd."));
@@ -337,6 +344,12 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
     const QString dobryCel = OdtworzenieBazy::cel(dane.baza, p.firmy);
     const WynikObslugi r = OdtworzenieBazy::odtworz(dane, p.firmy, dobryCel);
     ASSERT_TRUE(r.ok) << r.blad.toStdString();
+    // It opens in this process, whose engine the crashed tool did not touch.
+    vdb::ConnectParams pc = bazaFirmy.params();
+    pc.database = QFile::encodeName(dobryCel).toStdString();
+    vdb::Connection c(pc);
+    c.open();
+    EXPECT_EQ(c.queryValue("SELECT COUNT(*) FROM firma_t").toInt(), 120);
 }
 
 TEST_F(ObslugaBazyTest, FailedCopyRecordsNothingAndLeavesNoFile)
