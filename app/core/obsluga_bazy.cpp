@@ -150,17 +150,25 @@ void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, cons
     };
     QElapsedTimer cisza;
     cisza.start();
+    qint64 reszta = 0;
     while (gbak.state() != QProcess::NotRunning) {
-        if (gbak.waitForReadyRead(1000)) {
+        // (What came while it waited for the end counts too; the start of
+        // a line left unread does not.)
+        const bool nowe = gbak.waitForReadyRead(1000) || gbak.bytesAvailable() > reszta;
+        while (gbak.canReadLine())
+            czytaj(gbak.readLine());
+        reszta = gbak.bytesAvailable();
+        if (nowe) {
             cisza.restart();
-            while (gbak.canReadLine())
-                czytaj(gbak.readLine());
         } else if (gbak.state() != QProcess::NotRunning && cisza.hasExpired(kCiszaMs)) {
             gbak.kill();
             gbak.waitForFinished(-1);
             throw db::DbError("the backup tool said nothing for " + std::to_string(kCiszaMs / 60000)
                                   + " minutes and was stopped; its last line: " + wynik.lastLine(),
                               0, {});
+        } else if (gbak.state() != QProcess::NotRunning) {
+            // An output closed before the end is no reason to spin.
+            gbak.waitForFinished(1000);
         }
     }
     for (const QByteArray &linia : gbak.readAll().split('\n'))
