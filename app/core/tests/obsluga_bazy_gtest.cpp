@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <poll.h>
 #include <signal.h>
@@ -54,7 +55,11 @@ QString wszystkieWiersze(const std::string &plik)
                "QUIT;\n");
     isql.closeWriteChannel();
     isql.waitForFinished(60000);
-    return QString::fromUtf8(isql.readAllStandardOutput()) + QString::fromUtf8(isql.readAllStandardError());
+    // A text blob is shown by its id, then its text: the ids are where the
+    // engine put it, which a restore chooses anew.
+    static const QRegularExpression idBloba(QStringLiteral("(?m)^(\\S+\\s+)[0-9a-f]+:[0-9a-f]+$"));
+    QString wiersze = QString::fromUtf8(isql.readAllStandardOutput()) + QString::fromUtf8(isql.readAllStandardError());
+    return wiersze.replace(idBloba, QStringLiteral("\\1<blob>"));
 }
 
 // The restore tool this process started, when one runs: 0 while none does.
@@ -237,6 +242,7 @@ TEST_F(ObslugaBazyTest, BackupOfOpenDatabasesRestoresEveryRowAndIsRecorded)
     const QString przed = wszystkieWiersze(bazaFirmy.path());
     const QString po = wszystkieWiersze(QFile::encodeName(cel).toStdString());
     EXPECT_TRUE(przed.contains(QStringLiteral("O'Brien & Syn 120 zażółć"))) << przed.left(400).toStdString();
+    EXPECT_TRUE(przed.contains(QStringLiteral("UWAGI                           <blob>\nqqq"))) << przed.left(400).toStdString();
     EXPECT_EQ(przed, po);
     // Never over an existing database.
     const WynikObslugi drugi = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
