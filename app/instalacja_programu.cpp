@@ -35,6 +35,7 @@ bool sprawdzInstalacje(QTextStream &out)
     czesc("Program", instalacja::katalogProgramow() + "/VIMO_QX_VZ", true);
     czesc("posto", instalacja::programPosto(), true);
     czesc("Biblioteka", instalacja::bibliotekaUslug(), false);
+    czesc("gbak", instalacja::programGbak(), true);
     const std::string katalog = xb::schemaDir();
     out << "Schematy: " << QString::fromStdString(katalog) << '\n';
     // What the JPK files written and read are checked against: JPK_V7 of the

@@ -4,11 +4,17 @@
 #include "tdm.h"
 #include "wynik.h"
 
+#include <instalacja.h>
 #include <vimo/db/transaction.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -90,6 +96,92 @@ QString bladOdtworzenia(const std::exception &e, const QString &plikKopii)
     return QStringLiteral("Plik kopii ") + plikKopii
            + QStringLiteral(" jest niepełny albo uszkodzony – baza nie została odtworzona i nie powstał żaden plik. (")
            + QString::fromStdString(d->text()).simplified() + QStringLiteral(")");
+}
+
+// The embedded engine's restore runs the installed tool as a program of
+// its own: on a damaged backup the tool can write over the memory of the
+// process that runs it, and the file it makes is one nothing here has open.
+// Its output comes to the same verdict as the services manager's.
+void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, const QString &plikKopii, const QString &cel)
+{
+    // A run that says nothing for this long has stopped: every table and
+    // every index it builds are a line.
+    constexpr qint64 kCiszaMs = 10 * 60 * 1000;
+    // The tool's question for another volume and what follows it are its
+    // dialogue with a console (in this process it goes to the terminal,
+    // never into the service's output): the run ended where the output did.
+    const QByteArray kPytanie = QByteArrayLiteral("Done with volume");
+
+    // A lock folder of its own: a tool that dies holding a lock of the
+    // engine's shared memory would leave it held for every later
+    // attachment of this program. Nothing else has the new file open.
+    QTemporaryDir blokady;
+    if (!blokady.isValid())
+        throw std::runtime_error("Nie można utworzyć foldera tymczasowego (" + blokady.errorString().toStdString() + ")");
+    QProcess gbak;
+    // Credentials through the environment, which only this user can read,
+    // never the argument list.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_USER"), QString::fromStdString(p.userName));
+    if (p.password.empty())
+        env.remove(QStringLiteral("ISC_PASSWORD"));
+    else
+        env.insert(QStringLiteral("ISC_PASSWORD"), QString::fromStdString(p.password));
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), blokady.path());
+    gbak.setProcessEnvironment(env);
+    gbak.setProcessChannelMode(QProcess::MergedChannels);
+    // Without a terminal the tool asks its questions on its closed input,
+    // which ends it, never on the terminal the program was started from.
+    gbak.setChildProcessModifier([] { ::setsid(); });
+    // Absolute paths: a name beginning with a dash is no switch of the tool.
+    gbak.start(narzedzie, {QStringLiteral("-c"), QStringLiteral("-v"), QFileInfo(plikKopii).absoluteFilePath(),
+                           QFileInfo(cel).absoluteFilePath()});
+    if (!gbak.waitForStarted(-1))
+        throw std::runtime_error("Nie można uruchomić programu " + narzedzie.toStdString() + " ("
+                                 + gbak.errorString().toStdString() + ")");
+    gbak.closeWriteChannel();
+
+    db::BackupToolOutput wynik(db::BackupToolOutput::Run::Restore);
+    bool pytanie = false;
+    const auto czytaj = [&](const QByteArray &linia) {
+        pytanie = pytanie || linia.trimmed().startsWith(kPytanie);
+        if (!pytanie)
+            wynik.read(linia.toStdString());
+    };
+    QElapsedTimer cisza;
+    cisza.start();
+    qint64 reszta = 0;
+    while (gbak.state() != QProcess::NotRunning) {
+        // (What came while it waited for the end counts too; the start of
+        // a line left unread does not.)
+        const bool nowe = gbak.waitForReadyRead(1000) || gbak.bytesAvailable() > reszta;
+        while (gbak.canReadLine())
+            czytaj(gbak.readLine());
+        reszta = gbak.bytesAvailable();
+        if (nowe) {
+            cisza.restart();
+        } else if (gbak.state() != QProcess::NotRunning && cisza.hasExpired(kCiszaMs)) {
+            gbak.kill();
+            gbak.waitForFinished(-1);
+            throw db::DbError("the backup tool said nothing for " + std::to_string(kCiszaMs / 60000)
+                                  + " minutes and was stopped; its last line: " + wynik.lastLine(),
+                              0, {});
+        } else if (gbak.state() != QProcess::NotRunning) {
+            // An output closed before the end is no reason to spin.
+            gbak.waitForFinished(1000);
+        }
+    }
+    for (const QByteArray &linia : gbak.readAll().split('\n'))
+        czytaj(linia);
+    if (gbak.exitStatus() == QProcess::CrashExit)
+        throw db::DbError("the backup tool ended by signal " + std::to_string(gbak.exitCode()) + "; its last line: "
+                              + wynik.lastLine(),
+                          0, {});
+    wynik.check();
+    if (gbak.exitCode() != 0)
+        throw db::DbError("the backup tool ended with code " + std::to_string(gbak.exitCode()) + "; its last line: "
+                              + wynik.lastLine(),
+                          0, {});
 }
 
 } // namespace
@@ -217,15 +309,26 @@ QString OdtworzenieBazy::zastepowany(const QString &bazaGlowna, const QString &p
 WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plikKopii, const QString &cel)
 {
     const AdresBazy a = adres_bazy(cel, dane.host);
+    // The embedded engine's restore is the installed tool's run; a server's
+    // runs in the server.
+    const QString narzedzie = QString::fromStdString(instalacja::programGbak());
+    if (a.host.empty() && !QFileInfo(narzedzie).isExecutable())
+        return blad(QStringLiteral("BŁĄD"), QStringLiteral("Odtworzenie nie może być wykonane."),
+                    QStringLiteral("Brak pliku ") + narzedzie + QStringLiteral("."), "Odtworzeniebazyzkopii#3");
     // On this machine's file system only when the embedded engine writes it.
     if (a.host.empty() && QFile::exists(cel))
         return blad(QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd."),
                     QStringLiteral("[ Plik ") + cel + QStringLiteral(" już istnieje ]"), "Odtworzeniebazyzkopii#2");
     try {
-        db::ServiceManager svc(parametry_uslug(dane, a.host));
-        svc.restore(lokalnie(plikKopii), a.plik);
+        if (a.host.empty()) {
+            odtworzProgramem(narzedzie, parametry_uslug(dane, a.host), plikKopii, cel);
+        } else {
+            db::ServiceManager svc(parametry_uslug(dane, a.host));
+            svc.restore(lokalnie(plikKopii), a.plik);
+        }
     } catch (const std::exception &e) {
-        // The service drops what it had begun; a file it could not drop goes here.
+        // The server's service drops what it had begun; the tool's half-made
+        // file, or one the service could not drop, goes here.
         if (a.host.empty())
             QFile::remove(cel);
         return blad(QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd."),

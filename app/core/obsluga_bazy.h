@@ -3,8 +3,10 @@
 // Backup, restore, housekeeping and register renumbering of the databases,
 // without widgets: the menu commands ask and show, these do the work. Every
 // database operation goes through the engine's services manager in this
-// process, so databases the embedded engine holds open can be served too.
-// Nothing here counts as done unless the service reported success.
+// process, so databases the embedded engine holds open can be served too;
+// only the restore without a server, which reads a backup nobody vouches
+// for into a new file, runs the installed tool as a program of its own.
+// Nothing here counts as done unless the service or the tool reported success.
 
 #include "tdm_types.h"
 
@@ -74,8 +76,10 @@ public:
     static QString zastepowany(const QString &bazaGlowna, const QString &plikKopii);
     // Restores into the new file; refuses an existing one. Done only when
     // the tool read the backup to its end: a backup cut short or damaged
-    // fails, in Polish, and leaves no file. The success says which file the
-    // restored one replaces.
+    // fails, in Polish, and leaves no file, also when it ends the tool's
+    // run (a crash, a run that stops saying anything). Without the tool
+    // installed nothing is begun. The success says which file the restored
+    // one replaces.
     static WynikObslugi odtworz(const rdanebazy &dane, const QString &plikKopii, const QString &cel);
 };
 

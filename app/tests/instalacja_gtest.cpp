@@ -1,6 +1,6 @@
 // The program's own lookup of its parts, run on the built program and on a
 // tree installed by `cmake --install`: posto and the e-services library
-// beside it, every schema it validates with in its data folder. No
+// beside it, the engine's backup tool, every schema it validates with in its data folder. No
 // variable points anywhere: what the program finds, it finds by itself.
 
 #include <gtest/gtest.h>
@@ -42,6 +42,7 @@ void sprawdzDrzewo(const QString &prefix)
     EXPECT_EQ(w.kod, 0) << w.tekst.toStdString();
     for (const QString &linia : {QStringLiteral("posto: ") + prefix + QStringLiteral("/bin/posto – jest"),
                                  QStringLiteral("Biblioteka: ") + prefix + QStringLiteral("/lib/libfiskwire.so – jest"),
+                                 QStringLiteral("gbak: /usr/bin/gbak – jest"),
                                  QStringLiteral("Schematy: ") + prefix + QStringLiteral("/share/vimo-qx/schematy"),
                                  QStringLiteral("jpk_v7/Schemat_JPK_V7M(2)_v1-0E.xsd – jest"),
                                  QStringLiteral("jpk_pkpir/Schemat_JPK_PKPIR(2)_v1-0.xsd – jest")})

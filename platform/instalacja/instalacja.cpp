@@ -44,6 +44,11 @@ std::string programPosto()
     return katalogProgramow() + "/posto";
 }
 
+std::string programGbak()
+{
+    return "/usr/bin/gbak";
+}
+
 std::string bibliotekaUslug()
 {
     return (std::filesystem::path(katalogProgramow()).parent_path() / "lib" / "libfiskwire.so").string();

@@ -6,7 +6,8 @@
 //   <prefix>/share/vimo-qx/schematy/catalog.xml       the official schemas
 //   <prefix>/share/vimo-qx/raporty/                   the report templates
 // Every part is found relative to the running executable; nothing is read
-// from the source tree.
+// from the source tree. The database engine's backup tool is the system's:
+//   /usr/bin/gbak                                     (package firebird3.0-utils)
 
 #include <string>
 
@@ -26,6 +27,10 @@ std::string katalogSchematow();
 
 // The sending program beside the running one.
 std::string programPosto();
+
+// The database engine's backup tool, as the engine's packages install it:
+// of the same version as the engine this program runs.
+std::string programGbak();
 
 // The e-services library posto is linked with: <bin>/../lib/libfiskwire.so
 // (posto finds it there through its run path).

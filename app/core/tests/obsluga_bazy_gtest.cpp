@@ -5,10 +5,29 @@
 #include "tdm.h"
 
 #include <vimo/db/testing/dbtest.h>
+#include <w_terminie.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace vimo;
 namespace vdb = vimo::db;
@@ -36,8 +55,91 @@ QString wszystkieWiersze(const std::string &plik)
                "QUIT;\n");
     isql.closeWriteChannel();
     isql.waitForFinished(60000);
-    return QString::fromUtf8(isql.readAllStandardOutput()) + QString::fromUtf8(isql.readAllStandardError());
+    // A text blob is shown by its id, then its text: the ids are where the
+    // engine put it, which a restore chooses anew.
+    static const QRegularExpression idBloba(QStringLiteral("(?m)^(\\S+\\s+)[0-9a-f]+:[0-9a-f]+$"));
+    QString wiersze = QString::fromUtf8(isql.readAllStandardOutput()) + QString::fromUtf8(isql.readAllStandardError());
+    return wiersze.replace(idBloba, QStringLiteral("\\1<blob>"));
 }
+
+// The restore tool this process started, when one runs: 0 while none does.
+pid_t narzedzieOdtworzenia()
+{
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        std::ifstream f("/proc/" + pid.toStdString() + "/stat");
+        std::string wiersz;
+        if (pid.toInt() <= 0 || !std::getline(f, wiersz))
+            continue;
+        // pid (name) state ppid ...
+        const size_t nawias = wiersz.rfind(')');
+        if (nawias == std::string::npos || wiersz.find("(gbak)") == std::string::npos)
+            continue;
+        char stan = 0;
+        int rodzic = 0;
+        if (std::sscanf(wiersz.c_str() + nawias + 1, " %c %d", &stan, &rodzic) == 2 && rodzic == getpid())
+            return pid.toInt();
+    }
+    return 0;
+}
+
+// Crashes the restore tool once it has made its database (SIGSEGV, as a
+// damaged backup does): the tool is stopped as soon as the file appears,
+// long before its run ends. Ends when the test has its answer or at its
+// bound, saying what it waited for.
+class Przerywacz
+{
+public:
+    explicit Przerywacz(const QString &cel)
+        : m_folder(QFile::encodeName(QFileInfo(cel).absolutePath()).toStdString()),
+          m_nazwa(QFile::encodeName(QFileInfo(cel).fileName()).toStdString()), m_watek([this] { przerwij(); })
+    {
+    }
+    ~Przerywacz()
+    {
+        m_koniec = true;
+        m_watek.join();
+    }
+    std::string czekal() const { return m_czekal; }
+
+private:
+    void przerwij()
+    {
+        const int in = inotify_init1(IN_CLOEXEC);
+        if (in < 0 || inotify_add_watch(in, m_folder.c_str(), IN_CREATE) < 0) {
+            m_czekal = "no watch of " + m_folder;
+            return;
+        }
+        const auto granica = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool jest = false;
+        while (!jest && !m_koniec) {
+            if (std::chrono::steady_clock::now() > granica) {
+                m_czekal = "the restore tool made no database " + m_nazwa;
+                break;
+            }
+            pollfd p{in, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0)
+                continue;
+            alignas(inotify_event) char bufor[4096];
+            const ssize_t n = read(in, bufor, sizeof bufor);
+            for (ssize_t i = 0; i < n;) {
+                const auto *e = reinterpret_cast<const inotify_event *>(bufor + i);
+                jest = jest || (e->len > 0 && m_nazwa == e->name);
+                i += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        }
+        close(in);
+        if (!jest)
+            return;
+        const pid_t pid = narzedzieOdtworzenia();
+        if (pid == 0 || kill(pid, SIGSEGV) != 0)
+            m_czekal = "no restore tool of this process ran when " + m_nazwa + " appeared";
+    }
+    const std::string m_folder;
+    const std::string m_nazwa;
+    std::atomic<bool> m_koniec = false;
+    std::string m_czekal;
+    std::thread m_watek;
+};
 
 class ObslugaBazyTest : public ::testing::Test
 {
@@ -140,6 +242,7 @@ TEST_F(ObslugaBazyTest, BackupOfOpenDatabasesRestoresEveryRowAndIsRecorded)
     const QString przed = wszystkieWiersze(bazaFirmy.path());
     const QString po = wszystkieWiersze(QFile::encodeName(cel).toStdString());
     EXPECT_TRUE(przed.contains(QStringLiteral("O'Brien & Syn 120 zażółć"))) << przed.left(400).toStdString();
+    EXPECT_TRUE(przed.contains(QStringLiteral("UWAGI                           <blob>\nqqq"))) << przed.left(400).toStdString();
     EXPECT_EQ(przed, po);
     // Never over an existing database.
     const WynikObslugi drugi = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
@@ -186,24 +289,44 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
     ASSERT_GT(tabela, 0);
     for (qsizetype i = tabela - 8; i < tabela + 56; ++i)
         odwrocone[i] = char(~odwrocone[i]);
-    const struct { const char *nazwa; QByteArray tresc; const char *slowaNarzedzia; } kopie[] = {
-        {"smieci.fbk", QByteArray("to nie jest kopia bazy danych\n").repeated(50), "expected backup description record"},
-        {"pusta.fbk", QByteArray(), "expected backup description record"},
-        {"poczatek.fbk", dobra.left(4096), "the backup tool did not finish its run; its last line: gbak:"},
-        {"polowa.fbk", dobra.left(dobra.size() / 2), "the backup tool did not finish its run; its last line: gbak:"},
-        {"odwrocone.fbk", odwrocone, "Invalid metadata detected"},
+    // The tool can also crash: ended by SIGSEGV once it made its database.
+    const struct Kopia { const char *nazwa; QByteArray tresc; const char *slowaNarzedzia; bool przerwij; } kopie[] = {
+        {"smieci.fbk", QByteArray("to nie jest kopia bazy danych\n").repeated(50), "expected backup description record", false},
+        {"pusta.fbk", QByteArray(), "expected backup description record", false},
+        {"polowa.fbk", dobra.left(dobra.size() / 2), "the backup tool did not finish its run; its last line: gbak:", false},
+        {"poczatek.fbk", dobra.left(4096), "the backup tool did not finish its run; its last line: gbak:", false},
+        {"odwrocone.fbk", odwrocone, "Invalid metadata detected", false},
+        {"przerwana.fbk", dobra, "the backup tool ended by signal 11; its last line: gbak:", true},
     };
     const QDir bazy(QString::fromStdString(bazaFirmy.folder()));
     const QStringList przed = bazy.entryList(QDir::Files | QDir::Hidden);
-    for (const auto &k : kopie) {
-        SCOPED_TRACE(k.nazwa);
-        const QString plik = QDir(folder).filePath(QString::fromLatin1(k.nazwa));
+    // Each in one order and then in the other: one failed run leaves nothing
+    // behind that the next one trips over.
+    std::vector<const Kopia *> kolejnosc;
+    for (const Kopia &k : kopie)
+        kolejnosc.push_back(&k);
+    for (auto k = std::rbegin(kopie); k != std::rend(kopie); ++k)
+        kolejnosc.push_back(&*k);
+    for (const Kopia *k : kolejnosc) {
+        SCOPED_TRACE(k->nazwa);
+        const QString plik = QDir(folder).filePath(QString::fromLatin1(k->nazwa));
         QFile f(plik);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(k.tresc);
+        f.write(k->tresc);
         f.close();
         const QString cel = OdtworzenieBazy::cel(dane.baza, plik);
-        const WynikObslugi w = OdtworzenieBazy::odtworz(dane, plik, cel);
+        // A tool that hangs (on a lock a crashed one left held) fails here.
+        const auto wynik = std::make_shared<WynikObslugi>();
+        ASSERT_TRUE(vimo::testing::wTerminie(std::string("restore of ") + k->nazwa, std::chrono::seconds(90),
+                                             [wynik, d = dane, plik, cel, przerwij = k->przerwij] {
+                                                 std::optional<Przerywacz> przerywacz;
+                                                 if (przerwij)
+                                                     przerywacz.emplace(cel);
+                                                 *wynik = OdtworzenieBazy::odtworz(d, plik, cel);
+                                                 if (przerywacz)
+                                                     EXPECT_EQ(przerywacz->czekal(), std::string());
+                                             }));
+        const WynikObslugi &w = *wynik;
         EXPECT_FALSE(w.ok);
         EXPECT_EQ(w.tytul, QStringLiteral("BŁĄD"));
         EXPECT_EQ(w.tekst, QStringLiteral("Wystąpił błąd."));
@@ -213,7 +336,7 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
                                                  "żaden plik. (");
         EXPECT_TRUE(w.blad.startsWith(polskie)) << w.blad.toStdString();
         EXPECT_TRUE(w.blad.endsWith(QStringLiteral(") ]"))) << w.blad.toStdString();
-        EXPECT_TRUE(w.blad.contains(QString::fromLatin1(k.slowaNarzedzia))) << w.blad.toStdString();
+        EXPECT_TRUE(w.blad.contains(QString::fromLatin1(k->slowaNarzedzia))) << w.blad.toStdString();
         EXPECT_FALSE(QFile::exists(cel));
         EXPECT_EQ(bazy.entryList(QDir::Files | QDir::Hidden), przed);
     }
@@ -227,6 +350,12 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
     const QString dobryCel = OdtworzenieBazy::cel(dane.baza, p.firmy);
     const WynikObslugi r = OdtworzenieBazy::odtworz(dane, p.firmy, dobryCel);
     ASSERT_TRUE(r.ok) << r.blad.toStdString();
+    // It opens in this process, whose engine the crashed tool did not touch.
+    vdb::ConnectParams pc = bazaFirmy.params();
+    pc.database = QFile::encodeName(dobryCel).toStdString();
+    vdb::Connection c(pc);
+    c.open();
+    EXPECT_EQ(c.queryValue("SELECT COUNT(*) FROM firma_t").toInt(), 120);
 }
 
 TEST_F(ObslugaBazyTest, FailedCopyRecordsNothingAndLeavesNoFile)

@@ -3,6 +3,7 @@
 #include "fbapi.h"
 #include "icu_lookup.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -101,6 +102,7 @@ constexpr std::string_view kBackupDone = "gbak:closing file, committing, and fin
 constexpr std::string_view kRestoreDone = "gbak:finishing, closing, and going home";
 constexpr std::string_view kProgress = "gbak:";
 constexpr std::string_view kCreated = "gbak:created database ";
+constexpr std::string_view kToolError = "gbak: ERROR:";
 
 bool startsWith(std::string_view text, std::string_view prefix)
 {
@@ -119,6 +121,51 @@ bool isErrorLine(std::string_view line)
     line.remove_prefix(start);
     return !startsWith(line, kProgress) || startsWith(line, "gbak: ERROR");
 }
+
+} // namespace
+
+BackupToolOutput::BackupToolOutput(Run run) : m_closing(run == Run::Backup ? kBackupDone : kRestoreDone) {}
+
+void BackupToolOutput::read(std::string_view text)
+{
+    for (size_t from = 0; from <= text.size();) {
+        size_t to = text.find('\n', from);
+        if (to == std::string_view::npos)
+            to = text.size();
+        const std::string_view line = text.substr(from, to - from);
+        if (line.find_first_not_of(" \t\r") != std::string_view::npos)
+            m_lastLine = line;
+        if (startsWith(line, kCreated))
+            m_created = true;
+        if (startsWith(line, m_closing)) {
+            m_closed = true;
+        } else if (isErrorLine(line)) {
+            const std::string_view error = line.substr(line.find_first_not_of(" \t\r"));
+            // The tool prints the parts of one error on lines of their own,
+            // the later ones indented: the first says most.
+            const std::string_view rest = error.substr(std::min(error.size(), kToolError.size()));
+            const size_t start = rest.find_first_not_of(" \t\r");
+            const bool part = startsWith(error, kToolError) && start != 0 && start != std::string_view::npos;
+            if (part && startsWith(m_errorLine, kToolError))
+                m_errorLine += " " + std::string(rest.substr(start));
+            else
+                m_errorLine = std::string(error);
+        }
+        from = to + 1;
+    }
+}
+
+void BackupToolOutput::check() const
+{
+    if (!m_errorLine.empty())
+        throw DbError("the backup tool did not finish its run: " + m_errorLine, 0, {});
+    // The embedded engine's tool prints its verdict on a backup cut short to
+    // the process's own output, not to the service's: it only stops.
+    if (!m_closed)
+        throw DbError("the backup tool did not finish its run; its last line: " + m_lastLine, 0, {});
+}
+
+namespace {
 
 // Drops a database that a failed restore left half made.
 void dropHalfMade(const ServiceParams &params, const std::string &database)
@@ -141,8 +188,7 @@ void dropHalfMade(const ServiceParams &params, const std::string &database)
 
 } // namespace
 
-void ServiceManager::run(const std::string &request, const Lines &lines, std::string_view closing,
-                         bool *created)
+void ServiceManager::run(const std::string &request, const Lines &lines, BackupToolOutput *output)
 {
     Attachment a(d->params);
     detail::Status st;
@@ -152,9 +198,6 @@ void ServiceManager::run(const std::string &request, const Lines &lines, std::st
     // comes back in the status of the last query.
     const char item = isc_info_svc_line;
     char buf[8192];
-    bool closed = false;
-    std::string errorLine; // the last: the tool's verdict comes after its questions
-    std::string lastLine;
     for (;;) {
         detail::Status q;
         std::memset(buf, 0, sizeof buf);
@@ -177,28 +220,11 @@ void ServiceManager::run(const std::string &request, const Lines &lines, std::st
         if (lines)
             lines(text);
         // One answer may hold several lines (a question for the next volume does).
-        for (size_t from = 0; from <= text.size();) {
-            size_t to = text.find('\n', from);
-            if (to == std::string::npos)
-                to = text.size();
-            const std::string_view line = std::string_view(text).substr(from, to - from);
-            if (line.find_first_not_of(" \t\r") != std::string_view::npos)
-                lastLine = line;
-            if (created && startsWith(line, kCreated))
-                *created = true;
-            if (!closing.empty() && startsWith(line, closing))
-                closed = true;
-            else if (!closing.empty() && isErrorLine(line))
-                errorLine = std::string(line.substr(line.find_first_not_of(" \t\r")));
-            from = to + 1;
-        }
+        if (output)
+            output->read(text);
     }
-    if (!closing.empty() && !errorLine.empty())
-        throw DbError("the backup tool did not finish its run: " + errorLine, 0, {});
-    // The embedded engine's tool prints its verdict on a backup cut short to
-    // the process's own output, not to the service's: it only stops.
-    if (!closing.empty() && !closed)
-        throw DbError("the backup tool did not finish its run; its last line: " + lastLine, 0, {});
+    if (output)
+        output->check();
 }
 
 void ServiceManager::backup(const std::string &database, const std::string &backupFile, const Lines &lines)
@@ -207,7 +233,8 @@ void ServiceManager::backup(const std::string &database, const std::string &back
     text2(r, isc_spb_dbname, database);
     text2(r, isc_spb_bkp_file, backupFile);
     r += static_cast<char>(isc_spb_verbose);
-    run(r, lines, kBackupDone);
+    BackupToolOutput output(BackupToolOutput::Run::Backup);
+    run(r, lines, &output);
 }
 
 void ServiceManager::restore(const std::string &backupFile, const std::string &database, const Lines &lines)
@@ -219,11 +246,11 @@ void ServiceManager::restore(const std::string &backupFile, const std::string &d
     r += static_cast<char>(isc_spb_verbose);
     // Only a database this run created is dropped: the restore refuses one
     // that exists, and that refusal must leave it alone.
-    bool created = false;
+    BackupToolOutput output(BackupToolOutput::Run::Restore);
     try {
-        run(r, lines, kRestoreDone, &created);
+        run(r, lines, &output);
     } catch (...) {
-        if (created)
+        if (output.createdDatabase())
             dropHalfMade(d->params, database);
         throw;
     }

@@ -9,6 +9,10 @@
 // backup or restore also unless the tool's output ends as a finished run
 // does, with no error line before (a backup file cut short is restored in
 // part with the service's success).
+// The embedded engine runs the tool in this process: a damaged backup file
+// can make it write over this process's memory. A restore of a file that
+// nothing here has open can run the installed tool as a program of its own
+// instead, its output read by BackupToolOutput.
 // Credentials go only into the parameter blocks, never into a message.
 
 #include <vimo/db/error.h>
@@ -28,6 +32,30 @@ struct ServiceParams
 };
 
 enum class ShutdownMode { Multi, Single, Full };
+
+// The verdict on a backup or restore, read from the tool's verbose output:
+// the services manager's, or the tool's own run as a program. Done only
+// when the output ends as a finished run does, with no error line before.
+class BackupToolOutput
+{
+public:
+    enum class Run { Backup, Restore };
+    explicit BackupToolOutput(Run run);
+    // One piece of output: a line, or several separated by new lines.
+    void read(std::string_view text);
+    // The tool said it created its database (a failed restore leaves it half made).
+    bool createdDatabase() const { return m_created; }
+    const std::string &lastLine() const { return m_lastLine; }
+    // Throws DbError unless the run finished.
+    void check() const;
+
+private:
+    std::string_view m_closing;
+    bool m_closed = false;
+    bool m_created = false;
+    std::string m_errorLine; // the last: the tool's verdict comes after its questions
+    std::string m_lastLine;
+};
 
 class ServiceManager
 {
@@ -52,10 +80,8 @@ public:
     void bringOnline(const std::string &database);
 
 private:
-    // `closing`: the first words of the line that ends a finished run of the
-    // tool (empty: the service's status alone tells); `created`: set when
-    // the tool said it created its database.
-    void run(const std::string &request, const Lines &lines, std::string_view closing = {}, bool *created = nullptr);
+    // `output`: the verdict on the tool's run (none: the service's status alone tells).
+    void run(const std::string &request, const Lines &lines, BackupToolOutput *output = nullptr);
     struct State;
     std::unique_ptr<State> d;
 };
