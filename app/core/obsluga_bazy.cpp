@@ -148,6 +148,10 @@ void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, cons
         if (!pytanie)
             wynik.read(linia.toStdString());
     };
+    // How the tool's run ended, with the last line it got to.
+    const auto konczy = [&](const std::string &jak) {
+        return db::DbError("the backup tool " + jak + "; its last line: " + wynik.lastLine(), 0, {});
+    };
     QElapsedTimer cisza;
     cisza.start();
     qint64 reszta = 0;
@@ -163,9 +167,7 @@ void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, cons
         } else if (gbak.state() != QProcess::NotRunning && cisza.hasExpired(kCiszaMs)) {
             gbak.kill();
             gbak.waitForFinished(-1);
-            throw db::DbError("the backup tool said nothing for " + std::to_string(kCiszaMs / 60000)
-                                  + " minutes and was stopped; its last line: " + wynik.lastLine(),
-                              0, {});
+            throw konczy("said nothing for " + std::to_string(kCiszaMs / 60000) + " minutes and was stopped");
         } else if (gbak.state() != QProcess::NotRunning) {
             // An output closed before the end is no reason to spin.
             gbak.waitForFinished(1000);
@@ -174,14 +176,10 @@ void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, cons
     for (const QByteArray &linia : gbak.readAll().split('\n'))
         czytaj(linia);
     if (gbak.exitStatus() == QProcess::CrashExit)
-        throw db::DbError("the backup tool ended by signal " + std::to_string(gbak.exitCode()) + "; its last line: "
-                              + wynik.lastLine(),
-                          0, {});
+        throw konczy("ended by signal " + std::to_string(gbak.exitCode()));
     wynik.check();
     if (gbak.exitCode() != 0)
-        throw db::DbError("the backup tool ended with code " + std::to_string(gbak.exitCode()) + "; its last line: "
-                              + wynik.lastLine(),
-                          0, {});
+        throw konczy("ended with code " + std::to_string(gbak.exitCode()));
 }
 
 } // namespace
