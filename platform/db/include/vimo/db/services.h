@@ -17,6 +17,7 @@
 
 #include <vimo/db/error.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,6 +75,9 @@ public:
     // Restores into a new file; refuses a file that exists. A failed restore
     // drops the database it had begun.
     void restore(const std::string &backupFile, const std::string &database, const Lines &lines = {});
+    // The same over an existing database file, which the engine drops
+    // first (it refuses one that has attachments); a new file otherwise.
+    void restoreOver(const std::string &backupFile, const std::string &database, const Lines &lines = {});
     void sweep(const std::string &database);
     // Other attachments are ended after `seconds` (0: at once).
     void shutdown(const std::string &database, ShutdownMode mode, int seconds);
@@ -82,6 +86,7 @@ public:
 private:
     // `output`: the verdict on the tool's run (none: the service's status alone tells).
     void run(const std::string &request, const Lines &lines, BackupToolOutput *output = nullptr);
+    void restoreInto(const std::string &backupFile, const std::string &database, const Lines &lines, uint32_t options);
     struct State;
     std::unique_ptr<State> d;
 };
