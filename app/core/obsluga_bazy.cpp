@@ -74,8 +74,14 @@ void zapiszSume(const QString &kopia, const QString &plikSumy, const QString &na
     if (suma.isEmpty())
         throw std::runtime_error("Nie można odczytać pliku kopii " + kopia.toStdString() + " (" + blad.toStdString() + ")");
     QSaveFile f(plikSumy);
-    if (!f.open(QIODevice::WriteOnly) || f.write(suma + "  " + QFile::encodeName(nazwa) + "\n") < 0 || !f.commit())
-        throw std::runtime_error(bladZapisuPliku(plikSumy, ENOSPC, f.errorString()).toStdString());
+    errno = 0;
+    if (!f.open(QIODevice::WriteOnly) || f.write(suma + "  " + QFile::encodeName(nazwa) + "\n") < 0 || !f.commit()) {
+        const int kod = errno;
+        throw std::runtime_error(bladZapisuPliku(plikSumy, kod,
+                                                 QStringLiteral("Nie można zapisać sumy kontrolnej ") + plikSumy
+                                                     + QStringLiteral(" (") + f.errorString() + QStringLiteral(")"))
+                                     .toStdString());
+    }
 }
 
 // One backup through the services manager, written beside the copy it
@@ -119,9 +125,13 @@ void kopia(const rdanebazy &dane, const QString &baza, const QString &plik)
     }
     // The earlier copy's digest goes first: between the two renames the new
     // copy is one without a digest, never one refused for another's.
-    QFile::remove(suma);
+    if (!QFile::remove(suma) && QFile::exists(suma)) {
+        QFile::remove(nowy);
+        QFile::remove(nowaSuma);
+        throw std::runtime_error("Nie można usunąć poprzedniej sumy kontrolnej " + suma.toStdString());
+    }
     // rename(2) replaces the earlier copy in one step.
-    if (QFile::exists(suma) || std::rename(lokalnie(nowy).c_str(), lokalnie(plik).c_str()) != 0) {
+    if (std::rename(lokalnie(nowy).c_str(), lokalnie(plik).c_str()) != 0) {
         QFile::remove(nowy);
         QFile::remove(nowaSuma);
         throw std::runtime_error("Nie można usunąć poprzedniej kopii " + plik.toStdString());

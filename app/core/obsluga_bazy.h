@@ -62,6 +62,7 @@ public:
     // folder (created when missing), replacing the copies of the same day.
     // Only when both services reported success and both files are there are
     // the keys of section "kopia" written. A failed copy leaves no file.
+    // Each copy gets its digest (OdtworzenieBazy::plik_sumy) once whole.
     static WynikObslugi wykonaj(Tdm &dm, const rdanebazy &dane, const QString &folder, int idFirmy, int stacja,
                                 const QString &login, QDate dzis, PlikiKopii *zrobione = nullptr);
 };

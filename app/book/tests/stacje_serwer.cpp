@@ -200,6 +200,15 @@ class UslugiSerweraTest : public StacjeSerweraTest
 {
 protected:
     bool zBaza() const override { return false; }
+    // The login to the test server, as the program's settings hold it.
+    rdanebazy daneSerwera()
+    {
+        rdanebazy dane;
+        dane.host = QString::fromStdString("127.0.0.1/" + czytaj(serwer / "port"));
+        dane.user = QStringLiteral("SYSDBA");
+        dane.password = QString::fromStdString(params.password);
+        return dane;
+    }
 };
 
 TEST_F(UslugiSerweraTest, ARestoreOnTheServerFromABackupCutShortLeavesNoFile)
@@ -207,10 +216,7 @@ TEST_F(UslugiSerweraTest, ARestoreOnTheServerFromABackupCutShortLeavesNoFile)
     f.execute("CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, opis VARCHAR(200))");
     f.execute("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 3000) DO BEGIN"
               " INSERT INTO t VALUES (:i, 'wpis ' || :i); i = i + 1; END END");
-    rdanebazy dane;
-    dane.host = QString::fromStdString("127.0.0.1/" + czytaj(serwer / "port"));
-    dane.user = QStringLiteral("SYSDBA");
-    dane.password = QString::fromStdString(params.password);
+    const rdanebazy dane = daneSerwera();
     const fs::path kopia = serwer / "bazy" / ("kopia_" + std::to_string(::getpid()) + ".fbk");
     db::ServiceManager(parametry_uslug(dane, dane.host.toStdString())).backup(plik, kopia.string());
     const auto pelna = fs::file_size(kopia);
@@ -232,10 +238,7 @@ TEST_F(UslugiSerweraTest, ARestoreOntoAnEarlierRestoredFileIsToldAndCanBeCarried
     f.execute("CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, opis VARCHAR(200))");
     f.execute("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 300) DO BEGIN"
               " INSERT INTO t VALUES (:i, 'wpis ' || :i); i = i + 1; END END");
-    rdanebazy dane;
-    dane.host = QString::fromStdString("127.0.0.1/" + czytaj(serwer / "port"));
-    dane.user = QStringLiteral("SYSDBA");
-    dane.password = QString::fromStdString(params.password);
+    const rdanebazy dane = daneSerwera();
     const std::string pid = std::to_string(::getpid());
     const fs::path kopia = serwer / "bazy" / ("kopia_" + pid + ".fbk");
     db::ServiceManager(parametry_uslug(dane, dane.host.toStdString())).backup(plik, kopia.string());
