@@ -87,4 +87,19 @@ int statusOdpowiedzi(const OdpowiedzJpk &o, int stary)
     return nowyStatusJpk(o.numer, stary, o.upo);
 }
 
+UwagaWiersza uwagaOdpowiedzi(const OdpowiedzJpk &o, int nowy)
+{
+    if (o.test)
+        return {};
+    if (o.numer == 0 && o.odmowaHttp == 0) {
+        // (a description without a code is what a signing left, no reason)
+        return {0, !o.bezOdpowiedzi.isEmpty() ? o.bezOdpowiedzi : o.kod.isEmpty() ? QString() : o.opis, {}};
+    }
+    if (nowy <= 13 || (o.numer == 200 && nowy != 16))
+        return {o.numer, o.opis, {}};
+    if (!o.bezOdpowiedzi.isEmpty())
+        return {o.numer, o.bezOdpowiedzi, {}};
+    return {o.numer, QString(), {}};
+}
+
 } // namespace vimo

@@ -5,6 +5,8 @@
 // the taking over of old-layout folders and the overview that finds a folder
 // on disk.
 
+#include <upo_wiersza.h>
+
 #include <QString>
 
 namespace vimo {
@@ -65,5 +67,13 @@ int statusBleduWysylki(int stary);
 // answer of the test server never tells that a file reached the ministry
 // (`stary`).
 int statusOdpowiedzi(const OdpowiedzJpk &o, int stary);
+
+// The note the answer gives a row now at `nowy` (statusOdpowiedzi), as the
+// transmitter keeps it and "Status deklaracji" reads it from the folder: a
+// failed send, a refusal or a receipt posto did not take with its reason;
+// posto's own reason beside a filing that waits or a send that reached
+// nothing. The code is the gateway's last one, never the HTTP status of a
+// refused request. The refused receipt itself is not read here.
+UwagaWiersza uwagaOdpowiedzi(const OdpowiedzJpk &o, int nowy);
 
 } // namespace vimo

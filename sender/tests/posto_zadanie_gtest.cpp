@@ -216,6 +216,8 @@ TEST(PostoZadanie, RefusedUploadIsAFailureNotASend)
         {"InitUploadSigned", 400}, {"InitUploadSigned", 301}, {"InitUploadSigned", 302}, {"InitUploadSigned", 303},
         {"InitUploadSigned", 307}, {"FinishUpload", 301},     {"FinishUpload", 302},     {"FinishUpload", 303},
         {"FinishUpload", 307},     {"PUT", 302},              {"PUT", 307},              {"PUT", 403},
+        // "not now" at any step is a refused request as well
+        {"InitUploadSigned", 503}, {"PUT", 503},              {"FinishUpload", 503},
     };
     Srodowisko sr;
     // where a redirect points: another host, which must see nothing
@@ -239,8 +241,9 @@ TEST(PostoZadanie, RefusedUploadIsAFailureNotASend)
         ASSERT_EQ(job.action(), 2);
         EXPECT_EQ(job.action(), 2);
         // the storage of a part answers in XML, which is no text for the user
-        const QString powod = (czesc ? QStringLiteral("Plik nie został przyjęty")
-                                     : QStringLiteral("Usługa odrzuciła żądanie ") + p.krok)
+        const QString powod = (p.status == 503 ? QStringLiteral("Usługa chwilowo niedostępna")
+                               : czesc         ? QStringLiteral("Plik nie został przyjęty")
+                                               : QStringLiteral("Usługa odrzuciła żądanie ") + p.krok)
                               + QStringLiteral(" (HTTP ") + QString::number(p.status) + u')';
         EXPECT_EQ(job.text(), (QStringList{"Status: " + QString::number(p.status), "Nr ref: ", "Błąd wysyłania:  " + powod}));
         EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_HTTP_Status"), std::to_string(p.status));
