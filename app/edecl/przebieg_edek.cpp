@@ -51,16 +51,24 @@ void Transmiter::bezNumeruReferencyjnego()
     // Only the gateway's reference number proves a filing that waits for its
     // receipt. A row left waiting without one (a redirect read once as the
     // gateway's code) waits for nothing: it is a failed send, its folder
-    // goes aside, and F6 sends it.
-    if (m_w.status != 14 || !m_w.edek_ref.trimmed().isEmpty())
+    // goes aside, and F6 sends it. (A filing of the older sender keeps its
+    // number in its own request.)
+    if (m_w.status != 14 || !m_w.edek_ref.trimmed().isEmpty() || !maZnacznikPosto(m_r.xmldir))
         return;
     const OdpowiedzPosto o = czytajOdpowiedzPosto(m_r.xmldir);
     const QString powod = QStringLiteral("Brak numeru referencyjnego wysyłki: bramka nie przyjęła dokumentu")
                           + (o.opis.isEmpty() ? QString() : QStringLiteral(" (") + o.opis + u')');
     const int nowy = statusBleduWysylki(m_w.status);
-    // (the code the folder holds is no code of the gateway's)
+    // (the code the folder holds is no code of the gateway's; nothing of an
+    // earlier note belongs to a send that reached nothing)
     const UwagaWiersza uwaga{0, powod, {}};
-    if (!zapiszStatus(m_f, m_rodzaj, m_id, nowy, m_w.status, kodUrzedu(m_u.firma.id_us), QString(), std::nullopt,
+    const QString tabela = QString::fromLatin1(tabelaRodzaju(m_rodzaj));
+    const Wynik<> czysta = naKrawedzi([&] {
+        db::Transaction t(m_f);
+        usunUwage(t, tabela, m_id);
+        t.commit();
+    });
+    if (!czysta || !zapiszStatus(m_f, m_rodzaj, m_id, nowy, m_w.status, kodUrzedu(m_u.firma.id_us), QString(), std::nullopt,
                       nullptr, &uwaga))
         return;
     m_w.status = nowy;
