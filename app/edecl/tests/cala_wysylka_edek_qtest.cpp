@@ -160,6 +160,18 @@ private:
             });
         }
 
+        // The saved row of the form: a VAT-UE (5) of August 2020, a VAT-7 of
+        // 2019 (October's is (19), November's (20)); its id, 0 for none.
+        int formularz(const QString &f)
+        {
+            if (f.startsWith(QStringLiteral("VAT-UE"))) {
+                sierpien2020();
+                return vatUe(8, 2020);
+            }
+            listopad();
+            return vat7(f == u"VAT-7 (19)" ? 10 : 11);
+        }
+
         // The VAT-UE of the month from the registers, saved as its screen does.
         int vatUe(int mc, int rok = 2019)
         {
@@ -840,14 +852,7 @@ private slots:
         const Rodzaj rodzaj = ue ? Rodzaj::vatUe : Rodzaj::vat7;
         const QString tabela = QString::fromLatin1(tabelaRodzaju(rodzaj));
         CalaWysylkaEdek::Firma fi;
-        int id = 0;
-        if (ue) {
-            fi.sierpien2020();
-            id = fi.vatUe(8, 2020);
-        } else {
-            fi.listopad();
-            id = fi.vat7(formularz == u"VAT-7 (19)" ? 10 : 11);
-        }
+        const int id = fi.formularz(formularz);
         QVERIFY(id > 0);
         QCOMPARE(fi.f.queryValue("SELECT verdekl FROM " + tabela.toStdString() + " WHERE id = ?", {db::Value(id)}).toInt(),
                  formularz.section(u'(', 1).section(u')', 0, 0).toInt());
@@ -1044,14 +1049,7 @@ private slots:
         const Rodzaj rodzaj = ue ? Rodzaj::vatUe : Rodzaj::vat7;
         const std::string tabela = tabelaRodzaju(rodzaj);
         CalaWysylkaEdek::Firma fi;
-        int id = 0;
-        if (ue) {
-            fi.sierpien2020();
-            id = fi.vatUe(8, 2020);
-        } else {
-            fi.listopad();
-            id = fi.vat7(10);
-        }
+        const int id = fi.formularz(formularz);
         QVERIFY(id > 0);
         QCOMPARE(fi.f.queryValue("SELECT verdekl FROM " + tabela + " WHERE id = ?", {db::Value(id)}).toInt(),
                  formularz.section(u'(', 1).section(u')', 0, 0).toInt());
