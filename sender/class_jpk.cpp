@@ -812,7 +812,6 @@ void TJPK::krokStatusu()
     // Until the question is answered the folder says it is unanswered: a
     // posto closed, killed or stopped meanwhile leaves the sent filing with
     // its reference and this reason, never as a send to make again.
-    const QString powodPrzed = FBezOdpowiedzi;
     FBezOdpowiedzi = BRAK_ODPOWIEDZI_UPO;
     zapiszOdpowiedz();
     int r = 0;
@@ -831,8 +830,10 @@ void TJPK::krokStatusu()
         // No answer: the code and description stay those of the previous
         // step; only the reason goes to the desktop program.
         FText << "Błąd pobrania UPO: " + ostatniBladBiblioteki();
-        // (a question the bookkeeper cancelled is no fault of the service)
-        FBezOdpowiedzi = przerwano() ? powodPrzed : ostatniBladBiblioteki();
+        // (a question the bookkeeper cancelled is no fault of the service:
+        // it stays unanswered)
+        if (!przerwano())
+            FBezOdpowiedzi = ostatniBladBiblioteki();
         zapiszOdpowiedz();
         return;
     }
