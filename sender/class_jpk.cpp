@@ -20,6 +20,7 @@ namespace {
 
 const char *const ODPOWIEDZ = "VIMO_JPK";
 const char *const DANE = "VIMO_JPK_SIGN_DATA";
+const char *const BRAK_ODPOWIEDZI_UPO = "Brak odpowiedzi na zapytanie o UPO: posto zakończył pracę przed odpowiedzią";
 
 std::string s(const QString &t)
 {
@@ -370,6 +371,11 @@ bool TJPK::odrzucony() const
         return false;
     if (FNieprzyjety)
         return true;
+    // the send's own answer with its reference number: the gateway took the
+    // document (an e-declaration's 100 is "processing started"), and only a
+    // receipt question can tell more
+    if (FOdpowiedzWysylki && !FRefNo.trimmed().isEmpty())
+        return false;
     bool ok = false;
     const int kod = FOdpowiedzStatusCode.trimmed().toInt(&ok);
     return ok && ((kod >= 100 && kod <= 119) || kod >= 400);
@@ -456,6 +462,7 @@ void TJPK::czytajZadanie()
     FBezOdpowiedzi = q(ini.readString(ODPOWIEDZ, "BEZ_ODPOWIEDZI"));
     FOdmowaHttp = ini.readInteger(sekcja, "Odpowiedz_HTTP_Status", 0);
     FNieprzyjety = ini.readInteger(ODPOWIEDZ, "NIEPRZYJETY", 0) == 1;
+    FOdpowiedzWysylki = ini.readInteger(ODPOWIEDZ, "ODPOWIEDZ_WYSYLKI", 0) == 1;
     FSignMode = ini.readInteger(ODPOWIEDZ, "signmode", 0);
     if (FProgress == 1)
         FSignMode = 0;
@@ -542,6 +549,7 @@ void TJPK::zapiszOdpowiedz()
         (void)ini.writeString(odp, "Odpowiedz_HTTP_Status", FOdmowaHttp ? std::to_string(FOdmowaHttp) : std::string());
         (void)ini.writeString(ODPOWIEDZ, "BEZ_ODPOWIEDZI", s(FBezOdpowiedzi));
         (void)ini.writeInteger(ODPOWIEDZ, "NIEPRZYJETY", FNieprzyjety ? 1 : 0);
+        (void)ini.writeInteger(ODPOWIEDZ, "ODPOWIEDZ_WYSYLKI", FOdpowiedzWysylki ? 1 : 0);
         (void)ini.writeString(DANE, "nazwisko", s(SignDataNazwisko));
         (void)ini.writeString(DANE, "imie", s(SignDataImie));
         (void)ini.writeString(DANE, "NIP", s(FSignDataNIP));
@@ -755,6 +763,7 @@ void TJPK::krokWysylki(Toperation &op)
             dopiszTekstStatusu(tekst);
             FRefNo = nrRef;
             FProgress = 3;
+            FOdpowiedzWysylki = true;
             // Sent and waiting for its receipt, until the status query says
             // more: never the upload's 200, which reads as a receipt.
             FOdpowiedzStatusCode = "120";
@@ -784,6 +793,7 @@ void TJPK::krokWysylki(Toperation &op)
             dopiszTekstStatusu(tekst);
             FRefNo = nrRef;
             FProgress = 3;
+            FOdpowiedzWysylki = true;
         }
     }
     zapiszOdpowiedz();
@@ -799,6 +809,11 @@ void TJPK::krokStatusu()
     // Not taken yet: whatever lies there is no answer to this question (the
     // e-declaration gateway's empty receipt leaves the file as it was).
     QFile::remove(upo);
+    // Until the question is answered the folder says it is unanswered: a
+    // posto closed, killed or stopped meanwhile leaves the sent filing with
+    // its reference and this reason, never as a send to make again.
+    FBezOdpowiedzi = BRAK_ODPOWIEDZI_UPO;
+    zapiszOdpowiedz();
     int r = 0;
     QString opis;
     if (FTYpe == 0) {
@@ -815,14 +830,15 @@ void TJPK::krokStatusu()
         // No answer: the code and description stay those of the previous
         // step; only the reason goes to the desktop program.
         FText << "Błąd pobrania UPO: " + ostatniBladBiblioteki();
-        // (a question the bookkeeper cancelled is no fault of the service)
-        if (!przerwano()) {
+        // (a question the bookkeeper cancelled is no fault of the service:
+        // it stays unanswered)
+        if (!przerwano())
             FBezOdpowiedzi = ostatniBladBiblioteki();
-            zapiszOdpowiedz();
-        }
+        zapiszOdpowiedz();
         return;
     }
     FBezOdpowiedzi.clear();
+    FOdpowiedzWysylki = false;
     FOdpowiedzStatusDescription = opis;
     FOdpowiedzStatusCode = QString::number(r);
     FText << "Pobrano status" << "Status: " + QString::number(r) << "Nr ref: " + FRefNo;

@@ -229,6 +229,10 @@ private:
     int FOdmowaHttp = 0;
     // the filing's own receipt said the ministry did not accept the document
     bool FNieprzyjety = false;
+    // The code and description are the send's answer: the gateway took the
+    // document and no receipt question has been answered since. The desktop
+    // program reads the filing as sent whatever that code is.
+    bool FOdpowiedzWysylki = false;
     int FSignMode = 0;
     QString FSignDataNIP;
     bool FdirExists = false;

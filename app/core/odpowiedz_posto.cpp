@@ -35,6 +35,8 @@ OdpowiedzJpk czytajOdpowiedz(const QString &xmldir)
         o.numer = Tdm::stringint(o.kod).toInt();
     o.bezOdpowiedzi = QString::fromStdString(ini.readString("VIMO_JPK", "BEZ_ODPOWIEDZI", "")).trimmed();
     o.nieprzyjety = ini.readInteger("VIMO_JPK", "NIEPRZYJETY", 0) == 1;
+    o.postep = ini.readInteger("VIMO_JPK", "progress", 0);
+    o.odpowiedzWysylki = ini.readInteger("VIMO_JPK", "ODPOWIEDZ_WYSYLKI", 0) == 1;
     const QFileInfo upo(d + QStringLiteral("/upo.xml"));
     o.upo = upo.exists() && upo.size() > 0;
     return o;
@@ -76,10 +78,28 @@ int statusOdpowiedzi(const OdpowiedzJpk &o, int stary)
     // the request itself was refused: nothing reached the gateway to wait for
     if (o.odmowaHttp != 0)
         return statusBleduWysylki(stary);
-    // the ministry's refusal ends the waiting: a corrected file may be sent
-    if (o.numer == 200 && o.nieprzyjety && !o.upo)
+    if (o.wyslanaBezOdpowiedziUpo())
+        return 14;
+    // the ministry's refusal ends the waiting: a corrected file may be sent;
+    // a receipt file lying beside it proves nothing against posto's word
+    if (o.numer == 200 && o.nieprzyjety)
         return 13;
     return nowyStatusJpk(o.numer, stary, o.upo);
+}
+
+UwagaWiersza uwagaOdpowiedzi(const OdpowiedzJpk &o, int nowy)
+{
+    if (o.test)
+        return {};
+    if (o.numer == 0 && o.odmowaHttp == 0) {
+        // (a description without a code is what a signing left, no reason)
+        return {0, !o.bezOdpowiedzi.isEmpty() ? o.bezOdpowiedzi : o.kod.isEmpty() ? QString() : o.opis, {}};
+    }
+    if (nowy <= 13 || (o.numer == 200 && nowy != 16))
+        return {o.numer, o.opis, {}};
+    if (!o.bezOdpowiedzi.isEmpty())
+        return {o.numer, o.bezOdpowiedzi, {}};
+    return {o.numer, QString(), {}};
 }
 
 } // namespace vimo

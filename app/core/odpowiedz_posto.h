@@ -5,6 +5,8 @@
 // the taking over of old-layout folders and the overview that finds a folder
 // on disk.
 
+#include <upo_wiersza.h>
+
 #include <QString>
 
 namespace vimo {
@@ -29,6 +31,16 @@ struct OdpowiedzJpk
     bool upo = false;
     // the filing's own receipt says the ministry did not accept the document
     bool nieprzyjety = false;
+    // posto's progress (3: sent, its receipt not taken yet)
+    int postep = 0;
+    // the code is the send's answer: the gateway took the document and no
+    // receipt question has been answered since (a question that failed, or
+    // a posto that ended before the answer)
+    bool odpowiedzWysylki = false;
+    // Sent: posto holds the gateway's reference number of a document it
+    // took, and no receipt question has answered since. Whatever the send's
+    // code, the filing waits for its receipt; it is never sent again.
+    bool wyslanaBezOdpowiedziUpo() const { return postep == 3 && odpowiedzWysylki && !szczegoly.trimmed().isEmpty(); }
 };
 OdpowiedzJpk czytajOdpowiedz(const QString &xmldir);
 // The answer's first line as the transmitter and the folder list show it:
@@ -48,10 +60,20 @@ int statusBleduWysylki(int stary);
 
 // The status the answer gives a row at `stary`: a send whose request the
 // service refused (`odmowaHttp`) is a failed send, whatever code the folder
-// still holds; a 200 whose receipt says the ministry did not accept the
-// document is 13 ("Błąd potwierdzenia"), the rest as nowyStatusJpk; an
+// still holds; a document the gateway took whose receipt question got no
+// answer waits for it (14); a 200 whose receipt says the ministry did not
+// accept the document is 13 ("Błąd potwierdzenia"), with a receipt file
+// beside it or not; the rest as nowyStatusJpk; an
 // answer of the test server never tells that a file reached the ministry
 // (`stary`).
 int statusOdpowiedzi(const OdpowiedzJpk &o, int stary);
+
+// The note the answer gives a row now at `nowy` (statusOdpowiedzi), as the
+// transmitter keeps it and "Status deklaracji" reads it from the folder: a
+// failed send, a refusal or a receipt posto did not take with its reason;
+// posto's own reason beside a filing that waits or a send that reached
+// nothing. The code is the gateway's last one, never the HTTP status of a
+// refused request. The refused receipt itself is not read here.
+UwagaWiersza uwagaOdpowiedzi(const OdpowiedzJpk &o, int nowy);
 
 } // namespace vimo

@@ -24,6 +24,12 @@ public:
     QLabel *Label_tytul = nullptr;
     QTableWidget *Grid = nullptr;
     QPushButton *Button_zamknij = nullptr;
+
+protected:
+    // Esc closes it, as its button and its close box do.
+    bool FormKeyDown(QKeyEvent *e) override;
+
+    void resizeEvent(QResizeEvent *e) override;
 };
 
 } // namespace vimo::dialogi

@@ -46,6 +46,7 @@ OdpowiedzPosto czytajOdpowiedzPosto(const QString &folder)
     o.upo = j.upo;
     o.nieprzyjety = j.nieprzyjety;
     o.bezOdpowiedzi = j.bezOdpowiedzi;
+    o.wyslanaBezOdpowiedziUpo = j.wyslanaBezOdpowiedziUpo();
     return o;
 }
 
@@ -69,6 +70,10 @@ std::optional<Decyzja> decyzjaPosto(const OdpowiedzPosto &o, int stary)
         return std::nullopt;
     if (o.kod.isEmpty() && o.opis.isEmpty())
         return std::nullopt;
+    // once the gateway gave its reference the filing is sent: a question
+    // that failed asks again, it never sends again
+    if (o.wyslanaBezOdpowiedziUpo)
+        return Decyzja{14};
     const int kod = kodOdpowiedzi(o.kod);
     if (kod == 200) {
         // what the receipt proves is decided as for a JPK file: confirmed
@@ -93,8 +98,10 @@ std::optional<Decyzja> decyzjaPosto(const OdpowiedzPosto &o, int stary)
         return Decyzja{8};
     if (kod == 300)
         return Decyzja{blad(stary)};
+    // (only a reference number proves the send that waits: a code of this
+    // range without one reached no filing of the gateway)
     if (kod <= 399)
-        return Decyzja{14};
+        return Decyzja{o.szczegoly.trimmed().isEmpty() ? blad(stary) : 14};
     return Decyzja{blad(stary)};
 }
 

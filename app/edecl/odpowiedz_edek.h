@@ -35,6 +35,9 @@ struct OdpowiedzPosto
     // posto's reason when its last step got no answer, or it could not read
     // the sent file back; the code stays that of the step before
     QString bezOdpowiedzi;
+    // the gateway took the document (its reference number is here) and no
+    // receipt question has answered since
+    bool wyslanaBezOdpowiedziUpo = false;
 };
 
 OdpowiedzPosto czytajOdpowiedzPosto(const QString &folder);
@@ -45,7 +48,9 @@ struct Decyzja
     int status = 0;
 };
 
-// posto's code mapped onto the status scale. A code below 200 that comes
+// posto's code mapped onto the status scale. A document the gateway took,
+// whose receipt question failed or was never answered, waits for its
+// receipt (14) whatever the send's code. A code below 200 that comes
 // with the document's reference number means it reached the gateway and
 // waits for its receipt (14), and so does a 200 whose receipt posto did not
 // take as proof; a 200 whose receipt says the ministry did not accept the

@@ -5,6 +5,7 @@
 #include <bledy_bazy.h>
 #include <instalacja.h>
 #include <niezgodnosc_schematu.h>
+#include <odpowiedz_posto.h>
 #include <schemacheck.h>
 
 #include <QDir>
@@ -40,8 +41,40 @@ Wynik<> Transmiter::przygotuj()
         if (!QDir().mkpath(m_r.xmldir))
             return Blad{QStringLiteral("Nie można utworzyć foldera ") + m_r.xmldir};
         m_gotowy = true;
+        bezNumeruReferencyjnego();
         return {};
     });
+}
+
+void Transmiter::bezNumeruReferencyjnego()
+{
+    // Only the gateway's reference number proves a filing that waits for its
+    // receipt. A row left waiting without one (a redirect read once as the
+    // gateway's code) waits for nothing: it is a failed send, its folder
+    // goes aside, and F6 sends it. (A filing of the older sender keeps its
+    // number in its own request.)
+    if (m_w.status != 14 || !m_w.edek_ref.trimmed().isEmpty() || !maZnacznikPosto(m_r.xmldir))
+        return;
+    const OdpowiedzPosto o = czytajOdpowiedzPosto(m_r.xmldir);
+    const QString powod = QStringLiteral("Brak numeru referencyjnego wysyłki: bramka nie przyjęła dokumentu")
+                          + (o.opis.isEmpty() ? QString() : QStringLiteral(" (") + o.opis + u')');
+    const int nowy = statusBleduWysylki(m_w.status);
+    // (the code the folder holds is no code of the gateway's; nothing of an
+    // earlier note belongs to a send that reached nothing)
+    const UwagaWiersza uwaga{0, powod, {}};
+    const QString tabela = QString::fromLatin1(tabelaRodzaju(m_rodzaj));
+    const Wynik<> czysta = naKrawedzi([&] {
+        db::Transaction t(m_f);
+        usunUwage(t, tabela, m_id);
+        t.commit();
+    });
+    if (!czysta || !zapiszStatus(m_f, m_rodzaj, m_id, nowy, m_w.status, kodUrzedu(m_u.firma.id_us), QString(), std::nullopt,
+                      nullptr, &uwaga))
+        return;
+    m_w.status = nowy;
+    if (QFileInfo::exists(QDir(m_r.xmldir).filePath(QStringLiteral("dokument.ini"))))
+        (void)odlozFolder(m_r.xmldir, m_u.teraz());
+    QDir().mkpath(m_r.xmldir);
 }
 
 QString Transmiter::tytul() const
@@ -243,7 +276,11 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
         out.komunikat = n == Nadawca::posto
                             ? QStringLiteral("Błąd procedury ShellExecuteEx(@SEInfo) przy wywołaniu programu POSTO.")
                             : QStringLiteral("Błąd procedury ShellExecuteEx(@SEInfo) przy wywołaniu programu e-Deklaracje.");
-        return;
+        // A posto that ended abnormally after the gateway took the document
+        // has left its reference in the folder: the filing is read as sent,
+        // or the next run would send it a second time.
+        if (n != Nadawca::posto || postepWysylki(m_r.xmldir) < 3)
+            return;
     }
     const int stary = m_w.status;
     std::optional<Decyzja> d;
@@ -252,7 +289,8 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
     UwagaWiersza uwaga;   // the refusal's code and reason
     QString bezOdpowiedzi;
     if (n == Nadawca::posto) {
-        out.komunikat = QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony.");
+        if (wynik)
+            out.komunikat = QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony.");
         const OdpowiedzPosto o = czytajOdpowiedzPosto(m_r.xmldir);
         if (!o.jestPlik) {
             out.memo << QStringLiteral("Brak pliku DOKUMENT.INI");

@@ -94,6 +94,9 @@ public:
     WynikPrzebiegu uruchom(const Zalaczniki &z, bool transmisja);
 
 private:
+    // A row waiting (14) without the gateway's reference number: the status
+    // of a failed send with the reason, its folder set aside.
+    void bezNumeruReferencyjnego();
     int zbuduj(const Zalaczniki &z, WynikPrzebiegu &out);
     void przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out);
 

@@ -124,27 +124,55 @@ Polecenie poleceniePosto(const QString &programPosto, const QString &nip, bool b
             {}};
 }
 
+namespace {
+
+IniValues ustawieniaPosto(const QString &katalogProgramu)
+{
+    // the library's own reading: its last value of a key, its quotes kept
+    IniValues ini;
+    (void)ini.readFile(QFile::encodeName(QDir(katalogProgramu).filePath(QStringLiteral("posto/fiskwire.dll.ini")))
+                           .toStdString());
+    return ini;
+}
+
+bool poczatek(const QString &adres, const char *t)
+{
+    return adres.startsWith(QLatin1String(t));
+}
+
+} // namespace
+
 QString adresBramkiPosto(const QString &katalogProgramu, bool test)
 {
     // the e-services library's own defaults
     const char *klucz = test ? "BramkaTest" : "BramkaProd";
     const char *domyslny = test ? "https://test-bramka.edeklaracje.gov.pl" : "https://bramka.e-deklaracje.mf.gov.pl";
-    // the library's own reading: its last value of a key, its quotes kept
-    IniValues ini;
-    (void)ini.readFile(QFile::encodeName(QDir(katalogProgramu).filePath(QStringLiteral("posto/fiskwire.dll.ini")))
-                           .toStdString());
-    return QString::fromStdString(ini.readString("Uslugi", klucz, domyslny));
+    return QString::fromStdString(ustawieniaPosto(katalogProgramu).readString("Uslugi", klucz, domyslny));
 }
 
 Wynik<QString> hostBramkiPosto(const QString &katalogProgramu, bool test)
 {
     const QString adres = adresBramkiPosto(katalogProgramu, test);
-    // read as the library reads it before it sends: a value it refuses is
-    // said, never shown as a host it would not send to
+    const char *klucz = test ? "BramkaTest" : "BramkaProd";
+    // Read as the library reads it before it sends: a value it refuses is
+    // said in its words, never shown as a host it would not send to. Plain
+    // http only to the loopback interface, when the settings allow it
+    // (HttpLoopback=1, for a test's stand-in).
+    const bool loopback = QString::fromStdString(ustawieniaPosto(katalogProgramu).readString("Uslugi", "HttpLoopback", ""))
+                              .startsWith(u'1');
+    if (adres.isEmpty())
+        return Blad{QStringLiteral("Brak adresu usługi: ustawienie [Uslugi] ") + QLatin1String(klucz)
+                    + QStringLiteral(" w posto/fiskwire.dll.ini jest puste")};
+    if (!poczatek(adres, "https://")
+        && !(loopback
+             && (poczatek(adres, "http://127.0.0.1:") || poczatek(adres, "http://127.0.0.1/")
+                 || poczatek(adres, "http://localhost:") || poczatek(adres, "http://localhost/"))))
+        return Blad{QStringLiteral("Adres usługi musi zaczynać się od https:// (ustawienie [Uslugi] ") + QLatin1String(klucz)
+                    + QStringLiteral(" w posto/fiskwire.dll.ini)")};
     const std::optional<ServiceAddress> a = parseServiceAddress(adres.toStdString());
     if (!a)
         return Blad{QStringLiteral("nieprawidłowy adres „") + adres + QStringLiteral("” (ustawienie [Uslugi] ")
-                    + QLatin1String(test ? "BramkaTest" : "BramkaProd") + QStringLiteral(" w posto/fiskwire.dll.ini)")};
+                    + QLatin1String(klucz) + QStringLiteral(" w posto/fiskwire.dll.ini)")};
     const QString host = QString::fromStdString(a->host);
     return a->port > 0 ? host + u':' + QString::number(a->port) : host;
 }

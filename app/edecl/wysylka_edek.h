@@ -58,8 +58,10 @@ Polecenie polecenieEdek(const QString &lokalizacja, bool test, const QString &fo
 // it, the ministry's gateway when the key is missing.
 QString adresBramkiPosto(const QString &katalogProgramu, bool test);
 // Its host as the transmitter names it, with the port when the address
-// gives one; a value that is no address (parseServiceAddress: as the library
-// reads it, which refuses it before any send) is refused, naming the setting.
+// gives one; a value the library refuses before any send (empty, not https
+// without HttpLoopback=1 for the loopback interface, no address as
+// parseServiceAddress reads it) is refused in the library's words, naming
+// the setting.
 Wynik<QString> hostBramkiPosto(const QString &katalogProgramu, bool test);
 
 // The program beside the running one.

@@ -169,13 +169,14 @@ int JPKFinishUpload(const std::string &AAdres, const std::string &ADane, std::st
 int jpkWyslij2(const std::string &APlik, bool ATestowa, bool AWeryfPodpis, std::string &ANrRef)
 {
     GMDebugLn("jpkWyslij - wywolanie APlik: " + APlik + ", ATestowa: " + GMBoolToStr(ATestowa ? 1 : 0));
-    // A 503 is the service saying "not now": the caller may try again, so it
-    // must not look like a refusal of the document.
+    // A 503 is the service saying "not now": a request it refused like any
+    // other, its HTTP status the result (the file never reached the
+    // gateway, the caller may send it again), the service's text the reason.
     auto niedostepny = [](int status, const std::string &odp) {
         const std::string t = tekstUslugi(odp);
         ustawBlad(t.empty() ? "Usługa chwilowo niedostępna (HTTP 503)" : t);
-        GMDebugLn("jpkWyslij - wyjscie: 0, HTTP " + std::to_string(status));
-        return JPK_BRAK_ODPOWIEDZI;
+        GMDebugLn("jpkWyslij - wyjscie: " + std::to_string(status) + ", HTTP " + std::to_string(status));
+        return status;
     };
     try {
         std::string koperta;

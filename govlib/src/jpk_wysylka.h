@@ -8,9 +8,9 @@
 namespace fw {
 
 // Results of jpkWyslij2 besides 200 (finished) and the HTTP status of a
-// step the service refused. All are below 100, so a caller never takes
-// them for an answer of the service.
-constexpr int JPK_BRAK_ODPOWIEDZI = 0;      // no answer, or the service temporarily unavailable (503)
+// step the service refused (a 503 among them). All are below 100, so a
+// caller never takes them for an answer of the service.
+constexpr int JPK_BRAK_ODPOWIEDZI = 0;      // no answer
 constexpr int JPK_PLIK_NIECZYTELNY = 2;
 constexpr int JPK_BLAD = 3;                 // unexpected failure, or an answer that cannot be acted on
 constexpr int JPK_CZESC_ODRZUCONA = 4;      // a part's request was answered with 200, not 201

@@ -405,8 +405,10 @@ TEST_F(UslugiJpk, AnswersThatMustNotPassForSuccessTable)
         {{{"file_name_override", "../b.xml"}}, fw::JPK_BLAD, 0, "Błąd podczas wysyłania: serwer wskazał plik spoza", "path in FileName"},
         {{{"file_name_override", "a.xml"}}, fw::JPK_BLAD, 0, "Błąd podczas wysyłania: serwer wskazał plik spoza", "not a part of the envelope"},
         {{{"url_scheme", "http"}}, fw::JPK_BLAD, 0, "Błąd podczas wysyłania: niedozwolony adres", "plain http storage"},
-        {{{"init_status", 503}, {"init_body", ""}}, fw::JPK_BRAK_ODPOWIEDZI, 0, "Usługa chwilowo niedostępna", "transient 503"},
-        {{{"finish_status", 503}}, fw::JPK_BRAK_ODPOWIEDZI, 2, "Usługa chwilowo niedostępna", "transient 503 at the end"},
+        // "not now" is a refused request as well: nothing reached the gateway
+        {{{"init_status", 503}, {"init_body", ""}}, 503, 0, "Usługa chwilowo niedostępna (HTTP 503)", "transient 503"},
+        {{{"part_status", 503}}, 503, 1, "Usługa chwilowo niedostępna (HTTP 503)", "transient 503 at the part"},
+        {{{"finish_status", 503}}, 503, 2, "Usługa chwilowo niedostępna (HTTP 503)", "transient 503 at the end"},
     };
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.dlaczego);
@@ -417,7 +419,7 @@ TEST_F(UslugiJpk, AnswersThatMustNotPassForSuccessTable)
         EXPECT_TRUE(ref.empty());
         EXPECT_EQ(fw::ostatniBlad().rfind(p.poczatekKomunikatu, 0), 0u) << fw::ostatniBlad();
         EXPECT_EQ(s.zadania("PUT", "/").size(), p.puts);
-        if (p.wynik != fw::JPK_BRAK_ODPOWIEDZI || p.puts < 2) {
+        if (!p.konfiguracja.contains("finish_status")) {
             EXPECT_TRUE(s.zadania("POST", "/api/Storage/FinishUpload").empty());
         }
     }

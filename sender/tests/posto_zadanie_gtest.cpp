@@ -170,9 +170,15 @@ TEST(PostoZadanie, CancelledJpkSendLeavesTheSignedFolderAndAnAnsweredOneIsKept)
             job.action();
             ASSERT_EQ(job.action(), 2) << job.text().join("\n").toStdString();
             podpisany = wczytaj(f + "dokument.ini");
+            // what the folder says while the service holds the request
+            std::string wTrakcie;
             std::thread okno([&] {
                 while (s.zadania(p.metoda, p.sciezka).empty())
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                wTrakcie = ini(f + "dokument.ini", "VIMO_JPK", "progress") + " "
+                           + ini(f + "dokument.ini", "VIMO_JPK", "ReferenceNumber") + " "
+                           + ini(f + "dokument.ini", "VIMO_JPK", "ODPOWIEDZ_WYSYLKI") + " "
+                           + ini(f + "dokument.ini", "VIMO_JPK", "BEZ_ODPOWIEDZI");
                 job.przerwij();
             });
             EXPECT_EQ(job.action(), p.postep);
@@ -184,6 +190,14 @@ TEST(PostoZadanie, CancelledJpkSendLeavesTheSignedFolderAndAnAnsweredOneIsKept)
                 EXPECT_EQ(job.text().last(),
                           "Błąd pobrania UPO: Błąd połączenia HTTP: przesyłanie przerwano na żądanie użytkownika");
                 EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "ReferenceNumber"), "REF-0001");
+                // The reference was in the folder before the receipt was asked
+                // for, the question said to be unanswered: a posto that ends
+                // while it waits leaves a filing the desktop program reads as
+                // sent. Cancelled, it stays so.
+                const std::string bez = "Brak odpowiedzi na zapytanie o UPO: posto zakończył pracę przed odpowiedzią";
+                EXPECT_EQ(wTrakcie, "3 REF-0001 1 " + bez);
+                EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "ODPOWIEDZ_WYSYLKI"), "1");
+                EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "BEZ_ODPOWIEDZI"), bez);
             }
             EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), p.kod);
             EXPECT_FALSE(QFile::exists(f + "upo.xml"));
@@ -216,6 +230,8 @@ TEST(PostoZadanie, RefusedUploadIsAFailureNotASend)
         {"InitUploadSigned", 400}, {"InitUploadSigned", 301}, {"InitUploadSigned", 302}, {"InitUploadSigned", 303},
         {"InitUploadSigned", 307}, {"FinishUpload", 301},     {"FinishUpload", 302},     {"FinishUpload", 303},
         {"FinishUpload", 307},     {"PUT", 302},              {"PUT", 307},              {"PUT", 403},
+        // "not now" at any step is a refused request as well
+        {"InitUploadSigned", 503}, {"PUT", 503},              {"FinishUpload", 503},
     };
     Srodowisko sr;
     // where a redirect points: another host, which must see nothing
@@ -239,8 +255,9 @@ TEST(PostoZadanie, RefusedUploadIsAFailureNotASend)
         ASSERT_EQ(job.action(), 2);
         EXPECT_EQ(job.action(), 2);
         // the storage of a part answers in XML, which is no text for the user
-        const QString powod = (czesc ? QStringLiteral("Plik nie został przyjęty")
-                                     : QStringLiteral("Usługa odrzuciła żądanie ") + p.krok)
+        const QString powod = (p.status == 503 ? QStringLiteral("Usługa chwilowo niedostępna")
+                               : czesc         ? QStringLiteral("Plik nie został przyjęty")
+                                               : QStringLiteral("Usługa odrzuciła żądanie ") + p.krok)
                               + QStringLiteral(" (HTTP ") + QString::number(p.status) + u')';
         EXPECT_EQ(job.text(), (QStringList{"Status: " + QString::number(p.status), "Nr ref: ", "Błąd wysyłania:  " + powod}));
         EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_HTTP_Status"), std::to_string(p.status));

@@ -178,9 +178,9 @@ void podstaw_JPK_z_dysku(int idfirmy, rokres o, const QString &folderEJpk, Tstat
         return;
     d.status = statusOdpowiedzi(odp, d.status);
     // the answer's reason beside it, as the transmitter keeps it with a row:
-    // a refusal (the ministry's texts among it), a receipt posto did not take
-    if (!odp.test && odp.numer != 0 && (d.status <= 13 || (odp.numer == 200 && d.status != 16)))
-        d.uwaga = {odp.numer, odp.opis};
+    // a failed send, a refusal (the ministry's texts among it), a receipt
+    // posto did not take, posto's reason beside a filing that waits
+    d.uwaga = uwagaOdpowiedzi(odp, d.status);
 }
 
 void podstaw_JPK(db::Connection &f, int idfirmy, rokres o, const QString &folderEJpk, Tstatusdekl &d)

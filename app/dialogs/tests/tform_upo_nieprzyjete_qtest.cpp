@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 
@@ -113,6 +114,49 @@ private slots:
         QVERIFY(okno.Grid->columnWidth(0) < okno.Grid->viewport()->width());
         okno.Button_zamknij->click();
         QVERIFY(!okno.isVisible());
+    }
+
+    // A window that only shows: Esc closes it, and so does its close box.
+    // 800 px wide, every value is read whole, hashes without a space among
+    // them: wrapped within its column, never cut off.
+    void closedByEscAndItsCloseBoxValuesWholeAt800()
+    {
+        const QByteArray skrot = QByteArray(64, 'a').toHex() + "==";
+        const PolaUpo p = polaUpo(QByteArray("<Potwierdzenie>") + kPola + "</Potwierdzenie>");
+        PolaUpo dlugie = p;
+        for (auto &[etykieta, wartosc] : dlugie.wiersze)
+            if (wartosc.startsWith(QStringLiteral("SKROT")))
+                wartosc = QString::fromLatin1(skrot);
+        for (const char *jak : {"Esc", "close box"}) {
+            TForm_upo_nieprzyjete okno(nullptr);
+            okno.ustaw(QStringLiteral("Ministerstwo nie przyjęło dokumentu"), dlugie);
+            okno.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&okno));
+            okno.resize(800, 520);
+            QTRY_COMPARE(okno.width(), 800);
+            QTRY_VERIFY(okno.Grid->viewport()->width() < 800);
+            const QFontMetrics fm(okno.Grid->font());
+            const int margines = okno.Grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, okno.Grid) + 1;
+            const int szerokosc = okno.Grid->columnWidth(1) - 2 * margines;
+            // the values' column within the table, each value's lines within its row
+            QVERIFY(okno.Grid->columnViewportPosition(1) + okno.Grid->columnWidth(1) <= okno.Grid->viewport()->width());
+            int dlugich = 0;
+            for (int i = 0; i < okno.Grid->rowCount(); ++i) {
+                const QString w = okno.Grid->item(i, 1)->text();
+                const int potrzeba = fm.boundingRect(QRect(0, 0, szerokosc, 100000), Qt::TextWrapAnywhere, w).height();
+                QVERIFY2(potrzeba <= okno.Grid->rowHeight(i),
+                         qPrintable(w + u' ' + QString::number(potrzeba) + u'/' + QString::number(okno.Grid->rowHeight(i))));
+                dlugich += fm.horizontalAdvance(w) > szerokosc;
+            }
+            // (the hashes are wider than their column: the case shown)
+            QVERIFY(dlugich >= 2);
+            vimo::testing::zrzutOkna(&okno, QStringLiteral("upo_nieprzyjete_800"));
+            if (QByteArray(jak) == "Esc")
+                QTest::keyClick(okno.Grid, Qt::Key_Escape);
+            else
+                okno.close();
+            QVERIFY2(!okno.isVisible(), jak);
+        }
     }
 
     // What cannot be read as XML has no fields: said, never an empty table.

@@ -38,6 +38,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 using namespace vimo;
 using namespace vimo::edecl;
 
@@ -51,6 +54,17 @@ constexpr std::chrono::seconds kTerminPosto{120};
 // (a send made now arrives today)
 const std::string kUpo =
     vimo::testing::upoTestowe("{NumerReferencyjny}", "VAT-7(20)_v1-0E.xsd", vimo::testing::dzisiaj(), "VAT-7");
+
+// The gateway's good receipt of the form (the stand-in puts in the number
+// asked for), its schema named by the form's code and variant.
+QByteArray upoFormularza(const QString &formularz)
+{
+    QString struktura = formularz;
+    struktura.remove(u' ');
+    return QByteArray::fromStdString(vimo::testing::upoTestowe(
+        "{NumerReferencyjny}", (struktura + QStringLiteral("_v1-0E.xsd")).toLatin1().constData(),
+        vimo::testing::dzisiaj(), formularz.startsWith(QStringLiteral("VAT-UE")) ? "VAT-UE" : "VAT-7"));
+}
 
 QString element(const QString &xml, const QString &nazwa)
 {
@@ -86,6 +100,14 @@ struct Opcje
     std::string upo = kUpo;        // the receipt the gateway gives
     bool doUpo = true;             // the receipt is expected to confirm the row
     int rokPracy = 2019;           // the program's work year, the row's
+    // more of the gateway's script (its status for a document it took, a
+    // failing receipt question)
+    nlohmann::json bramka = nlohmann::json::object();
+    // posto is killed once the gateway holds its receipt question (which
+    // the script then stalls)
+    bool zabijPrzyUpo = false;
+    // the firm database as the program opened it; null: the firm's own
+    db::Connection *baza = nullptr;
 };
 
 } // namespace
@@ -94,6 +116,7 @@ class CalaWysylkaEdek : public QObject
 {
     Q_OBJECT
     friend class PokwitowanieEdek;
+    friend class ZapytanieUpoEdek;
 private:
     struct Firma : vimo::testing::FirmaWysylki
     {
@@ -137,6 +160,18 @@ private:
             });
         }
 
+        // The saved row of the form: a VAT-UE (5) of August 2020, a VAT-7 of
+        // 2019 (October's is (19), November's (20)); its id, 0 for none.
+        int formularz(const QString &f)
+        {
+            if (f.startsWith(QStringLiteral("VAT-UE"))) {
+                sierpien2020();
+                return vatUe(8, 2020);
+            }
+            listopad();
+            return vat7(f == u"VAT-7 (19)" ? 10 : 11);
+        }
+
         // The VAT-UE of the month from the registers, saved as its screen does.
         int vatUe(int mc, int rok = 2019)
         {
@@ -173,6 +208,9 @@ private:
             bramka["gate_http"] = o.przekierowanie;
             bramka["location"] = "https://127.0.0.1:9/uslugi/dokumenty";
         }
+        if (o.zabijPrzyUpo)
+            bramka["stall"] = {{"path", "/uslugi/dokumenty"}, {"op", "requestUPO"}, {"mode", "silent"}, {"times", 1}};
+        bramka.update(o.bramka);
         uslugitest::Standin s(bramka);
         uslugitest::SrodowiskoPosto sp(katalog + QStringLiteral("/dom"), s.origin(), QStringLiteral(VIMO_WTYCZKI));
         if (o.bezUpo)
@@ -196,7 +234,7 @@ private:
             out.polecenie = p;
             return uruchomIZaczekaj(p);
         };
-        Transmiter t(fi.f, rodzaj, id, u);
+        Transmiter t(o.baza ? *o.baza : fi.f, rodzaj, id, u);
         t.przedWysylka([&out](const QString &uwaga) {
             out.uwagi << uwaga;
             out.uwagaPoStarcie = out.uwagaPoStarcie || !out.polecenie.program.isEmpty();
@@ -209,7 +247,28 @@ private:
         {
             const uslugitest::TerminPosto termin(QStringLiteral("posto, awaited by uruchomIZaczekaj"), kTerminPosto,
                                                  u.programPosto, [&sp] { return sp.dziennik(); });
+            // Killed once the gateway holds the receipt question: the send's
+            // answer is in the folder, the receipt's never comes. (The
+            // bound above ends a posto that never asks.)
+            std::atomic<bool> koniec{false};
+            std::thread zabojca;
+            if (o.zabijPrzyUpo)
+                zabojca = std::thread([&] {
+                    auto wstrzymane = [&s] {
+                        for (const nlohmann::json &j : s.dziennik())
+                            if (j.contains("stalled"))
+                                return true;
+                        return false;
+                    };
+                    while (!koniec && !wstrzymane())
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    if (!koniec)
+                        uslugitest::zatrzymajDzieci(u.programPosto.toStdString());
+                });
             out.w = t.uruchom({}, true);
+            koniec = true;
+            if (zabojca.joinable())
+                zabojca.join();
         }
         out.wyslane = s.zadania("POST", "/uslugi/dokumenty");
         for (const nlohmann::json &j : s.dziennik())
@@ -793,14 +852,7 @@ private slots:
         const Rodzaj rodzaj = ue ? Rodzaj::vatUe : Rodzaj::vat7;
         const QString tabela = QString::fromLatin1(tabelaRodzaju(rodzaj));
         CalaWysylkaEdek::Firma fi;
-        int id = 0;
-        if (ue) {
-            fi.sierpien2020();
-            id = fi.vatUe(8, 2020);
-        } else {
-            fi.listopad();
-            id = fi.vat7(formularz == u"VAT-7 (19)" ? 10 : 11);
-        }
+        const int id = fi.formularz(formularz);
         QVERIFY(id > 0);
         QCOMPARE(fi.f.queryValue("SELECT verdekl FROM " + tabela.toStdString() + " WHERE id = ?", {db::Value(id)}).toInt(),
                  formularz.section(u'(', 1).section(u')', 0, 0).toInt());
@@ -945,19 +997,131 @@ private slots:
         QVERIFY(!QFile::exists(w.folder + QStringLiteral("/upo_nieprzyjete.xml")));
     }
 
-private:
-    // The gateway's good receipt of the form (the stand-in puts in the number
-    // asked for), its schema named by the form's code and variant.
-    static QByteArray upoFormularza(const QString &formularz)
-    {
-        QString struktura = formularz;
-        struktura.remove(u' ');
-        return QByteArray::fromStdString(vimo::testing::upoTestowe(
-            "{NumerReferencyjny}", (struktura + QStringLiteral("_v1-0E.xsd")).toLatin1().constData(),
-            vimo::testing::dzisiaj(), formularz.startsWith(QStringLiteral("VAT-UE")) ? "VAT-UE" : "VAT-7"));
-    }
 };
 
 VIMO_QTEST(PokwitowanieEdek)
+
+// A receipt question that fails once the gateway has taken the declaration:
+// the gateway answers it with an HTTP status and no SOAP, resets the
+// connection, answers with a page that is no answer of its own, or posto is
+// killed while it waits. The declaration is filed all the same: the row
+// waits for its receipt (14) with the reference number and posto's reason,
+// and the next F6, the gateway healthy, only asks for the receipt and
+// confirms the row; the gateway got one sendDocument of it.
+class ZapytanieUpoEdek : public QObject
+{
+    Q_OBJECT
+private slots:
+    void zapytanieBezOdpowiedziNieWysylaPonownie_data()
+    {
+        QTest::addColumn<QString>("formularz");
+        QTest::addColumn<int>("statusWysylki");   // the gateway's status for the document it took
+        QTest::addColumn<QByteArray>("awaria");   // upo_failure as JSON; empty: posto killed
+        QTest::addColumn<QString>("powod");       // posto's reason, the row's note
+        QTest::addColumn<bool>("ponownieOtwarty"); // the program closed and opened again before F6
+        const QString nieprawidlowa = QStringLiteral("Wyjatek podczas wysylania dokumentu: nieprawidłowa odpowiedź bramki (HTTP %1)");
+        const QString zabity = QStringLiteral("Brak odpowiedzi na zapytanie o UPO: posto zakończył pracę przed odpowiedzią");
+        const QByteArray strona = R"({"body": "<html><body>Przerwa techniczna</body></html>"})";
+        for (const QString &f : {QStringLiteral("VAT-7 (19)"), QStringLiteral("VAT-UE (5)")}) {
+            // the stand-in's 300 for the VAT-7, a status below 200 for the VAT-UE
+            const int s = f.startsWith(QStringLiteral("VAT-7")) ? 300 : 100;
+            const QByteArray n = f.toLatin1();
+            for (int http : {503, 500, 404, 302})
+                QTest::addRow("%s, HTTP %d", n.constData(), http)
+                    << f << s << QByteArray(R"({"http": )") + QByteArray::number(http) + '}' << nieprawidlowa.arg(http)
+                    << (http == 503);
+            QTest::addRow("%s, reset", n.constData()) << f << s << QByteArray(R"({"reset": true})")
+                                                      << QStringLiteral("?reset") << false;
+            QTest::addRow("%s, a page", n.constData()) << f << s << strona << nieprawidlowa.arg(200) << false;
+            QTest::addRow("%s, posto killed", n.constData()) << f << s << QByteArray() << zabity << false;
+            QTest::addRow("%s, posto killed, reopened", n.constData()) << f << s << QByteArray() << zabity << true;
+        }
+    }
+
+    void zapytanieBezOdpowiedziNieWysylaPonownie()
+    {
+        QFETCH(QString, formularz);
+        QFETCH(int, statusWysylki);
+        QFETCH(QByteArray, awaria);
+        QFETCH(QString, powod);
+        QFETCH(bool, ponownieOtwarty);
+        const bool ue = formularz.startsWith(QStringLiteral("VAT-UE"));
+        const Rodzaj rodzaj = ue ? Rodzaj::vatUe : Rodzaj::vat7;
+        const std::string tabela = tabelaRodzaju(rodzaj);
+        CalaWysylkaEdek::Firma fi;
+        const int id = fi.formularz(formularz);
+        QVERIFY(id > 0);
+        QCOMPARE(fi.f.queryValue("SELECT verdekl FROM " + tabela + " WHERE id = ?", {db::Value(id)}).toInt(),
+                 formularz.section(u'(', 1).section(u')', 0, 0).toInt());
+        QTemporaryDir kat;
+        Opcje o;
+        o.rokPracy = ue ? 2020 : 2019;
+        o.upo = upoFormularza(formularz).toStdString();
+        o.doUpo = false;
+        o.bramka["gate_send_status"] = statusWysylki;
+        if (awaria.isEmpty())
+            o.zabijPrzyUpo = true;
+        else
+            o.bramka["upo_failure"] = nlohmann::json::parse(awaria.toStdString());
+        const Wysylka w = CalaWysylkaEdek::wyslij(fi, rodzaj, id, kat.path(), o);
+        QVERIFY(w.w.zbudowano);
+        // the send, then receipt questions only (posto's button pressed
+        // once more where posto offers it); a killed posto asked once
+        QVERIFY(w.wyslane.size() >= 2);
+        if (o.zabijPrzyUpo)
+            QCOMPARE(int(w.wyslane.size()), 2);
+        QCOMPARE(QString::fromStdString(w.wyslane[0].value("op", "")), QStringLiteral("sendDocument"));
+        const QByteArray podpisany =
+            QByteArray::fromBase64(QByteArray::fromStdString(w.wyslane[0].value("document_b64", "")));
+        const QString ref = QString::fromLatin1(QCryptographicHash::hash(podpisany, QCryptographicHash::Md5).toHex());
+        for (size_t i = 1; i < w.wyslane.size(); ++i) {
+            QCOMPARE(QString::fromStdString(w.wyslane[i].value("op", "")), QStringLiteral("requestUPO"));
+            QCOMPARE(QString::fromStdString(w.wyslane[i]["fields"].value("refId", "")), ref);
+        }
+
+        // read as another station reads it
+        db::Connection druga = fi.baza.connect();
+        auto wiersz = [&] {
+            return druga.query("SELECT status, edek_ref FROM " + tabela + " WHERE id = ?", {db::Value(id)});
+        };
+        QCOMPARE(w.w.nowyStatus.value_or(0), 14);
+        QCOMPARE(wiersz().rows[0][0].toInt(), 14);
+        QCOMPARE(QString::fromStdString(wiersz().rows[0][1].toString()).trimmed(), ref);
+        const UwagaWiersza uwaga = wczytajUwage(druga, QString::fromStdString(tabela), id);
+        if (powod == u"?reset")
+            QVERIFY2(uwaga.powod.startsWith(QStringLiteral("Wyjatek podczas wysylania dokumentu: ")), qPrintable(uwaga.powod));
+        else
+            QCOMPARE(uwaga.powod, powod);
+        // the gateway's own last code, never an HTTP status
+        QCOMPARE(uwaga.kod, statusWysylki);
+        // the folder stays, with the sent document: nothing went aside
+        QVERIFY(QFile::exists(w.folder + QStringLiteral("/deklaracja.xml")));
+        QCOMPARE(QDir(QFileInfo(w.folder).path()).entryList({QFileInfo(w.folder).fileName() + QStringLiteral("_Err_*")},
+                                                             QDir::Dirs).size(),
+                 0);
+
+        // F6, the gateway healthy: only the receipt is asked for, and it confirms
+        Opcje dobra;
+        dobra.rokPracy = o.rokPracy;
+        dobra.upo = o.upo;
+        db::Connection ponownie = fi.baza.connect();
+        if (ponownieOtwarty)
+            dobra.baza = &ponownie;
+        const Wysylka d = CalaWysylkaEdek::wyslij(fi, rodzaj, id, kat.path(), dobra);
+        QVERIFY(!d.w.zbudowano);
+        QCOMPARE(d.folder, w.folder);
+        QCOMPARE(int(d.wyslane.size()), 1);
+        QCOMPARE(QString::fromStdString(d.wyslane[0].value("op", "")), QStringLiteral("requestUPO"));
+        QCOMPARE(QString::fromStdString(d.wyslane[0]["fields"].value("refId", "")), ref);
+        QCOMPARE(d.w.serwis, QStringLiteral("Status: 14 => 16"));
+        QCOMPARE(wiersz().rows[0][0].toInt(), 16);
+        QCOMPARE(QString::fromStdString(wiersz().rows[0][1].toString()).trimmed(), ref);
+        QCOMPARE(wczytajUwage(druga, QString::fromStdString(tabela), id).powod, QString());
+        QCOMPARE(uslugitest::wczytajPlik(d.folder + QStringLiteral("/upo.xml")),
+                 vimo::testing::zNumerem(o.upo, ref.toStdString()));
+    }
+};
+
+VIMO_QTEST(ZapytanieUpoEdek)
 
 #include "cala_wysylka_edek_qtest.moc"

@@ -197,6 +197,47 @@ TEST_F(Przebieg, SentWithoutReceiptWaitsAndKeepsTheReference)
     EXPECT_FALSE(decyzjaPosto(o, 4));
 }
 
+// A row left waiting (14) without the gateway's reference number, by an
+// earlier reading of a redirect as the gateway's code: no filing is in
+// progress. Looked at, it takes the status of a failed send with the
+// reason, its folder goes aside, and the run builds and sends it.
+TEST_F(Przebieg, ARowWaitingWithoutAReferenceIsAFailedSendAndIsSentAgain)
+{
+    ustawStatus(14);
+    const QString folder = tmp.filePath("eVAT/firma12/2019-03_0");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    zapisz(folder + "/posto.ini", "; Plik kontrolny - NIE KASUJ\r\n");
+    zapisz(folder + "/dokument.ini", "[VIMO_JPK]\r\nprogress=3\r\nReferenceNumber=\r\n[WysloJPK]\r\n"
+                                     "Odpowiedz_Status_Code=302\r\nOdpowiedz_Status_Description=HTTP 302\r\n");
+    UstawieniaTransmitera u = ustawienia();
+    u.programPosto = nadawca("posto", "[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Description=Przyjęto\r\n"
+                                      "Odpowiedz_Status_Details=ABC123\r\n");
+    Transmiter t(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(t.przygotuj());
+    EXPECT_EQ(wiersz().at(0, "status").toInt(), 10);
+    db::Connection druga = baza.connect();
+    const UwagaWiersza uwaga = wczytajUwage(druga, QStringLiteral("vat7"), 5);
+    EXPECT_EQ(uwaga.powod, QStringLiteral("Brak numeru referencyjnego wysyłki: bramka nie przyjęła dokumentu (HTTP 302)"));
+    // an HTTP status is no code of the gateway's
+    EXPECT_EQ(uwaga.kod, 0);
+    EXPECT_TRUE(QDir(folder + "_Err_2019-04-25_143012").exists());
+    EXPECT_FALSE(t.tylkoPonow());
+
+    // F6: built and sent as a transmission of its own
+    const WynikPrzebiegu w = t.uruchom({}, true);
+    EXPECT_TRUE(w.zbudowano);
+    EXPECT_TRUE(w.wyslano) << w.komunikat.toStdString();
+    EXPECT_EQ(w.serwis, "Status: 10 => 16");
+    EXPECT_EQ(wiersz().at(0, "status").toInt(), 16);
+    EXPECT_EQ(wiersz().at(0, "edek_ref").toTrimmed(), "ABC123");
+    EXPECT_EQ(wczytajUwage(druga, QStringLiteral("vat7"), 5).powod, QString());
+
+    // nor does such a code make a row wait without a reference
+    const OdpowiedzPosto o{true, false, "302", "HTTP 302", "", ""};
+    ASSERT_TRUE(decyzjaPosto(o, 4));
+    EXPECT_EQ(decyzjaPosto(o, 4)->status, 6);
+}
+
 // posto's own reason beside a filing that waits (a sent file it could not
 // read back) is the row's note for every station; the ministry's refusal in
 // the filing's own receipt ends the waiting, and a corrected file sent anew
@@ -448,11 +489,13 @@ TEST_F(Przebieg, ADocumentItsSchemaRefusesIsNeverHandedOff)
 TEST(EdekOdpowiedz, CodesOfBothSendersOnTheStatusScale)
 {
     // (with the receipt posto took in the folder)
-    const struct { const char *kod; int stary; int nowy; } posto[] = {
-        {"200", 4, 16}, {"250", 4, 8}, {"300", 8, 10}, {"300", 4, 6}, {"302", 11, 14}, {"400", 8, 10}, {"x401", 4, 6},
+    // (a code of the gateway's processing waits only with the reference number)
+    const struct { const char *kod; int stary; int nowy; const char *ref = ""; } posto[] = {
+        {"200", 4, 16}, {"250", 4, 8}, {"300", 8, 10}, {"300", 4, 6}, {"302", 11, 14, "REF9"}, {"302", 11, 10},
+        {"400", 8, 10}, {"x401", 4, 6},
     };
     for (const auto &p : posto) {
-        const auto d = decyzjaPosto({true, false, p.kod, "opis", "", "", true}, p.stary);
+        const auto d = decyzjaPosto({true, false, p.kod, "opis", p.ref, "", true}, p.stary);
         ASSERT_TRUE(d) << p.kod;
         EXPECT_EQ(d->status, p.nowy) << p.kod;
     }

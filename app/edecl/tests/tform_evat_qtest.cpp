@@ -100,10 +100,12 @@ class TFormEvatTest : public QObject
     void wiersz(int status, const char *uzasadnienie)
     {
         db::Transaction t(*m_f);
+        // (a row the gateway took has its reference number)
         t.execute("INSERT INTO vat7 (id, rok, typ_m_k, mc_kw, verdekl, cel, status, rodz_pod, nazwisko_ZU, imie_ZU, "
-                  "data_ur, uzasadnienie, data) VALUES (9, 2016, 1, 3, 17, 0, ?, 0, 'Kowalska', '', '1970-05-01', ?, "
-                  "'2016-04-20')",
-                  db::Params{status, uzasadnienie});
+                  "data_ur, uzasadnienie, data, edek_ref) VALUES (9, 2016, 1, 3, 17, 0, ?, 0, 'Kowalska', '', '1970-05-01', ?, "
+                  "'2016-04-20', ?)",
+                  db::Params{db::Value(status), db::Value(uzasadnienie),
+                             status >= 14 ? db::Value(std::string("1a2b3c4d5e6f7a8b9c0d1e2f3a4b5c6d")) : db::Value()});
         t.commit();
     }
 
@@ -130,9 +132,22 @@ private slots:
         QTest::addColumn<QString>("serwer");
         QTest::newRow("no settings") << QByteArray() << "[server: bramka.e-deklaracje.mf.gov.pl]";
         QTest::newRow("the loopback stand-in")
-            << QByteArray("[Uslugi]\r\nPlikCA=/tmp/ca.pem\r\nBramkaProd=http://127.0.0.1:47011\r\n"
+            << QByteArray("[Uslugi]\r\nPlikCA=/tmp/ca.pem\r\nHttpLoopback=1\r\nBramkaProd=http://127.0.0.1:47011\r\n"
                           "BramkaTest=http://127.0.0.1:47012\r\n")
             << "[server: 127.0.0.1:47011]";
+        // plain http the library sends to nowhere but the loopback interface,
+        // and only when the settings allow it: said before the send
+        QTest::newRow("plain http to the loopback, not allowed")
+            << QByteArray("[Uslugi]\r\nBramkaProd=http://127.0.0.1:47011\r\n")
+            << "[server: Adres usługi musi zaczynać się od https:// (ustawienie [Uslugi] BramkaProd w "
+               "posto/fiskwire.dll.ini)]";
+        QTest::newRow("plain http elsewhere, loopback allowed")
+            << QByteArray("[Uslugi]\r\nHttpLoopback=1\r\nBramkaProd=http://bramka.example.pl\r\n")
+            << "[server: Adres usługi musi zaczynać się od https:// (ustawienie [Uslugi] BramkaProd w "
+               "posto/fiskwire.dll.ini)]";
+        QTest::newRow("empty")
+            << QByteArray("[Uslugi]\r\nBramkaProd=\r\n")
+            << "[server: Brak adresu usługi: ustawienie [Uslugi] BramkaProd w posto/fiskwire.dll.ini jest puste]";
         QTest::newRow("names in another case, blanks around")
             << QByteArray("[USLUGI]\r\n bramkaprod = https://bramka.example.pl/uslugi\r\n") << "[server: bramka.example.pl]";
         QTest::newRow("only the test gateway set")
@@ -181,7 +196,7 @@ private slots:
             << true << "[server: 127.0.0.1:{port}]" << QString();
         QTest::newRow("quotes are kept, and the library refuses the address")
             << QByteArray("[Uslugi]\r\nBramkaProd=\"{bramka}\"\r\n") << false
-            << "[server: nieprawidłowy adres „\"https://127.0.0.1:{port}\"” (ustawienie [Uslugi] BramkaProd w "
+            << "[server: Adres usługi musi zaczynać się od https:// (ustawienie [Uslugi] BramkaProd w "
                "posto/fiskwire.dll.ini)]"
             << httpsOnly;
         // a ';' after a value is the value's, as the profile API reads it:
@@ -193,6 +208,11 @@ private slots:
             << "Wyjatek podczas wysylania dokumentu: Nieprawidłowy adres usługi „https://127.0.0.1:{port} ; "
                "komentarz” (ustawienie [Uslugi] BramkaProd w fiskwire.dll.ini; komentarz zapisz w osobnym wierszu, "
                "zaczynając go od średnika)";
+        QTest::newRow("plain http")
+            << QByteArray("[Uslugi]\r\nBramkaProd=http://bramka.example.pl/uslugi\r\n") << false
+            << "[server: Adres usługi musi zaczynać się od https:// (ustawienie [Uslugi] BramkaProd w "
+               "posto/fiskwire.dll.ini)]"
+            << httpsOnly;
         QTest::newRow("CR-only line ends")
             << QByteArray("[Debug]\rLogowanie=0\r[Uslugi]\rBramkaProd={bramka}\r; BramkaProd={obca}\r") << true
             << "[server: 127.0.0.1:{port}]" << QString();

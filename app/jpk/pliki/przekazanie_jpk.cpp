@@ -95,7 +95,7 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
         // posto's own reason (a time-out, a refused connection): the
         // bookkeeper reads it here and every station beside the row
         // (a description without a code is what a signing left, no reason)
-        const QString powod = !o.bezOdpowiedzi.isEmpty() ? o.bezOdpowiedzi : o.kod.isEmpty() ? QString() : o.opis;
+        const QString powod = uwagaOdpowiedzi(o, nowy).powod;
         if (powod.isEmpty())
             return s;
         s.memo = QStringList{QStringLiteral("Status: ") + (o.test ? QStringLiteral("[TEST] ") : QString())
@@ -121,18 +121,12 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
     if (!o.bezOdpowiedzi.isEmpty())
         gora << QStringLiteral("Ostatnie zapytanie bez odpowiedzi: ") + o.bezOdpowiedzi;
     s.memo = gora + s.memo;
-    // a refusal, or a 200 whose receipt posto did not take as proof
-    UwagaWiersza uwaga{o.odmowaHttp != 0 ? o.odmowaHttp : o.numer, QString()};
-    if (nowy <= 13 || (o.numer == 200 && nowy != 16)) {
-        uwaga.powod = o.opis;
-        // the receipt posto did not take goes with its note
-        if (o.numer == 200)
-            uwaga.nieprzyjete = plikFolderu(d, QStringLiteral("upo_nieprzyjete.xml"));
-    } else if (!o.bezOdpowiedzi.isEmpty()) {
-        // posto's reason beside the code the folder still holds: the
-        // gateway's last word stays the note's
-        uwaga = {o.numer, o.bezOdpowiedzi};
-    }
+    // a refusal, or a 200 whose receipt posto did not take as proof (that
+    // receipt goes with its note); posto's reason beside the code the folder
+    // still holds
+    UwagaWiersza uwaga = uwagaOdpowiedzi(o, nowy);
+    if (o.numer == 200 && nowy != 16)
+        uwaga.nieprzyjete = plikFolderu(d, QStringLiteral("upo_nieprzyjete.xml"));
     // a confirmed file looked at again: its send and receipt stay as they were taken
     if (!k.z_zapisem || o.test || (k.status0 == 16 && nowy == 16))
         return s;

@@ -7,6 +7,7 @@
 #include <foldery_jpk.h>
 #include <magazyn_jpk.h>
 #include <tdm.h>
+#include <odpowiedz_posto.h>
 #include <upo_wiersza.h>
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace vimo::jpk {
 
@@ -73,6 +75,8 @@ bool TransmisjaJpk::przygotuj()
         m_xmldir.clear();
         return false;
     }
+    if (!bezNumeruReferencyjnego())
+        return false;
     // The file built at the run names the taxpayer: data it cannot name
     // them with are said now, with the run off, not only once it is asked for.
     if (m_status0 <= 13 && m_u.tabela.toLower() == u"vat7") {
@@ -89,6 +93,39 @@ bool TransmisjaJpk::przygotuj()
     }
     m_komunikat = QStringLiteral("Parametry prawidłowe. Status: ") + statusZUwaga(statusTekst(m_status0), uwaga).trimmed();
     m_gotowa = true;
+    return true;
+}
+
+bool TransmisjaJpk::bezNumeruReferencyjnego()
+{
+    // Only the gateway's reference number proves a file that waits for its
+    // receipt. A row of posto's left waiting without one (a redirect read
+    // once as the gateway's code) waits for nothing: it is a failed send
+    // with the reason, its folder goes aside, and the run sends it anew.
+    if (m_status0 != 14 || !m_wiersz.tekst("EDEK_REF").trimmed().isEmpty()
+        || !QFile::exists(m_xmldir + QStringLiteral("/posto.ini")))
+        return true;
+    const OdpowiedzJpk o = czytajOdpowiedz(m_xmldir);
+    const QString powod = QStringLiteral("Brak numeru referencyjnego wysyłki: bramka nie przyjęła dokumentu")
+                          + (o.opis.isEmpty() ? QString() : QStringLiteral(" (") + o.opis + u')');
+    const int nowy = statusBleduWysylki(m_status0);
+    const QString tabela = m_u.tabela.trimmed().toLower();
+    const Wynik<> zapis = naKrawedzi([&] {
+        db::Transaction t(m_f);
+        t.execute("UPDATE " + tabela.toStdString() + " SET status = ? WHERE id = ?", {db::Value(nowy), db::Value(m_u.id)});
+        // (the code the folder holds is no code of the gateway's)
+        usunUwage(t, tabela, m_u.id);
+        zapiszUwage(t, tabela, m_u.id, {0, powod, {}});
+        t.commit();
+    });
+    if (!zapis) {
+        m_komunikat = QStringLiteral("Błąd zapisu statusu JPK [") + zapis.blad() + u']';
+        return false;
+    }
+    m_status0 = nowy;
+    const QString cel = m_xmldir + sufiksBledu(QDateTime::currentDateTime());
+    if (std::rename(QFile::encodeName(m_xmldir).constData(), QFile::encodeName(cel).constData()) == 0)
+        QDir().mkpath(m_xmldir);
     return true;
 }
 

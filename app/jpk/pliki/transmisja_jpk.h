@@ -88,6 +88,10 @@ signals:
 private:
     void poZakonczeniu(bool udane, const QString &tekst);
     void koniecBezPosto(const QString &tekst);
+    // A row waiting (14) without the gateway's reference number: the status
+    // of a failed send with the reason, its folder set aside; false when it
+    // could not be written (the message says why).
+    bool bezNumeruReferencyjnego();
     // Rebuilds posto's folder of a filing under way from the firm database.
     bool odtworzFolder();
 

@@ -16,7 +16,9 @@ import hashlib
 import json
 import os
 import re
+import socket
 import ssl
+import struct
 import subprocess
 import sys
 import tempfile
@@ -40,6 +42,22 @@ def journal(entry):
     with lock:
         with open(args.journal, 'a', encoding='utf-8') as f:
             f.write(json.dumps(entry, ensure_ascii=False) + '\n')
+
+
+def gate_op(body):
+    """The operation a SOAP request to the e-declaration gateway names."""
+    return gate_fields(body).get('op')
+
+
+def gate_fields(body):
+    """The operation and its fields (the document left out), as the journal
+    notes a request of the e-declaration gateway."""
+    try:
+        req = ET.fromstring(body).find('{%s}Body' % NS_SOAP)[0]
+    except Exception:
+        return {}
+    return {'op': req.tag.split('}', 1)[1],
+            'fields': {c.tag.split('}', 1)[1]: (c.text or '') for c in req if not c.tag.endswith('}document')}}
 
 
 def run(argv, data=None):
@@ -162,6 +180,12 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, *a):
         pass
 
+    def finish(self):
+        try:
+            super().finish()
+        except OSError:  # a connection the script reset
+            pass
+
     def reply(self, status, body=b'', ctype='application/json', headers=()):
         if isinstance(body, str):
             body = body.encode('utf-8')
@@ -210,11 +234,15 @@ class Handler(BaseHTTPRequestHandler):
         st = config.get('stall')
         if not st or not path.startswith(st.get('path', '/')):
             return False
+        # ("op": only that operation of the e-declaration gateway stalls)
+        if st.get('op') and gate_op(body) != st['op']:
+            return False
         with lock:
             if state['stalled'] >= st.get('times', 1):
                 return False
             state['stalled'] += 1
-        self.record(body, stalled=st.get('mode', 'silent'))
+        extra = gate_fields(body) if path == '/uslugi/dokumenty' else {}
+        self.record(body, stalled=st.get('mode', 'silent'), **extra)
         if st.get('mode') == 'flood':
             try:
                 self.send_response(200)
@@ -383,6 +411,19 @@ class Handler(BaseHTTPRequestHandler):
         if 'gate_http' in config:
             # the gateway's HTTP answer without SOAP (a redirect among them)
             return self.reply(config['gate_http'], '', 'text/html', headers=self.location())
+        fail = config.get('upo_failure')
+        if op == 'requestUPO' and fail:
+            # the receipt question fails after the gateway took the document:
+            # an HTTP status without SOAP, a reset connection, or a body that
+            # is no answer of the gateway
+            if fail.get('reset'):
+                self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack('ii', 1, 0))
+                self.connection.close()
+                self.close_connection = True
+                return None
+            if 'http' in fail:
+                return self.reply(fail['http'], fail.get('body', ''), 'text/html', headers=self.location())
+            return self.reply(200, fail.get('body', ''), 'text/xml; charset=UTF-8')
         if op in ('sendDocument', 'sendUnsignDocument'):
             doc = base64.b64decode(fields['document'])
             if op == 'sendDocument' and config.get('gate_verify_signature'):
@@ -392,8 +433,9 @@ class Handler(BaseHTTPRequestHandler):
                 journal({'check': problem or 'signature verified', 'op': op})
                 if problem:
                     return self.soap_fault(problem)
-            resp = ('<ns:refId>%s</ns:refId><ns:status>300</ns:status><ns:statusOpis>Dokument w trakcie przetwarzania, %d bajtów</ns:statusOpis>'
-                    % (hashlib.md5(doc).hexdigest(), len(doc)))
+            # ("gate_send_status": the status the gateway gives a document it took)
+            resp = ('<ns:refId>%s</ns:refId><ns:status>%s</ns:status><ns:statusOpis>Dokument w trakcie przetwarzania, %d bajtów</ns:statusOpis>'
+                    % (hashlib.md5(doc).hexdigest(), config.get('gate_send_status', 300), len(doc)))
         elif op == 'requestUPO':
             # Like the gateway, the receipt comes only with the end of processing.
             status = config.get('gate_status', '200')

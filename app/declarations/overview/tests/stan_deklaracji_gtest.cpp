@@ -171,9 +171,20 @@ TEST_F(StanDeklaracjiTest, JpkFolderOnDiskConfirmedOnlyByTheReceiptPostoTook)
         // the gateway's "being verified", and an upload whose request was
         // redirected, which posto keeps apart from the codes
         {"being verified", "302", false, {}, "Oczekuje na potwierdzenie"},
+        // a failed send with posto's reason, never the HTTP status as a code
         {"upload redirected", "", false,
          "Odpowiedz_HTTP_Status=302\r\nOdpowiedz_Status_Description=Odrzucono InitUploadSigned (HTTP 302)\r\n",
-         "Zapisana [Wysłana/błąd]"},
+         "Zapisana [Wysłana/błąd] – Odrzucono InitUploadSigned (HTTP 302)"},
+        {"upload unavailable", "", false,
+         "Odpowiedz_HTTP_Status=503\r\nOdpowiedz_Status_Description=Odrzucono FinishUpload (HTTP 503)\r\n",
+         "Zapisana [Wysłana/błąd] – Odrzucono FinishUpload (HTTP 503)"},
+        // posto's refusal holds over a receipt file lying beside it
+        {"not accepted, a receipt file beside it", "200", true, "[VIMO_JPK]\r\nNIEPRZYJETY=1\r\n", "Błąd potwierdzenia"},
+        // sent, the receipt question unanswered: posto's reason beside the code
+        {"sent, its receipt question unanswered", "120", false,
+         "Odpowiedz_Status_Details=REF-0001\r\n[VIMO_JPK]\r\nprogress=3\r\nODPOWIEDZ_WYSYLKI=1\r\n"
+         "BEZ_ODPOWIEDZI=Przekroczono czas oczekiwania na odpowiedz\r\n",
+         "Oczekuje na potwierdzenie – [120] Przekroczono czas oczekiwania na odpowiedz"},
     };
     for (const auto &c : przypadki) {
         SCOPED_TRACE(c.nazwa);

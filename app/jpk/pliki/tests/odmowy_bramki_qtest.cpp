@@ -306,27 +306,39 @@ private slots:
         const QString powod = QStringLiteral("Błąd weryfikacji: element P_10 zawiera niedozwoloną wartość");
         const QString czas = QStringLiteral("Błąd połączenia HTTP: przekroczono czas oczekiwania na odpowiedź serwera");
         const QString przekierowanie = QStringLiteral("Usługa odrzuciła żądanie InitUploadSigned (HTTP 302)");
+        const QString niedostepna = QStringLiteral("Usługa chwilowo niedostępna (HTTP 503)");
         const std::string nieprzyjete = odmowy_bramki::upoNieprzyjete();
         const QString odmowa = odmowy_bramki::kOdmowa;
         const Przypadek przypadki[] = {
             {"upload refused", {{"init_status", 400}, {"init_body", R"({"Message":"Nieprawidłowy podpis"})"}}, 6,
              {QStringLiteral("Status: HTTP 400"), QStringLiteral("Opis: Nieprawidłowy podpis")},
-             {QStringLiteral("Błąd wysyłania:  Nieprawidłowy podpis")}, 1, 0, 400, QStringLiteral("Nieprawidłowy podpis")},
+             {QStringLiteral("Błąd wysyłania:  Nieprawidłowy podpis")}, 1, 0, 0, QStringLiteral("Nieprawidłowy podpis")},
             // a redirect is a refused request, followed nowhere: the file never
             // reached the gateway, nothing waits for its receipt
             {"upload redirected",
              {{"init_status", 302}, {"init_body", ""}, {"location", "https://127.0.0.1:9/api/Storage/InitUploadSigned"}},
              6, {QStringLiteral("Status: HTTP 302"), QStringLiteral("Opis: ") + przekierowanie},
-             {QStringLiteral("Błąd wysyłania:  ") + przekierowanie}, 1, 0, 302, przekierowanie},
+             {QStringLiteral("Błąd wysyłania:  ") + przekierowanie}, 1, 0, 0, przekierowanie},
             {"finish redirected", {{"finish_status", 307}, {"location", "https://127.0.0.1:9/api/Storage/FinishUpload"}}, 6,
              {QStringLiteral("Status: HTTP 307"), QStringLiteral("Opis: Usługa odrzuciła żądanie FinishUpload (HTTP 307)")},
-             {QStringLiteral("Błąd wysyłania:  Usługa odrzuciła żądanie FinishUpload (HTTP 307)")}, 1, 0, 307,
+             {QStringLiteral("Błąd wysyłania:  Usługa odrzuciła żądanie FinishUpload (HTTP 307)")}, 1, 0, 0,
              QStringLiteral("Usługa odrzuciła żądanie FinishUpload (HTTP 307)")},
             // the storage refusing a part is a refused request as well
             {"part redirected", {{"part_status", 302}, {"location", "https://127.0.0.1:9/api/Storage/PUT"}}, 6,
              {QStringLiteral("Status: HTTP 302"), QStringLiteral("Opis: Plik nie został przyjęty (HTTP 302)")},
-             {QStringLiteral("Błąd wysyłania:  Plik nie został przyjęty (HTTP 302)")}, 1, 0, 302,
+             {QStringLiteral("Błąd wysyłania:  Plik nie został przyjęty (HTTP 302)")}, 1, 0, 0,
              QStringLiteral("Plik nie został przyjęty (HTTP 302)")},
+            // "not now" at each step of the upload: a refused request as well,
+            // the gateway's code (none yet) left as it was
+            {"upload unavailable", {{"init_status", 503}, {"init_body", ""}}, 6,
+             {QStringLiteral("Status: HTTP 503"), QStringLiteral("Opis: ") + niedostepna},
+             {QStringLiteral("Błąd wysyłania:  ") + niedostepna}, 1, 0, 0, niedostepna},
+            {"part unavailable", {{"part_status", 503}}, 6,
+             {QStringLiteral("Status: HTTP 503"), QStringLiteral("Opis: ") + niedostepna},
+             {QStringLiteral("Błąd wysyłania:  ") + niedostepna}, 1, 0, 0, niedostepna},
+            {"finish unavailable", {{"finish_status", 503}}, 6,
+             {QStringLiteral("Status: HTTP 503"), QStringLiteral("Opis: ") + niedostepna},
+             {QStringLiteral("Błąd wysyłania:  ") + niedostepna}, 1, 0, 0, niedostepna},
             // refused for good: posto offers no second status question
             {"refused after processing", {{"status_script", {409}}, {"status_details", powod.toStdString()}}, 6,
              {QStringLiteral("Status: 409"), QStringLiteral("Opis: Opis statusu 409 [") + powod + u']'},
@@ -367,7 +379,7 @@ private slots:
             QCOMPARE(p.wysylki, c.wysylki);
             QCOMPARE(p.zapytania, c.zapytania);
             // a refused version goes aside, a filing waiting for its receipt stays
-            QCOMPARE(p.stan.folder.contains(QStringLiteral("_Err_")), c.status < 14 && c.kod > 0);
+            QCOMPARE(p.stan.folder.contains(QStringLiteral("_Err_")), c.status < 14 && c.status != 4);
             // the reason is the row's, whichever station and folder
             const vat7::WierszListyV7 druga = fi.zDrugiejStacji(id, 2024, 5);
             QCOMPARE(druga.status, c.status);

@@ -350,17 +350,19 @@ private slots:
              6, {QStringLiteral("Status: 410"), QStringLiteral("Opis: Odrzucony")}, 410, QStringLiteral("Odrzucony")},
             {"receipt awaited", wToku, 14, {QStringLiteral("Status: 120"), QStringLiteral("Opis: W toku")}, 120, QString()},
             // a request of the send refused, a redirect among them: the file
-            // never reached the gateway, whatever code the folder still holds
+            // never reached the gateway, whatever code the folder still holds;
+            // the note's code stays the gateway's (none), the HTTP status is
+            // in its reason
             {"upload redirected",
              {{"WysloJPK", "Odpowiedz_HTTP_Status", QStringLiteral("302")},
               {"WysloJPK", "Odpowiedz_Status_Description", przekierowanie}},
-             6, {QStringLiteral("Status: HTTP 302"), QStringLiteral("Opis: ") + przekierowanie}, 302, przekierowanie},
+             6, {QStringLiteral("Status: HTTP 302"), QStringLiteral("Opis: ") + przekierowanie}, 0, przekierowanie},
             {"a locked row's upload redirected after an unanswered one",
              {{"WysloJPK", "Odpowiedz_Status_Code", QStringLiteral("0")},
               {"WysloJPK", "Odpowiedz_HTTP_Status", QStringLiteral("307")},
               {"WysloJPK", "Odpowiedz_Status_Description", QStringLiteral("Usługa odrzuciła żądanie FinishUpload (HTTP 307)")}},
              10, {QStringLiteral("Status: HTTP 307"), QStringLiteral("Opis: Usługa odrzuciła żądanie FinishUpload (HTTP 307)")},
-             307, QStringLiteral("Usługa odrzuciła żądanie FinishUpload (HTTP 307)"), 8},
+             0, QStringLiteral("Usługa odrzuciła żądanie FinishUpload (HTTP 307)"), 8},
         };
         for (const auto &c : przypadki) {
             QTemporaryDir kat;
@@ -413,7 +415,8 @@ private slots:
                 TransmisjaJpk t(f, ut);
                 QVERIFY2(t.przygotuj(), qPrintable(t.komunikat()));
                 QCOMPARE(t.komunikat(), QStringLiteral("Parametry prawidłowe. Status: ") + statusTekst(6).trimmed()
-                                            + QStringLiteral(" – [%1] %2").arg(c.kod).arg(c.powod));
+                                            + (c.kod ? QStringLiteral(" – [%1] %2").arg(c.kod).arg(c.powod)
+                                                     : QStringLiteral(" – ") + c.powod));
             }
         }
     }
@@ -689,6 +692,68 @@ private slots:
         QVERIFY(QFile::exists(c.xmldir() + QStringLiteral("/JPK.XML")));
         QCOMPARE(f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(u.id)}).toInt(), 4);
     }
+    // A row of posto's left waiting (14) without the gateway's reference
+    // number, by an earlier reading of a redirect as the gateway's code: no
+    // file is in progress. Looked at, it is a failed send with the reason,
+    // its folder set aside, and the run builds and sends the file anew.
+    void oczekujacyBezNumeruToNieudanaWysylka()
+    {
+        QTemporaryDir kat;
+        const QString program = kat.path() + QStringLiteral("/posto");
+        zapisz(program, "#!/bin/sh\n"
+                        "for a in \"$@\"; do d=\"$a\"; done\n"
+                        "printf '[WysloJPK]\\r\\nOdpowiedz_Status_Code=200\\r\\nOdpowiedz_Status_Details=R-1\\r\\n' > \"$d/dokument.ini\"\n"
+                        "echo x > \"$d/upo.xml\"\n");
+        QFile(program).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const int id = wierszVat7(f, 1, ewidencja(f), 2023, 14);
+        UstawieniaTransmisji u;
+        u.tabela = QStringLiteral("vat7");
+        u.id = id;
+        u.jaka_dekl = QStringLiteral("V7M");
+        u.dekl = u.ewid = true;
+        u.katalogProgramu = kat.path();
+        u.programPosto = program;
+        u.firma = firmaNadawcy(1);
+        QString folder;
+        {
+            // the folder as the earlier reading left it
+            TransmisjaJpk t(f, u);
+            QVERIFY(t.przygotuj());
+            folder = t.xmldir();
+            QCOMPARE(f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(id)}).toInt(), 14);
+        }
+        zapisz(folder + QStringLiteral("/posto.ini"), "; Plik kontrolny - NIE KASUJ\r\n");
+        zapisz(folder + QStringLiteral("/dokument.ini"), "[VIMO_JPK]\r\nprogress=3\r\n[WysloJPK]\r\nOdpowiedz_Status_Code=302\r\n"
+                                                         "Odpowiedz_Status_Description=HTTP 302\r\n");
+        TransmisjaJpk t(f, u);
+        QVERIFY2(t.przygotuj(), qPrintable(t.komunikat()));
+        QCOMPARE(t.xmldir(), folder);
+        const QString powod = QStringLiteral("Brak numeru referencyjnego wysyłki: bramka nie przyjęła dokumentu (HTTP 302)");
+        QCOMPARE(f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(id)}).toInt(), 10);
+        const UwagaWiersza uwaga = wczytajUwage(f, QStringLiteral("vat7"), id);
+        QCOMPARE(uwaga.powod, powod);
+        QCOMPARE(uwaga.kod, 0);
+        QCOMPARE(t.komunikat(), QStringLiteral("Parametry prawidłowe. Status: Blokada [Wysłana/błąd] – ") + powod);
+        QCOMPARE(QDir(QFileInfo(folder).path()).entryList({QFileInfo(folder).fileName() + QStringLiteral("_Err_*")},
+                                                           QDir::Dirs).size(),
+                 1);
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/dokument.ini")));
+
+        // the run: the file built and sent anew, confirmed
+        bool koniec = false;
+        StanOdpowiedzi stan;
+        connect(&t, &TransmisjaJpk::zakonczono, this, [&](bool, const StanOdpowiedzi &s) {
+            koniec = true;
+            stan = s;
+        });
+        t.uruchom();
+        QTRY_VERIFY_WITH_TIMEOUT(koniec, 10000);
+        QVERIFY(QFile::exists(folder + QStringLiteral("/JPK.XML")));
+        QCOMPARE(stan.status, 16);
+        QCOMPARE(f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(id)}).toInt(), 16);
+        QCOMPARE(wczytajUwage(f, QStringLiteral("vat7"), id).powod, QString());
+    }
+
     // A row waiting for its receipt whose folder has no posto.ini was begun by
     // the older outside sender: that program goes on with it, "-P" and the folder.
     void staryNadawcaKontynuujeTransmisje()
