@@ -164,6 +164,8 @@ TEST_F(UslugiBramka, HostileAnswersAreRefusedBeforeTheyAreRead)
         {"dtd", "odpowiedź zawiera niedozwoloną deklarację typu dokumentu (DTD)"},
         {"deep", "elementy odpowiedzi są zagnieżdżone głębiej niż 64 poziomy"},
         {"attributes", "element odpowiedzi ma więcej niż 64 atrybuty"},
+        // what is read is bounded too: no field of the gateway's is that long
+        {"long", "pole statusOpis dłuższe niż 64 KB"},
     };
     // Each answer is under 1.5 MB; read as it says, it would be hundreds.
     constexpr long kWzrostPamieciKB = 64 * 1024;

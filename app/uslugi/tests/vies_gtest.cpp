@@ -156,17 +156,20 @@ TEST(Vies, HostileAnswersAreRefusedBeforeTheyAreRead)
         QString odpowiedz;
         QString powod;
     } przypadki[] = {
-        {"laughs", odpowiedzZ(smiech, {}, QStringLiteral("&e;")), QStringLiteral("zawiera niedozwoloną deklarację typu dokumentu (DTD)")},
+        {"laughs", odpowiedzZ(smiech, {}, QStringLiteral("&e;")), QStringLiteral("odpowiedź zawiera niedozwoloną deklarację typu dokumentu (DTD)")},
         {"external entity",
          odpowiedzZ(QStringLiteral("<!DOCTYPE env:Envelope [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>"), {},
                     QStringLiteral("&e;")),
-         QStringLiteral("zawiera niedozwoloną deklarację typu dokumentu (DTD)")},
+         QStringLiteral("odpowiedź zawiera niedozwoloną deklarację typu dokumentu (DTD)")},
         {"a DTD alone", odpowiedzZ(dtd, {}, QStringLiteral("Firma")),
-         QStringLiteral("zawiera niedozwoloną deklarację typu dokumentu (DTD)")},
+         QStringLiteral("odpowiedź zawiera niedozwoloną deklarację typu dokumentu (DTD)")},
         {"100 000 nested elements", odpowiedzZ({}, {}, zagniezdzone),
-         QStringLiteral("ma elementy zagnieżdżone głębiej niż 64 poziomy")},
+         QStringLiteral("odpowiedź ma elementy zagnieżdżone głębiej niż 64 poziomy")},
         {"100 000 attributes", odpowiedzZ({}, atrybuty, QStringLiteral("Firma")),
-         QStringLiteral("ma element z więcej niż 64 atrybutami")},
+         QStringLiteral("odpowiedź ma element z więcej niż 64 atrybutami")},
+        // what is read is bounded too: no name is that long
+        {"a name of 70 000 characters", odpowiedzZ({}, {}, QString(70000, u'x')),
+         QStringLiteral("pole name dłuższe niż 64 KB")},
     };
     // Each answer is under 1.5 MB; read as it says, it would be hundreds.
     constexpr long kWzrostPamieciKB = 64 * 1024;
@@ -178,13 +181,13 @@ TEST(Vies, HostileAnswersAreRefusedBeforeTheyAreRead)
     for (const auto &p : przypadki) {
         auto s = std::make_shared<Standin>(QJsonObject{{QStringLiteral("POST /vies"),
                                                         QJsonArray{trasa("", p.odpowiedz)}}});
-        const QString powod = QStringLiteral("Nieprawidłowa odpowiedź serwisu VIES: odpowiedź ") + p.powod;
+        const QString powod = QStringLiteral("Nieprawidłowa odpowiedź serwisu VIES: ") + p.powod;
         const long przed = maksRssKB();
         vimo::testing::wTerminie(p.opis, std::chrono::seconds(60), [s, powod] {
             const auto w = checkVatEu(QStringLiteral("DE"), QStringLiteral("123456789"), s->adres() + QStringLiteral("/vies"),
                                       UstawieniaSieci{uslugitest::pki().caCert, 30});
             EXPECT_FALSE(w.ok);
-            EXPECT_EQ(w.errorMessage, powod);
+            EXPECT_EQ(w.errorMessage.toStdString(), powod.toStdString());
             EXPECT_TRUE(w.name.isEmpty());
             EXPECT_TRUE(w.adress.isEmpty());
         });

@@ -162,7 +162,8 @@ def hostile(kind, open_tag, resp):
     an entity where the form declares one. 'laughs' nests internal entities ten to a level,
     'external' names a file of this machine, 'dtd' is a declaration alone,
     'deep' nests 100 000 elements in the description, 'attributes' gives the
-    response element 100 000 of them."""
+    response element 100 000 of them, 'long' gives the description 70 000
+    characters."""
     fields = re.sub(r'(<ns:(refId|statusOpis|upo)>).*?(</ns:\2>)', r'\1&e;\3', resp)
     if kind == 'laughs':
         ents = ['<!ENTITY a0 "%s">' % ('ha' * 500)] + \
@@ -175,6 +176,9 @@ def hostile(kind, open_tag, resp):
     if kind == 'deep':
         n = 100000
         return '', open_tag, resp.replace('</ns:statusOpis>', '<a>' * n + '</a>' * n + '</ns:statusOpis>')
+    if kind == 'long':
+        return '', open_tag, re.sub(r'<ns:statusOpis>.*?</ns:statusOpis>',
+                                    '<ns:statusOpis>' + 'x' * 70000 + '</ns:statusOpis>', resp)
     if kind == 'attributes':
         return '', open_tag[:-1] + ''.join(' a%d="x"' % i for i in range(100000)) + '>', resp
     raise ValueError('unknown hostile answer ' + kind)
