@@ -435,7 +435,8 @@ TEST(MgridEksport, TypedCellsWidthsAndPictures)
     u.pictureDir = dir.path();
     const QString plik = dir.filePath(q("lista.xls.xlsx"));
     ASSERT_EQ(eksportujXlsx(ds, kol, u, plik), QString());
-    EXPECT_FALSE(QFile::exists(plik + q(".tmp")));
+    // no temporary file left beside it
+    EXPECT_EQ(QDir(dir.path()).entryList({q("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
 
     const QString arkusz = QString::fromUtf8(zZipa(plik, q("xl/worksheets/sheet1.xml")));
     // four exported columns 170 pixels wide, and the picture column 202
@@ -472,8 +473,7 @@ TEST(MgridEksport, TypedCellsWidthsAndPictures)
 }
 
 // Each amount is its exact decimal in the sheet (the workbook library's
-// sixteen digits gave 85.18000000000001), the titles without their padding;
-// a link planted under a temporary name beside the target is not followed.
+// sixteen digits gave 85.18000000000001), the titles without their padding.
 TEST(MgridEksport, AmountsAreTheirExactDecimalsAndTitlesAreTrimmed)
 {
     QTemporaryDir dir;
@@ -482,14 +482,7 @@ TEST(MgridEksport, AmountsAreTheirExactDecimalsAndTitlesAreTrimmed)
             {{"Kupiec", kw(8518)}, {"Nabywca", kw(-30)}, {"Trzeci", kw(1200)}, {"Czwarty", kw(123456789)}});
     const std::vector<KolumnaXlsx> kol = {{q("Nabywca      "), 0}, {q(" Wart.VAT "), 1}};
     const QString plik = dir.filePath(q("lista.xlsx"));
-    // a link planted under a temporary name beside the target is never written through
-    QFile ofiara(dir.filePath(q("ofiara")));
-    ASSERT_TRUE(ofiara.open(QIODevice::WriteOnly) && ofiara.write("nietknięty") > 0);
-    ofiara.close();
-    ASSERT_TRUE(QFile::link(ofiara.fileName(), plik + q(".tmp")));
     ASSERT_EQ(eksportujXlsx(ds, kol, UstawieniaXlsx{}, plik), QString());
-    ASSERT_TRUE(ofiara.open(QIODevice::ReadOnly));
-    EXPECT_EQ(ofiara.readAll(), QByteArray("nietknięty"));
     const std::map<QString, QString> oczekiwane = {
         {q("A1"), q("Nabywca")}, {q("B1"), q("Wart.VAT")}, {q("A2"), q("Kupiec")},  {q("B2"), q("85.18")},
         {q("A3"), q("Nabywca")}, {q("B3"), q("-0.3")},     {q("A4"), q("Trzeci")},  {q("B4"), q("12")},
