@@ -2,6 +2,7 @@
 
 #include "fiskwire_api.h"
 #include "pliki_posto.h"
+#include "wada_xml.h"
 
 #include <fiskwire.h>
 #include <inifile.h>
@@ -61,9 +62,16 @@ bool wczytajXml(const QString &plik, QDomDocument &doc, QString &blad)
         blad = "Nie można otworzyć pliku " + plik + ": " + f.errorString();
         return false;
     }
+    const QByteArray tresc = f.readAll();
+    // The reader expands a DTD's entities and is slow past the markup's
+    // bounds: they come first.
+    if (const WadaXml w = wadaXml(std::string_view(tresc.constData(), size_t(tresc.size()))); w != WadaXml::Brak) {
+        blad = "Plik " + plik + " nie jest poprawnym dokumentem XML: dokument " + opisWadyXml(w);
+        return false;
+    }
     QString komunikat;
     int wiersz = 0;
-    if (!doc.setContent(&f, false, &komunikat, &wiersz)) {
+    if (!doc.setContent(tresc, false, &komunikat, &wiersz)) {
         blad = "Plik " + plik + " nie jest poprawnym dokumentem XML: " + komunikat + " (wiersz "
             + QString::number(wiersz) + ")";
         return false;
@@ -175,6 +183,8 @@ OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z)
         return o;
     };
     const QString &ref = z.ref;
+    if (const WadaXml w = wadaXml(std::string_view(upo.constData(), size_t(upo.size()))); w != WadaXml::Brak)
+        return odmowa(QStringLiteral("odpowiedź nie jest dokumentem UPO: dokument ") + opisWadyXml(w));
     QDomDocument doc;
     if (upo.trimmed().isEmpty() || !doc.setContent(upo, true))
         return odmowa(QStringLiteral("odpowiedź nie zawiera dokumentu UPO"));

@@ -3,6 +3,8 @@
 #include <QMap>
 #include <QXmlStreamReader>
 
+#include <wada_xml.h>
+
 namespace vimo::dialogi {
 
 namespace {
@@ -63,6 +65,12 @@ PolaUpo polaUpo(const QByteArray &upo)
     // wherever they are
     Zebrane wPotwierdzeniu, gdziekolwiek;
     bool jestPotwierdzenie = false;
+    // The reader expands a DTD's entities, recurses over the elements of a
+    // field and is slow past many attributes: the bounds come first.
+    if (const WadaXml wada = wadaXml(std::string_view(upo.constData(), size_t(upo.size()))); wada != WadaXml::Brak) {
+        w.blad = QStringLiteral("To nie jest UPO: dokument ") + opisWadyXml(wada);
+        return w;
+    }
     QXmlStreamReader r(upo);
     QStringList sciezka;  // local names of the open elements
     qsizetype potwierdzenie = 0;  // its depth while it is open

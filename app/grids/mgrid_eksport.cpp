@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QImageReader>
 
 #include <xlsxwriter.h>
@@ -66,9 +67,11 @@ QString eksportujXlsx(const dane::ClientDataSet &ds, const std::vector<KolumnaXl
     const QString folder = QFileInfo(plik).absolutePath();
     if (!QDir().mkpath(folder))
         return QStringLiteral("Nie można utworzyć foldera ") + folder;
-    // written beside the target and renamed over it only when whole
-    const QString tymczasowy = plik + QStringLiteral(".tmp");
-    QFile::remove(tymczasowy);
+    // written beside the target and renamed over it only when whole; the
+    // workbook's library opens the name itself, so it is one nobody can
+    // plant a link under in advance
+    const QString tymczasowy = folder + QStringLiteral("/.") + QFileInfo(plik).fileName() + u'.'
+        + QString::number(QRandomGenerator::global()->generate64(), 16) + QStringLiteral(".tmp");
     const QByteArray nazwa = QFile::encodeName(tymczasowy);
     lxw_workbook_options opcje{};
     opcje.constant_memory = u.staleZuzyciePamieci ? LXW_TRUE : LXW_FALSE;

@@ -3,6 +3,7 @@
 #include <QX_nbp.h>
 #include <bledy_bazy.h>
 #include <tdm.h>
+#include <wada_xml.h>
 
 #include <QDir>
 #include <QFile>
@@ -118,6 +119,16 @@ rwaluta_info KursyNbp::get_kurs(const QString &waluta, TDate data, QDate dzis) c
         if (!blad.isEmpty()) {
             w.blad = QStringLiteral("Błąd pliku XML");
             return w;
+        }
+        {
+            // The parser is slow past the markup's bounds: they are checked first.
+            QFile t(lokalnaTabela());
+            const QByteArray tresc = t.open(QIODevice::ReadOnly) ? t.readAll() : QByteArray();
+            if (const WadaXml wada = wadaXml(std::string_view(tresc.constData(), size_t(tresc.size())));
+                wada != WadaXml::Brak) {
+                w.blad = QStringLiteral("Błąd pliku XML: tabela kursów ") + opisWadyXml(wada);
+                return w;
+            }
         }
         auto doc = xb::XmlDocument::loadFile(QFile::encodeName(lokalnaTabela()).toStdString());
         auto t = QX_nbp::Gettabela_kursow(*doc);

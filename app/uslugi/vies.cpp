@@ -3,6 +3,8 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <wada_xml.h>
+
 #include <memory>
 
 namespace vimo::uslugi {
@@ -60,14 +62,37 @@ const xmlNode *dzieckoBezNs(const xmlNode *rodzic, const char *nazwa)
     return nullptr;
 }
 
+// A name or an address is a few lines; a text past this is no answer.
+constexpr qsizetype kDlugoscPola = 64 << 10;
+
+struct PoleZaDlugie
+{
+    QString nazwa;
+};
+
+// The text of an element and its descendants, walked without recursion;
+// an element without a DTD holds no entity to expand.
 QString tekst(const xmlNode *n)
 {
     if (!n)
         return {};
-    xmlChar *t = xmlNodeGetContent(n);
-    const QString w = QString::fromUtf8(reinterpret_cast<const char *>(t));
-    xmlFree(t);
-    return w;
+    QByteArray w;
+    for (const xmlNode *c = n->children; c && c != n;) {
+        if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content) {
+            w += reinterpret_cast<const char *>(c->content);
+            if (w.size() > kDlugoscPola)
+                throw PoleZaDlugie{QString::fromUtf8(reinterpret_cast<const char *>(n->name))};
+        }
+        if (c->type == XML_ELEMENT_NODE && c->children) {
+            c = c->children;
+            continue;
+        }
+        while (c != n && !c->next)
+            c = c->parent;
+        if (c != n)
+            c = c->next;
+    }
+    return QString::fromUtf8(w);
 }
 
 } // namespace
@@ -90,31 +115,49 @@ TVatEuStatus checkVatEu(const QString &countryCode, const QString &vatNumber, co
         s.errorMessage = o.blad;
         return s;
     }
-    // Outside input: no network, no DTD, no entities.
+    // Outside input: no network, no DTD, no entities; the markup's bounds
+    // before the parser, which is slow past them.
+    if (const WadaXml w = wadaXml(std::string_view(o.tresc.constData(), size_t(o.tresc.size()))); w != WadaXml::Brak) {
+        s.errorMessage = QStringLiteral("Nieprawidłowa odpowiedź serwisu VIES: odpowiedź ") + opisWadyXml(w);
+        return s;
+    }
     Doc doc(xmlReadMemory(o.tresc.constData(), static_cast<int>(o.tresc.size()), "vies.xml", nullptr,
                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    const xmlNode *env = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
-    const xmlNode *body = jest(env, kSoap, "Envelope") ? dziecko(env, kSoap, "Body") : nullptr;
-    if (const xmlNode *fault = dziecko(body, kSoap, "Fault")) {
-        s.errorMessage = tekst(dzieckoBezNs(fault, "faultstring")).trimmed();
-        if (s.errorMessage.isEmpty())
-            s.errorMessage = QStringLiteral("SOAP Fault");
+    if (doc && (doc->intSubset || doc->extSubset)) {
+        s.errorMessage = QStringLiteral("Nieprawidłowa odpowiedź serwisu VIES: odpowiedź ") + opisWadyXml(WadaXml::Dtd);
         return s;
     }
-    const xmlNode *odp = dziecko(body, kTypy, "checkVatResponse");
-    const xmlNode *valid = dziecko(odp, kTypy, "valid");
-    if (!odp || !valid) {
-        s.errorMessage = o.ok() ? QStringLiteral("Nieprawidłowa odpowiedź serwisu VIES") : o.opisBledu();
+    try {
+        const xmlNode *env = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+        const xmlNode *body = jest(env, kSoap, "Envelope") ? dziecko(env, kSoap, "Body") : nullptr;
+        if (const xmlNode *fault = dziecko(body, kSoap, "Fault")) {
+            s.errorMessage = tekst(dzieckoBezNs(fault, "faultstring")).trimmed();
+            if (s.errorMessage.isEmpty())
+                s.errorMessage = QStringLiteral("SOAP Fault");
+            return s;
+        }
+        const xmlNode *odp = dziecko(body, kTypy, "checkVatResponse");
+        const xmlNode *valid = dziecko(odp, kTypy, "valid");
+        if (!odp || !valid) {
+            s.errorMessage = o.ok() ? QStringLiteral("Nieprawidłowa odpowiedź serwisu VIES") : o.opisBledu();
+            return s;
+        }
+        const QString v = tekst(valid).trimmed();
+        if (v != QStringLiteral("true") && v != QStringLiteral("false") && v != QStringLiteral("1") && v != QStringLiteral("0")) {
+            s.errorMessage = QStringLiteral("Nieprawidłowa odpowiedź serwisu VIES");
+            return s;
+        }
+        s.valid = v == QStringLiteral("true") || v == QStringLiteral("1");
+        s.name = tekst(dziecko(odp, kTypy, "name"));
+        s.adress = tekst(dziecko(odp, kTypy, "address"));
+    } catch (const PoleZaDlugie &p) {
+        s.valid = false;
+        s.name.clear();
+        s.adress.clear();
+        s.errorMessage = QStringLiteral("Nieprawidłowa odpowiedź serwisu VIES: pole ") + p.nazwa
+            + QStringLiteral(" dłuższe niż %1 KB").arg(kDlugoscPola >> 10);
         return s;
     }
-    const QString v = tekst(valid).trimmed();
-    if (v != QStringLiteral("true") && v != QStringLiteral("false") && v != QStringLiteral("1") && v != QStringLiteral("0")) {
-        s.errorMessage = QStringLiteral("Nieprawidłowa odpowiedź serwisu VIES");
-        return s;
-    }
-    s.valid = v == QStringLiteral("true") || v == QStringLiteral("1");
-    s.name = tekst(dziecko(odp, kTypy, "name"));
-    s.adress = tekst(dziecko(odp, kTypy, "address"));
     s.ok = true;
     return s;
 }

@@ -95,6 +95,19 @@ struct Pola {
     }
 };
 
+// A field of an answer: the receipt up to a size no real one comes near,
+// every other a line or a paragraph.
+std::string wartosc(xmlNodePtr n)
+{
+    const bool upo = xmlStrEqual(n->name, BAD_CAST "upo");
+    const size_t maks = upo ? size_t(4) << 20 : size_t(64) << 10;
+    std::optional<std::string> w = tekstWezla(n, maks);
+    if (!w)
+        throw BlednaOdpowiedz(std::string("pole ") + reinterpret_cast<const char *>(n->name) + " dłuższe niż "
+                              + (upo ? "4 MB" : "64 KB"));
+    return std::move(*w);
+}
+
 // One operation: POST the envelope with its SOAP action, read the children
 // of the response element. Throws std::runtime_error with the reason, or
 // BrakOdpowiedzi when the body holds no response element.
@@ -105,8 +118,10 @@ Pola wywolaj(bool testowa, const char *operacja, const Zadanie &zadanie)
                                     {std::string("soapAction: \"urn:") + operacja + "\""});
     if (odp.status == 0)
         throw std::runtime_error(odp.blad);
-    Dokument doc(xmlReadMemory(odp.cialo.data(), static_cast<int>(odp.cialo.size()), nullptr, nullptr,
-                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA));
+    std::string wada;
+    const DocPtr doc = czytajOdpowiedzXml(odp.cialo, wada);
+    if (!wada.empty())
+        throw BlednaOdpowiedz(wada);
     xmlNodePtr env = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
     if (!element(env, NS_SOAP, "Envelope"))
         throw std::runtime_error("nieprawidłowa odpowiedź bramki (HTTP " + std::to_string(odp.status) + ")");
@@ -121,14 +136,14 @@ Pola wywolaj(bool testowa, const char *operacja, const Zadanie &zadanie)
             std::string tekst;
             for (xmlNodePtr f = n->children; f; f = f->next)
                 if (f->type == XML_ELEMENT_NODE && xmlStrEqual(f->name, BAD_CAST "faultstring"))
-                    tekst = tekstWezla(f);
+                    tekst = wartosc(f);
             throw std::runtime_error(tekst.empty() ? "błąd SOAP" : tekst);
         }
         if (element(n, NS_BRAMKA, nazwaOdpowiedzi.c_str())) {
             Pola p;
             for (xmlNodePtr c = n->children; c; c = c->next)
                 if (c->type == XML_ELEMENT_NODE)
-                    p.wartosci.emplace_back(reinterpret_cast<const char *>(c->name), tekstWezla(c));
+                    p.wartosci.emplace_back(reinterpret_cast<const char *>(c->name), wartosc(c));
             return p;
         }
     }

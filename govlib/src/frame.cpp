@@ -12,6 +12,7 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -225,9 +227,15 @@ void GMDebugLn(std::string_view tekst)
     localtime_r(&teraz, &lok);
     char czas[32];
     std::strftime(czas, sizeof czas, "%d.%m.%Y %H:%M:%S", &lok);
-    if (FILE *f = std::fopen(plikLogu().c_str(), "ab")) {
+    // O_NOFOLLOW: a link planted under the log's name is not written through.
+    const int fd = ::open(plikLogu().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return;
+    if (FILE *f = ::fdopen(fd, "ab")) {
         std::fprintf(f, "%s: %.*s\n", czas, int(tekst.size()), tekst.data());
         std::fclose(f);
+    } else {
+        ::close(fd);
     }
 }
 
@@ -285,12 +293,32 @@ bool plikIstnieje(const std::string &plik)
     return !plik.empty() && ::stat(plik.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+int utworzObok(const std::string &cel, std::string &tymczasowy)
+{
+    static std::atomic<unsigned> licznik{0};
+    int fd = -1;
+    for (int proba = 0; proba < 100 && fd < 0; ++proba) {
+        tymczasowy = cel + ".tmp-fw" + std::to_string(::getpid()) + "_" + std::to_string(licznik++);
+        // 0666: the umask decides the mode, as for any new file.
+        fd = ::open(tymczasowy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    return fd;
+}
+
 bool QuickSave(const std::string &plik, std::string_view tresc)
 {
-    const std::string tymczasowy = plik + ".tmp-fw";
-    FILE *f = std::fopen(tymczasowy.c_str(), "wb");
+    std::string tymczasowy;
+    const int fd = utworzObok(plik, tymczasowy);
+    FILE *f = fd < 0 ? nullptr : ::fdopen(fd, "wb");
     if (!f) {
-        ustawBlad("Błąd podczas zapisu pliku: " + plik + ": " + std::strerror(errno));
+        const int kod = errno;
+        if (fd >= 0) {
+            ::close(fd);
+            std::remove(tymczasowy.c_str());
+        }
+        ustawBlad("Błąd podczas zapisu pliku: " + plik + ": " + std::strerror(kod));
         return false;
     }
     const bool zapisano = std::fwrite(tresc.data(), 1, tresc.size(), f) == tresc.size();

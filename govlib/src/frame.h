@@ -73,6 +73,11 @@ std::string BinaryToDecimal(std::string_view bajty);
 // Writes the whole content or nothing: a temporary file beside the target is
 // renamed over it. On failure sets the last error text with the reason.
 bool QuickSave(const std::string &plik, std::string_view tresc);
+// A new file beside `cel` to be renamed over it once written, created
+// exclusively under a name of its own: a link or file planted under a
+// name we might choose is never written through. Its descriptor, open for
+// writing, and its name; -1 with errno when none could be created.
+int utworzObok(const std::string &cel, std::string &tymczasowy);
 bool QuickLoad(const std::string &plik, std::string &tresc);
 bool plikIstnieje(const std::string &plik);
 // The first node the XPath selects, evaluated from the document element.

@@ -11,7 +11,9 @@
 #include <openssl/evp.h>
 #include <zip.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -184,15 +186,38 @@ bool KompresujPlik(const std::string &zrodlo, const std::string &cel)
     return true;
 }
 
+namespace {
+
+// A file beside its target until it is renamed over it; removed when it is not.
+struct Tymczasowy {
+    std::string nazwa;
+    bool gotowy = false;
+    ~Tymczasowy()
+    {
+        if (!gotowy && !nazwa.empty())
+            std::remove(nazwa.c_str());
+    }
+};
+
+} // namespace
+
 int szyfrujAesPlikStrumieniowo(const std::string &zrodlo, const std::string &cel, const TKluczAES256 &klucz,
                               const TAESVI &iv, std::string &md5Base64)
 {
     Plik we(std::fopen(zrodlo.c_str(), "rb"));
     if (!we)
         return 2;
-    Plik wy(std::fopen(cel.c_str(), "wb"));
-    if (!wy)
+    // Written beside the target and renamed over it: a link planted under
+    // the target's name is replaced, never written through.
+    Tymczasowy tymczasowy;
+    const int fd = utworzObok(cel, tymczasowy.nazwa);
+    if (fd < 0)
         return 3;
+    Plik wy(::fdopen(fd, "wb"));
+    if (!wy) {
+        ::close(fd);
+        return 3;
+    }
     std::unique_ptr<EVP_CIPHER_CTX, ZwolnijKontekst> szyfr(EVP_CIPHER_CTX_new());
     std::unique_ptr<EVP_MD_CTX, ZwolnijKontekst> md5(EVP_MD_CTX_new());
     if (!szyfr || !md5
@@ -216,12 +241,15 @@ int szyfrujAesPlikStrumieniowo(const std::string &zrodlo, const std::string &cel
     int wyjscie = 0;
     if (EVP_EncryptFinal_ex(szyfr.get(), zaszyfrowane.data(), &wyjscie) != 1 || !zapisz(wyjscie))
         return 5;
-    if (std::fflush(wy.get()) != 0)
+    if (std::fclose(wy.release()) != 0)
         return 3;
     unsigned char skrot[EVP_MAX_MD_SIZE];
     unsigned int dl = 0;
     if (EVP_DigestFinal_ex(md5.get(), skrot, &dl) != 1)
         return 4;
+    if (std::rename(tymczasowy.nazwa.c_str(), cel.c_str()) != 0)
+        return 3;
+    tymczasowy.gotowy = true;
     md5Base64 = Base64Encode(skrot, dl);
     return 0;
 }

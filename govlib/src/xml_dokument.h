@@ -3,7 +3,9 @@
 #include <libxml/tree.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace fw {
 
@@ -21,5 +23,26 @@ inline std::string tekstWezla(xmlNodePtr n)
     xmlFree(t);
     return w;
 }
+
+// Deeper than any answer or receipt of the services nests, and more
+// attributes on one element than any of them carries.
+inline constexpr int kGlebokoscOdpowiedzi = 64;
+inline constexpr int kAtrybutyOdpowiedzi = 64;
+
+// Why a text from the network is no answer to read, before a parser sees
+// it: a document type declaration (where entities are declared; SOAP allows
+// none), elements nested deeper or an element with more attributes than the
+// bounds above. The scan is linear; the parsers take quadratic time over
+// the attributes of one element, so the bound has to come before them.
+// Empty when none of these holds (the text may still be no XML).
+std::string wadaOdpowiedziXml(std::string_view tekst);
+
+// An answer from the network parsed without the network, a DTD or entities:
+// nullptr with the reason in `blad` when the text is refused or no XML.
+DocPtr czytajOdpowiedzXml(std::string_view tekst, std::string &blad);
+
+// The text of a node and its descendants, nothing past `maks` bytes: no
+// value when it holds more.
+std::optional<std::string> tekstWezla(xmlNodePtr n, size_t maks);
 
 } // namespace fw

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <regex>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace testfw;
@@ -142,6 +143,27 @@ TEST_F(FwRama, QuickSaveReplacesWholeOrReportsTheReason)
     std::string tresc;
     EXPECT_FALSE(fw::QuickLoad(sciezka("brak.txt"), tresc));
     EXPECT_EQ(fw::ostatniBlad(), std::string("Błąd podczas wczytywania pliku: ") + std::strerror(ENOENT));
+}
+
+// A link planted under the temporary name of a save or under the log's
+// name is never written through: the target gets its text, the file the
+// link points at keeps its own, and the saved file the mode a new file gets.
+TEST_F(FwRama, PlantedLinksAreNeverWrittenThrough)
+{
+    zapisz(sciezka("ofiara"), "nietknięty");
+    std::filesystem::create_symlink(sciezka("ofiara"), sciezka("a.txt.tmp-fw"));
+    std::filesystem::create_symlink(sciezka("ofiara"), sciezka("log.txt"));
+    ASSERT_TRUE(fw::QuickSave(sciezka("a.txt"), "zapisany")) << fw::ostatniBlad();
+    EXPECT_EQ(wczytaj(sciezka("a.txt")), "zapisany");
+    const mode_t maska = ::umask(0);
+    ::umask(maska);
+    EXPECT_EQ(std::filesystem::status(sciezka("a.txt")).permissions(),
+              std::filesystem::perms(0666 & ~maska));
+    zapisz(sciezka("fiskwire.dll.ini"), "[Debug]\r\nLogowanie=1\r\nPlikLog=" + sciezka("log.txt") + "\r\n");
+    edekInicjuj(0, 2, 2);
+    fw::GMDebugLn("wpis");
+    EXPECT_EQ(wczytaj(sciezka("ofiara")), "nietknięty");
+    EXPECT_TRUE(std::filesystem::is_symlink(sciezka("log.txt")));
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <w_terminie.h>
+
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -145,6 +148,61 @@ TEST_F(UslugiBramka, UntrustedGatewayGivesThree)
     EXPECT_NE(fw::ostatniBlad().find("certyfikat serwera nie pochodzi od zaufanego wystawcy"), std::string::npos)
         << fw::ostatniBlad();
     EXPECT_TRUE(s.dziennik().empty());
+}
+
+// A hostile answer of the gateway, for either operation: refused as a
+// malformed one with its reason, quickly and within bounded memory, before
+// any of it is read; nothing written, no out value changed.
+TEST_F(UslugiBramka, HostileAnswersAreRefusedBeforeTheyAreRead)
+{
+    const struct {
+        const char *postac;
+        const char *powod;
+    } przypadki[] = {
+        {"laughs", "odpowiedź zawiera niedozwoloną deklarację typu dokumentu (DTD)"},
+        {"external", "odpowiedź zawiera niedozwoloną deklarację typu dokumentu (DTD)"},
+        {"dtd", "odpowiedź zawiera niedozwoloną deklarację typu dokumentu (DTD)"},
+        {"deep", "elementy odpowiedzi są zagnieżdżone głębiej niż 64 poziomy"},
+        {"attributes", "element odpowiedzi ma więcej niż 64 atrybuty"},
+        // what is read is bounded too: no field of the gateway's is that long
+        {"long", "pole statusOpis dłuższe niż 64 KB"},
+    };
+    // Each answer is under 1.5 MB; read as it says, it would be hundreds.
+    constexpr long kWzrostPamieciKB = 64 * 1024;
+    const auto maksRssKB = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return u.ru_maxrss;
+    };
+    for (const auto &c : przypadki) {
+        auto s = std::make_shared<Standin>(nlohmann::json{{"gate_hostile", c.postac}});
+        naStandin(*s);
+        const std::string upo = (dir / "upo.xml").string(), dok = dokument;
+        const std::string oczekiwany = std::string("Nieprawidłowa odpowiedź bramki: ") + c.powod;
+        const long przed = maksRssKB();
+        vimo::testing::wTerminie(std::string("sendDocument, ") + c.postac, std::chrono::seconds(60),
+                                 [s, dok, oczekiwany] {
+                                     std::string ref = "x", opis = "y";
+                                     int32_t status = 7;
+                                     EXPECT_EQ(fw::edekWyslij(dok, true, true, ref, status, opis), 3);
+                                     EXPECT_EQ(fw::ostatniBlad(), oczekiwany);
+                                     EXPECT_EQ(ref, "x");
+                                     EXPECT_EQ(opis, "y");
+                                     EXPECT_EQ(status, 7);
+                                 });
+        vimo::testing::wTerminie(std::string("requestUPO, ") + c.postac, std::chrono::seconds(60),
+                                 [s, upo, oczekiwany] {
+                                     std::string opis = "y";
+                                     int32_t status = 7;
+                                     EXPECT_EQ(fw::edekPobierzUPO("ABC", true, upo, status, opis), 3);
+                                     EXPECT_EQ(fw::ostatniBlad(), oczekiwany);
+                                     EXPECT_EQ(opis, "y");
+                                     EXPECT_EQ(status, 7);
+                                 });
+        EXPECT_LT(maksRssKB() - przed, kWzrostPamieciKB) << c.postac;
+        EXPECT_FALSE(fs::exists(upo)) << c.postac;
+        EXPECT_EQ(s->dziennik().size(), 2u) << c.postac;
+    }
 }
 
 } // namespace

@@ -239,6 +239,36 @@ TEST_F(UslugiJpk, TwoFilesGiveTwoArchivesOneKeyAndTwoIvsThatDecryptToTheOriginal
     }
 }
 
+// A link planted under each name the preparation writes (its archive, the
+// encrypted part, the envelope and its temporary name, the log) is replaced
+// by the file, or refused for the log: what the link points at is never
+// written through.
+TEST_F(UslugiJpk, PlantedLinksAreNeverWrittenThrough)
+{
+    const std::vector<std::string> nazwy = {a + ".00.zip", a + ".00.zip.aes", a + ".env.sig", a + ".env.sig.tmp-fw",
+                                            (dir / "fiskwire.log").string()};
+    std::vector<std::string> ofiary;
+    for (size_t i = 0; i < nazwy.size(); ++i) {
+        ofiary.push_back((dir / ("ofiara" + std::to_string(i))).string());
+        pisz(ofiary.back(), "nietknięty");
+        fs::create_symlink(ofiary.back(), nazwy[i]);
+    }
+    fw::OpcjeJpk o;
+    o.testowa = true;
+    o.daneAut = fw::DaneAutJpk{"1234563218", "Jan", "Kowalski", "1970-01-01", "1000.00"};
+    ASSERT_EQ(fw::JpkPodpiszWew(a, o), 0) << fw::ostatniBlad();
+    for (size_t i = 0; i < nazwy.size(); ++i) {
+        SCOPED_TRACE(nazwy[i]);
+        EXPECT_EQ(testfw::wczytaj(ofiary[i]), "nietknięty");
+    }
+    for (const std::string &cel : {a + ".00.zip", a + ".00.zip.aes", a + ".env.sig"}) {
+        SCOPED_TRACE(cel);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(cel)));
+        EXPECT_GT(fs::file_size(cel), 0u);
+    }
+    EXPECT_NE(testfw::wczytaj(a + ".env.sig").find("</InitUpload>"), std::string::npos);
+}
+
 TEST_F(UslugiJpk, TheEnvelopeIsValidAgainstTheUploadSchema)
 {
     fw::OpcjeJpk o = podpisane();

@@ -7,6 +7,7 @@
 #include "xades_testowe.h"
 
 #include <gtest/gtest.h>
+#include <w_terminie.h>
 
 #include <QByteArray>
 #include <QDate>
@@ -883,6 +884,67 @@ TEST(PostoZadanie, UnreadableDocumentStartsNoJobAndWritesNothing)
     EXPECT_EQ(job.action(), 0);
     EXPECT_EQ(wczytaj(f + "dokument.ini"), przed);
     EXPECT_FALSE(QFile::exists(f + "log.INI"));
+}
+
+// A receipt nested or attributed past any real one, from the JPK status or
+// from the e-declaration gateway, is no receipt: refused at once with the
+// reason, kept aside, the filing still waits for its receipt (progress 3).
+TEST(PostoZadanie, AReceiptPastTheBoundsIsRefusedAndTheFilingStillWaits)
+{
+    const std::string glebokie = [] {
+        std::string t;
+        for (int i = 0; i < 100000; ++i)
+            t += "<a>";
+        for (int i = 0; i < 100000; ++i)
+            t += "</a>";
+        return t;
+    }();
+    std::string atrybuty;
+    for (int i = 0; i < 100000; ++i)
+        atrybuty += " a" + std::to_string(i) + "=\"x\"";
+    const auto wBledzie = [&](std::string upo) {
+        return upo.replace(upo.find("</Potwierdzenie>"), 0, "<Blad>" + glebokie + "</Blad>");
+    };
+    const auto zAtrybutami = [&](std::string upo) {
+        return upo.replace(upo.find("<Potwierdzenie") + 14, 0, atrybuty);
+    };
+    const std::string glebiej = "odpowiedź nie jest dokumentem UPO: dokument ma elementy zagnieżdżone głębiej niż 64 poziomy",
+                      wiecej = "odpowiedź nie jest dokumentem UPO: dokument ma element z więcej niż 64 atrybutami";
+    const struct
+    {
+        const char *nazwa;
+        bool jpk;
+        std::string upo, powod;
+    } przypadki[] = {
+        {"JPK, 100 000 elements nested in Blad", true, wBledzie(UPO_TESTOWE), glebiej},
+        {"JPK, 100 000 attributes on Potwierdzenie", true, zAtrybutami(UPO_TESTOWE), wiecej},
+        {"e-declaration, 100 000 elements nested in Blad", false, wBledzie(UPO_EDEK), glebiej},
+        {"e-declaration, 100 000 attributes on Potwierdzenie", false, zAtrybutami(UPO_EDEK), wiecej},
+    };
+    for (const auto &c : przypadki) {
+        Srodowisko sr;
+        Standin s(c.jpk ? nlohmann::json{{"status_script", {200}}, {"upo", c.upo}} : nlohmann::json{{"gate_upo", c.upo}});
+        sr.uslugi(s);
+        const QString f = c.jpk ? sr.folder("JPK.XML", JPK_V7M2) : sr.folder("deklaracja.xml", DEKLARACJA);
+        const std::string ref = c.jpk ? "REF-0001" : "REF-E1";
+        zapisz(f + "dokument.ini", "[VIMO_JPK]\r\nserwer=1\r\nprogress=3\r\nReferenceNumber=" + ref
+                                       + "\r\n[WysloJPKTest]\r\nOdpowiedz_Status_Details=" + ref
+                                       + "\r\nOdpowiedz_Status_Code=" + (c.jpk ? "120" : "300")
+                                       + "\r\nOdpowiedz_InitUploadSigned_Data=" + DZIS + "\r\n");
+        const bool wTerminie = vimo::testing::wTerminie(c.nazwa, std::chrono::seconds(60), [f, c] {
+            TJPK job(c.jpk ? 0 : 1, 1, f);
+            EXPECT_EQ(job.action(), 3) << job.text().join("\n").toStdString();
+            EXPECT_FALSE(job.nieprzyjety());
+        });
+        if (!wTerminie)
+            continue;
+        SCOPED_TRACE(c.nazwa);
+        EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "progress"), "3");
+        EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Description"), "Nie przyjęto UPO: " + c.powod);
+        EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "NIEPRZYJETY"), "0");
+        EXPECT_FALSE(QFile::exists(f + "upo.xml"));
+        EXPECT_TRUE(QFile::exists(f + "upo_nieprzyjete.xml"));
+    }
 }
 
 TEST(PostoZadanie, ReceiptSummaryFromTheReceiptAndTheDocument)

@@ -15,6 +15,9 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <chrono>
+#include <future>
+
 using vimo::dialogi::PolaUpo;
 using vimo::dialogi::TForm_upo_nieprzyjete;
 using vimo::dialogi::polaUpo;
@@ -157,6 +160,40 @@ private slots:
                 okno.close();
             QVERIFY2(!okno.isVisible(), jak);
         }
+    }
+
+    // A receipt nested or attributed past any real one is no receipt: said
+    // with the reason at once, never a crash or minutes of reading.
+    void aReceiptPastTheBoundsIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("upo");
+        QTest::addColumn<QString>("powod");
+        const QByteArray glebokie = QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000);
+        QByteArray atrybuty;
+        for (int i = 0; i < 100000; ++i)
+            atrybuty += " a" + QByteArray::number(i) + "=\"x\"";
+        QTest::newRow("100 000 elements nested in Blad")
+            << QByteArray("<Potwierdzenie>") + kPola + "<Blad>" + glebokie + "</Blad></Potwierdzenie>"
+            << QStringLiteral("To nie jest UPO: dokument ma elementy zagnieżdżone głębiej niż 64 poziomy");
+        QTest::newRow("100 000 attributes on Potwierdzenie")
+            << QByteArray("<Potwierdzenie") + atrybuty + ">" + kPola + "</Potwierdzenie>"
+            << QStringLiteral("To nie jest UPO: dokument ma element z więcej niż 64 atrybutami");
+        QTest::newRow("an entity of a DTD")
+            << QByteArray("<!DOCTYPE Potwierdzenie [<!ENTITY e \"Ministerstwo\">]><Potwierdzenie>"
+                          "<NazwaPodmiotuPrzyjmujacego>&e;</NazwaPodmiotuPrzyjmujacego></Potwierdzenie>")
+            << QStringLiteral("To nie jest UPO: dokument zawiera niedozwoloną deklarację typu dokumentu (DTD)");
+    }
+    void aReceiptPastTheBoundsIsRefused()
+    {
+        QFETCH(QByteArray, upo);
+        QFETCH(QString, powod);
+        auto wynik = std::async(std::launch::async, [upo] { return polaUpo(upo); });
+        QVERIFY2(wynik.wait_for(std::chrono::seconds(30)) == std::future_status::ready,
+                 "the receipt's fields were not read within 30 s");
+        const PolaUpo p = wynik.get();
+        QCOMPARE(p.blad, powod);
+        QVERIFY(p.wiersze.isEmpty());
+        QVERIFY(p.bledy.isEmpty());
     }
 
     // What cannot be read as XML has no fields: said, never an empty table.

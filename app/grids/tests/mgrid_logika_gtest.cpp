@@ -435,7 +435,8 @@ TEST(MgridEksport, TypedCellsWidthsAndPictures)
     u.pictureDir = dir.path();
     const QString plik = dir.filePath(q("lista.xls.xlsx"));
     ASSERT_EQ(eksportujXlsx(ds, kol, u, plik), QString());
-    EXPECT_FALSE(QFile::exists(plik + q(".tmp")));
+    // no temporary file left beside it
+    EXPECT_EQ(QDir(dir.path()).entryList({q("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
 
     const QString arkusz = QString::fromUtf8(zZipa(plik, q("xl/worksheets/sheet1.xml")));
     // four exported columns 170 pixels wide, and the picture column 202

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <w_terminie.h>
+
+#include <memory>
 
 using namespace vimo;
 using namespace vimo::uslugi;
@@ -243,4 +246,41 @@ TEST_F(NbpTest, EachStationKeepsItsOwnFiles)
     EXPECT_TRUE(t4.readAll().contains("005/A/NBP/2024"));
     EXPECT_TRUE(QFile::exists(katalog.filePath(QStringLiteral("nbp_3.txt"))));
     EXPECT_TRUE(QFile::exists(katalog.filePath(QStringLiteral("nbp_4.txt"))));
+}
+
+// A table nested or attributed past any real one is refused with the reason
+// at once, never read for minutes.
+TEST(Nbp, ATablePastTheBoundsIsRefusedAtOnce)
+{
+    QString atrybuty;
+    for (int i = 0; i < 100000; ++i)
+        atrybuty += QStringLiteral(" a%1=\"x\"").arg(i);
+    const QString glebokie = QStringLiteral("<a>").repeated(100000) + QStringLiteral("</a>").repeated(100000);
+    const QString kurs = pozycja(QStringLiteral("EUR"), 1, QStringLiteral("4,3565"));
+    const struct
+    {
+        const char *opis;
+        QString tabela;
+        QString blad;
+    } przypadki[] = {
+        {"100 000 attributes", tabela(QStringLiteral("004/A/NBP/2024"), QStringLiteral("2024-01-05"), kurs)
+                                   .replace(QStringLiteral("uid=\"x\""), QStringLiteral("uid=\"x\"") + atrybuty),
+         QStringLiteral("Błąd pliku XML: tabela kursów ma element z więcej niż 64 atrybutami")},
+        {"100 000 nested elements", tabela(QStringLiteral("004/A/NBP/2024"), QStringLiteral("2024-01-05"), kurs + glebokie),
+         QStringLiteral("Błąd pliku XML: tabela kursów ma elementy zagnieżdżone głębiej niż 64 poziomy")},
+    };
+    for (const auto &p : przypadki) {
+        QJsonObject trasy = trasyBanku();
+        trasy[QStringLiteral("GET /kursy/a004z240105.xml")] = tekst(p.tabela);
+        auto bank = std::make_shared<Standin>(trasy);
+        auto katalog = std::make_shared<QTemporaryDir>();
+        const QString blad = p.blad;
+        vimo::testing::wTerminie(p.opis, std::chrono::seconds(60), [bank, katalog, blad] {
+            const KursyNbp k(bank->adres() + QStringLiteral("/kursy/"), katalog->path(), 1,
+                             UstawieniaSieci{uslugitest::pki().caCert, 10});
+            const auto w = k.get_kurs(QStringLiteral("EUR"), TDate::fromYmd(2024, 1, 7), QDate(2025, 3, 1));
+            EXPECT_FALSE(w.ok);
+            EXPECT_EQ(w.blad.toStdString(), blad.toStdString());
+        });
+    }
 }

@@ -6,6 +6,11 @@
 #include "vies.h"
 
 #include <gtest/gtest.h>
+#include <w_terminie.h>
+
+#include <sys/resource.h>
+
+#include <memory>
 
 using namespace vimo::uslugi;
 using uslugitest::Standin;
@@ -121,6 +126,74 @@ TEST(Vies, AnAnswerPastItsBoundIsLeftWithItsOwnMessage)
                                   UstawieniaSieci{uslugitest::pki().caCert, p.sekundy});
         EXPECT_FALSE(w.ok) << p.opis;
         EXPECT_EQ(w.errorMessage, p.blad) << p.opis;
+    }
+}
+
+// A hostile answer is refused as a malformed one, with its reason, quickly
+// and within bounded memory, before any of it is read: no name, no address.
+TEST(Vies, HostileAnswersAreRefusedBeforeTheyAreRead)
+{
+    const QString ns = QStringLiteral("urn:ec.europa.eu:taxud:vies:services:checkVat:types");
+    // name and address the entity where the answer declares one
+    const auto odpowiedzZ = [&](const QString &dtd, const QString &atrybuty, const QString &nazwa) {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + dtd
+            + QStringLiteral("<env:Envelope xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\"><env:Body>"
+                             "<ns2:checkVatResponse xmlns:ns2=\"%1\"%2><ns2:valid>true</ns2:valid>"
+                             "<ns2:name>%3</ns2:name><ns2:address>%3</ns2:address></ns2:checkVatResponse>"
+                             "</env:Body></env:Envelope>")
+                  .arg(ns, atrybuty, nazwa);
+    };
+    QString smiech = QStringLiteral("<!DOCTYPE env:Envelope [<!ENTITY a0 \"%1\">").arg(QString(QStringLiteral("ha")).repeated(500));
+    for (int i = 1; i <= 5; ++i)
+        smiech += QStringLiteral("<!ENTITY a%1 \"%2\">").arg(i).arg(QStringLiteral("&a%1;").arg(i - 1).repeated(10));
+    smiech += QStringLiteral("<!ENTITY e \"&a5;\">]>");
+    QString atrybuty;
+    for (int i = 0; i < 100000; ++i)
+        atrybuty += QStringLiteral(" a%1=\"x\"").arg(i);
+    const QString dtd = QStringLiteral("<!DOCTYPE env:Envelope>");
+    const QString zagniezdzone = QStringLiteral("<a>").repeated(100000) + QStringLiteral("</a>").repeated(100000);
+    const struct
+    {
+        const char *opis;
+        QString odpowiedz;
+        QString powod;
+    } przypadki[] = {
+        {"laughs", odpowiedzZ(smiech, {}, QStringLiteral("&e;")), QStringLiteral("odpowiedź zawiera niedozwoloną deklarację typu dokumentu (DTD)")},
+        {"external entity",
+         odpowiedzZ(QStringLiteral("<!DOCTYPE env:Envelope [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>"), {},
+                    QStringLiteral("&e;")),
+         QStringLiteral("odpowiedź zawiera niedozwoloną deklarację typu dokumentu (DTD)")},
+        {"a DTD alone", odpowiedzZ(dtd, {}, QStringLiteral("Firma")),
+         QStringLiteral("odpowiedź zawiera niedozwoloną deklarację typu dokumentu (DTD)")},
+        {"100 000 nested elements", odpowiedzZ({}, {}, zagniezdzone),
+         QStringLiteral("odpowiedź ma elementy zagnieżdżone głębiej niż 64 poziomy")},
+        {"100 000 attributes", odpowiedzZ({}, atrybuty, QStringLiteral("Firma")),
+         QStringLiteral("odpowiedź ma element z więcej niż 64 atrybutami")},
+        // what is read is bounded too: no name is that long
+        {"a name of 70 000 characters", odpowiedzZ({}, {}, QString(70000, u'x')),
+         QStringLiteral("pole name dłuższe niż 64 KB")},
+    };
+    // Each answer is under 1.5 MB; read as it says, it would be hundreds.
+    constexpr long kWzrostPamieciKB = 64 * 1024;
+    const auto maksRssKB = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return u.ru_maxrss;
+    };
+    for (const auto &p : przypadki) {
+        auto s = std::make_shared<Standin>(QJsonObject{{QStringLiteral("POST /vies"),
+                                                        QJsonArray{trasa("", p.odpowiedz)}}});
+        const QString powod = QStringLiteral("Nieprawidłowa odpowiedź serwisu VIES: ") + p.powod;
+        const long przed = maksRssKB();
+        vimo::testing::wTerminie(p.opis, std::chrono::seconds(60), [s, powod] {
+            const auto w = checkVatEu(QStringLiteral("DE"), QStringLiteral("123456789"), s->adres() + QStringLiteral("/vies"),
+                                      UstawieniaSieci{uslugitest::pki().caCert, 30});
+            EXPECT_FALSE(w.ok);
+            EXPECT_EQ(w.errorMessage.toStdString(), powod.toStdString());
+            EXPECT_TRUE(w.name.isEmpty());
+            EXPECT_TRUE(w.adress.isEmpty());
+        });
+        EXPECT_LT(maksRssKB() - przed, kWzrostPamieciKB) << p.opis;
     }
 }
 

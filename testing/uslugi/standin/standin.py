@@ -174,6 +174,34 @@ def verify_signature(doc):
     return None
 
 
+def hostile(kind, open_tag, resp):
+    """A hostile form of the gateway's answer: (DTD, opening tag of the
+    response element, its content), the texts of refId, statusOpis and upo
+    an entity where the form declares one. 'laughs' nests internal entities ten to a level,
+    'external' names a file of this machine, 'dtd' is a declaration alone,
+    'deep' nests 100 000 elements in the description, 'attributes' gives the
+    response element 100 000 of them, 'long' gives the description 70 000
+    characters."""
+    fields = re.sub(r'(<ns:(refId|statusOpis|upo)>).*?(</ns:\2>)', r'\1&e;\3', resp)
+    if kind == 'laughs':
+        ents = ['<!ENTITY a0 "%s">' % ('ha' * 500)] + \
+            ['<!ENTITY a%d "%s">' % (i, ('&a%d;' % (i - 1)) * 10) for i in range(1, 6)] + ['<!ENTITY e "&a5;">']
+        return '<!DOCTYPE soapenv:Envelope [%s]>' % ''.join(ents), open_tag, fields
+    if kind == 'external':
+        return '<!DOCTYPE soapenv:Envelope [<!ENTITY e SYSTEM "file:///etc/hostname">]>', open_tag, fields
+    if kind == 'dtd':
+        return '<!DOCTYPE soapenv:Envelope>', open_tag, resp
+    if kind == 'deep':
+        n = 100000
+        return '', open_tag, resp.replace('</ns:statusOpis>', '<a>' * n + '</a>' * n + '</ns:statusOpis>')
+    if kind == 'long':
+        return '', open_tag, re.sub(r'<ns:statusOpis>.*?</ns:statusOpis>',
+                                    '<ns:statusOpis>' + 'x' * 70000 + '</ns:statusOpis>', resp)
+    if kind == 'attributes':
+        return '', open_tag[:-1] + ''.join(' a%d="x"' % i for i in range(100000)) + '>', resp
+    raise ValueError('unknown hostile answer ' + kind)
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = 'HTTP/1.1'
 
@@ -450,9 +478,12 @@ class Handler(BaseHTTPRequestHandler):
                     % (upo, status, opis))
         else:
             return self.soap_fault('unknown operation')
-        env = ('<?xml version="1.0" encoding="UTF-8"?><soapenv:Envelope xmlns:soapenv="%s"><soapenv:Body>'
-               '<ns:%sResponse xmlns:ns="%s">%s</ns:%sResponse></soapenv:Body></soapenv:Envelope>'
-               % (NS_SOAP, op, NS_GATE, resp, op))
+        dtd, open_tag = '', '<ns:%sResponse xmlns:ns="%s">' % (op, NS_GATE)
+        if 'gate_hostile' in config:
+            dtd, open_tag, resp = hostile(config['gate_hostile'], open_tag, resp)
+        env = ('<?xml version="1.0" encoding="UTF-8"?>%s<soapenv:Envelope xmlns:soapenv="%s"><soapenv:Body>'
+               '%s%s</ns:%sResponse></soapenv:Body></soapenv:Envelope>'
+               % (dtd, NS_SOAP, open_tag, resp, op))
         self.reply(200, env, 'text/xml; charset=UTF-8')
 
     def soap_fault(self, text):

@@ -9,6 +9,9 @@
 #include <libxml/parser.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -640,6 +643,36 @@ TEST(BindingRuntime, FilesAreReadAndWrittenWhole)
     EXPECT_EQ(GetRoot(*back).Rows().Row().Items(29999).Value(), "wartość 29999");
     std::remove(path.c_str());
     EXPECT_NE(errorOf<BindingError>([&] { doc.saveToFile("/nonexistent/dir/x.xml"); }), "(no error)");
+}
+
+// A link planted under the file's name is replaced by the file, never
+// written through; a file saved again keeps its mode.
+TEST(BindingRuntime, APlantedLinkIsReplacedNotWrittenThrough)
+{
+    const std::string dir = ::testing::TempDir() + "/xmlbinding_link_" + std::to_string(::getpid());
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    const std::string path = dir + "/x.xml", victim = dir + "/ofiara";
+    std::FILE *v = std::fopen(victim.c_str(), "wb");
+    ASSERT_TRUE(v);
+    std::fputs("nietknięty", v);
+    std::fclose(v);
+    ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+    XmlDocument doc;
+    GetRoot(doc).Rows().Row().Add().Value("zapisany");
+    doc.saveToFile(path);
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(GetRoot(*XmlDocument::loadFile(path)).Rows().Row().Items(0).Value(), "zapisany");
+    std::ifstream in(victim, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "nietknięty");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    doc.saveToFile(path);
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    std::remove(path.c_str());
+    std::remove(victim.c_str());
+    ::rmdir(dir.c_str());
 }
 
 } // namespace

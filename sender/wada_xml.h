@@ -1,0 +1,29 @@
+#pragma once
+
+// A text from outside (a service's answer, a receipt) checked before any
+// parser sees it: the parsers expand the entities of a document type
+// declaration and take quadratic time over the attributes of one element,
+// and a tree of unbounded depth costs a reader's stack.
+
+#include <QString>
+
+#include <string_view>
+
+namespace posto {
+
+// Deeper than any answer or receipt nests, more attributes on one element
+// than any of them carries.
+inline constexpr int kGlebokoscXml = 64;
+inline constexpr int kAtrybutyXml = 64;
+
+enum class WadaXml { Brak, Dtd, Glebokosc, Atrybuty };
+
+// One linear scan of the markup (bytes, or UTF-16 in either order);
+// `Brak` also for a text that is no XML: the parser refuses that.
+WadaXml wadaXml(std::string_view tekst);
+
+// The reason in Polish, to follow the name of what was read ("UPO …",
+// "Odpowiedź serwisu …"); empty for `Brak`.
+QString opisWadyXml(WadaXml w);
+
+} // namespace posto
