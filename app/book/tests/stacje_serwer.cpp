@@ -453,7 +453,7 @@ TEST_F(UslugiSerweraTest, AServerThatStopsAnsweringEndsTheWaitAtItsBound)
         ASSERT_TRUE(z.zatrzymal()) << z.czekal();
         EXPECT_FALSE(w.ok);
         EXPECT_EQ(w.tekst, QStringLiteral("Błąd wykonywania kopii bezpieczeństwa."));
-        EXPECT_TRUE(w.blad.startsWith(QStringLiteral("[") + polski)) << w.blad.toStdString();
+        EXPECT_EQ(w.blad, QStringLiteral("[") + polski + QStringLiteral("]"));
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList()) << "a half-made backup stayed";
     }
     konf.kopia_cisza_sek = domyslna;
@@ -471,7 +471,7 @@ TEST_F(UslugiSerweraTest, AServerThatStopsAnsweringEndsTheWaitAtItsBound)
         ASSERT_TRUE(z.zatrzymal()) << z.czekal();
         EXPECT_FALSE(w.ok);
         EXPECT_EQ(w.tekst, QStringLiteral("Wystąpił błąd."));
-        EXPECT_TRUE(w.blad.startsWith(QStringLiteral("[ ") + polski)) << w.blad.toStdString();
+        EXPECT_EQ(w.blad, QStringLiteral("[ ") + polski + QStringLiteral(" ]"));
     }
     konf.kopia_cisza_sek = domyslna;
     // What the stopped server had begun is dropped once it goes on; the live database is as it was.
