@@ -250,24 +250,38 @@ struct CicheOkna : Okna
     void qq(const QString &) override {}
 };
 
+// A main database on a server with `wiersze` rows of `szerokosc` characters
+// in a table of its own, and the data module and login the login window
+// leaves for it: the database named with the server's port, no host apart.
+struct BazaNaSerwerze
+{
+    BazaNaSerwerze(db::Connection &glowna, const std::string &haslo, int wiersze, int szerokosc)
+    {
+        tabelaUstawien(glowna);
+        glowna.execute("CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, opis VARCHAR(300))");
+        glowna.execute("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < " + std::to_string(wiersze)
+                       + ") DO BEGIN INSERT INTO t VALUES (:i, LPAD('', " + std::to_string(szerokosc)
+                       + ", 'x') || :i); i = i + 1; END END");
+        dm.ustawOkna(&okna);
+        dm.FBCONNm = &glowna;
+        dane.baza = dane.bazafirmy = QString::fromStdString(glowna.params().database);
+        dane.user = QStringLiteral("SYSDBA");
+        dane.password = QString::fromStdString(haslo);
+    }
+    CicheOkna okna;
+    Tdm dm;
+    rdanebazy dane;
+};
+
 // The database named as the login window saves it, the server's port in
 // front of the path and no host apart: the backup, its restore and the
 // housekeeping reach the server the connection reaches.
 TEST_F(UslugiSerweraTest, AServerNamedWithItsPortServesBackupRestoreAndHousekeeping)
 {
-    tabelaUstawien(f);
-    f.execute("CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, opis VARCHAR(200))");
-    f.execute("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 500) DO BEGIN"
-              " INSERT INTO t VALUES (:i, 'wpis ' || :i); i = i + 1; END END");
-    CicheOkna okna;
-    Tdm dm;
-    dm.ustawOkna(&okna);
-    dm.FBCONNm = &f;
-    rdanebazy dane;
-    dane.baza = dane.bazafirmy = QString::fromStdString(params.database);
+    BazaNaSerwerze b(f, params.password, 500, 20);
+    Tdm &dm = b.dm;
+    const rdanebazy &dane = b.dane;
     ASSERT_TRUE(dane.baza.startsWith(QStringLiteral("127.0.0.1/"))) << dane.baza.toStdString();
-    dane.user = QStringLiteral("SYSDBA");
-    dane.password = QString::fromStdString(params.password);
     const QString folder = QString::fromStdString((serwer / "bazy" / ("kopie_" + std::to_string(::getpid()))).string());
     PlikiKopii p;
     const WynikObslugi k = KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), QDate(2024, 5, 5), &p);
@@ -425,19 +439,10 @@ TEST_F(UslugiSerweraTest, AServerThatStopsAnsweringEndsTheWaitAtItsBound)
     nowa.connect = cp;
     nowa.forcedWrites = false;
     db::Connection glowna = db::Connection::create(nowa);
-    tabelaUstawien(glowna);
     // Enough for a run the server is stopped in long before its end.
-    glowna.execute("CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, opis VARCHAR(300))");
-    glowna.execute("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 40000) DO BEGIN"
-                   " INSERT INTO t VALUES (:i, LPAD('', 280, 'x') || :i); i = i + 1; END END");
-    CicheOkna okna;
-    Tdm dm;
-    dm.ustawOkna(&okna);
-    dm.FBCONNm = &glowna;
-    rdanebazy dane;
-    dane.baza = dane.bazafirmy = QString::fromStdString(cp.database);
-    dane.user = QStringLiteral("SYSDBA");
-    dane.password = QString::fromStdString(cp.password);
+    BazaNaSerwerze b(glowna, cp.password, 40000, 280);
+    Tdm &dm = b.dm;
+    const rdanebazy &dane = b.dane;
     const QString folder = baza.filePath(QStringLiteral("kopie"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QDate dzien(2024, 5, 5);
