@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -27,8 +28,12 @@ inline QByteArray biezacyTestPomocnika()
 // so the fields' enter/leave logic (the line dialog's price arithmetic) never
 // ran when a loaded machine let the timer in first. A dialog that is never
 // activated gets the action after a second anyway.
+//
+// Returns the watcher, which stops once it has acted or given up (and then
+// goes): a test whose watcher must not be left waiting for a window opened
+// later in it waits for that, not for a time.
 template<typename T>
-void naModalnym(std::function<void(T *)> akcja, int limitMs = 60000)
+QPointer<QTimer> naModalnym(std::function<void(T *)> akcja, int limitMs = 60000)
 {
     auto *zegar = new QTimer;
     auto *czas = new QElapsedTimer;
@@ -54,6 +59,7 @@ void naModalnym(std::function<void(T *)> akcja, int limitMs = 60000)
         }
     });
     zegar->start();
+    return zegar;
 }
 
 // Runs `akcja` once `znajdz` finds its widget shown, for a routine that opens

@@ -32,6 +32,11 @@ private:
     int m_port = 0;
 };
 
+// A request's time bound that no answer of the stand-in comes near however
+// busy the machine: a test of a size bound gives it, so that the size bound
+// alone can end the request.
+inline constexpr int kSekundPozaZasiegiem = 600;
+
 // A port nobody listens on (bound, then let go).
 int wolnyPort();
 

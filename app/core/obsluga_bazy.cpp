@@ -7,11 +7,14 @@
 #include <instalacja.h>
 #include <vimo/db/transaction.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -49,10 +52,44 @@ WynikObslugi sukces(const QString &tytul, const QString &tekst, const QString &d
     return w;
 }
 
+// SHA-256 of the whole file in hex; empty when it cannot be read to its end.
+QByteArray sumaPliku(const QString &plik, QString *blad)
+{
+    QFile f(plik);
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!f.open(QIODevice::ReadOnly) || !h.addData(&f) || f.error() != QFileDevice::NoError) {
+        if (blad)
+            *blad = f.errorString();
+        return {};
+    }
+    return h.result().toHex();
+}
+
+// The digest line `sha256sum -c` reads, naming the backup as it lies in its
+// folder, into a file of its own that replaces nothing until it is whole.
+void zapiszSume(const QString &kopia, const QString &plikSumy, const QString &nazwa)
+{
+    QString blad;
+    const QByteArray suma = sumaPliku(kopia, &blad);
+    if (suma.isEmpty())
+        throw std::runtime_error("Nie można odczytać pliku kopii " + kopia.toStdString() + " (" + blad.toStdString() + ")");
+    QSaveFile f(plikSumy);
+    errno = 0;
+    if (!f.open(QIODevice::WriteOnly) || f.write(suma + "  " + QFile::encodeName(nazwa) + "\n") < 0 || !f.commit()) {
+        const int kod = errno;
+        throw std::runtime_error(bladZapisuPliku(plikSumy, kod,
+                                                 QStringLiteral("Nie można zapisać sumy kontrolnej ") + plikSumy
+                                                     + QStringLiteral(" (") + f.errorString() + QStringLiteral(")"))
+                                     .toStdString());
+    }
+}
+
 // One backup through the services manager, written beside the copy it
 // replaces and put in its place only once whole: a failed backup (a
 // damaged database, a full disk) leaves no file of its own and the earlier
-// copy as it was.
+// copy as it was. Its digest follows it: a copy whose bytes change on
+// disk later (a bad sector, a copy gone wrong) still restores as the tool
+// reads structure, not values.
 void kopia(const rdanebazy &dane, const QString &baza, const QString &plik)
 {
     const AdresBazy a = adres_bazy(baza, dane.host);
@@ -77,11 +114,53 @@ void kopia(const rdanebazy &dane, const QString &baza, const QString &plik)
         QFile::remove(nowy);
         throw std::runtime_error("Brak pliku kopii " + plik.toStdString());
     }
+    const QString suma = OdtworzenieBazy::plik_sumy(plik);
+    const QString nowaSuma = OdtworzenieBazy::plik_sumy(nowy);
+    try {
+        zapiszSume(nowy, nowaSuma, QFileInfo(plik).fileName());
+    } catch (...) {
+        QFile::remove(nowy);
+        QFile::remove(nowaSuma);
+        throw;
+    }
+    // The earlier copy's digest goes first: between the two renames the new
+    // copy is one without a digest, never one refused for another's.
+    if (!QFile::remove(suma) && QFile::exists(suma)) {
+        QFile::remove(nowy);
+        QFile::remove(nowaSuma);
+        throw std::runtime_error("Nie można usunąć poprzedniej sumy kontrolnej " + suma.toStdString());
+    }
     // rename(2) replaces the earlier copy in one step.
     if (std::rename(lokalnie(nowy).c_str(), lokalnie(plik).c_str()) != 0) {
         QFile::remove(nowy);
+        QFile::remove(nowaSuma);
         throw std::runtime_error("Nie można usunąć poprzedniej kopii " + plik.toStdString());
     }
+    if (std::rename(lokalnie(nowaSuma).c_str(), lokalnie(suma).c_str()) != 0) {
+        QFile::remove(nowaSuma);
+        throw std::runtime_error("Nie można zapisać sumy kontrolnej kopii " + suma.toStdString());
+    }
+}
+
+// A restore tool's run that ended before its end for a reason of its own,
+// not the backup's: a signal, or a run stopped after saying nothing.
+class Przerwane : public std::runtime_error
+{
+public:
+    Przerwane(const QString &powod, const std::string &narzedzie) : std::runtime_error(narzedzie), m_powod(powod) {}
+    const QString &powod() const { return m_powod; }
+
+private:
+    QString m_powod;
+};
+
+// The tool refused a target that exists: the earlier restore's file.
+bool celIstnieje(const std::exception &e)
+{
+    // isc_gbak_db_exists; the tool run as a program says it only in words.
+    constexpr intptr_t kBazaIstnieje = 336330766;
+    const auto *d = dynamic_cast<const db::DbError *>(&e);
+    return d && (d->hasCode(kBazaIstnieje) || d->text().find("already exists. To replace it, use the -REP switch") != std::string::npos);
 }
 
 // What a failed restore says: a backup the tool could not read to its end
@@ -89,6 +168,12 @@ void kopia(const rdanebazy &dane, const QString &baza, const QString &plik)
 // disk, a lost server and the like as everywhere else.
 QString bladOdtworzenia(const std::exception &e, const QString &plikKopii)
 {
+    if (const auto *p = dynamic_cast<const Przerwane *>(&e))
+        return QStringLiteral("Odtwarzanie kopii ") + plikKopii + QStringLiteral(" zostało przerwane: program odtwarzający ")
+               + p->powod()
+               + QStringLiteral(" – baza nie została odtworzona i nie powstał żaden plik. Nie oznacza to, że kopia jest "
+                                "uszkodzona: odtwórz ją ponownie. (")
+               + QString::fromStdString(p->what()).simplified() + QStringLiteral(")");
     const auto *d = dynamic_cast<const db::DbError *>(&e);
     if (!d || (d->category() != db::ErrorCategory::Other && d->category() != db::ErrorCategory::ConstraintViolation
                && d->category() != db::ErrorCategory::Damaged))
@@ -102,7 +187,10 @@ QString bladOdtworzenia(const std::exception &e, const QString &plikKopii)
 // its own: on a damaged backup the tool can write over the memory of the
 // process that runs it, and the file it makes is one nothing here has open.
 // Its output comes to the same verdict as the services manager's.
-void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, const QString &plikKopii, const QString &cel)
+// `zastap`: over an existing file; `utworzona` tells whether the tool got
+// as far as making its database (an existing one is gone from then on).
+void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, const QString &plikKopii, const QString &cel,
+                      bool zastap, bool &utworzona)
 {
     // A run that says nothing for this long has stopped: every table and
     // every index it builds are a line.
@@ -134,7 +222,7 @@ void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, cons
     // which ends it, never on the terminal the program was started from.
     gbak.setChildProcessModifier([] { ::setsid(); });
     // Absolute paths: a name beginning with a dash is no switch of the tool.
-    gbak.start(narzedzie, {QStringLiteral("-c"), QStringLiteral("-v"), QFileInfo(plikKopii).absoluteFilePath(),
+    gbak.start(narzedzie, {zastap ? QStringLiteral("-rep") : QStringLiteral("-c"), QStringLiteral("-v"), QFileInfo(plikKopii).absoluteFilePath(),
                            QFileInfo(cel).absoluteFilePath()});
     if (!gbak.waitForStarted(-1))
         throw std::runtime_error("Nie można uruchomić programu " + narzedzie.toStdString() + " ("
@@ -147,6 +235,7 @@ void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, cons
         pytanie = pytanie || linia.trimmed().startsWith(kPytanie);
         if (!pytanie)
             wynik.read(linia.toStdString());
+        utworzona = wynik.createdDatabase();
     };
     // How the tool's run ended, with the last line it got to.
     const auto konczy = [&](const std::string &jak) {
@@ -167,7 +256,8 @@ void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, cons
         } else if (gbak.state() != QProcess::NotRunning && cisza.hasExpired(kCiszaMs)) {
             gbak.kill();
             gbak.waitForFinished(-1);
-            throw konczy("said nothing for " + std::to_string(kCiszaMs / 60000) + " minutes and was stopped");
+            throw Przerwane(QStringLiteral("nie odpowiadał przez %1 minut i został zatrzymany").arg(kCiszaMs / 60000),
+                            konczy("said nothing for " + std::to_string(kCiszaMs / 60000) + " minutes and was stopped").text());
         } else if (gbak.state() != QProcess::NotRunning) {
             // An output closed before the end is no reason to spin.
             gbak.waitForFinished(1000);
@@ -175,8 +265,11 @@ void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, cons
     }
     for (const QByteArray &linia : gbak.readAll().split('\n'))
         czytaj(linia);
+    // Whatever sent it (a crash, somebody's kill), a signal tells nothing
+    // of the backup: only the tool's own words do.
     if (gbak.exitStatus() == QProcess::CrashExit)
-        throw konczy("ended by signal " + std::to_string(gbak.exitCode()));
+        throw Przerwane(QStringLiteral("został zakończony sygnałem %1").arg(gbak.exitCode()),
+                        konczy("ended by signal " + std::to_string(gbak.exitCode())).text());
     wynik.check();
     if (gbak.exitCode() != 0)
         throw konczy("ended with code " + std::to_string(gbak.exitCode()));
@@ -304,7 +397,221 @@ QString OdtworzenieBazy::zastepowany(const QString &bazaGlowna, const QString &p
     return Tdm::sciezka_bazy_firmy(bazaGlowna, id->toInt());
 }
 
-WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plikKopii, const QString &cel)
+QString OdtworzenieBazy::plik_sumy(const QString &plikKopii)
+{
+    return plikKopii + QStringLiteral(".sha256");
+}
+
+SprawdzenieKopii OdtworzenieBazy::sprawdz(const QString &plikKopii)
+{
+    using Stan = SprawdzenieKopii::Stan;
+    const QString plikSumy = plik_sumy(plikKopii);
+    const QString nieOdtworzona = QStringLiteral(" – baza nie została odtworzona i nie powstał żaden plik.");
+    if (!QFileInfo::exists(plikSumy))
+        return {Stan::BezSumy, QStringLiteral("Plik kopii ") + plikKopii + QStringLiteral(" nie ma sumy kontrolnej (") + plikSumy
+                                   + QStringLiteral("): nie można sprawdzić, czy nie zmienił się od wykonania kopii.")};
+    QFile f(plikSumy);
+    if (!f.open(QIODevice::ReadOnly))
+        return {Stan::Nieczytelna, QStringLiteral("Nie można odczytać sumy kontrolnej ") + plikSumy + QStringLiteral(" (")
+                                       + f.errorString() + QStringLiteral(")") + nieOdtworzona};
+    // Its first line: the digest, a blank and a blank or an asterisk, the name.
+    static const QRegularExpression wiersz(QStringLiteral("^([0-9A-Fa-f]{64}) [ *][^\n]+\r?(\n|$)"));
+    const QRegularExpressionMatch m = wiersz.match(QString::fromUtf8(f.read(4096)));
+    if (!m.hasMatch())
+        return {Stan::Nieczytelna, QStringLiteral("Plik ") + plikSumy
+                                       + QStringLiteral(" nie zawiera sumy kontrolnej SHA-256 kopii") + nieOdtworzona};
+    QString blad;
+    const QByteArray suma = sumaPliku(plikKopii, &blad);
+    if (suma.isEmpty())
+        return {Stan::Nieczytelna, QStringLiteral("Nie można odczytać pliku kopii ") + plikKopii + QStringLiteral(" (") + blad
+                                       + QStringLiteral(")") + nieOdtworzona};
+    if (suma != m.captured(1).toLatin1().toLower())
+        return {Stan::Niezgodna,
+                QStringLiteral("Plik kopii ") + plikKopii
+                    + QStringLiteral(" nie zgadza się ze swoją sumą kontrolną (") + plikSumy
+                    + QStringLiteral("): zmienił się po wykonaniu kopii (uszkodzony dysk, nieudane kopiowanie)") + nieOdtworzona
+                    + QStringLiteral(" Użyj innej kopii.")};
+    return {Stan::Zgodna, {}};
+}
+
+WynikObslugi OdtworzenieBazy::odmowa(const SprawdzenieKopii &s)
+{
+    return blad(QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd."), QStringLiteral("[ ") + s.opis + QStringLiteral(" ]"),
+                "Odtworzeniebazyzkopii#2");
+}
+
+QString OdtworzenieBazy::nowa_nazwa(const QString &cel, int n)
+{
+    const QString rdzen = cel.endsWith(QStringLiteral(".fdb"), Qt::CaseInsensitive) ? cel.left(cel.size() - 4) : cel;
+    return rdzen + QStringLiteral("_%1.fdb").arg(n);
+}
+
+namespace {
+
+db::ConnectParams polaczenie(const rdanebazy &dane, const AdresBazy &a)
+{
+    db::ConnectParams p;
+    p.database = a.plik;
+    p.hostName = a.host;
+    if (!dane.user.trimmed().isEmpty())
+        p.userName = dane.user.trimmed().toStdString();
+    p.password = dane.password.toStdString();
+    return p;
+}
+
+bool maTabele(db::Connection &c, const char *tabela)
+{
+    return c.queryValue("SELECT COUNT(*) FROM rdb$relations WHERE rdb$relation_name = ?", {db::Value(tabela)}).toInt() > 0;
+}
+
+// The firm a firm database holds: the name of its latest data.
+QString nazwaWBazie(db::Connection &c)
+{
+    const db::QueryResult r = c.query("SELECT FIRST 1 nazwa, imie, nazwisko FROM firma ORDER BY od_r DESC");
+    if (r.empty())
+        return {};
+    const QString nazwa = QString::fromStdString(r.at(0, "nazwa").toTrimmed()).trimmed();
+    if (!nazwa.isEmpty())
+        return nazwa;
+    return (QString::fromStdString(r.at(0, "imie").toTrimmed()).trimmed() + QLatin1Char(' ')
+            + QString::fromStdString(r.at(0, "nazwisko").toTrimmed()).trimmed())
+        .trimmed();
+}
+
+struct FirmaListy
+{
+    int id = 0;
+    QString nazwa;
+    QString nip;
+};
+
+QString opisFirmy(const FirmaListy &f, const QString &nazwa)
+{
+    QString t = QStringLiteral("firmę nr %1 „").arg(f.id) + nazwa + QStringLiteral("”");
+    if (!f.nip.isEmpty())
+        t += QStringLiteral(" (NIP ") + f.nip + QStringLiteral(")");
+    return t;
+}
+
+// Whose the restored file is, read from it: a firm's (by the name of its
+// data, found in the main database's list, the NIP from there), or the main
+// database's. The backup's name says only what it was called. `zastap`: the
+// file the restored one stands in for, empty when that cannot be told.
+struct Tozsamosc
+{
+    QString opis;
+    QString zastap;
+};
+
+Tozsamosc tozsamosc(const rdanebazy &dane, const AdresBazy &odtworzona, const QString &plikKopii)
+{
+    const std::optional<QString> zNazwy = firmaKopii(plikKopii);
+    bool jestId = false;
+    const int idZNazwy = zNazwy ? zNazwy->toInt(&jestId) : 0;
+    enum class Rodzaj { Firma, Glowna, Inna } rodzaj = Rodzaj::Inna;
+    QString nazwa;
+    try {
+        db::Connection c(polaczenie(dane, odtworzona));
+        c.open();
+        if (maTabele(c, "FIRMY_QX"))
+            rodzaj = Rodzaj::Glowna;
+        else if (maTabele(c, "FIRMA")) {
+            rodzaj = Rodzaj::Firma;
+            nazwa = nazwaWBazie(c);
+        }
+    } catch (const std::exception &e) {
+        return {QStringLiteral("UWAGA: nie można odczytać, czyje dane zawiera odtworzona baza (") + tekstBledu(e)
+                    + QStringLiteral(")."),
+                {}};
+    }
+    const auto rowne = [](const QString &a, const QString &b) {
+        return !a.isEmpty() && a.compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    // The main database's list; without it only the named firm's own file can answer.
+    std::vector<FirmaListy> lista;
+    try {
+        db::Connection m(polaczenie(dane, adres_bazy(dane.baza, dane.host)));
+        m.open();
+        const db::QueryResult r = m.query("SELECT id, nazwa, nip FROM firmy_qx WHERE COALESCE(skasowana,'N')<>'T' ORDER BY id");
+        for (size_t i = 0; i < r.size(); ++i)
+            lista.push_back({r.at(i, "id").toInt(), QString::fromStdString(r.at(i, "nazwa").toTrimmed()).trimmed(),
+                             QString::fromStdString(r.at(i, "nip").toTrimmed()).trimmed()});
+    } catch (const std::exception &) {
+    }
+    const auto naLiscie = [&](int id) -> std::optional<FirmaListy> {
+        for (const FirmaListy &f : lista)
+            if (f.id == id)
+                return f;
+        return std::nullopt;
+    };
+    // The name in the firm's own file (its data may be renamed since the list was).
+    const auto nazwaPlikuFirmy = [&](int id) -> QString {
+        try {
+            db::Connection f(polaczenie(dane, adres_bazy(Tdm::sciezka_bazy_firmy(dane.baza, id), dane.host)));
+            f.open();
+            return nazwaWBazie(f);
+        } catch (const std::exception &) {
+            return {};
+        }
+    };
+    QString wskazuje;
+    if (!zNazwy)
+        wskazuje = QStringLiteral("bazę główną programu");
+    else if (jestId) {
+        const std::optional<FirmaListy> f = naLiscie(idZNazwy);
+        wskazuje = QStringLiteral("firmę nr %1").arg(idZNazwy)
+                   + (f && !f->nazwa.isEmpty() ? QStringLiteral(" „") + f->nazwa + QStringLiteral("”") : QString());
+    }
+    const QString uwaga = QStringLiteral("UWAGA: nazwa pliku kopii wskazuje ") + wskazuje + QStringLiteral(", a kopia zawiera ");
+
+    if (rodzaj == Rodzaj::Glowna) {
+        if (!zNazwy)
+            return {QStringLiteral("Kopia zawiera bazę główną programu."), dane.baza};
+        return {uwaga + QStringLiteral("bazę główną programu."), dane.baza};
+    }
+    if (rodzaj == Rodzaj::Inna || nazwa.isEmpty())
+        return {QStringLiteral("UWAGA: odtworzona baza nie jest ani bazą firmy, ani bazą główną programu."), {}};
+
+    std::optional<FirmaListy> znaleziona;
+    if (jestId) {
+        const std::optional<FirmaListy> f = naLiscie(idZNazwy);
+        if ((f && rowne(nazwa, f->nazwa)) || rowne(nazwa, nazwaPlikuFirmy(idZNazwy)))
+            znaleziona = f ? *f : FirmaListy{idZNazwy, {}, {}};
+    }
+    if (!znaleziona) {
+        std::vector<FirmaListy> poNazwie;
+        for (const FirmaListy &f : lista)
+            if (f.id != idZNazwy && rowne(nazwa, f.nazwa))
+                poNazwie.push_back(f);
+        if (poNazwie.size() == 1)
+            znaleziona = poNazwie.front();
+        for (size_t i = 0; !znaleziona && poNazwie.empty() && i < lista.size(); ++i)
+            if (lista[i].id != idZNazwy && rowne(nazwa, nazwaPlikuFirmy(lista[i].id)))
+                znaleziona = lista[i];
+    }
+    if (!znaleziona) {
+        QString t = QStringLiteral("UWAGA: kopia zawiera firmę „") + nazwa
+                    + QStringLiteral("”, której nie można wskazać na liście firm");
+        if (!wskazuje.isEmpty())
+            t += QStringLiteral(", a nazwa pliku kopii wskazuje ") + wskazuje;
+        return {t + QLatin1Char('.'), {}};
+    }
+    const QString plikFirmy = Tdm::sciezka_bazy_firmy(dane.baza, znaleziona->id);
+    if (jestId && znaleziona->id == idZNazwy)
+        return {QStringLiteral("Kopia zawiera ") + opisFirmy(*znaleziona, nazwa) + QLatin1Char('.'), plikFirmy};
+    if (wskazuje.isEmpty())
+        return {QStringLiteral("Kopia zawiera ") + opisFirmy(*znaleziona, nazwa) + QLatin1Char('.'), plikFirmy};
+    return {uwaga + opisFirmy(*znaleziona, nazwa) + QLatin1Char('.'), plikFirmy};
+}
+
+bool tenSamPlik(const QString &a, const QString &b)
+{
+    return QDir::cleanPath(a.trimmed()).compare(QDir::cleanPath(b.trimmed()), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plikKopii, const QString &cel, Tryb tryb)
 {
     const AdresBazy a = adres_bazy(cel, dane.host);
     // The embedded engine's restore is the installed tool's run; a server's
@@ -313,31 +620,84 @@ WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plik
     if (a.host.empty() && !QFileInfo(narzedzie).isExecutable())
         return blad(QStringLiteral("BŁĄD"), QStringLiteral("Odtworzenie nie może być wykonane."),
                     QStringLiteral("Brak pliku ") + narzedzie + QStringLiteral("."), "Odtworzeniebazyzkopii#3");
-    // On this machine's file system only when the embedded engine writes it.
-    if (a.host.empty() && QFile::exists(cel))
+    const SprawdzenieKopii s = sprawdz(plikKopii);
+    if (s.stan == SprawdzenieKopii::Stan::Niezgodna || s.stan == SprawdzenieKopii::Stan::Nieczytelna)
+        return odmowa(s);
+    // The database the login names is in use, whatever its name.
+    if (tryb == Tryb::Zastap && tenSamPlik(cel, dane.baza))
         return blad(QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd."),
-                    QStringLiteral("[ Plik ") + cel + QStringLiteral(" już istnieje ]"), "Odtworzeniebazyzkopii#2");
-    try {
-        if (a.host.empty()) {
-            odtworzProgramem(narzedzie, parametry_uslug(dane, a.host), plikKopii, cel);
-        } else {
-            db::ServiceManager svc(parametry_uslug(dane, a.host));
-            svc.restore(lokalnie(plikKopii), a.plik);
+                    QStringLiteral("[ Plik ") + cel + QStringLiteral(" jest bazą, na której pracuje program – nie zostanie zastąpiony ]"),
+                    "Odtworzeniebazyzkopii#2");
+
+    const auto jeden = [&](const QString &doCelu, bool zastap) {
+        const AdresBazy c = adres_bazy(doCelu, dane.host);
+        // On this machine's file system only when the embedded engine writes it.
+        if (c.host.empty() && !zastap && QFile::exists(doCelu)) {
+            WynikObslugi w = blad(QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd."),
+                                  QStringLiteral("[ Plik ") + doCelu + QStringLiteral(" już istnieje ]"), "Odtworzeniebazyzkopii#2");
+            w.celIstnieje = true;
+            w.cel = doCelu;
+            return w;
         }
-    } catch (const std::exception &e) {
-        // The server's service drops what it had begun; the tool's half-made
-        // file, or one the service could not drop, goes here.
-        if (a.host.empty())
-            QFile::remove(cel);
-        return blad(QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd."),
-                    QStringLiteral("[ ") + bladOdtworzenia(e, plikKopii) + QStringLiteral(" ]"), "Odtworzeniebazyzkopii#2");
+        bool utworzona = false;
+        try {
+            if (c.host.empty()) {
+                odtworzProgramem(narzedzie, parametry_uslug(dane, c.host), plikKopii, doCelu, zastap, utworzona);
+            } else {
+                db::ServiceManager svc(parametry_uslug(dane, c.host));
+                if (zastap)
+                    svc.restoreOver(lokalnie(plikKopii), c.plik);
+                else
+                    svc.restore(lokalnie(plikKopii), c.plik);
+            }
+        } catch (const std::exception &e) {
+            const bool istnieje = !zastap && celIstnieje(e);
+            // The server's service drops what it had begun; the tool's half-made
+            // file, or one the service could not drop, goes here. A file that
+            // was there before and is still whole stays.
+            if (c.host.empty() && !istnieje && (!zastap || utworzona))
+                QFile::remove(doCelu);
+            if (istnieje) {
+                WynikObslugi w = blad(QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd."),
+                                      QStringLiteral("[ Plik ") + doCelu
+                                          + QStringLiteral(" już istnieje na serwerze – kopia nie została odtworzona, plik kopii "
+                                                           "jest w porządku. (")
+                                          + QString::fromStdString(e.what()).simplified() + QStringLiteral(") ]"),
+                                      "Odtworzeniebazyzkopii#2");
+                w.celIstnieje = true;
+                w.cel = doCelu;
+                return w;
+            }
+            return blad(QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd."),
+                        QStringLiteral("[ ") + bladOdtworzenia(e, plikKopii) + QStringLiteral(" ]"), "Odtworzeniebazyzkopii#2");
+        }
+        // The database in use stays as it was: the bookkeeper puts the new file
+        // in its place, with no program holding either open.
+        const Tozsamosc t = tozsamosc(dane, c, plikKopii);
+        QString tekst = doCelu + QLatin1Char('\n') + t.opis + QStringLiteral("\nBaza w użyciu nie została zmieniona. ");
+        if (t.zastap.isEmpty())
+            tekst += QStringLiteral("Nie zastępuj tym plikiem żadnej bazy, dopóki nie sprawdzisz, czyje dane zawiera.");
+        else
+            tekst += QStringLiteral("Aby pracować na odtworzonej bazie, zamknij program na wszystkich stanowiskach i zastąp "
+                                    "tym plikiem plik ")
+                     + t.zastap + QStringLiteral(".");
+        WynikObslugi w = sukces(QStringLiteral("Informacja"), QStringLiteral("Zakończono, sprawdź plik: "), tekst);
+        w.cel = doCelu;
+        return w;
+    };
+    if (tryb != Tryb::NowaNazwa)
+        return jeden(cel, tryb == Tryb::Zastap);
+    // The server's disk is seen only by the server: each name is asked of it.
+    constexpr int kNazw = 99;
+    for (int n = 2; n <= kNazw; ++n) {
+        const WynikObslugi w = jeden(nowa_nazwa(cel, n), false);
+        if (!w.celIstnieje)
+            return w;
     }
-    // The database in use stays as it was: the bookkeeper puts the new file
-    // in its place, with no program holding either open.
-    return sukces(QStringLiteral("Informacja"), QStringLiteral("Zakończono, sprawdź plik: "),
-                  cel + QStringLiteral("\nBaza w użyciu nie została zmieniona. Aby pracować na odtworzonej bazie, zamknij "
-                                       "program na wszystkich stanowiskach i zastąp tym plikiem plik ")
-                      + zastepowany(dane.baza, plikKopii) + QStringLiteral("."));
+    return blad(QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd."),
+                QStringLiteral("[ Pliki od ") + nowa_nazwa(cel, 2) + QStringLiteral(" do ") + nowa_nazwa(cel, kNazw)
+                    + QStringLiteral(" już istnieją – usuń niepotrzebne odtworzone bazy ]"),
+                "Odtworzeniebazyzkopii#2");
 }
 
 WynikObslugi KopiabazyClick(Tdm &dm, int id_firmy, bool jkomunikat, QDate dzis)

@@ -33,6 +33,10 @@ struct WynikObslugi
     QString tekst;     // its first line
     QString blad;      // its second line (the error text), may be empty
     QString znacznik;  // origin tag of the error log, empty on success
+    // A restore refused because its target exists (an earlier restore's):
+    // the screen offers to replace it or to restore under a new name.
+    bool celIstnieje = false;
+    QString cel;       // the file a restore made, or the one that exists
 };
 
 // Where a database name lives: the services manager of `host` (empty: this
@@ -58,13 +62,32 @@ public:
     // folder (created when missing), replacing the copies of the same day.
     // Only when both services reported success and both files are there are
     // the keys of section "kopia" written. A failed copy leaves no file.
+    // Each copy gets its digest (OdtworzenieBazy::plik_sumy) once whole.
     static WynikObslugi wykonaj(Tdm &dm, const rdanebazy &dane, const QString &folder, int idFirmy, int stacja,
                                 const QString &login, QDate dzis, PlikiKopii *zrobione = nullptr);
+};
+
+// A backup's digest beside it, "<backup>.sha256": SHA-256 of the whole
+// file in the form `sha256sum -c` reads.
+struct SprawdzenieKopii
+{
+    enum class Stan { Zgodna, BezSumy, Niezgodna, Nieczytelna };
+    Stan stan = Stan::Nieczytelna;
+    QString opis; // in Polish, naming the file: why a restore is refused, or the warning
 };
 
 class OdtworzenieBazy
 {
 public:
+    static QString plik_sumy(const QString &plikKopii);
+    static SprawdzenieKopii sprawdz(const QString &plikKopii);
+    // The backup's digest refused: the message of the restore's refusal.
+    static WynikObslugi odmowa(const SprawdzenieKopii &s);
+    // Where a restore goes when the target exists: over it, or under the
+    // first free name "<target>_2.fdb", "_3" … (asked of the server there).
+    enum class Tryb { Nowy, Zastap, NowaNazwa };
+    static QString nowa_nazwa(const QString &cel, int n);
+
     // The backup the file dialog proposes: yesterday's main copy.
     static QString proponowany_plik(const QString &folder, QDate dzis);
     // The new file beside the main database for a backup file: "_main_restored.fdb"
@@ -74,13 +97,18 @@ public:
     // The database the restored file stands in for: the main database, or
     // the firm's (of the id in the name, as above) beside it.
     static QString zastepowany(const QString &bazaGlowna, const QString &plikKopii);
-    // Restores into the new file; refuses an existing one. Done only when
-    // the tool read the backup to its end: a backup cut short or damaged
-    // fails, in Polish, and leaves no file, also when it ends the tool's
-    // run (a crash, a run that stops saying anything). Without the tool
-    // installed nothing is begun. The success says which file the restored
-    // one replaces.
-    static WynikObslugi odtworz(const rdanebazy &dane, const QString &plikKopii, const QString &cel);
+    // Restores into the new file; refuses an existing one (celIstnieje),
+    // unless told to replace it or to take a new name; never replaces the
+    // database the login names. A backup whose digest no longer matches is
+    // refused before anything is written. Done only when the tool read the
+    // backup to its end: a backup the tool found cut short or damaged fails
+    // as such, a run ended by a signal or stopped as an interrupted restore,
+    // each in Polish, leaving no file. Without the tool installed nothing is
+    // begun. The success names the firm the restored file holds (read from
+    // it, found in the main database's list) and the file it replaces; where
+    // the backup's name says another firm, it says so.
+    static WynikObslugi odtworz(const rdanebazy &dane, const QString &plikKopii, const QString &cel,
+                                Tryb tryb = Tryb::Nowy);
 };
 
 // The copy of the main database and of the firm connected now (dane_bazy)

@@ -89,6 +89,15 @@ void TMain_form::Odtworzeniebazyzkopii1Click()
                      clYellow, clBlack);
         return;
     }
+    // A backup whose bytes changed since it was made restores with other
+    // amounts: the tool checks its structure, not its values.
+    const SprawdzenieKopii s = OdtworzenieBazy::sprawdz(plik);
+    if (s.stan == SprawdzenieKopii::Stan::Niezgodna || s.stan == SprawdzenieKopii::Stan::Nieczytelna) {
+        pokaz(OdtworzenieBazy::odmowa(s), clRed);
+        return;
+    }
+    if (s.stan == SprawdzenieKopii::Stan::BezSumy)
+        d.pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Kopii nie można sprawdzić."), s.opis, clYellow, clBlack);
     if (!d.taknie(QStringLiteral("Potwierdź:"),
                   QStringLiteral("Wykonać odtworzenie bazy z kopii zapasowej \"") + plik + QStringLiteral("\"?"), 2,
                   QLatin1Char('!')))
@@ -102,9 +111,39 @@ void TMain_form::Odtworzeniebazyzkopii1Click()
     dane.password = Tdm::deszyfruj(u.password);
     d.czekaj(true);
     setEnabled(false);
-    const WynikObslugi w = OdtworzenieBazy::odtworz(dane, plik, OdtworzenieBazy::cel(dane.baza, plik));
+    const QString cel = OdtworzenieBazy::cel(dane.baza, plik);
+    WynikObslugi w = OdtworzenieBazy::odtworz(dane, plik, cel);
     setEnabled(true);
     d.czekaj(false);
+    // The file an earlier restore left: over it, or under a new name, from here.
+    if (w.celIstnieje) {
+        const QString nowy = OdtworzenieBazy::nowa_nazwa(cel, 2);
+        const QString jest = QStringLiteral("Plik ") + w.cel + QStringLiteral(" już istnieje – pozostał po wcześniejszym odtworzeniu.\n");
+        OdtworzenieBazy::Tryb tryb = OdtworzenieBazy::Tryb::NowaNazwa;
+        if (QDir::cleanPath(cel).compare(QDir::cleanPath(dane.baza), Qt::CaseInsensitive) == 0) {
+            // The login names that file: it is the database in use.
+            if (!d.taknie(QStringLiteral("Potwierdź:"),
+                          jest + QStringLiteral("Program na nim pracuje. Odtworzyć kopię pod nową nazwą (") + nowy
+                              + QStringLiteral(" lub następną wolną)?"),
+                          1))
+                return;
+        } else {
+            const int8_t o = d.taknieesc(
+                QStringLiteral("Podejmij decyzję"),
+                jest + QStringLiteral("Tak – zastąp ten plik kopią odtworzoną teraz,\nNie – odtwórz kopię pod nową nazwą (") + nowy
+                    + QStringLiteral(" lub następną wolną),\nAnuluj – zakończ bez odtwarzania."),
+                2, QLatin1Char('!'));
+            if (o == 3)
+                return;
+            if (o == 1)
+                tryb = OdtworzenieBazy::Tryb::Zastap;
+        }
+        d.czekaj(true);
+        setEnabled(false);
+        w = OdtworzenieBazy::odtworz(dane, plik, cel, tryb);
+        setEnabled(true);
+        d.czekaj(false);
+    }
     pokaz(w, clMoneyGreen);
 }
 

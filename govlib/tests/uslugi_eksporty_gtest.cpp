@@ -93,10 +93,11 @@ TEST_F(UslugiEksporty, CancelFromAnotherThreadEndsAStalledTransfer)
         EXPECT_EQ(utf8(edekOstatniBladTekst()), "Błąd połączenia HTTP: przesyłanie przerwano na żądanie użytkownika");
         EXPECT_FALSE(istnieje(sciezka("upo.xml")));
 
-        // still cancelled: the next call ends at once and never reaches the service
+        // still cancelled: the next call ends at once and never reaches the
+        // service (the journal says so; the bound is one a busy machine keeps)
         const auto przed = zegar::now();
         EXPECT_EQ(jpkPobierzUPO(u"REF-0001", u"upo.xml", -1), 0);
-        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(zegar::now() - przed).count(), 100);
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(zegar::now() - przed).count(), 10000);
         EXPECT_EQ(s.dziennik().size(), 1u);
 
         // taken back: the same question gets its answer

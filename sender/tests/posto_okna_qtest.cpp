@@ -389,7 +389,7 @@ private slots:
             zapisz(f + "upo.xml", UPO_TESTOWE);
             QStringList pytania;
             // answered within a second when asked; given up after three
-            naModalnym<QInputDialog>(
+            const QPointer<QTimer> pytajacy = naModalnym<QInputDialog>(
                 [&pytania](QInputDialog *d) {
                     pytania << d->labelText();
                     d->setTextValue("dobre");
@@ -407,8 +407,7 @@ private slots:
                 okno.close();
             }
             // a handler never used gives up before the next window opens
-            if (pytania.isEmpty())
-                QTest::qWait(3100);
+            QTRY_VERIFY2_WITH_TIMEOUT(!pytajacy || !pytajacy->isActive(), "the password's handler did not give up", 60000);
             QCOMPARE(pytania.size(), c.pytan);
         }
     }

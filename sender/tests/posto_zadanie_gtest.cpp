@@ -296,24 +296,27 @@ TEST(PostoZadanie, SentButNoStatusAnswerIsAwaitingTheReceipt)
 // drips it: left at the bound of posto's settings (small here, through the
 // library's keys in fiskwire.dll.ini), with the bound named, and the filing
 // still awaits its receipt (the answer code of the send, no receipt); the
-// next run asks again.
+// next run asks again. A flood is given a time bound it cannot reach however
+// busy the machine: the size bound alone must end it.
 TEST(PostoZadanie, AnAnswerPastItsBoundIsLeftAndTheFilingStillAwaitsItsReceipt)
 {
     using zegar = std::chrono::steady_clock;
     const std::string zaDuza = "Błąd pobrania UPO: Błąd połączenia HTTP: odpowiedź serwera przekracza 1 MB, odbieranie "
                                "przerwano (ustawienie [Uslugi] RozmiarOdpowiedzi w fiskwire.dll.ini)";
+    const char *nieosiagalny = "600";
     const struct {
         const char *nazwa;
         nlohmann::json stall;
+        const char *czasZadania;
         std::string tekst;
     } przypadki[] = {
         {"three megabytes at once, their length announced",
          {{"path", "/api/Storage/Status/"}, {"mode", "flood"}, {"size", 3 << 20}, {"announced", true}, {"times", 1}},
-         zaDuza},
+         nieosiagalny, zaDuza},
         {"three megabytes at once up to the end of the connection",
-         {{"path", "/api/Storage/Status/"}, {"mode", "flood"}, {"size", 3 << 20}, {"times", 1}}, zaDuza},
+         {{"path", "/api/Storage/Status/"}, {"mode", "flood"}, {"size", 3 << 20}, {"times", 1}}, nieosiagalny, zaDuza},
         {"a byte every fifth of a second",
-         {{"path", "/api/Storage/Status/"}, {"mode", "trickle"}, {"times", 1}},
+         {{"path", "/api/Storage/Status/"}, {"mode", "trickle"}, {"times", 1}}, "2",
          "Błąd pobrania UPO: Błąd połączenia HTTP: wymiana z serwerem nie zakończyła się w ciągu 2 s, połączenie przerwano "
          "(ustawienie [Uslugi] CzasZadania w fiskwire.dll.ini)"},
     };
@@ -323,7 +326,7 @@ TEST(PostoZadanie, AnAnswerPastItsBoundIsLeftAndTheFilingStillAwaitsItsReceipt)
         Standin s(nlohmann::json{{"upo", UPO_TESTOWE}, {"status_script", {200}}, {"stall", p.stall}});
         sr.uslugi(s);
         const QString plikIni = QString::fromStdString(sr.katalog + "/fiskwire.dll.ini");
-        zapisz(plikIni, wczytaj(plikIni) + "[Uslugi]\r\nRozmiarOdpowiedzi=1\r\nCzasZadania=2\r\n");
+        zapisz(plikIni, wczytaj(plikIni) + "[Uslugi]\r\nRozmiarOdpowiedzi=1\r\nCzasZadania=" + p.czasZadania + "\r\n");
         const QString f = sr.folder("JPK.XML", JPK_V7M2);
         {
             TJPK job(0, 1, f);
@@ -350,8 +353,9 @@ TEST(PostoZadanie, AnAnswerPastItsBoundIsLeftAndTheFilingStillAwaitsItsReceipt)
             EXPECT_EQ(postep, 3);
             EXPECT_EQ(job.text().last().toStdString(), p.tekst);
             // the drip is left at its bound (the test's own is for a busy machine)
-            if (p.tekst != zaDuza)
+            if (p.tekst != zaDuza) {
                 EXPECT_GE(trwalo, 2000);
+            }
             EXPECT_EQ(s.zadania("GET", "/api/Storage/Status/").size(), 1u);
             EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "120");
             EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "ReferenceNumber"), "REF-0001");

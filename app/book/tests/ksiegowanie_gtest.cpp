@@ -339,30 +339,39 @@ TEST_F(KsiegowanieTest, APostingWaitsForAnotherStationsPosting)
         const int64_t stacja = f.queryValue("SELECT CURRENT_CONNECTION FROM RDB$DATABASE").toInt64();
         int64_t przygotowane = -1;
         int64_t transakcje = -1;
+        std::chrono::steady_clock::time_point zwolniono{};
         std::thread zwolnij([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
             db::Connection obserwator = baza.connect();
             const db::Params a{{"a", stacja}};
-            przygotowane = obserwator
-                               .queryValue("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID=:a AND"
-                                           " (MON$SQL_TEXT STARTING WITH 'INSERT INTO kpr' OR MON$SQL_TEXT"
-                                           " STARTING WITH 'INSERT INTO rej' OR MON$SQL_TEXT STARTING WITH"
-                                           " 'EXECUTE BLOCK')",
-                                           a)
-                               .toInt64();
-            transakcje = obserwator
-                             .queryValue("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID=:a", a)
-                             .toInt64();
+            // The posting is at the lock once its statements are prepared
+            // and its preparation's own transaction has ended; one that
+            // never gets there is let go at this bound and fails below.
+            const auto granica = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            for (;;) {
+                przygotowane = obserwator
+                                   .queryValue("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID=:a AND"
+                                               " (MON$SQL_TEXT STARTING WITH 'INSERT INTO kpr' OR MON$SQL_TEXT"
+                                               " STARTING WITH 'INSERT INTO rej' OR MON$SQL_TEXT STARTING WITH"
+                                               " 'EXECUTE BLOCK')",
+                                               a)
+                                   .toInt64();
+                transakcje = obserwator
+                                 .queryValue("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID=:a", a)
+                                 .toInt64();
+                if ((przygotowane == 4 && transakcje == 0) || std::chrono::steady_clock::now() > granica)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            zwolniono = std::chrono::steady_clock::now();
             blokada->commit();
         });
-        const auto start = std::chrono::steady_clock::now();
         const Wynik w = ksieguj(dm, f, zlecenie(sprzedaz(d(2024, 5, 10))));
-        const auto czekal = std::chrono::steady_clock::now() - start;
+        const auto skonczone = std::chrono::steady_clock::now();
         zwolnij.join();
         EXPECT_TRUE(w.ok) << w.text.toStdString();
         EXPECT_FALSE(w.konflikt);
-        EXPECT_GE(czekal, std::chrono::milliseconds(250));
-        EXPECT_EQ(przygotowane, 4); // both inserts, the book's and the register month's numbering
+        EXPECT_GE(skonczone, zwolniono) << "the posting did not wait for the lock";
+        EXPECT_EQ(przygotowane, 4) << "both inserts, the book's and the register month's numbering, within 30 s";
         EXPECT_EQ(transakcje, 0);
         EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr"), ++wpisy);
     }

@@ -208,6 +208,15 @@ class UslugiSerweraTest : public StacjeSerweraTest
 {
 protected:
     bool zBaza() const override { return false; }
+    // The login to the test server, as the program's settings hold it.
+    rdanebazy daneSerwera()
+    {
+        rdanebazy dane;
+        dane.host = QString::fromStdString("127.0.0.1/" + czytaj(serwer / "port"));
+        dane.user = QStringLiteral("SYSDBA");
+        dane.password = QString::fromStdString(params.password);
+        return dane;
+    }
 };
 
 TEST_F(UslugiSerweraTest, ARestoreOnTheServerFromABackupCutShortLeavesNoFile)
@@ -215,10 +224,7 @@ TEST_F(UslugiSerweraTest, ARestoreOnTheServerFromABackupCutShortLeavesNoFile)
     f.execute("CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, opis VARCHAR(200))");
     f.execute("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 3000) DO BEGIN"
               " INSERT INTO t VALUES (:i, 'wpis ' || :i); i = i + 1; END END");
-    rdanebazy dane;
-    dane.host = QString::fromStdString("127.0.0.1/" + czytaj(serwer / "port"));
-    dane.user = QStringLiteral("SYSDBA");
-    dane.password = QString::fromStdString(params.password);
+    const rdanebazy dane = daneSerwera();
     const fs::path kopia = serwer / "bazy" / ("kopia_" + std::to_string(::getpid()) + ".fbk");
     db::ServiceManager(parametry_uslug(dane, dane.host.toStdString())).backup(plik, kopia.string());
     const auto pelna = fs::file_size(kopia);
@@ -486,6 +492,66 @@ TEST_F(UslugiSerweraTest, AServerThatStopsAnsweringEndsTheWaitAtItsBound)
     EXPECT_TRUE(r.ok) << r.blad.toStdString();
     EXPECT_TRUE(fs::exists(plikCelu));
     glowna.close();
+}
+
+// A second restore through the server onto the file an earlier one left:
+// told as a file that exists, never as a damaged backup, and carried out
+// from the program over it or under a new name.
+TEST_F(UslugiSerweraTest, ARestoreOntoAnEarlierRestoredFileIsToldAndCanBeCarriedOut)
+{
+    f.execute("CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, opis VARCHAR(200))");
+    f.execute("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 300) DO BEGIN"
+              " INSERT INTO t VALUES (:i, 'wpis ' || :i); i = i + 1; END END");
+    const rdanebazy dane = daneSerwera();
+    const std::string pid = std::to_string(::getpid());
+    const fs::path kopia = serwer / "bazy" / ("kopia_" + pid + ".fbk");
+    db::ServiceManager(parametry_uslug(dane, dane.host.toStdString())).backup(plik, kopia.string());
+    const QString k = QString::fromStdString(kopia.string());
+    const QString cel = QString::fromStdString((serwer / "bazy" / ("odtworzona_" + pid + ".fdb")).string());
+    const QString drugi = OdtworzenieBazy::nowa_nazwa(cel, 2);
+    const auto wiersze = [&](const QString &baza) {
+        db::ConnectParams p = params;
+        p.database = "127.0.0.1/" + czytaj(serwer / "port") + ":" + baza.toStdString();
+        db::Connection c(p);
+        c.open();
+        return c.queryValue("SELECT COUNT(*) FROM t").toInt();
+    };
+    ASSERT_TRUE(OdtworzenieBazy::odtworz(dane, k, cel).ok);
+    {
+        db::ConnectParams p = params;
+        p.database = "127.0.0.1/" + czytaj(serwer / "port") + ":" + cel.toStdString();
+        db::Connection c(p);
+        c.open();
+        c.execute("DELETE FROM t WHERE id >= 100");
+    }
+    const WynikObslugi w = OdtworzenieBazy::odtworz(dane, k, cel);
+    EXPECT_FALSE(w.ok);
+    EXPECT_TRUE(w.celIstnieje);
+    EXPECT_EQ(w.cel, cel);
+    EXPECT_TRUE(w.blad.startsWith(QStringLiteral("[ Plik ") + cel
+                                  + QStringLiteral(" już istnieje na serwerze – kopia nie została odtworzona, plik kopii jest w "
+                                                   "porządku. (")))
+        << w.blad.toStdString();
+    EXPECT_FALSE(w.blad.contains(QStringLiteral("uszkodzony"))) << w.blad.toStdString();
+    EXPECT_EQ(wiersze(cel), 100) << "the refused restore changed the earlier file";
+    // Under a new name: the next one the server has free.
+    const WynikObslugi nowa = OdtworzenieBazy::odtworz(dane, k, cel, OdtworzenieBazy::Tryb::NowaNazwa);
+    ASSERT_TRUE(nowa.ok) << nowa.blad.toStdString();
+    EXPECT_EQ(nowa.cel, drugi);
+    EXPECT_TRUE(nowa.blad.startsWith(drugi + u'\n')) << nowa.blad.toStdString();
+    EXPECT_EQ(wiersze(drugi), 300);
+    EXPECT_EQ(wiersze(cel), 100);
+    // Over the earlier file: the whole backup in its place.
+    const WynikObslugi nad = OdtworzenieBazy::odtworz(dane, k, cel, OdtworzenieBazy::Tryb::Zastap);
+    ASSERT_TRUE(nad.ok) << nad.blad.toStdString();
+    EXPECT_EQ(wiersze(cel), 300);
+    // And the next new name after the one taken.
+    const WynikObslugi trzecia = OdtworzenieBazy::odtworz(dane, k, cel, OdtworzenieBazy::Tryb::NowaNazwa);
+    ASSERT_TRUE(trzecia.ok) << trzecia.blad.toStdString();
+    EXPECT_EQ(trzecia.cel, OdtworzenieBazy::nowa_nazwa(cel, 3));
+    for (const QString &b : {cel, drugi, OdtworzenieBazy::nowa_nazwa(cel, 3)})
+        fs::remove(b.toStdString());
+    fs::remove(kopia);
 }
 
 TEST_F(StacjeSerweraTest, AStationKilledWhilePostingLeavesNoHalfPosting)

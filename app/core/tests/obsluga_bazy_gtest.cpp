@@ -7,6 +7,7 @@
 #include <vimo/db/testing/dbtest.h>
 #include <w_terminie.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -82,15 +83,16 @@ pid_t narzedzieOdtworzenia()
     return 0;
 }
 
-// Crashes the restore tool once it has made its database (SIGSEGV, as a
-// damaged backup does): the tool is stopped as soon as the file appears,
+// Ends the restore tool by a signal once it has made its database (a
+// crash, somebody's kill): the tool is stopped as soon as the file appears,
 // long before its run ends. Ends when the test has its answer or at its
 // bound, saying what it waited for.
 class Przerywacz
 {
 public:
-    explicit Przerywacz(const QString &cel)
-        : m_folder(QFile::encodeName(QFileInfo(cel).absolutePath()).toStdString()),
+    // `sygnal`: what ends the tool; SIGKILL after SIGSTOP when `zatrzymaj`.
+    Przerywacz(const QString &cel, int sygnal, bool zatrzymaj)
+        : m_sygnal(sygnal), m_zatrzymaj(zatrzymaj), m_folder(QFile::encodeName(QFileInfo(cel).absolutePath()).toStdString()),
           m_nazwa(QFile::encodeName(QFileInfo(cel).fileName()).toStdString()), m_watek([this] { przerwij(); })
     {
     }
@@ -131,9 +133,13 @@ private:
         if (!jest)
             return;
         const pid_t pid = narzedzieOdtworzenia();
-        if (pid == 0 || kill(pid, SIGSEGV) != 0)
+        if (pid != 0 && m_zatrzymaj && kill(pid, SIGSTOP) != 0)
+            m_czekal = "the restore tool could not be stopped";
+        if (pid == 0 || kill(pid, m_sygnal) != 0)
             m_czekal = "no restore tool of this process ran when " + m_nazwa + " appeared";
     }
+    const int m_sygnal;
+    const bool m_zatrzymaj;
     const std::string m_folder;
     const std::string m_nazwa;
     std::atomic<bool> m_koniec = false;
@@ -154,6 +160,13 @@ protected:
                        " BEGIN IF ((NEW.id IS NULL) OR (NEW.id<=0)) THEN NEW.id = GEN_ID(konfiguracja_qx_id_gen, 1); END");
         firma.execute("CREATE TABLE firma_t (id BIGINT NOT NULL PRIMARY KEY, nazwa VARCHAR(60) CHARACTER SET UTF8,"
                       " kwota DECIMAL(12,2), uwagi BLOB SUB_TYPE TEXT CHARACTER SET UTF8)");
+        // Whose books these are: the firm's own data, and the main database's list.
+        firma.execute("CREATE TABLE firma (id INTEGER NOT NULL PRIMARY KEY, od_r INTEGER, nazwa VARCHAR(60) CHARACTER SET UTF8,"
+                      " imie VARCHAR(30) CHARACTER SET UTF8, nazwisko VARCHAR(40) CHARACTER SET UTF8)");
+        firma.execute("INSERT INTO firma VALUES (1, 0, 'Firma Dwunasta', NULL, NULL)");
+        glowna.execute("CREATE TABLE firmy_qx (id INTEGER NOT NULL PRIMARY KEY, nazwa CHAR(40) CHARACTER SET UTF8,"
+                       " nip CHAR(15) CHARACTER SET UTF8, skasowana CHAR(1))");
+        glowna.execute("INSERT INTO firmy_qx VALUES (12, 'Firma Dwunasta', '1234563218', 'N')");
         firma.execute("CREATE TABLE rej (id BIGINT NOT NULL PRIMARY KEY, typ_rej CHAR(1), war_rej INTEGER,"
                       " data_rej DATE, lp_rej INTEGER, skasowany CHAR(1))");
         for (int i = 1; i <= 120; ++i)
@@ -235,8 +248,9 @@ TEST_F(ObslugaBazyTest, BackupOfOpenDatabasesRestoresEveryRowAndIsRecorded)
     ASSERT_TRUE(r.ok) << r.blad.toStdString();
     EXPECT_EQ(r.tytul, QStringLiteral("Informacja"));
     EXPECT_EQ(r.tekst, QStringLiteral("Zakończono, sprawdź plik: "));
-    EXPECT_EQ(r.blad, cel + QStringLiteral("\nBaza w użyciu nie została zmieniona. Aby pracować na odtworzonej bazie, "
-                                           "zamknij program na wszystkich stanowiskach i zastąp tym plikiem plik ")
+    EXPECT_EQ(r.blad, cel + QStringLiteral("\nKopia zawiera firmę nr 12 „Firma Dwunasta” (NIP 1234563218).\nBaza w użyciu nie "
+                                           "została zmieniona. Aby pracować na odtworzonej bazie, zamknij program na "
+                                           "wszystkich stanowiskach i zastąp tym plikiem plik ")
                           + QString::fromStdString(bazaGlowna.filePath("FIRMA_12.FDB")) + QStringLiteral("."));
     firma.close();
     const QString przed = wszystkieWiersze(bazaFirmy.path());
@@ -247,7 +261,62 @@ TEST_F(ObslugaBazyTest, BackupOfOpenDatabasesRestoresEveryRowAndIsRecorded)
     // Never over an existing database.
     const WynikObslugi drugi = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
     EXPECT_FALSE(drugi.ok);
+    EXPECT_TRUE(drugi.celIstnieje);
+    EXPECT_EQ(drugi.blad, QStringLiteral("[ Plik ") + cel + QStringLiteral(" już istnieje ]"));
     EXPECT_EQ(drugi.znacznik, QStringLiteral("Odtworzeniebazyzkopii#2"));
+    // Each backup has its digest beside it.
+    for (const QString &k : {p.glowna, p.firmy})
+        EXPECT_EQ(OdtworzenieBazy::sprawdz(k).stan, SprawdzenieKopii::Stan::Zgodna) << k.toStdString();
+    // Nor over the database the login names, asked to replace it.
+    rdanebazy naRestored = dane;
+    naRestored.baza = cel;
+    const WynikObslugi wUzyciu = OdtworzenieBazy::odtworz(naRestored, p.firmy, cel, OdtworzenieBazy::Tryb::Zastap);
+    EXPECT_FALSE(wUzyciu.ok);
+    EXPECT_EQ(wUzyciu.blad, QStringLiteral("[ Plik ") + cel + QStringLiteral(" jest bazą, na której pracuje program – nie zostanie zastąpiony ]"));
+    EXPECT_EQ(wszystkieWiersze(QFile::encodeName(cel).toStdString()), przed);
+}
+
+// A digest that is not one, or a backup changed since, is refused before
+// the tool runs; the digest's own letters may be either case.
+TEST_F(ObslugaBazyTest, ABackupNotMatchingItsDigestIsRefused)
+{
+    PlikiKopii p;
+    ASSERT_TRUE(KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty, &p).ok);
+    const QString suma = OdtworzenieBazy::plik_sumy(p.firmy);
+    QFile f(suma);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray dobra = f.readAll();
+    f.close();
+    ASSERT_EQ(dobra, QCryptographicHash::hash([&] {
+                         QFile k(p.firmy);
+                         return k.open(QIODevice::ReadOnly) ? k.readAll() : QByteArray();
+                     }(), QCryptographicHash::Sha256).toHex()
+                         + "  vimo_QX_F12_backup_05.fbk\n");
+    const struct Przypadek { const char *nazwa; QByteArray tresc; SprawdzenieKopii::Stan stan; } przypadki[] = {
+        {"wielkie litery", dobra.left(64).toUpper() + dobra.mid(64), SprawdzenieKopii::Stan::Zgodna},
+        {"binarny", dobra.left(64) + " *vimo_QX_F12_backup_05.fbk", SprawdzenieKopii::Stan::Zgodna},
+        {"inna suma", QByteArray(64, 'a') + dobra.mid(64), SprawdzenieKopii::Stan::Niezgodna},
+        {"pusty", QByteArray(), SprawdzenieKopii::Stan::Nieczytelna},
+        {"bez nazwy", dobra.left(64) + "\n", SprawdzenieKopii::Stan::Nieczytelna},
+        {"krotka", dobra.left(40) + dobra.mid(64), SprawdzenieKopii::Stan::Nieczytelna},
+    };
+    const QString cel = OdtworzenieBazy::cel(dane.baza, p.firmy);
+    for (const Przypadek &k : przypadki) {
+        SCOPED_TRACE(k.nazwa);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(k.tresc);
+        f.close();
+        EXPECT_EQ(OdtworzenieBazy::sprawdz(p.firmy).stan, k.stan);
+        if (k.stan == SprawdzenieKopii::Stan::Zgodna)
+            continue;
+        const WynikObslugi w = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
+        EXPECT_FALSE(w.ok);
+        EXPECT_EQ(w.znacznik, QStringLiteral("Odtworzeniebazyzkopii#2"));
+        EXPECT_TRUE(w.blad.contains(suma)) << w.blad.toStdString();
+        EXPECT_TRUE(w.blad.endsWith(QStringLiteral(" – baza nie została odtworzona i nie powstał żaden plik. ]"))
+                    || w.blad.endsWith(QStringLiteral("Użyj innej kopii. ]"))) << w.blad.toStdString();
+        EXPECT_FALSE(QFile::exists(cel));
+    }
 }
 
 // An old copy of the day that cannot be deleted fails the backup: nothing
@@ -289,14 +358,24 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
     ASSERT_GT(tabela, 0);
     for (qsizetype i = tabela - 8; i < tabela + 56; ++i)
         odwrocone[i] = char(~odwrocone[i]);
-    // The tool can also crash: ended by SIGSEGV once it made its database.
-    const struct Kopia { const char *nazwa; QByteArray tresc; const char *slowaNarzedzia; bool przerwij; } kopie[] = {
-        {"smieci.fbk", QByteArray("to nie jest kopia bazy danych\n").repeated(50), "expected backup description record", false},
-        {"pusta.fbk", QByteArray(), "expected backup description record", false},
-        {"polowa.fbk", dobra.left(dobra.size() / 2), "the backup tool did not finish its run; its last line: gbak:", false},
-        {"poczatek.fbk", dobra.left(4096), "the backup tool did not finish its run; its last line: gbak:", false},
-        {"odwrocone.fbk", odwrocone, "Invalid metadata detected", false},
-        {"przerwana.fbk", dobra, "the backup tool ended by signal 11; its last line: gbak:", true},
+    // A whole backup whose tool is ended by a signal once it made its
+    // database (a crash, a kill, a stop and then a kill) is an interrupted
+    // restore: nothing the tool said calls the backup damaged.
+    const struct Kopia {
+        const char *nazwa;
+        QByteArray tresc;
+        const char *slowaNarzedzia;
+        int sygnal;
+        bool zatrzymaj;
+    } kopie[] = {
+        {"smieci.fbk", QByteArray("to nie jest kopia bazy danych\n").repeated(50), "expected backup description record", 0, false},
+        {"pusta.fbk", QByteArray(), "expected backup description record", 0, false},
+        {"polowa.fbk", dobra.left(dobra.size() / 2), "the backup tool did not finish its run; its last line: gbak:", 0, false},
+        {"poczatek.fbk", dobra.left(4096), "the backup tool did not finish its run; its last line: gbak:", 0, false},
+        {"odwrocone.fbk", odwrocone, "Invalid metadata detected", 0, false},
+        {"przerwana.fbk", dobra, "the backup tool ended by signal 11; its last line: gbak:", SIGSEGV, false},
+        {"zabita.fbk", dobra, "the backup tool ended by signal 9; its last line: gbak:", SIGKILL, false},
+        {"zatrzymana.fbk", dobra, "the backup tool ended by signal 9; its last line: gbak:", SIGKILL, true},
     };
     const QDir bazy(QString::fromStdString(bazaFirmy.folder()));
     const QStringList przed = bazy.entryList(QDir::Files | QDir::Hidden);
@@ -318,10 +397,10 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
         // A tool that hangs (on a lock a crashed one left held) fails here.
         const auto wynik = std::make_shared<WynikObslugi>();
         ASSERT_TRUE(vimo::testing::wTerminie(std::string("restore of ") + k->nazwa, std::chrono::seconds(90),
-                                             [wynik, d = dane, plik, cel, przerwij = k->przerwij] {
+                                             [wynik, d = dane, plik, cel, sygnal = k->sygnal, zatrzymaj = k->zatrzymaj] {
                                                  std::optional<Przerywacz> przerywacz;
-                                                 if (przerwij)
-                                                     przerywacz.emplace(cel);
+                                                 if (sygnal)
+                                                     przerywacz.emplace(cel, sygnal, zatrzymaj);
                                                  *wynik = OdtworzenieBazy::odtworz(d, plik, cel);
                                                  if (przerywacz)
                                                      EXPECT_EQ(przerywacz->czekal(), std::string());
@@ -331,9 +410,14 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
         EXPECT_EQ(w.tytul, QStringLiteral("BŁĄD"));
         EXPECT_EQ(w.tekst, QStringLiteral("Wystąpił błąd."));
         EXPECT_EQ(w.znacznik, QStringLiteral("Odtworzeniebazyzkopii#2"));
-        const QString polskie = QStringLiteral("[ Plik kopii ") + plik
-                                + QStringLiteral(" jest niepełny albo uszkodzony – baza nie została odtworzona i nie powstał "
-                                                 "żaden plik. (");
+        const QString polskie = k->sygnal
+            ? QStringLiteral("[ Odtwarzanie kopii ") + plik
+                  + QStringLiteral(" zostało przerwane: program odtwarzający został zakończony sygnałem %1 – baza nie "
+                                   "została odtworzona i nie powstał żaden plik. Nie oznacza to, że kopia jest uszkodzona: "
+                                   "odtwórz ją ponownie. (")
+                        .arg(k->sygnal)
+            : QStringLiteral("[ Plik kopii ") + plik
+                  + QStringLiteral(" jest niepełny albo uszkodzony – baza nie została odtworzona i nie powstał żaden plik. (");
         EXPECT_TRUE(w.blad.startsWith(polskie)) << w.blad.toStdString();
         EXPECT_TRUE(w.blad.endsWith(QStringLiteral(") ]"))) << w.blad.toStdString();
         EXPECT_TRUE(w.blad.contains(QString::fromLatin1(k->slowaNarzedzia))) << w.blad.toStdString();
@@ -367,6 +451,7 @@ TEST_F(ObslugaBazyTest, FailedCopyRecordsNothingAndLeavesNoFile)
     EXPECT_EQ(w.znacznik, QStringLiteral("Kopiabazy#2"));
     EXPECT_TRUE(w.blad.startsWith(QLatin1Char('[')));
     EXPECT_FALSE(QFile::exists(KopiaBazy::pliki(folder, 12, piaty).firmy));
+    EXPECT_FALSE(QFile::exists(OdtworzenieBazy::plik_sumy(KopiaBazy::pliki(folder, 12, piaty).firmy)));
     EXPECT_EQ(klucz("data"), QStringLiteral("-"));
     EXPECT_EQ(klucz("firma12"), QStringLiteral("-"));
 
@@ -385,7 +470,11 @@ TEST_F(ObslugaBazyTest, CopiesOfTheSameDayReplaceEachOther)
     firma.execute("INSERT INTO firma_t VALUES (500, 'nowy', 1, NULL)");
     ASSERT_TRUE(KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty).ok);
     ASSERT_TRUE(KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty.addDays(1)).ok);
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 4);
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.fbk")}, QDir::Files).size(), 4);
+    // Each digest replaced with its copy.
+    for (const QString &k : QDir(folder).entryList({QStringLiteral("*.fbk")}, QDir::Files))
+        EXPECT_EQ(OdtworzenieBazy::sprawdz(QDir(folder).filePath(k)).stan, SprawdzenieKopii::Stan::Zgodna) << k.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 8);
     const QString cel = QString::fromStdString(bazaFirmy.filePath("z5.fdb"));
     ASSERT_TRUE(OdtworzenieBazy::odtworz(dane, KopiaBazy::pliki(folder, 12, piaty).firmy, cel).ok);
     vdb::ConnectParams pc = bazaFirmy.params();
@@ -419,6 +508,8 @@ TEST_F(ObslugaBazyTest, DamagedFirmDatabaseIsNotCopiedOverAGoodBackup)
     ASSERT_EQ(KopiaBazy::pliki(folder, 12, piaty.addDays(31)).firmy, p.firmy);
     EXPECT_TRUE(tresc(p.firmy) == dobra) << "the good backup was overwritten";
     EXPECT_FALSE(QFile::exists(p.firmy + QStringLiteral(".nowa")));
+    EXPECT_FALSE(QFile::exists(OdtworzenieBazy::plik_sumy(p.firmy + QStringLiteral(".nowa"))));
+    EXPECT_EQ(OdtworzenieBazy::sprawdz(p.firmy).stan, SprawdzenieKopii::Stan::Zgodna);
     EXPECT_EQ(klucz("data"), QStringLiteral("20240505"));
 }
 

@@ -23,6 +23,7 @@
 #include "zrzuty_testowe.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QElapsedTimer>
@@ -33,6 +34,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -42,6 +44,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <deque>
 #include <vector>
 
 using vimo::dialogi::TForm_data;
@@ -60,6 +63,48 @@ private:
     vimo::testing::OknoGlowneTestowe m_t;
 
     int nowaFirma(const char *nazwa) { return m_t.nowaFirma(QString::fromUtf8(nazwa)); }
+
+    // The service menu's restore of `plik`, typed into the file dialog's name
+    // box as the bookkeeper does, the questions answered from `odpowiedzi`.
+    void odtworzZMenu(const QString &plik, std::deque<int> odpowiedzi = {1})
+    {
+        m_t.okna.komunikaty.clear();
+        m_t.okna.pytania.clear();
+        m_t.okna.odpowiedzi = std::move(odpowiedzi);
+        naModalnym<QFileDialog>([plik](QFileDialog *d) {
+            d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(plik);
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        m_t.okno->Odtworzeniebazyzkopii1Click();
+    }
+    static QString pytanieOdtworzenia(const QString &plik)
+    {
+        return QStringLiteral("Wykonać odtworzenie bazy z kopii zapasowej \"") + plik + QStringLiteral("\"?");
+    }
+    static QString poOdtworzeniu(const QString &cel, const QString &kopiaZawiera, const QString &zastap)
+    {
+        return QStringLiteral("Informacja/Zakończono, sprawdź plik: /") + cel + u'\n' + kopiaZawiera
+               + QStringLiteral("\nBaza w użyciu nie została zmieniona. Aby pracować na odtworzonej bazie, zamknij program "
+                                "na wszystkich stanowiskach i zastąp tym plikiem plik ")
+               + zastap + QStringLiteral(".");
+    }
+    static QByteArray tresc(const QString &plik)
+    {
+        QFile f(plik);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static bool zapisz(const QString &plik, const QByteArray &t)
+    {
+        QFile f(plik);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(t) == t.size();
+    }
+    QString glownaDoLogowania()
+    {
+        // The login the next start would use: the restore reads it.
+        const QString glowna = QString::fromStdString(m_t.baza->path());
+        const QString blad = PlikLogowania().zapisz(glowna, QStringLiteral("SYSDBA"), PlikLogowania::NoweHaslo{});
+        return blad.isEmpty() ? glowna : QString();
+    }
 
 private slots:
     void init()
@@ -359,33 +404,22 @@ private slots:
         const PlikiKopii p = KopiaBazy::pliki(konf.sciezka_backup, id, QDate::currentDate());
         QVERIFY2(QFile::exists(p.firmy), qPrintable(m_t.okna.komunikaty.join(u'|')));
         m_t.dm->zamknij_firme();
-        // The login the next start would use: the restore reads it.
-        const QString glowna = QString::fromStdString(m_t.baza->path());
-        QCOMPARE(PlikLogowania().zapisz(glowna, QStringLiteral("SYSDBA"), PlikLogowania::NoweHaslo{}), QString());
+        const QString glowna = glownaDoLogowania();
+        QVERIFY(!glowna.isEmpty());
         const QString polowa = QDir(konf.sciezka_backup).filePath(KopiaBazy::nazwa_kopii_firmy(id, QDate(2024, 5, 7)));
-        {
-            QFile z(p.firmy), c(polowa);
-            QVERIFY(z.open(QIODevice::ReadOnly) && c.open(QIODevice::WriteOnly));
-            c.write(z.read(z.size() / 2));
-        }
+        QVERIFY(zapisz(polowa, tresc(p.firmy).left(QFileInfo(p.firmy).size() / 2)));
         const QString cel = OdtworzenieBazy::cel(glowna, p.firmy);
         QCOMPARE(OdtworzenieBazy::cel(glowna, polowa), cel);
-        auto odtworz = [&](const QString &plik) {
-            m_t.okna.komunikaty.clear();
-            m_t.okna.odpowiedzi = {1};
-            naModalnym<QFileDialog>([plik](QFileDialog *d) {
-                // typed into the name box, as the bookkeeper does
-                d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(plik);
-                QMetaObject::invokeMethod(d, "accept");
-            });
-            m_t.okno->Odtworzeniebazyzkopii1Click();
-            QCOMPARE(m_t.okna.pytania.value(m_t.okna.pytania.size() - 1),
-                     QStringLiteral("Wykonać odtworzenie bazy z kopii zapasowej \"") + plik + QStringLiteral("\"?"));
-        };
 
-        odtworz(polowa);
-        QCOMPARE(m_t.okna.komunikaty.size(), 1);
-        const QString blad = m_t.okna.komunikaty.value(0);
+        // A copy cut short, made by hand: no digest, so the warning first.
+        odtworzZMenu(polowa);
+        QCOMPARE(m_t.okna.pytania, QStringList{pytanieOdtworzenia(polowa)});
+        QCOMPARE(m_t.okna.komunikaty.size(), 2);
+        QCOMPARE(m_t.okna.komunikaty.value(0),
+                 QStringLiteral("UWAGA/Kopii nie można sprawdzić./Plik kopii ") + polowa
+                     + QStringLiteral(" nie ma sumy kontrolnej (") + polowa
+                     + QStringLiteral(".sha256): nie można sprawdzić, czy nie zmienił się od wykonania kopii."));
+        const QString blad = m_t.okna.komunikaty.value(1);
         const QString poczatek = QStringLiteral("BŁĄD/Wystąpił błąd./[ Plik kopii ") + polowa
                                  + QStringLiteral(" jest niepełny albo uszkodzony – baza nie została odtworzona i nie "
                                                   "powstał żaden plik. (the backup tool did not finish its run; its last "
@@ -394,12 +428,10 @@ private slots:
         QVERIFY(!QFile::exists(cel));
         QVERIFY(m_t.okno->isEnabled());
 
-        odtworz(p.firmy);
+        odtworzZMenu(p.firmy);
         QCOMPARE(m_t.okna.komunikaty,
-                 QStringList{QStringLiteral("Informacja/Zakończono, sprawdź plik: /") + cel
-                             + QStringLiteral("\nBaza w użyciu nie została zmieniona. Aby pracować na odtworzonej bazie, "
-                                              "zamknij program na wszystkich stanowiskach i zastąp tym plikiem plik ")
-                             + Tdm::sciezka_bazy_firmy(glowna, id) + QStringLiteral(".")});
+                 QStringList{poOdtworzeniu(cel, QStringLiteral("Kopia zawiera firmę nr %1 „Odtwarzana” (NIP 1234563218).").arg(id),
+                                           Tdm::sciezka_bazy_firmy(glowna, id))});
         // The new file is the firm's database: it opens, with the firm's tables.
         db::ConnectParams pc = m_t.baza->params();
         pc.database = QFile::encodeName(cel).toStdString();
@@ -407,6 +439,165 @@ private slots:
         c.open();
         QVERIFY(c.queryValue("SELECT COUNT(*) FROM rdb$relations WHERE rdb$relation_name = 'KPR'").toInt() == 1);
         c.close();
+        QVERIFY(QFile::remove(cel));
+    }
+
+    // A backup whose bytes changed on disk after it was made (one byte of an
+    // amount: the tool would restore another amount and say it finished) is
+    // refused before anything is written, the firm's file as it was; the
+    // copy as made restores with the amount as written; one without its
+    // digest restores after the warning, over the earlier restored file
+    // when the bookkeeper chooses so.
+    void restoreChecksTheBackupsDigest()
+    {
+        QVERIFY(m_t.otworzNowaFirme(QStringLiteral("Kwoty")).ok);
+        const int id = m_t.dm->firma.id;
+        m_t.dm->FBCONNf->execute("INSERT INTO kpr (id, nr_kpr, data_kpr, coto, dowod, sprzedaz, skasowany)"
+                                 " VALUES (1, 1, '2024-05-05', 1, 'FV 1/05', 987654321.12, 'N')");
+        konf.sciezka_backup = m_t.dir.filePath(QStringLiteral("backup"));
+        m_t.okno->Kopiabazy1Click();
+        const PlikiKopii p = KopiaBazy::pliki(konf.sciezka_backup, id, QDate::currentDate());
+        QVERIFY2(QFile::exists(p.firmy), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        m_t.dm->zamknij_firme();
+        // Both digests in the form the system's tool checks.
+        for (const QString &k : {p.glowna, p.firmy}) {
+            QProcess sha;
+            sha.setWorkingDirectory(konf.sciezka_backup);
+            sha.start(QStringLiteral("sha256sum"), {QStringLiteral("-c"), QFileInfo(k).fileName() + QStringLiteral(".sha256")});
+            QVERIFY2(sha.waitForFinished(60000), "sha256sum did not end within 60 s");
+            QVERIFY2(sha.exitCode() == 0, sha.readAll().constData());
+        }
+        const QString glowna = glownaDoLogowania();
+        QVERIFY(!glowna.isEmpty());
+        const QString cel = OdtworzenieBazy::cel(glowna, p.firmy);
+        const QString plikFirmy = Tdm::sciezka_bazy_firmy(glowna, id);
+        const QByteArray firmaPrzed = QCryptographicHash::hash(tresc(plikFirmy), QCryptographicHash::Sha256);
+
+        // The amount as the backup holds it: hundredths, big-endian, the
+        // leading zero bytes in a run of their own (the records are packed).
+        const QByteArray dobra = tresc(p.firmy);
+        QByteArray kwota;
+        for (int i = 4; i >= 0; --i)
+            kwota += char((98765432112LL >> (8 * i)) & 0xFF);
+        const qsizetype gdzie = dobra.indexOf(kwota);
+        QVERIFY2(gdzie > 0, "the amount's bytes are not in the backup");
+        QCOMPARE(dobra.indexOf(kwota, gdzie + 1), qsizetype(-1));
+        QByteArray zmieniona = dobra;
+        zmieniona[gdzie + 3] = char(zmieniona[gdzie + 3] + 1);
+        QVERIFY(zapisz(p.firmy, zmieniona));
+
+        odtworzZMenu(p.firmy);
+        QCOMPARE(m_t.okna.pytania, QStringList());
+        QCOMPARE(m_t.okna.komunikaty,
+                 QStringList{QStringLiteral("BŁĄD/Wystąpił błąd./[ Plik kopii ") + p.firmy
+                             + QStringLiteral(" nie zgadza się ze swoją sumą kontrolną (") + p.firmy
+                             + QStringLiteral(".sha256): zmienił się po wykonaniu kopii (uszkodzony dysk, nieudane "
+                                              "kopiowanie) – baza nie została odtworzona i nie powstał żaden plik. Użyj "
+                                              "innej kopii. ]")});
+        QVERIFY(!QFile::exists(cel));
+        QCOMPARE(QCryptographicHash::hash(tresc(plikFirmy), QCryptographicHash::Sha256), firmaPrzed);
+
+        const auto kwotaW = [&](const QString &plik) {
+            db::ConnectParams pc = m_t.baza->params();
+            pc.database = QFile::encodeName(plik).toStdString();
+            db::Connection c(pc);
+            c.open();
+            return QString::fromStdString(c.queryValue("SELECT sprzedaz FROM kpr WHERE id = 1").toString());
+        };
+        QVERIFY(zapisz(p.firmy, dobra));
+        odtworzZMenu(p.firmy);
+        QCOMPARE(m_t.okna.pytania, QStringList{pytanieOdtworzenia(p.firmy)});
+        QCOMPARE(m_t.okna.komunikaty,
+                 QStringList{poOdtworzeniu(cel, QStringLiteral("Kopia zawiera firmę nr %1 „Kwoty” (NIP 1234563218).").arg(id),
+                                           plikFirmy)});
+        QCOMPARE(kwotaW(cel), QStringLiteral("987654321.12"));
+
+        // Without its digest: the warning, then the target an earlier restore
+        // left, replaced from here ("Tak"), the amount as written.
+        QVERIFY(QFile::remove(OdtworzenieBazy::plik_sumy(p.firmy)));
+        {
+            db::ConnectParams pc = m_t.baza->params();
+            pc.database = QFile::encodeName(cel).toStdString();
+            db::Connection c(pc);
+            c.open();
+            c.execute("DELETE FROM kpr");
+        }
+        odtworzZMenu(p.firmy, {1, 1});
+        QCOMPARE(m_t.okna.komunikaty.value(0),
+                 QStringLiteral("UWAGA/Kopii nie można sprawdzić./Plik kopii ") + p.firmy
+                     + QStringLiteral(" nie ma sumy kontrolnej (") + p.firmy
+                     + QStringLiteral(".sha256): nie można sprawdzić, czy nie zmienił się od wykonania kopii."));
+        QCOMPARE(m_t.okna.pytania,
+                 (QStringList{pytanieOdtworzenia(p.firmy),
+                              QStringLiteral("Plik ") + cel
+                                  + QStringLiteral(" już istnieje – pozostał po wcześniejszym odtworzeniu.\nTak – zastąp ten "
+                                                   "plik kopią odtworzoną teraz,\nNie – odtwórz kopię pod nową nazwą (")
+                                  + OdtworzenieBazy::nowa_nazwa(cel, 2)
+                                  + QStringLiteral(" lub następną wolną),\nAnuluj – zakończ bez odtwarzania.")}));
+        QCOMPARE(m_t.okna.komunikaty.value(1),
+                 poOdtworzeniu(cel, QStringLiteral("Kopia zawiera firmę nr %1 „Kwoty” (NIP 1234563218).").arg(id), plikFirmy));
+        QCOMPARE(m_t.okna.komunikaty.size(), 2);
+        QCOMPARE(kwotaW(cel), QStringLiteral("987654321.12"));
+        // "Nie": under the next free name, the earlier file left as it was.
+        odtworzZMenu(p.firmy, {1, 2});
+        const QString drugi = OdtworzenieBazy::nowa_nazwa(cel, 2);
+        QCOMPARE(m_t.okna.komunikaty.value(1),
+                 poOdtworzeniu(drugi, QStringLiteral("Kopia zawiera firmę nr %1 „Kwoty” (NIP 1234563218).").arg(id), plikFirmy));
+        QCOMPARE(kwotaW(drugi), QStringLiteral("987654321.12"));
+        QCOMPARE(QCryptographicHash::hash(tresc(plikFirmy), QCryptographicHash::Sha256), firmaPrzed);
+        QVERIFY(QFile::remove(cel));
+        QVERIFY(QFile::remove(drugi));
+        // The firm opens as before.
+        m_t.dm->firma.id = id;
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QCOMPARE(QString::fromStdString(m_t.dm->FBCONNf->queryValue("SELECT sprzedaz FROM kpr WHERE id = 1").toString()),
+                 QStringLiteral("987654321.12"));
+        m_t.dm->zamknij_firme();
+    }
+
+    // One firm's backup under another firm's name: the message names the
+    // firm inside (its name, from the list its NIP) and the file to replace
+    // is that firm's, never the one the name points at.
+    void restoreNamesTheFirmInsideTheBackup()
+    {
+        const int pierwsza = nowaFirma("Firma Pierwsza");
+        QVERIFY(m_t.otworzNowaFirme(QStringLiteral("Firma Ryczalt")).ok);
+        const int druga = m_t.dm->firma.id;
+        QVERIFY(pierwsza > 0 && druga != pierwsza);
+        QVERIFY(m_t.conn->execute("UPDATE firmy_qx SET nip = '5260250274' WHERE id = ?", {db::Value(druga)}) == 1);
+        konf.sciezka_backup = m_t.dir.filePath(QStringLiteral("backup"));
+        m_t.okno->Kopiabazy1Click();
+        const PlikiKopii p = KopiaBazy::pliki(konf.sciezka_backup, druga, QDate::currentDate());
+        QVERIFY2(QFile::exists(p.firmy), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        m_t.dm->zamknij_firme();
+        const QString glowna = glownaDoLogowania();
+        QVERIFY(!glowna.isEmpty());
+        // Copied by hand, with its digest, under the first firm's name.
+        const QString obca = QDir(konf.sciezka_backup).filePath(QStringLiteral("vimo_QX_F%1_other.fbk").arg(pierwsza));
+        QVERIFY(QFile::copy(p.firmy, obca));
+        QVERIFY(QFile::copy(OdtworzenieBazy::plik_sumy(p.firmy), OdtworzenieBazy::plik_sumy(obca)));
+        const QString cel = OdtworzenieBazy::cel(glowna, obca);
+        odtworzZMenu(obca);
+        QCOMPARE(m_t.okna.komunikaty,
+                 QStringList{poOdtworzeniu(cel,
+                                           QStringLiteral("UWAGA: nazwa pliku kopii wskazuje firmę nr %1 „Firma Pierwsza”, a "
+                                                          "kopia zawiera firmę nr %2 „Firma Ryczalt” (NIP 5260250274).")
+                                               .arg(pierwsza)
+                                               .arg(druga),
+                                           Tdm::sciezka_bazy_firmy(glowna, druga))});
+        QVERIFY(!m_t.okna.komunikaty.value(0).contains(QFileInfo(Tdm::sciezka_bazy_firmy(glowna, pierwsza)).fileName()));
+        QVERIFY(QFile::remove(cel));
+        // The main database's backup under a firm's name is told as such too.
+        const QString glownaJakoFirma = QDir(konf.sciezka_backup).filePath(QStringLiteral("vimo_QX_F%1_x.fbk").arg(pierwsza));
+        QVERIFY(QFile::copy(p.glowna, glownaJakoFirma));
+        QVERIFY(QFile::copy(OdtworzenieBazy::plik_sumy(p.glowna), OdtworzenieBazy::plik_sumy(glownaJakoFirma)));
+        odtworzZMenu(glownaJakoFirma);
+        QCOMPARE(m_t.okna.komunikaty,
+                 QStringList{poOdtworzeniu(cel,
+                                           QStringLiteral("UWAGA: nazwa pliku kopii wskazuje firmę nr %1 „Firma Pierwsza”, a "
+                                                          "kopia zawiera bazę główną programu.")
+                                               .arg(pierwsza),
+                                           glowna)});
         QVERIFY(QFile::remove(cel));
     }
 

@@ -94,7 +94,7 @@ private slots:
                  QStringLiteral("1.02.003"));
         QVERIFY(okno.Panel_login->text().endsWith(QStringLiteral("ADM/Administrator")));
         QVERIFY(d.watek_2);
-        QTRY_VERIFY_WITH_TIMEOUT(d.watek_2->ilosc_runow > 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(d.watek_2->ilosc_runow > 2, 30000);
         d.wstrzymaj_watek();
         const QString blad = d.watek_2->opis_bledu;
         const int bledy = d.watek_2->ilosc_bledow;

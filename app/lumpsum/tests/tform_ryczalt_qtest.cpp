@@ -936,15 +936,15 @@ private slots:
             for (QPushButton *b : {s->Button_ZUS, s->Button_zdr, s->Button_zdr_pl})
                 QVERIFY(!b->isVisibleTo(s.get()));
             bool otwarty = false;
-            naModalnym<TForm_empty>([&](TForm_empty *z) {
+            const QPointer<QTimer> podglad = naModalnym<TForm_empty>([&](TForm_empty *z) {
                 otwarty = true;
                 z->Button_escClick();
             }, 300);
             s->CE_ZUS->setFocus();
             QTest::keyClick(s->CE_ZUS, Qt::Key_F10);
             QVERIFY(!otwarty);
-            // Let the watcher above run out before anything else opens a preview.
-            QTest::qWait(400);
+            // The watcher above runs out before anything else opens a preview.
+            QTRY_VERIFY2_WITH_TIMEOUT(!podglad || !podglad->isActive(), "the preview's watcher did not give up", 60000);
             s->zamknij(0);
         }
     }

@@ -218,7 +218,8 @@ TEST(Aktualizacje, HeartbeatReadsOnlyTheVersionLine)
 // A server that floods or drips is left at the request's bound with a message
 // naming it, and nothing of its answer is kept. The version file is a
 // look-up with a small bound; the installer's download has room for a real
-// installer and a time bound of its own.
+// installer and a time bound of its own. A flood is given time bounds it
+// cannot reach however busy the machine: the size bound alone must end it.
 TEST(Aktualizacje, AnAnswerPastItsBoundIsLeftAndNothingIsKept)
 {
     const double mb = 1024 * 1024;
@@ -230,24 +231,27 @@ TEST(Aktualizacje, AnAnswerPastItsBoundIsLeftAndNothingIsKept)
         return QJsonObject{{QStringLiteral("flood"), bajty}, {QStringLiteral("announced"), zapowiedziany}};
     };
     const QJsonObject kapanie{{QStringLiteral("drip"), 0.2}};
-    const int sekundy = 2, sekundyPobrania = 4;
+    // The drips' bounds differ, so that the message says which one ended
+    // the request; a flood's are out of its reach.
+    const int sekundy = 2, sekundyPobrania = 4, nieosiagalne = uslugitest::kSekundPozaZasiegiem;
     struct
     {
         const char *opis;
         QString trasa;
         QJsonObject odpowiedz;
+        int limitSekund, limitSekundPobrania;
         QString blad;
         int trwa;   // the seconds it must have waited before giving up
     } const przypadki[] = {
-        {"version file flooding", wersja, zalew(17 * mb, false), rozmiar.arg(16), 0},
-        {"version file announcing too much", wersja, zalew(17 * mb, true), rozmiar.arg(16), 0},
-        {"version file dripping", wersja, kapanie, czas.arg(sekundy), sekundy},
-        {"installer flooding", instalator, zalew(257 * mb, false), rozmiar.arg(256), 0},
-        {"installer announcing too much", instalator, zalew(257 * mb, true), rozmiar.arg(256), 0},
-        {"installer dripping", instalator, kapanie, czas.arg(sekundyPobrania), sekundyPobrania},
+        {"version file flooding", wersja, zalew(17 * mb, false), nieosiagalne, nieosiagalne, rozmiar.arg(16), 0},
+        {"version file announcing too much", wersja, zalew(17 * mb, true), nieosiagalne, nieosiagalne, rozmiar.arg(16), 0},
+        {"version file dripping", wersja, kapanie, sekundy, sekundyPobrania, czas.arg(sekundy), sekundy},
+        {"installer flooding", instalator, zalew(257 * mb, false), nieosiagalne, nieosiagalne, rozmiar.arg(256), 0},
+        {"installer announcing too much", instalator, zalew(257 * mb, true), nieosiagalne, nieosiagalne, rozmiar.arg(256), 0},
+        {"installer dripping", instalator, kapanie, sekundy, sekundyPobrania, czas.arg(sekundyPobrania), sekundyPobrania},
         // Past a look-up's bound, yet the size of a real installer: it is
         // downloaded whole, and refused only for its missing signature.
-        {"installer of 17 MB", instalator, zalew(17 * mb, false),
+        {"installer of 17 MB", instalator, zalew(17 * mb, false), nieosiagalne, nieosiagalne,
          QStringLiteral("Plik nie przeszedł weryfikacji: Brak podpisu pliku instalacyjnego (HTTP 404)"), 0},
     };
     for (const auto &p : przypadki) {
@@ -255,8 +259,8 @@ TEST(Aktualizacje, AnAnswerPastItsBoundIsLeftAndNothingIsKept)
         trasy[p.trasa] = p.odpowiedz;
         Standin s{trasy};
         UstawieniaAktualizacji u = ustawienia(s);
-        u.siec.limitSekund = sekundy;
-        u.siec.limitSekundPobrania = sekundyPobrania;
+        u.siec.limitSekund = p.limitSekund;
+        u.siec.limitSekundPobrania = p.limitSekundPobrania;
         QTemporaryDir katalog;
         QElapsedTimer zegar;
         zegar.start();
@@ -276,6 +280,8 @@ TEST(Aktualizacje, AnAnswerPastItsBoundIsLeftAndNothingIsKept)
         const qint64 ms = zegar.elapsed();
         EXPECT_EQ(blad, p.blad) << p.opis << ": " << blad.toStdString();
         EXPECT_GE(ms, p.trwa * 1000 - 100) << p.opis;
-        EXPECT_LT(ms, 60000) << p.opis << ": the request was not ended within a minute";
+        if (p.trwa > 0) {
+            EXPECT_LT(ms, 60000) << p.opis << ": the drip was not left within a minute";
+        }
     }
 }

@@ -193,7 +193,8 @@ TEST_F(NbpTest, NoAnswerOrUntrustedServerIsAFailedListDownload)
 }
 
 // A list or table past the look-up's bounds is a failed download, and the
-// local copies of the last good look-up stay as they were.
+// local copies of the last good look-up stay as they were. A flood has all
+// the time it could want: the size bound alone must keep it out of the copies.
 TEST_F(NbpTest, AnAnswerPastItsBoundLeavesTheLocalCopies)
 {
     ASSERT_TRUE(kursy().get_kurs(QStringLiteral("EUR"), t(2024, 1, 5), d(2024, 2, 1)).ok);
@@ -205,22 +206,24 @@ TEST_F(NbpTest, AnAnswerPastItsBoundLeavesTheLocalCopies)
     ASSERT_FALSE(lista.isEmpty());
     ASSERT_FALSE(tabela.isEmpty());
     const QJsonObject zalew{{QStringLiteral("flood"), 17.0 * 1024 * 1024}}, kapanie{{QStringLiteral("drip"), 0.2}};
+    const int nieosiagalne = uslugitest::kSekundPozaZasiegiem;
     struct
     {
         const char *opis, *trasa;
         QJsonObject odpowiedz;
+        int sekundy;
         const char *blad;
     } const przypadki[] = {
-        {"list flooding", "GET /kursy/dir.txt", zalew, "Błąd pliku TXT"},
-        {"list dripping", "GET /kursy/dir.txt", kapanie, "Błąd pliku TXT"},
-        {"table flooding", "GET /kursy/a004z240105.xml", zalew, "Błąd pliku XML"},
-        {"table dripping", "GET /kursy/a004z240105.xml", kapanie, "Błąd pliku XML"},
+        {"list flooding", "GET /kursy/dir.txt", zalew, nieosiagalne, "Błąd pliku TXT"},
+        {"list dripping", "GET /kursy/dir.txt", kapanie, 2, "Błąd pliku TXT"},
+        {"table flooding", "GET /kursy/a004z240105.xml", zalew, nieosiagalne, "Błąd pliku XML"},
+        {"table dripping", "GET /kursy/a004z240105.xml", kapanie, 2, "Błąd pliku XML"},
     };
     for (const auto &p : przypadki) {
         QJsonObject trasy = trasyBanku();
         trasy[QString::fromLatin1(p.trasa)] = p.odpowiedz;
         Standin s{trasy};
-        const KursyNbp k(s.adres() + QStringLiteral("/kursy/"), katalog.path(), 1, UstawieniaSieci{uslugitest::pki().caCert, 2});
+        const KursyNbp k(s.adres() + QStringLiteral("/kursy/"), katalog.path(), 1, UstawieniaSieci{uslugitest::pki().caCert, p.sekundy});
         const auto w = k.get_kurs(QStringLiteral("EUR"), t(2024, 1, 5), d(2024, 2, 1));
         EXPECT_FALSE(w.ok) << p.opis;
         EXPECT_EQ(w.blad, QString::fromUtf8(p.blad)) << p.opis;

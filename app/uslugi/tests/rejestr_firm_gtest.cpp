@@ -170,25 +170,27 @@ TEST(Rejestr, CertificateIsCheckedAndRefusalIsAnError)
 }
 
 // A flooding or dripping server is left at the look-up's bound, in words
-// naming which bound it was.
+// naming which bound it was. The flood has all the time it could want: the
+// size bound alone must end it.
 TEST(Rejestr, AnAnswerPastItsBoundIsLeftWithItsOwnMessage)
 {
     struct
     {
         const char *opis;
         QJsonObject odpowiedz;
+        int sekundy;
         QString info;
     } const przypadki[] = {
         {"flooding", QJsonObject{{QStringLiteral("flood"), 17.0 * 1024 * 1024}, {QStringLiteral("announced"), true}},
-         QStringLiteral("[Odpowiedź serwera przekracza 16 MB, odbieranie przerwano]")},
-        {"dripping", QJsonObject{{QStringLiteral("drip"), 0.2}},
+         uslugitest::kSekundPozaZasiegiem, QStringLiteral("[Odpowiedź serwera przekracza 16 MB, odbieranie przerwano]")},
+        {"dripping", QJsonObject{{QStringLiteral("drip"), 0.2}}, 2,
          QStringLiteral("[Wymiana z serwerem nie zakończyła się w ciągu 2 s, połączenie przerwano]")},
     };
     for (const auto &p : przypadki) {
         QJsonObject trasy = trasyRejestru();
         trasy[QStringLiteral("POST /datasnap/rest/TServerMethods1/getDataByDate")] = QJsonArray{p.odpowiedz};
         Standin s{trasy};
-        KlientRejestruHttps k{s.host(), QString::number(s.port()), UstawieniaSieci{uslugitest::pki().caCert, 2}};
+        KlientRejestruHttps k{s.host(), QString::number(s.port()), UstawieniaSieci{uslugitest::pki().caCert, p.sekundy}};
         ZapytanieRejestru z;
         z.nip = QStringLiteral("5260250274");
         const auto r = GetCompanyData(k, z, {kDostep, kSesja});

@@ -99,24 +99,26 @@ TEST_F(ViesTest, OutagesAndFaultsAreNotOk)
 }
 
 // A flooding or dripping service is left at the look-up's bound, in words
-// naming which bound it was.
+// naming which bound it was. The flood has all the time it could want: the
+// size bound alone must end it.
 TEST(Vies, AnAnswerPastItsBoundIsLeftWithItsOwnMessage)
 {
     struct
     {
         const char *opis;
         QJsonObject odpowiedz;
+        int sekundy;
         QString blad;
     } const przypadki[] = {
-        {"flooding", QJsonObject{{QStringLiteral("flood"), 17.0 * 1024 * 1024}},
+        {"flooding", QJsonObject{{QStringLiteral("flood"), 17.0 * 1024 * 1024}}, uslugitest::kSekundPozaZasiegiem,
          QStringLiteral("Odpowiedź serwera przekracza 16 MB, odbieranie przerwano")},
-        {"dripping", QJsonObject{{QStringLiteral("drip"), 0.2}},
+        {"dripping", QJsonObject{{QStringLiteral("drip"), 0.2}}, 2,
          QStringLiteral("Wymiana z serwerem nie zakończyła się w ciągu 2 s, połączenie przerwano")},
     };
     for (const auto &p : przypadki) {
         Standin s{QJsonObject{{QStringLiteral("POST /vies"), QJsonArray{p.odpowiedz}}}};
         const auto w = checkVatEu(QStringLiteral("DE"), QStringLiteral("123456789"), s.adres() + QStringLiteral("/vies"),
-                                  UstawieniaSieci{uslugitest::pki().caCert, 2});
+                                  UstawieniaSieci{uslugitest::pki().caCert, p.sekundy});
         EXPECT_FALSE(w.ok) << p.opis;
         EXPECT_EQ(w.errorMessage, p.blad) << p.opis;
     }

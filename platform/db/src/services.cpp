@@ -341,13 +341,25 @@ void ServiceManager::backup(const std::string &database, const std::string &back
 
 void ServiceManager::restore(const std::string &backupFile, const std::string &database, const Lines &lines)
 {
+    restoreInto(backupFile, database, lines, isc_spb_res_create);
+}
+
+void ServiceManager::restoreOver(const std::string &backupFile, const std::string &database, const Lines &lines)
+{
+    restoreInto(backupFile, database, lines, isc_spb_res_replace);
+}
+
+void ServiceManager::restoreInto(const std::string &backupFile, const std::string &database, const Lines &lines,
+                                 uint32_t options)
+{
     std::string r(1, static_cast<char>(isc_action_svc_restore));
     text2(r, isc_spb_bkp_file, backupFile);
     text2(r, isc_spb_dbname, database);
-    int4(r, isc_spb_options, isc_spb_res_create);
+    int4(r, isc_spb_options, options);
     r += static_cast<char>(isc_spb_verbose);
     // Only a database this run created is dropped: the restore refuses one
-    // that exists, and that refusal must leave it alone.
+    // that exists (or, replacing, one still attached), and that refusal must
+    // leave it alone.
     BackupToolOutput output(BackupToolOutput::Run::Restore);
     try {
         run(r, lines, &output, database);

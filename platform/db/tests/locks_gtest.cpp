@@ -127,7 +127,7 @@ TEST_F(DbLockTest, UncommittedUpdateOfAnotherAttachmentIsAConflict)
 // holder commits; readers go on meanwhile and a plain writer meets the lock.
 TEST_F(DbLockTest, ProtectedWriteReservationQueuesTransactionsAtTheirStart)
 {
-    TransactionOptions rezerwacja = TransactionOptions::waitFor(5);
+    TransactionOptions rezerwacja = TransactionOptions::waitFor(60);
     rezerwacja.protectedWrite = {"T"};
     std::optional<Transaction> first(std::in_place, other, rezerwacja);
     first->execute("UPDATE t SET v = 1 WHERE id = 1");
@@ -148,11 +148,13 @@ TEST_F(DbLockTest, ProtectedWriteReservationQueuesTransactionsAtTheirStart)
         EXPECT_THROW(reader.execute("INSERT INTO t VALUES (2, 0)"), DbError);
     }
 
+    // Timed from before the holder's countdown: a loaded machine may start
+    // the wait itself late, never early.
+    start = Clock::now();
     std::thread release([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         first->commit();
     });
-    start = Clock::now();
     Transaction second(conn, rezerwacja);
     const double waited = secondsSince(start);
     release.join();

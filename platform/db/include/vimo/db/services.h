@@ -18,6 +18,7 @@
 
 #include <vimo/db/error.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -80,6 +81,9 @@ public:
     // Restores into a new file; refuses a file that exists. A failed restore
     // drops the database it had begun.
     void restore(const std::string &backupFile, const std::string &database, const Lines &lines = {});
+    // The same over an existing database file, which the engine drops
+    // first (it refuses one that has attachments); a new file otherwise.
+    void restoreOver(const std::string &backupFile, const std::string &database, const Lines &lines = {});
     void sweep(const std::string &database);
     // Other attachments are ended after `seconds` (0: at once).
     void shutdown(const std::string &database, ShutdownMode mode, int seconds);
@@ -90,6 +94,7 @@ private:
     // alone tells); `made`: the database a restore makes.
     void run(const std::string &request, const Lines &lines, BackupToolOutput *output = nullptr,
              const std::string &made = {});
+    void restoreInto(const std::string &backupFile, const std::string &database, const Lines &lines, uint32_t options);
     struct State;
     std::unique_ptr<State> d;
 };
