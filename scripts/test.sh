@@ -71,13 +71,17 @@ jobs=${VIMO_CTEST_JOBS:-$(( jobs + jobs / 2 ))}
 # with forced writes, and on a disk every page a test writes waits for the
 # disk's flush, which also costs processor time. CI's test step on two
 # cores: 160 s instead of 202 s, 280 processor-seconds instead of 352.
-if [ -z "${VIMO_TEST_TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] \
+# Wherever that is, the run has a folder of its own there, which every
+# test's temporary folder lies in and which goes when the run ends, however
+# it ends: a test stopped by a TERM or failed mid-way leaves nothing behind.
+baza_tmp=${VIMO_TEST_TMPDIR:-}
+if [ -z "$baza_tmp" ] && [ -d /dev/shm ] && [ -w /dev/shm ] \
     && [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -ge $(( 4 * 1024 * 1024 )) ]; then
-    VIMO_TEST_TMPDIR=$(mktemp -d /dev/shm/vimo-testy-XXXXXX)
-    trap 'rm -rf "$VIMO_TEST_TMPDIR"' EXIT
+    baza_tmp=/dev/shm
 fi
-tmp=()
-[ -n "${VIMO_TEST_TMPDIR:-}" ] && tmp=(TMPDIR="$VIMO_TEST_TMPDIR")
+przebieg_tmp=$(mktemp -d "${baza_tmp:-${TMPDIR:-/tmp}}/vimo-testy-XXXXXX")
+trap 'rm -rf "$przebieg_tmp"' EXIT
+tmp=(TMPDIR="$przebieg_tmp")
 # The tests' temporary folder goes only once every test has ended. CTest
 # runs in a process group of its own with its tests (and what they start:
 # posto, the stand-ins); a TERM, INT or HUP to this script is passed on to

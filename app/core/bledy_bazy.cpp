@@ -41,6 +41,10 @@ QString tekstBleduBazy(const db::DbError &e)
                               "Odtwórz ją z kopii bezpieczeństwa albo zleć jej sprawdzenie i naprawę.");
     case db::ErrorCategory::DiskFull:
         return tekstPelnegoDysku();
+    case db::ErrorCategory::NoAnswer:
+        // The server said nothing: there are no words of its own to add.
+        return QStringLiteral("Serwer bazy danych przestał odpowiadać – praca została przerwana, a baza w użyciu nie "
+                              "została zmieniona. Sprawdź działanie serwera bazy danych i sieć, a potem spróbuj ponownie.");
     case db::ErrorCategory::LockConflict:
         return zTekstemSerwera(QStringLiteral("Te same dane zmienia w tej chwili inne stanowisko – nic nie zostało "
                                               "zapisane. Spróbuj ponownie za chwilę."),

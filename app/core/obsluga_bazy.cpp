@@ -279,12 +279,10 @@ void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, cons
 
 AdresBazy adres_bazy(const QString &baza, const QString &host)
 {
-    const std::string b = baza.trimmed().toStdString();
-    const size_t colon = b.find(':');
-    // "host:path" names its server; a drive letter or a path with a colon does not.
-    if (colon != std::string::npos && colon > 1 && b.substr(0, colon).find_first_of("/\\") == std::string::npos)
-        return {b.substr(0, colon), b.substr(colon + 1)};
-    return {host.trimmed().toStdString(), b};
+    // Read as the connections read it, so that a copy reaches the database
+    // the program works on.
+    const db::DatabaseAddress a = db::databaseAddress(baza.trimmed().toStdString(), host.trimmed().toStdString());
+    return {a.server, a.path};
 }
 
 db::ServiceParams parametry_uslug(const rdanebazy &dane, const std::string &host)
@@ -294,6 +292,8 @@ db::ServiceParams parametry_uslug(const rdanebazy &dane, const std::string &host
     if (!dane.user.trimmed().isEmpty())
         p.userName = dane.user.trimmed().toStdString();
     p.password = dane.password.toStdString();
+    if (konf.kopia_cisza_sek > 0)
+        p.silenceSeconds = konf.kopia_cisza_sek;
     return p;
 }
 

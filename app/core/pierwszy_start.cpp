@@ -11,14 +11,10 @@ namespace vimo {
 
 namespace {
 
-// "host:/path" and "host:C:\path" name a server; a plain path does not.
+// A database on a server is the server's to make.
 bool naSerwerze(const db::ConnectParams &p)
 {
-    if (!p.hostName.empty())
-        return true;
-    const std::string &d = p.database;
-    const size_t dwukropek = d.find(':');
-    return dwukropek != std::string::npos && dwukropek > 1;
+    return !db::databaseAddress(p.database, p.hostName).server.empty();
 }
 
 } // namespace

@@ -243,6 +243,7 @@ void StartProgramu::wczytajUstawienia()
     konf.rycz_narast = tak(czytaj("konfiguracja", QStringLiteral("rycz_narast"), QStringLiteral("N")));
     konf.edek_test = tak(czytaj("konfiguracja", QStringLiteral("edek_test"), QStringLiteral("N")));
     konf.kopia_co_dni = czytaj("konfiguracja", QStringLiteral("kopia_co_dni"), QStringLiteral("7")).toInt();
+    konf.kopia_cisza_sek = czytaj("konfiguracja", QStringLiteral("kopia_cisza_sek"), QStringLiteral("300")).toInt();
     konf.pit5_wariant = int8_t(czytaj("konfiguracja", QStringLiteral("pit5_wariant"), QStringLiteral("2")).toInt());
     konf.sciezka_backup =
         czytaj("konfiguracja", QStringLiteral("backup_") + S, plikWKataloguProgramu(QStringLiteral("backup")));

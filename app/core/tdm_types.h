@@ -199,6 +199,9 @@ struct rkonfiguracja
     bool rej_vat = false;
     QString gus_host;
     int gus_port = 0;
+    // A backup, restore or housekeeping on a server that gives no line
+    // for this many seconds is given up.
+    int kopia_cisza_sek = 300;
 };
 
 struct raktywna_ksiega

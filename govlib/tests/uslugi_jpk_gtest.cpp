@@ -130,8 +130,7 @@ struct UslugiJpk : ::testing::Test {
     void SetUp() override
     {
         const auto &pki = testPki();
-        char wzor[] = "/tmp/fiskwire-jpk-XXXXXX";
-        dir = mkdtemp(wzor);
+        dir = nowyKatalog("fiskwire-jpk-");
         a = (dir / "a.xml").string();
         b = (dir / "b.xml").string();
         pisz(a, jpk("pierwszy"));

@@ -66,10 +66,7 @@ int uruchom(const std::vector<std::string> &argvIn, std::string *wyjscie)
 Standin::Standin(const nlohmann::json &konfiguracja, const std::string &certyfikat)
 {
     const auto &pki = testPki();
-    char wzor[] = "/tmp/fiskwire-standin-XXXXXX";
-    if (!mkdtemp(wzor))
-        throw std::runtime_error("mkdtemp failed");
-    m_katalog = wzor;
+    m_katalog = nowyKatalog("fiskwire-standin-");
     {
         std::ofstream(m_katalog + "/config.json") << konfiguracja.dump();
     }

@@ -98,13 +98,23 @@ std::string zapiszKlucz(const std::string &sciezka, EVP_PKEY *k)
     return sciezka;
 }
 
+} // namespace
+
+std::string nowyKatalog(const std::string &przedrostek)
+{
+    const char *tmp = std::getenv("TMPDIR");
+    std::string wzor = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + przedrostek + "XXXXXX";
+    if (!mkdtemp(wzor.data()))
+        throw std::runtime_error("mkdtemp failed for " + wzor);
+    return wzor;
+}
+
+namespace {
+
 TestPki utworz()
 {
     TestPki p;
-    char wzor[] = "/tmp/fiskwire-pki-XXXXXX";
-    if (!mkdtemp(wzor))
-        throw std::runtime_error("mkdtemp failed");
-    p.katalog = wzor;
+    p.katalog = nowyKatalog("fiskwire-pki-");
     const std::string d = p.katalog + "/";
 
     EVP_PKEY *kCa = nowyKlucz(), *kObcy = nowyKlucz(), *kSerwer = nowyKlucz(), *kPodpis = nowyKluczRsa(), *kSzyfr = nowyKluczRsa();

@@ -24,6 +24,11 @@ struct TestPki {
 // Generated on first use into a temporary folder that lives for the process.
 const TestPki &testPki();
 
+// A new folder named `przedrostek` and a unique tail, under the test run's
+// temporary folder ($TMPDIR, else /tmp): a run that ends before its tests
+// clean up (a TERM, an aborted test) removes it with its own.
+std::string nowyKatalog(const std::string &przedrostek);
+
 // The signer's certificate and key as a PKCS#12 file protected by `haslo`,
 // as a bookkeeper keeps a qualified certificate; false when not written.
 bool zapiszPkcs12Podpisu(const std::string &plik, const std::string &haslo);

@@ -22,15 +22,25 @@ lib=/usr/lib/x86_64-linux-gnu/firebird/3.0
 
 # Stops the server of folder $1 (only a process started on that folder: a
 # pid read from an old folder may name somebody else's process by now) and
-# removes the folder.
+# removes the folder. The engine's own shutdown: on a TERM the server closes
+# its attachments and ends, giving that 10 s; when they are not closed by
+# then it stays up and waits for the next TERM, which tries again. A test
+# that stopped the server (SIGSTOP) and died first lets it go on.
 stop() {
-    local d=$1 pid
+    local d=$1 pid proba
     if [ -f "$d/pid" ]; then
         pid=$(cat "$d/pid")
         if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "FIREBIRD=$d"; then
-            kill "$pid" 2>/dev/null || true
-            for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-            kill -9 "$pid" 2>/dev/null || true
+            kill -CONT "$pid" 2>/dev/null || true
+            for proba in 1 2 3 4 5 6; do
+                kill -TERM "$pid" 2>/dev/null || break
+                for _ in $(seq 1 150); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.1; done
+                echo "the Firebird server $pid did not end its shutdown in 15 s (try $proba)" >&2
+            done
+            if kill -0 "$pid" 2>/dev/null; then
+                echo "the Firebird server $pid did not shut down: killed" >&2
+                kill -9 "$pid" 2>/dev/null || true
+            fi
         fi
     fi
     rm -rf "$d"

@@ -9,18 +9,26 @@
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <bledy_bazy.h>
+#include <tdm.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 #include <arpa/inet.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -228,6 +236,262 @@ TEST_F(UslugiSerweraTest, ARestoreOnTheServerFromABackupCutShortLeavesNoFile)
     EXPECT_TRUE(w.blad.contains(QStringLiteral("jest niepełny albo uszkodzony"))) << w.blad.toStdString();
     EXPECT_FALSE(fs::exists(cel)) << "the half-made database stayed on the server";
     fs::remove(kopia);
+}
+
+// The settings table of a main database, for the record of a backup.
+void tabelaUstawien(db::Connection &c)
+{
+    c.execute("CREATE TABLE konfiguracja_qx (id BIGINT NOT NULL PRIMARY KEY,"
+              " sekcja CHAR(20) CHARACTER SET WIN1250, klucz CHAR(20) CHARACTER SET WIN1250,"
+              " wartosc CHAR(600) CHARACTER SET UTF8)");
+    c.execute("CREATE GENERATOR konfiguracja_qx_id_gen");
+    c.execute("CREATE TRIGGER bi_k FOR konfiguracja_qx ACTIVE BEFORE INSERT POSITION 0 AS"
+              " BEGIN IF ((NEW.id IS NULL) OR (NEW.id<=0)) THEN NEW.id = GEN_ID(konfiguracja_qx_id_gen, 1); END");
+}
+
+struct CicheOkna : Okna
+{
+    int pytanie(const QString &, const QString &, bool, int domyslny, Ikona) override { return domyslny; }
+    void pokaz_info(QObject *, const QString &, const QString &, const QString &, TColor, TColor) override {}
+    void qq(const QString &) override {}
+};
+
+// A main database on a server with `wiersze` rows of `szerokosc` characters
+// in a table of its own, and the data module and login the login window
+// leaves for it: the database named with the server's port, no host apart.
+struct BazaNaSerwerze
+{
+    BazaNaSerwerze(db::Connection &glowna, const std::string &haslo, int wiersze, int szerokosc)
+    {
+        tabelaUstawien(glowna);
+        glowna.execute("CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, opis VARCHAR(300))");
+        glowna.execute("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < " + std::to_string(wiersze)
+                       + ") DO BEGIN INSERT INTO t VALUES (:i, LPAD('', " + std::to_string(szerokosc)
+                       + ", 'x') || :i); i = i + 1; END END");
+        dm.ustawOkna(&okna);
+        dm.FBCONNm = &glowna;
+        dane.baza = dane.bazafirmy = QString::fromStdString(glowna.params().database);
+        dane.user = QStringLiteral("SYSDBA");
+        dane.password = QString::fromStdString(haslo);
+    }
+    CicheOkna okna;
+    Tdm dm;
+    rdanebazy dane;
+};
+
+// The database named as the login window saves it, the server's port in
+// front of the path and no host apart: the backup, its restore and the
+// housekeeping reach the server the connection reaches.
+TEST_F(UslugiSerweraTest, AServerNamedWithItsPortServesBackupRestoreAndHousekeeping)
+{
+    BazaNaSerwerze b(f, params.password, 500, 20);
+    Tdm &dm = b.dm;
+    const rdanebazy &dane = b.dane;
+    ASSERT_TRUE(dane.baza.startsWith(QStringLiteral("127.0.0.1/"))) << dane.baza.toStdString();
+    const QString folder = QString::fromStdString((serwer / "bazy" / ("kopie_" + std::to_string(::getpid()))).string());
+    PlikiKopii p;
+    const WynikObslugi k = KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), QDate(2024, 5, 5), &p);
+    ASSERT_TRUE(k.ok) << k.tekst.toStdString() << " " << k.blad.toStdString();
+    EXPECT_EQ(k.tytul, QStringLiteral("Kopia została pomyślnie wykonana."));
+
+    const QString cel = OdtworzenieBazy::cel(dane.baza, p.firmy);
+    const WynikObslugi r = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
+    ASSERT_TRUE(r.ok) << r.blad.toStdString();
+    EXPECT_EQ(r.tekst, QStringLiteral("Zakończono, sprawdź plik: "));
+    db::ConnectParams odtworzona = params;
+    odtworzona.database = cel.toStdString();
+    {
+        db::Connection c(odtworzona);
+        c.open();
+        EXPECT_EQ(c.queryValue("SELECT COUNT(*) FROM t").toInt64(), 500);
+        c.execute("DROP TABLE t");
+        c.close();
+    }
+    fs::remove(db::databaseAddress(odtworzona.database).path);
+
+    const WynikObslugi h = porzadkuj_baze(f, dane, nullptr);
+    EXPECT_TRUE(h.ok) << h.blad.toStdString();
+    EXPECT_EQ(h.tekst, QStringLiteral("Porządkowanie wykonane poprawnie"));
+    ASSERT_TRUE(f.isOpen());
+    EXPECT_EQ(f.queryValue("SELECT COUNT(*) FROM t").toInt64(), 500);
+    QDir(folder).removeRecursively();
+}
+
+// A server of the test's own (serwer_fb.sh), so that stopping it holds up
+// no other test of the run.
+class WlasnySerwer
+{
+public:
+    explicit WlasnySerwer(const fs::path &baza) : m_baza(baza)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("bash"), {QStringLiteral(VIMO_SERWER_FB_SH), QStringLiteral("start"),
+                                         QString::fromStdString(baza.string())});
+        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+            m_blad = "the test's own server did not start: " + p.readAll().toStdString();
+            return;
+        }
+        m_folder = baza / std::to_string(::getpid());
+        m_pid = std::stoi(czytaj(m_folder / "pid"));
+    }
+    ~WlasnySerwer()
+    {
+        QProcess p;
+        p.start(QStringLiteral("bash"), {QStringLiteral(VIMO_SERWER_FB_SH), QStringLiteral("stop"),
+                                         QString::fromStdString(m_baza.string())});
+        p.waitForFinished(120000);
+    }
+    const std::string &blad() const { return m_blad; }
+    const fs::path &folder() const { return m_folder; }
+    pid_t pid() const { return m_pid; }
+
+private:
+    fs::path m_baza;
+    fs::path m_folder;
+    pid_t m_pid = 0;
+    std::string m_blad;
+};
+
+// Stops a process (SIGSTOP) the moment a file of that name appears in a
+// folder, and lets it go on (SIGCONT) when asked or at its end, whatever
+// the test did meanwhile.
+class Zatrzymanie
+{
+public:
+    Zatrzymanie(pid_t pid, const fs::path &folder, const std::string &nazwa)
+        : m_pid(pid), m_nazwa(nazwa), m_in(inotify_init1(IN_CLOEXEC))
+    {
+        if (m_in < 0 || inotify_add_watch(m_in, folder.c_str(), IN_CREATE) < 0)
+            m_czekal = "no watch of " + folder.string();
+        else
+            m_watek = std::thread([this] { czekaj(); });
+    }
+    ~Zatrzymanie()
+    {
+        m_koniec = true;
+        if (m_watek.joinable())
+            m_watek.join();
+        if (m_in >= 0)
+            ::close(m_in);
+        pusc();
+    }
+    void pusc()
+    {
+        if (m_zatrzymany.exchange(false))
+            ::kill(m_pid, SIGCONT);
+    }
+    bool zatrzymal() const { return m_bylo; }
+    std::string czekal() const { return m_czekal.empty() ? "the server made no file " + m_nazwa : m_czekal; }
+
+private:
+    void czekaj()
+    {
+        const auto granica = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!m_koniec && std::chrono::steady_clock::now() < granica) {
+            pollfd p{m_in, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            alignas(inotify_event) char bufor[4096];
+            const ssize_t n = ::read(m_in, bufor, sizeof bufor);
+            for (ssize_t i = 0; i < n;) {
+                const auto *e = reinterpret_cast<const inotify_event *>(bufor + i);
+                if (e->len > 0 && m_nazwa == e->name && ::kill(m_pid, SIGSTOP) == 0) {
+                    m_zatrzymany = true;
+                    m_bylo = true;
+                    return;
+                }
+                i += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        }
+    }
+    const pid_t m_pid;
+    const std::string m_nazwa;
+    const int m_in;
+    std::atomic<bool> m_koniec = false;
+    std::atomic<bool> m_zatrzymany = false;
+    std::atomic<bool> m_bylo = false;
+    std::string m_czekal;
+    std::thread m_watek;
+};
+
+// Ends when `warunek` holds or at the bound, which the failure then names.
+bool doczekaj(const std::function<bool()> &warunek)
+{
+    QElapsedTimer zegar;
+    zegar.start();
+    while (!warunek()) {
+        if (zegar.hasExpired(120000))
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+// A server that stops answering in the middle of a backup and of a
+// restore: the wait ends at the setting's bound with a Polish message, no
+// file is left of the run, and once the server goes on the program does.
+TEST_F(UslugiSerweraTest, AServerThatStopsAnsweringEndsTheWaitAtItsBound)
+{
+    QTemporaryDir baza;
+    ASSERT_TRUE(baza.isValid());
+    WlasnySerwer s(baza.path().toStdString());
+    ASSERT_TRUE(s.blad().empty()) << s.blad();
+    const std::string plikGlownej = (s.folder() / "bazy" / "vimo_qx.fdb").string();
+    db::ConnectParams cp;
+    cp.database = "127.0.0.1/" + czytaj(s.folder() / "port") + ":" + plikGlownej;
+    cp.password = czytaj(s.folder() / "haslo");
+    db::CreateParams nowa;
+    nowa.connect = cp;
+    nowa.forcedWrites = false;
+    db::Connection glowna = db::Connection::create(nowa);
+    // Enough for a run the server is stopped in long before its end.
+    BazaNaSerwerze b(glowna, cp.password, 40000, 280);
+    Tdm &dm = b.dm;
+    const rdanebazy &dane = b.dane;
+    const QString folder = baza.filePath(QStringLiteral("kopie"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QDate dzien(2024, 5, 5);
+    const PlikiKopii pliki = KopiaBazy::pliki(folder, 12, dzien);
+    const QString polski = QStringLiteral("Serwer bazy danych przestał odpowiadać – praca została przerwana, a baza w "
+                                          "użyciu nie została zmieniona. Sprawdź działanie serwera bazy danych i sieć, "
+                                          "a potem spróbuj ponownie.");
+    const int domyslna = konf.kopia_cisza_sek;
+    konf.kopia_cisza_sek = 3;
+    {
+        Zatrzymanie z(s.pid(), folder.toStdString(), QFileInfo(pliki.glowna).fileName().toStdString() + ".nowa");
+        const WynikObslugi w = KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), dzien);
+        ASSERT_TRUE(z.zatrzymal()) << z.czekal();
+        EXPECT_FALSE(w.ok);
+        EXPECT_EQ(w.tekst, QStringLiteral("Błąd wykonywania kopii bezpieczeństwa."));
+        EXPECT_EQ(w.blad, QStringLiteral("[") + polski + QStringLiteral("]"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList()) << "a half-made backup stayed";
+    }
+    konf.kopia_cisza_sek = domyslna;
+    // The server goes on, and so does the program: a whole backup.
+    PlikiKopii p;
+    const WynikObslugi k = KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), dzien, &p);
+    ASSERT_TRUE(k.ok) << k.blad.toStdString();
+
+    const QString cel = OdtworzenieBazy::cel(dane.baza, p.firmy);
+    const std::string plikCelu = db::databaseAddress(cel.toStdString()).path;
+    konf.kopia_cisza_sek = 3;
+    {
+        Zatrzymanie z(s.pid(), s.folder() / "bazy", fs::path(plikCelu).filename().string());
+        const WynikObslugi w = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
+        ASSERT_TRUE(z.zatrzymal()) << z.czekal();
+        EXPECT_FALSE(w.ok);
+        EXPECT_EQ(w.tekst, QStringLiteral("Wystąpił błąd."));
+        EXPECT_EQ(w.blad, QStringLiteral("[ ") + polski + QStringLiteral(" ]"));
+    }
+    konf.kopia_cisza_sek = domyslna;
+    // What the stopped server had begun is dropped once it goes on; the live database is as it was.
+    EXPECT_TRUE(doczekaj([&] { return !fs::exists(plikCelu); })) << "the half-made restore " << plikCelu << " stayed";
+    EXPECT_EQ(glowna.queryValue("SELECT COUNT(*) FROM t").toInt64(), 40000);
+    const WynikObslugi r = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
+    EXPECT_TRUE(r.ok) << r.blad.toStdString();
+    EXPECT_TRUE(fs::exists(plikCelu));
+    glowna.close();
 }
 
 // A second restore through the server onto the file an earlier one left:

@@ -20,23 +20,6 @@ void AttachmentState::requireOpen() const
 
 namespace {
 
-bool namesHost(std::string_view database)
-{
-    if (database.find("://") != std::string_view::npos)
-        return true;
-    const size_t colon = database.find(':');
-    // "c:\..." is a drive letter, "/a:b" a path with a colon in it.
-    if (colon == std::string_view::npos || colon <= 1)
-        return false;
-    const std::string_view prefix = database.substr(0, colon);
-    const size_t slash = prefix.find('/');
-    if (slash == std::string_view::npos)
-        return prefix.find('\\') == std::string_view::npos;
-    // "host/port:path" names the server's port (or service) after the host.
-    const std::string_view port = prefix.substr(slash + 1);
-    return slash > 0 && !port.empty() && port.find_first_of("/\\") == std::string_view::npos;
-}
-
 detail::ParamBlock connectBlock(const ConnectParams &p)
 {
     detail::ParamBlock pb(isc_dpb_version1);
@@ -95,11 +78,52 @@ void detail::AttachmentState::closeAll()
     }
 }
 
+namespace {
+
+// The length of the server part of a name, 0 for none.
+size_t serverPart(std::string_view database)
+{
+    // A URL's server part ends at the first slash after its host.
+    if (const size_t scheme = database.find("://"); scheme != std::string_view::npos) {
+        const size_t slash = database.find('/', scheme + 3);
+        return slash == std::string_view::npos ? 0 : slash;
+    }
+    const size_t colon = database.find(':');
+    // "c:\..." is a drive letter, "/a:b" a path with a colon in it.
+    if (colon == std::string_view::npos || colon <= 1)
+        return 0;
+    const std::string_view prefix = database.substr(0, colon);
+    const size_t slash = prefix.find('/');
+    if (slash == std::string_view::npos)
+        return prefix.find('\\') == std::string_view::npos ? colon : 0;
+    // "host/port:path" names the server's port (or service) after the host.
+    const std::string_view port = prefix.substr(slash + 1);
+    return slash > 0 && !port.empty() && port.find_first_of("/\\") == std::string_view::npos ? colon : 0;
+}
+
+} // namespace
+
+DatabaseAddress databaseAddress(std::string_view database, std::string_view hostName)
+{
+    const size_t n = serverPart(database);
+    if (n == 0)
+        return {std::string(hostName), std::string(database)};
+    return {std::string(database.substr(0, n)), std::string(database.substr(n + 1))};
+}
+
+std::string DatabaseAddress::nameOnServer(std::string_view name) const
+{
+    if (server.empty())
+        return std::string(name);
+    // A URL separates its server from the name by a slash, the other forms by a colon.
+    const char separator = server.find("://") != std::string::npos ? '/' : ':';
+    return server + separator + std::string(name);
+}
+
 std::string ConnectParams::attachString() const
 {
-    if (hostName.empty() || namesHost(database))
-        return database;
-    return hostName + ":" + database;
+    const DatabaseAddress a = databaseAddress(database, hostName);
+    return a.nameOnServer(a.path);
 }
 
 Connection::Connection()

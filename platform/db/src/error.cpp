@@ -82,6 +82,13 @@ DbError DbError::damaged(std::string text)
     return e;
 }
 
+DbError DbError::noAnswer(std::string text)
+{
+    DbError e(std::move(text), 0, {});
+    e.m_category = ErrorCategory::NoAnswer;
+    return e;
+}
+
 bool DbError::hasCode(intptr_t gdsCode) const
 {
     return std::find(m_gdsCodes.begin(), m_gdsCodes.end(), gdsCode) != m_gdsCodes.end();

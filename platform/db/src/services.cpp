@@ -1,11 +1,19 @@
 #include <vimo/db/services.h>
 
+#include <vimo/db/connection.h>
+
 #include "fbapi.h"
 #include "icu_lookup.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <string_view>
+#include <thread>
 
 namespace vimo::db {
 
@@ -74,7 +82,7 @@ Attachment::Attachment(const ServiceParams &params)
     text1(isc_spb_user_name, params.userName);
     if (!params.password.empty())
         text1(isc_spb_password, params.password);
-    const std::string name = params.hostName.empty() ? std::string("service_mgr") : params.hostName + ":service_mgr";
+    const std::string name = DatabaseAddress{params.hostName, {}}.nameOnServer("service_mgr");
     detail::prepareIcuLookup();
     detail::Status st;
     isc_service_attach(&st, static_cast<unsigned short>(name.size()), name.c_str(), &svc,
@@ -174,7 +182,7 @@ void dropHalfMade(const ServiceParams &params, const std::string &database)
     pb.text(isc_dpb_user_name, params.userName);
     if (!params.password.empty())
         pb.text(isc_dpb_password, params.password);
-    const std::string target = params.hostName.empty() ? database : params.hostName + ":" + database;
+    const std::string target = DatabaseAddress{params.hostName, {}}.nameOnServer(database);
     detail::Status st;
     isc_db_handle db = 0;
     isc_attach_database(&st, 0, target.c_str(), &db, pb.size(), pb.data());
@@ -188,12 +196,44 @@ void dropHalfMade(const ServiceParams &params, const std::string &database)
 
 } // namespace
 
-void ServiceManager::run(const std::string &request, const Lines &lines, BackupToolOutput *output)
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What a service's run and the caller waiting for it share. The run talks
+// to the services manager in a thread of its own, so that a server that
+// stops answering cannot hold the caller: the caller gives up after a
+// silence, and the thread stays until the server answers again.
+struct ServiceRun
 {
-    Attachment a(d->params);
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<std::string> texts; // answers not yet handed to the caller
+    Clock::time_point lastLine = Clock::now();
+    bool ended = false;
+    std::exception_ptr failure;
+    bool givenUp = false;
+    std::optional<BackupToolOutput> output;
+    // A restore's database: a run given up drops it once the server has
+    // ended the run, if the run made it.
+    std::string dropWhenGivenUp;
+};
+
+void serve(const std::shared_ptr<ServiceRun> &r, const ServiceParams &params, const std::string &request)
+{
+    Attachment a(params);
     detail::Status st;
     isc_service_start(&st, &a.svc, nullptr, static_cast<unsigned short>(request.size()), request.data());
     st.throwIfFailed();
+    // Each query ends at the manager's own timeout on a server that lives
+    // but has nothing to say; the caller's wait covers one that says
+    // nothing at all.
+    std::string send(1, static_cast<char>(isc_info_svc_timeout));
+    send += static_cast<char>(4);
+    send += static_cast<char>(0);
+    const auto seconds = static_cast<uint32_t>(std::clamp(params.silenceSeconds, 1, 0xFFFF));
+    for (int k = 0; k < 4; ++k)
+        send += static_cast<char>((seconds >> (8 * k)) & 0xFF);
     // Read the output line by line until the service has ended; its failure
     // comes back in the status of the last query.
     const char item = isc_info_svc_line;
@@ -201,7 +241,8 @@ void ServiceManager::run(const std::string &request, const Lines &lines, BackupT
     for (;;) {
         detail::Status q;
         std::memset(buf, 0, sizeof buf);
-        isc_service_query(&q, &a.svc, nullptr, 0, nullptr, 1, &item, sizeof buf, buf);
+        isc_service_query(&q, &a.svc, nullptr, static_cast<unsigned short>(send.size()), send.data(), 1, &item,
+                          sizeof buf, buf);
         q.throwIfFailed();
         const char *p = buf;
         if (*p != isc_info_svc_line)
@@ -212,17 +253,78 @@ void ServiceManager::run(const std::string &request, const Lines &lines, BackupT
         if (len > sizeof buf - 3)
             throw DbError::usage("a line of the services manager longer than its answer");
         if (len == 0) {
-            if (p[0] == isc_info_data_not_ready || p[0] == isc_info_truncated)
+            if (p[0] == isc_info_data_not_ready || p[0] == isc_info_truncated || p[0] == isc_info_svc_timeout)
                 continue;
             break;
         }
+        const std::lock_guard lock(r->m);
         const std::string text(p, len);
-        if (lines)
-            lines(text);
         // One answer may hold several lines (a question for the next volume does).
-        if (output)
-            output->read(text);
+        if (r->output)
+            r->output->read(text);
+        r->lastLine = Clock::now();
+        if (!r->givenUp) {
+            r->texts.push_back(text);
+            r->cv.notify_all();
+        }
     }
+}
+
+} // namespace
+
+void ServiceManager::run(const std::string &request, const Lines &lines, BackupToolOutput *output,
+                         const std::string &made)
+{
+    auto r = std::make_shared<ServiceRun>();
+    if (output)
+        r->output = *output;
+    r->dropWhenGivenUp = made;
+    const ServiceParams params = d->params;
+    std::thread([r, params, request] {
+        std::exception_ptr failure;
+        try {
+            serve(r, params, request);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        std::unique_lock lock(r->m);
+        r->ended = true;
+        r->failure = failure;
+        if (r->givenUp) {
+            const bool drop = r->output && r->output->createdDatabase() && !r->dropWhenGivenUp.empty();
+            lock.unlock();
+            if (drop)
+                dropHalfMade(params, r->dropWhenGivenUp);
+            return;
+        }
+        r->cv.notify_all();
+    }).detach();
+
+    const auto bound = std::chrono::seconds(std::max(1, params.silenceSeconds));
+    std::unique_lock lock(r->m);
+    for (;;) {
+        while (!r->texts.empty()) {
+            const std::string text = std::move(r->texts.front());
+            r->texts.pop_front();
+            if (lines) {
+                lock.unlock();
+                lines(text);
+                lock.lock();
+            }
+        }
+        if (r->ended)
+            break;
+        if (r->cv.wait_until(lock, r->lastLine + bound) == std::cv_status::timeout && !r->ended
+            && r->texts.empty() && Clock::now() >= r->lastLine + bound) {
+            r->givenUp = true;
+            throw DbError::noAnswer("the services manager gave no line for " + std::to_string(bound.count())
+                                    + " s; the wait was given up");
+        }
+    }
+    if (output)
+        *output = *r->output;
+    if (r->failure)
+        std::rethrow_exception(r->failure);
     if (output)
         output->check();
 }
@@ -260,7 +362,13 @@ void ServiceManager::restoreInto(const std::string &backupFile, const std::strin
     // leave it alone.
     BackupToolOutput output(BackupToolOutput::Run::Restore);
     try {
-        run(r, lines, &output);
+        run(r, lines, &output, database);
+    } catch (const DbError &e) {
+        // A server that gave no answer cannot drop anything now: the run
+        // given up drops it once the server ends it.
+        if (e.category() != ErrorCategory::NoAnswer && output.createdDatabase())
+            dropHalfMade(d->params, database);
+        throw;
     } catch (...) {
         if (output.createdDatabase())
             dropHalfMade(d->params, database);

@@ -81,6 +81,47 @@ TEST(DbConnectionTest, AttachStringPutsTheHostInFront)
     EXPECT_EQ(p.attachString(), "localhost:/odd/dir:name/x.fdb");
 }
 
+// Every form the login window takes, read once for the connections and the
+// services alike: the server the services manager is reached on, the path
+// it is handed, and the name the connection attaches to.
+TEST(DbConnectionTest, DatabaseAddressSplitsEveryFormTheLoginTakes)
+{
+    struct Przypadek
+    {
+        const char *baza;
+        const char *host;     // given apart
+        const char *serwer;
+        const char *sciezka;
+        const char *dolaczenie;
+    };
+    const Przypadek przypadki[] = {
+        {"/data/x.fdb", "", "", "/data/x.fdb", "/data/x.fdb"},
+        {"/data/x.fdb", "localhost", "localhost", "/data/x.fdb", "localhost:/data/x.fdb"},
+        {"localhost:/data/x.fdb", "", "localhost", "/data/x.fdb", "localhost:/data/x.fdb"},
+        {"127.0.0.1/51909:/data/x.fdb", "", "127.0.0.1/51909", "/data/x.fdb", "127.0.0.1/51909:/data/x.fdb"},
+        {"serwer/gds_db:/data/x.fdb", "", "serwer/gds_db", "/data/x.fdb", "serwer/gds_db:/data/x.fdb"},
+        {"serwer/3051:C:\\dane\\x.fdb", "", "serwer/3051", "C:\\dane\\x.fdb", "serwer/3051:C:\\dane\\x.fdb"},
+        {"serwer:/data/x.fdb", "inny", "serwer", "/data/x.fdb", "serwer:/data/x.fdb"},
+        {"inet://serwer:3051//data/x.fdb", "", "inet://serwer:3051", "/data/x.fdb", "inet://serwer:3051//data/x.fdb"},
+        {"C:\\dane\\x.fdb", "", "", "C:\\dane\\x.fdb", "C:\\dane\\x.fdb"},
+        {"/odd:name/x.fdb", "", "", "/odd:name/x.fdb", "/odd:name/x.fdb"},
+        {"/odd/dir:name/x.fdb", "", "", "/odd/dir:name/x.fdb", "/odd/dir:name/x.fdb"},
+        {"dir/sub/x:y.fdb", "", "", "dir/sub/x:y.fdb", "dir/sub/x:y.fdb"},
+    };
+    for (const Przypadek &p : przypadki) {
+        const DatabaseAddress a = databaseAddress(p.baza, p.host);
+        EXPECT_EQ(a.server, p.serwer) << p.baza;
+        EXPECT_EQ(a.path, p.sciezka) << p.baza;
+        ConnectParams c;
+        c.database = p.baza;
+        c.hostName = p.host;
+        EXPECT_EQ(c.attachString(), p.dolaczenie) << p.baza;
+    }
+    EXPECT_EQ(databaseAddress("127.0.0.1/51909:/data/x.fdb").nameOnServer("service_mgr"), "127.0.0.1/51909:service_mgr");
+    EXPECT_EQ(databaseAddress("inet://serwer:3051//data/x.fdb").nameOnServer("service_mgr"), "inet://serwer:3051/service_mgr");
+    EXPECT_EQ(databaseAddress("/data/x.fdb").nameOnServer("service_mgr"), "service_mgr");
+}
+
 TEST(DbConnectionTest, UnknownConnectionCharSetIsRefused)
 {
     TempDatabase db;

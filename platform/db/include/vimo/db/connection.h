@@ -14,6 +14,24 @@ namespace vimo::db {
 struct QueryResult;
 namespace detail { struct AttachmentState; }
 
+// Where a database lies, read from its name as the login window takes it:
+// "host:path", "host/port:path" and "host/service:path" name a server, and
+// so does a URL ("inet://host:port/path"); a plain path, "c:\..." (a drive
+// letter) and "/a:b" (a path with a colon in it) do not. Every part of the
+// program that reaches a database (connections, backups, restores, the
+// housekeeping) reads the name here, so that all of them reach one place.
+struct DatabaseAddress
+{
+    std::string server; // "host", "host/port", "inet://host:port"; empty: this process's engine
+    std::string path;   // the database as that server knows it
+
+    // What the client library is given for `name` on this server: a
+    // database's path, or the server's "service_mgr".
+    std::string nameOnServer(std::string_view name) const;
+};
+// `hostName`: the server given apart, for a database that names none.
+DatabaseAddress databaseAddress(std::string_view database, std::string_view hostName = {});
+
 // How to attach. A database without a host ("/data/x.fdb") is opened by
 // the embedded engine inside this process; "host:/data/x.fdb" (or a host
 // name given apart) goes to the Firebird server on that host.

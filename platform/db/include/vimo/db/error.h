@@ -25,6 +25,8 @@ enum class ErrorCategory {
                          // or the backup tool's)
     ReadOnly,            // the file cannot be written: no write permission, a read-only disk or
                          // a database set read-only
+    NoAnswer,            // a server's service gave no answer for the caller's bound (a stopped
+                         // server, a network gone): the wait was given up
 };
 
 // A database failure. text() is the server's full message as the client
@@ -41,6 +43,8 @@ public:
     static DbError usage(std::string text);
     // The refusal of an attachment already found damaged (see Damaged).
     static DbError damaged(std::string text);
+    // A wait given up (see NoAnswer).
+    static DbError noAnswer(std::string text);
 
     const std::string &text() const { return m_text; }
     long sqlCode() const { return m_sqlCode; }

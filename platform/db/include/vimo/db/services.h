@@ -5,7 +5,8 @@
 // them, so a database that this process holds open (the embedded engine
 // holds its files exclusively) can still be copied and looked after; with a
 // host the server's services manager does. Each call waits until the service
-// has finished and throws DbError unless the service reported success; a
+// has finished (or has said nothing for ServiceParams::silenceSeconds) and
+// throws DbError unless the service reported success; a
 // backup or restore also unless the tool's output ends as a finished run
 // does, with no error line before (a backup file cut short is restored in
 // part with the service's success).
@@ -30,6 +31,11 @@ struct ServiceParams
     std::string hostName;          // empty: the embedded engine
     std::string userName = "SYSDBA";
     std::string password;
+    // A backup, restore or other service that gives no line for this long
+    // is given up (DbError of NoAnswer): a server that stopped answering
+    // would hold the caller for ever. The server's own run goes on, and a
+    // restore's database it made is dropped once the server ends it.
+    int silenceSeconds = 300;
 };
 
 enum class ShutdownMode { Multi, Single, Full };
@@ -84,8 +90,10 @@ public:
     void bringOnline(const std::string &database);
 
 private:
-    // `output`: the verdict on the tool's run (none: the service's status alone tells).
-    void run(const std::string &request, const Lines &lines, BackupToolOutput *output = nullptr);
+    // `output`: the verdict on the tool's run (none: the service's status
+    // alone tells); `made`: the database a restore makes.
+    void run(const std::string &request, const Lines &lines, BackupToolOutput *output = nullptr,
+             const std::string &made = {});
     void restoreInto(const std::string &backupFile, const std::string &database, const Lines &lines, uint32_t options);
     struct State;
     std::unique_ptr<State> d;
