@@ -2,7 +2,7 @@
 
 #include "fiskwire_api.h"
 #include "pliki_posto.h"
-#include "wada_xml.h"
+#include <wada_xml.h>
 
 #include <fiskwire.h>
 #include <inifile.h>
@@ -14,6 +14,10 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+
+using vimo::opisWadyXml;
+using vimo::WadaXml;
+using vimo::wadaXml;
 
 namespace posto {
 
@@ -66,7 +70,7 @@ bool wczytajXml(const QString &plik, QDomDocument &doc, QString &blad)
     // The reader expands a DTD's entities and is slow past the markup's
     // bounds: they come first.
     if (const WadaXml w = wadaXml(std::string_view(tresc.constData(), size_t(tresc.size()))); w != WadaXml::Brak) {
-        blad = "Plik " + plik + " nie jest poprawnym dokumentem XML: dokument " + opisWadyXml(w);
+        blad = "Plik " + plik + " nie jest poprawnym dokumentem XML: dokument " + QString::fromStdString(opisWadyXml(w));
         return false;
     }
     QString komunikat;
@@ -184,7 +188,7 @@ OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z)
     };
     const QString &ref = z.ref;
     if (const WadaXml w = wadaXml(std::string_view(upo.constData(), size_t(upo.size()))); w != WadaXml::Brak)
-        return odmowa(QStringLiteral("odpowiedź nie jest dokumentem UPO: dokument ") + opisWadyXml(w));
+        return odmowa(QStringLiteral("odpowiedź nie jest dokumentem UPO: dokument ") + QString::fromStdString(opisWadyXml(w)));
     QDomDocument doc;
     if (upo.trimmed().isEmpty() || !doc.setContent(upo, true))
         return odmowa(QStringLiteral("odpowiedź nie zawiera dokumentu UPO"));

@@ -68,7 +68,7 @@ PolaUpo polaUpo(const QByteArray &upo)
     // The reader expands a DTD's entities, recurses over the elements of a
     // field and is slow past many attributes: the bounds come first.
     if (const WadaXml wada = wadaXml(std::string_view(upo.constData(), size_t(upo.size()))); wada != WadaXml::Brak) {
-        w.blad = QStringLiteral("To nie jest UPO: dokument ") + opisWadyXml(wada);
+        w.blad = QStringLiteral("To nie jest UPO: dokument ") + QString::fromStdString(opisWadyXml(wada));
         return w;
     }
     QXmlStreamReader r(upo);

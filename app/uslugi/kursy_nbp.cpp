@@ -126,7 +126,7 @@ rwaluta_info KursyNbp::get_kurs(const QString &waluta, TDate data, QDate dzis) c
             const QByteArray tresc = t.open(QIODevice::ReadOnly) ? t.readAll() : QByteArray();
             if (const WadaXml wada = wadaXml(std::string_view(tresc.constData(), size_t(tresc.size())));
                 wada != WadaXml::Brak) {
-                w.blad = QStringLiteral("Błąd pliku XML: tabela kursów ") + opisWadyXml(wada);
+                w.blad = QStringLiteral("Błąd pliku XML: tabela kursów ") + QString::fromStdString(opisWadyXml(wada));
                 return w;
             }
         }

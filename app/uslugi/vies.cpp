@@ -118,13 +118,13 @@ TVatEuStatus checkVatEu(const QString &countryCode, const QString &vatNumber, co
     // Outside input: no network, no DTD, no entities; the markup's bounds
     // before the parser, which is slow past them.
     if (const WadaXml w = wadaXml(std::string_view(o.tresc.constData(), size_t(o.tresc.size()))); w != WadaXml::Brak) {
-        s.errorMessage = QStringLiteral("Nieprawidłowa odpowiedź serwisu VIES: odpowiedź ") + opisWadyXml(w);
+        s.errorMessage = QStringLiteral("Nieprawidłowa odpowiedź serwisu VIES: odpowiedź ") + QString::fromStdString(opisWadyXml(w));
         return s;
     }
     Doc doc(xmlReadMemory(o.tresc.constData(), static_cast<int>(o.tresc.size()), "vies.xml", nullptr,
                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (doc && (doc->intSubset || doc->extSubset)) {
-        s.errorMessage = QStringLiteral("Nieprawidłowa odpowiedź serwisu VIES: odpowiedź ") + opisWadyXml(WadaXml::Dtd);
+        s.errorMessage = QStringLiteral("Nieprawidłowa odpowiedź serwisu VIES: odpowiedź ") + QString::fromStdString(opisWadyXml(WadaXml::Dtd));
         return s;
     }
     try {

@@ -24,15 +24,10 @@ inline std::string tekstWezla(xmlNodePtr n)
     return w;
 }
 
-// Deeper than any answer or receipt of the services nests, and more
-// attributes on one element than any of them carries.
-inline constexpr int kGlebokoscOdpowiedzi = 64;
-inline constexpr int kAtrybutyOdpowiedzi = 64;
-
 // Why a text from the network is no answer to read, before a parser sees
 // it: a document type declaration (where entities are declared; SOAP allows
 // none), elements nested deeper or an element with more attributes than the
-// bounds above. The scan is linear; the parsers take quadratic time over
+// bounds of `wada_xml.h`. The scan is linear; the parsers take quadratic time over
 // the attributes of one element, so the bound has to come before them.
 // Empty when none of these holds (the text may still be no XML).
 std::string wadaOdpowiedziXml(std::string_view tekst);

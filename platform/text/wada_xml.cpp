@@ -124,17 +124,17 @@ WadaXml wadaXml(std::string_view tekst)
     return WadaXml::Brak;
 }
 
-QString opisWadyXml(WadaXml w)
+std::string opisWadyXml(WadaXml w)
 {
     switch (w) {
     case WadaXml::Brak:
         break;
     case WadaXml::Dtd:
-        return QStringLiteral("zawiera niedozwoloną deklarację typu dokumentu (DTD)");
+        return "zawiera niedozwoloną deklarację typu dokumentu (DTD)";
     case WadaXml::Glebokosc:
-        return QStringLiteral("ma elementy zagnieżdżone głębiej niż %1 poziomy").arg(kGlebokoscXml);
+        return "ma elementy zagnieżdżone głębiej niż " + std::to_string(kGlebokoscXml) + " poziomy";
     case WadaXml::Atrybuty:
-        return QStringLiteral("ma element z więcej niż %1 atrybutami").arg(kAtrybutyXml);
+        return "ma element z więcej niż " + std::to_string(kAtrybutyXml) + " atrybutami";
     }
     return {};
 }

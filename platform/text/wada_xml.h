@@ -5,11 +5,10 @@
 // declaration and take quadratic time over the attributes of one element,
 // and a tree of unbounded depth costs a reader's stack.
 
-#include <QString>
-
+#include <string>
 #include <string_view>
 
-namespace posto {
+namespace vimo {
 
 // Deeper than any answer or receipt nests, more attributes on one element
 // than any of them carries.
@@ -22,8 +21,8 @@ enum class WadaXml { Brak, Dtd, Glebokosc, Atrybuty };
 // `Brak` also for a text that is no XML: the parser refuses that.
 WadaXml wadaXml(std::string_view tekst);
 
-// The reason in Polish, to follow the name of what was read ("UPO …",
-// "Odpowiedź serwisu …"); empty for `Brak`.
-QString opisWadyXml(WadaXml w);
+// The reason in Polish (UTF-8), to follow the name of what was read
+// ("To nie jest UPO: dokument …", "odpowiedź …"); empty for `Brak`.
+std::string opisWadyXml(WadaXml w);
 
-} // namespace posto
+} // namespace vimo
