@@ -6,6 +6,7 @@
 #include "vimo_qtest.h"
 #include "klawisze_testowe.h"
 #include "modalne.h"
+#include "bazy_testowe.h"
 #include "okno_glowne_testowe.h"
 #include "tekst_widoczny.h"
 
@@ -178,16 +179,59 @@ private slots:
         QVERIFY(t.przygotuj());
         wlacz_program(*t.okno, *t.dm);
         QVERIFY(t.pokaz());
-        const int id = t.nowaFirma(QStringLiteral("Firma na serwerze"));
-        QVERIFY(id > 0);
-        const QString plikFirmy = m_folder + QStringLiteral("/bazy/FIRMA_%1.FDB").arg(id);
-        std::filesystem::copy_file(
-            Tdm::sciezka_bazy_firmy(QString::fromStdString(t.conn->params().database), id).toStdString(),
-            plikFirmy.toStdString());
-        // The firms lie beside the main database, which is the server's.
+        // The main database and the firm's both on the server, as the
+        // stations of an office have them: the kill takes both connections.
+        {
+            const db::testing::TempDatabase wzor(testing::opcjeBazyGlownej());
+            std::error_code blad;
+            std::filesystem::copy_file(wzor.path(), (m_folder + QStringLiteral("/bazy/vimo_qx.fdb")).toStdString(), blad);
+            QVERIFY2(!blad, blad.message().c_str());
+        }
+        db::ConnectParams pm;
+        pm.database = naSerwerze(QStringLiteral("vimo_qx.fdb")).toStdString();
+        pm.password = m_haslo.toStdString();
+        db::Connection glowna(pm);
+        try {
+            glowna.open();
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        t.dm->FBCONNm = &glowna;
+        // However the test ends, the data module is left on a connection that lives.
+        struct PowrotGlownej
+        {
+            testing::OknoGlowneTestowe &t;
+            db::Connection &glowna;
+            ~PowrotGlownej()
+            {
+                t.dm->ustawOkna(&t.okna);
+                t.dm->zamknij_firme();
+                t.dm->FBCONNm = t.conn.get();
+                try {
+                    glowna.close();
+                } catch (const db::DbError &) {
+                    // its server is gone
+                }
+                t.sprzataj();
+            }
+        } powrot{t, glowna};
         dane_bazy.baza = naSerwerze(QStringLiteral("vimo_qx.fdb"));
         dane_bazy.user = QStringLiteral("SYSDBA");
         dane_bazy.password = m_haslo;
+        const refekt nowa =
+            Tdm::dodaj_firme(glowna, QStringLiteral("Firma na serwerze"), QStringLiteral("1234563218"), 1, QStringLiteral("ADM"));
+        QVERIFY2(nowa.ok, qPrintable(nowa.text));
+        const int id = nowa.id;
+        const QString plikFirmy = m_folder + QStringLiteral("/bazy/FIRMA_%1.FDB").arg(id);
+        {
+            const db::testing::TempDatabase wzor(testing::opcjeBazyFirmy());
+            std::error_code blad;
+            // In place of the empty file the new firm got: the opening's
+            // structure check then finds the tables and only seeds them.
+            std::filesystem::copy_file(wzor.filePath("test.fdb"), plikFirmy.toStdString(),
+                                       std::filesystem::copy_options::overwrite_existing, blad);
+            QVERIFY2(!blad, (wzor.filePath("test.fdb") + ": " + blad.message()).c_str());
+        }
         t.dm->firma.id = id;
         const refekt r = t.dm->podlacz_baze_firmy(nullptr);
         QVERIFY2(r.ok, qPrintable(r.text));
@@ -237,9 +281,6 @@ private slots:
         testing::klawiszWOknie(&o, o.Button_QX, Qt::Key_F5);
         QTRY_VERIFY2_WITH_TIMEOUT(widziane.size() == 2, "the next key said nothing within 30 s", 30000);
         QCOMPARE(widziane.at(1), QStringLiteral("UWAGA/Brak aktywnej firmy/Użyj przycisku <Firma>"));
-        odbiorca.stop();
-        t.dm->ustawOkna(&t.okna);
-        t.sprzataj();
     }
 };
 
