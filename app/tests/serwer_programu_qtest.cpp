@@ -7,6 +7,7 @@
 #include "klawisze_testowe.h"
 #include "modalne.h"
 #include "bazy_testowe.h"
+#include "czytnik_komunikatow.h"
 #include "okno_glowne_testowe.h"
 #include "tekst_widoczny.h"
 
@@ -14,7 +15,6 @@
 
 #include <logowanie_bazy.h>
 #include <tdm.h>
-#include <tform_info.h>
 #include <tform_log_do_bazy.h>
 #include <tform_main.h>
 #include <tform_okna.h>
@@ -30,7 +30,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <csignal>
 #include <filesystem>
@@ -240,21 +239,8 @@ private slots:
 
         rama::OknaQt oknaProgramu;
         t.dm->ustawOkna(&oknaProgramu);
-        QStringList widziane;
-        QString niewidoczny;
-        QTimer odbiorca;
-        odbiorca.setInterval(5);
-        connect(&odbiorca, &QTimer::timeout, this, [&] {
-            auto *i = qobject_cast<dialogi::TForm_info *>(QApplication::activeModalWidget());
-            if (!i || !i->isVisible())
-                return;
-            widziane << i->Panel1->text() + u'/' + i->Label_info1->text() + u'/' + i->Label_info2->text();
-            for (const QLabel *l : {i->Label_info1, i->Label_info2})
-                if (const QString n = testing::tekstNiewidoczny(l); !n.isEmpty())
-                    niewidoczny = n;
-            i->zamknij(0);
-        });
-        odbiorca.start();
+        testing::CzytnikKomunikatow czytnik;
+        const QStringList &widziane = czytnik.widziane;
 
         const qint64 pid = pierwszaLinia(m_folder + QStringLiteral("/pid")).toLongLong();
         QVERIFY(pid > 0);
@@ -273,7 +259,7 @@ private slots:
                                             "serwera bazy danych, wybierz firmę przyciskiem <Firma> i sprawdź, czy "
                                             "ostatnia zmiana została zapisana.")
                                  .arg(id)});
-        QVERIFY2(niewidoczny.isEmpty(), qPrintable(niewidoczny));
+        QVERIFY2(czytnik.niewidoczny.isEmpty(), qPrintable(czytnik.niewidoczny));
         QCOMPARE(t.dm->FBCONNf, nullptr);
         QVERIFY(!t.dm->uszkodzenie_czeka());
         QCOMPARE(t.dm->uszkodzona_od(id), QString());

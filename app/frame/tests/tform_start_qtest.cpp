@@ -7,7 +7,6 @@
 #include "watek.h"
 
 #include <tform_conowego.h>
-#include <tform_info.h>
 #include <tform_okna.h>
 
 #include <vimo/db/db.h>
@@ -16,7 +15,7 @@
 #include "modalne.h"
 #include "pki_uslug.h"
 #include "standin_uslug.h"
-#include "tekst_widoczny.h"
+#include "czytnik_komunikatow.h"
 #include "zrzuty_testowe.h"
 
 #include <QEnterEvent>
@@ -63,6 +62,25 @@ QPushButton *przyciskOTekscie(QWidget *w, const QString &tekst)
         if (b->text() == tekst)
             return b;
     return nullptr;
+}
+
+// The operator login of a start over a data folder with no firm: ADM with
+// `haslo`, the first start setting the password Nowe1; each start ends
+// with the getting-started text.
+void zalogujPrzyStarcie(const QString &haslo, bool pierwszy)
+{
+    naModalnym<rama::TForm_logowanie>([=](rama::TForm_logowanie *f) {
+        if (pierwszy)
+            naModalnym<dialogi::VDialog>([](dialogi::VDialog *n) {
+                n->findChild<QLineEdit *>(QStringLiteral("Edit_nowe1"))->setText(QStringLiteral("Nowe1"));
+                n->findChild<QLineEdit *>(QStringLiteral("Edit_nowe2"))->setText(QStringLiteral("Nowe1"));
+                przyciskOTekscie(n, QStringLiteral("OK [Enter]"))->click();
+            });
+        naModalnym<dialogi::TForm_conowego>([](dialogi::TForm_conowego *t) { t->Button_zamknijClick(); }, 30000);
+        f->Edit_login->setText(QStringLiteral("adm"));
+        f->Edit_haslo->setText(haslo);
+        f->Button_zaloguj->click();
+    }, 30000);
 }
 
 } // namespace
@@ -173,24 +191,8 @@ private slots:
         d.ustawOkna(&okna);
         rama::TMain_form::Opcje o;
         o.okresSercaMs = 50;
-        auto zaloguj = [](bool pierwszy) {
-            naModalnym<rama::TForm_logowanie>([=](rama::TForm_logowanie *f) {
-                if (pierwszy)
-                    naModalnym<dialogi::VDialog>([](dialogi::VDialog *n) {
-                        n->findChild<QLineEdit *>(QStringLiteral("Edit_nowe1"))->setText(QStringLiteral("Nowe1"));
-                        n->findChild<QLineEdit *>(QStringLiteral("Edit_nowe2"))->setText(QStringLiteral("Nowe1"));
-                        przyciskOTekscie(n, QStringLiteral("OK [Enter]"))->click();
-                    });
-                // No firm yet: each start that goes through ends with the getting-started text.
-                naModalnym<dialogi::TForm_conowego>([](dialogi::TForm_conowego *t) { t->Button_zamknijClick(); },
-                                                    30000);
-                f->Edit_login->setText(QStringLiteral("adm"));
-                f->Edit_haslo->setText(pierwszy ? QString() : QStringLiteral("Nowe1"));
-                f->Button_zaloguj->click();
-            }, 30000);
-        };
         {
-            zaloguj(true);
+            zalogujPrzyStarcie(QString(), true);
             rama::TMain_form okno(o);
             okno.show();
             QTRY_VERIFY2_WITH_TIMEOUT(okno.gotowe(), "the first start did not end within 30 s", 30000);
@@ -231,21 +233,8 @@ private slots:
         rama::OknaQt oknaProgramu;
         d.ustawOkna(&oknaProgramu);
         for (const char *ktory : {"the next start", "the start after it"}) {
-            QStringList widziane;
-            QString niewidoczny;
-            QTimer odbiorca;
-            odbiorca.setInterval(5);
-            connect(&odbiorca, &QTimer::timeout, this, [&] {
-                auto *i = qobject_cast<dialogi::TForm_info *>(QApplication::activeModalWidget());
-                if (!i || !i->isVisible())
-                    return;
-                widziane << i->Panel1->text() + u'/' + i->Label_info1->text() + u'/' + i->Label_info2->text();
-                for (const QLabel *l : {i->Label_info1, i->Label_info2})
-                    if (const QString n = testing::tekstNiewidoczny(l); !n.isEmpty())
-                        niewidoczny = n;
-                i->zamknij(0);
-            });
-            odbiorca.start();
+            testing::CzytnikKomunikatow czytnik;
+            const QStringList &widziane = czytnik.widziane;
             rama::TMain_form okno(o);
             QVERIFY2(okno.zalogowano(), ktory);
             okno.show();
@@ -253,7 +242,7 @@ private slots:
                                       qPrintable(QStringLiteral("%1 did not end within 30 s").arg(QLatin1String(ktory))),
                                       30000);
             QCOMPARE(widziane, QStringList{oczekiwany});
-            QVERIFY2(niewidoczny.isEmpty(), qPrintable(niewidoczny));
+            QVERIFY2(czytnik.niewidoczny.isEmpty(), qPrintable(czytnik.niewidoczny));
             QVERIFY(!okno.gotowe());
             QVERIFY(!d.watek_2);
             const std::set<qsizetype> zmienione = rozneStrony(uszkodzony, bajty(plik), strona);
@@ -274,7 +263,7 @@ private slots:
             QCOMPARE(f.write(dobry), dobry.size());
         }
         okna.komunikaty.clear();
-        zaloguj(false);
+        zalogujPrzyStarcie(QStringLiteral("Nowe1"), false);
         rama::TMain_form okno(o);
         okno.show();
         QTRY_VERIFY2_WITH_TIMEOUT(okno.gotowe(), "the start on the good file did not end within 30 s", 30000);
@@ -299,25 +288,11 @@ private slots:
         Tdm d;
         OknaTestowe okna;
         d.ustawOkna(&okna);
-        auto zaloguj = [](const QString &haslo, bool pierwszy) {
-            naModalnym<rama::TForm_logowanie>([=](rama::TForm_logowanie *f) {
-                if (pierwszy)
-                    naModalnym<dialogi::VDialog>([](dialogi::VDialog *n) {
-                        n->findChild<QLineEdit *>(QStringLiteral("Edit_nowe1"))->setText(QStringLiteral("Nowe1"));
-                        n->findChild<QLineEdit *>(QStringLiteral("Edit_nowe2"))->setText(QStringLiteral("Nowe1"));
-                        przyciskOTekscie(n, QStringLiteral("OK [Enter]"))->click();
-                    });
-                naModalnym<dialogi::TForm_conowego>([](dialogi::TForm_conowego *t) { t->Button_zamknijClick(); }, 30000);
-                f->Edit_login->setText(QStringLiteral("adm"));
-                f->Edit_haslo->setText(haslo);
-                f->Button_zaloguj->click();
-            }, 30000);
-        };
         rama::TMain_form::Opcje o;
         o.okresSercaMs = 10;
         {
             // the first start makes the database the setting goes into
-            zaloguj(QString(), true);
+            zalogujPrzyStarcie(QString(), true);
             rama::TMain_form okno(o);
             okno.show();
             QTRY_VERIFY_WITH_TIMEOUT(okno.gotowe(), 15000);
@@ -332,7 +307,7 @@ private slots:
         }
         QVERIFY(folder.dziennik().isEmpty());
 
-        zaloguj(QStringLiteral("Nowe1"), false);
+        zalogujPrzyStarcie(QStringLiteral("Nowe1"), false);
         rama::TMain_form okno(o);
         okno.show();
         QTRY_VERIFY_WITH_TIMEOUT(okno.gotowe(), 15000);
