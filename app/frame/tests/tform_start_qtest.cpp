@@ -64,6 +64,19 @@ QPushButton *przyciskOTekscie(QWidget *w, const QString &tekst)
     return nullptr;
 }
 
+// A data folder of its own for whole starts of the program, version 1.2.3.
+struct DomStartu
+{
+    QTemporaryDir dom;
+    DomStartu()
+    {
+        db::testing::prepareEmbeddedEngine();
+        qputenv("VIMO_HOME", dom.path().toUtf8());
+        qputenv("VIMO_PROTECT_KEY", dom.filePath(QStringLiteral("k.key")).toUtf8());
+        QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
+    }
+};
+
 // The operator login of a start over a data folder with no firm: ADM with
 // `haslo`, the first start setting the password Nowe1; each start ends
 // with the getting-started text.
@@ -94,11 +107,7 @@ private slots:
     // database, builds its structure, makes ADM set a password and opens.
     void firstRunOnEmptyDataFolder()
     {
-        db::testing::prepareEmbeddedEngine();
-        QTemporaryDir dom;
-        qputenv("VIMO_HOME", dom.path().toUtf8());
-        qputenv("VIMO_PROTECT_KEY", dom.filePath(QStringLiteral("k.key")).toUtf8());
-        QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
+        const DomStartu dom;
         Tdm d;
         OknaTestowe okna;
         d.ustawOkna(&okna);
@@ -181,11 +190,7 @@ private slots:
     // program starts as always.
     void aDamagedMainDatabaseIsToldAndNothingIsWritten()
     {
-        db::testing::prepareEmbeddedEngine();
-        QTemporaryDir dom;
-        qputenv("VIMO_HOME", dom.path().toUtf8());
-        qputenv("VIMO_PROTECT_KEY", dom.filePath(QStringLiteral("k.key")).toUtf8());
-        QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
+        const DomStartu dom;
         Tdm d;
         OknaTestowe okna;
         d.ustawOkna(&okna);
@@ -277,11 +282,7 @@ private slots:
     // without the user asking. One successful look is the last of the run.
     void heartbeatFindsANewerVersionByItself()
     {
-        db::testing::prepareEmbeddedEngine();
-        QTemporaryDir dom;
-        qputenv("VIMO_HOME", dom.path().toUtf8());
-        qputenv("VIMO_PROTECT_KEY", dom.filePath(QStringLiteral("k.key")).toUtf8());
-        QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
+        const DomStartu dom;
         uslugitest::Standin folder{QJsonObject{
             {QStringLiteral("GET /vimo/vimoqxvz_ver.txt"),
              QJsonObject{{QStringLiteral("status"), 200}, {QStringLiteral("text"), QStringLiteral("1.03.000\r\n")}}}}};
