@@ -60,9 +60,25 @@ QString tekstBleduBazy(const db::DbError &e)
                                               "działanie serwera bazy danych, uruchom program ponownie i sprawdź, czy "
                                               "ostatnia zmiana została zapisana."),
                                e);
-    default:
-        return QString::fromStdString(e.text());
+    case db::ErrorCategory::LoginRefused:
+        return zTekstemSerwera(QStringLiteral("Serwer bazy danych nie przyjął użytkownika albo hasła. Wpisz "
+                                              "użytkownika i hasło, które nadał administrator serwera bazy danych."),
+                               e);
+    case db::ErrorCategory::Connection:
+        return zTekstemSerwera(QStringLiteral("Nie można połączyć się z bazą danych. Sprawdź adres serwera i ścieżkę "
+                                              "bazy danych, sieć oraz działanie serwera bazy danych."),
+                               e);
+    case db::ErrorCategory::ConstraintViolation:
+        return zTekstemSerwera(QStringLiteral("Zapis narusza reguły bazy danych (powtórzony klucz albo brak "
+                                              "powiązanych danych) – nic nie zostało zapisane."),
+                               e);
+    case db::ErrorCategory::Other:
+        return zTekstemSerwera(QStringLiteral("Serwer bazy danych zgłosił błąd."), e);
+    case db::ErrorCategory::Usage:
+        break;
     }
+    // A mistake of the program's own, in its own words for whoever mends it.
+    return QString::fromStdString(e.text());
 }
 
 QString tekstBledu(const std::exception &e)

@@ -60,6 +60,7 @@ ParametryStartu czytajParametry(const QStringList &argumenty)
 
 StartProgramu::StartProgramu(Tdm &dm)
     : m_dm(dm)
+    , m_uszkodzeniaPrzed(dm.uszkodzenia_glownej())
 {
 }
 
@@ -68,9 +69,32 @@ bool StartProgramu::tak(const QString &v) const
     return v == QStringLiteral("T") || v == QStringLiteral("t");
 }
 
+bool StartProgramu::bazaGlownaUszkodzona()
+{
+    if (m_dm.uszkodzenia_glownej() == m_uszkodzeniaPrzed)
+        return false;
+    if (!m_uszkodzonaPowiedziana) {
+        m_uszkodzonaPowiedziana = true;
+        m_dm.czekaj(false);
+        m_dm.pokaz_info_log(nullptr, QStringLiteral("BŁĄD"),
+                            QStringLiteral("Baza danych programu ") + dane_bazy.baza.trimmed()
+                                + QStringLiteral(" jest uszkodzona. Program zostanie zamknięty, aby nic więcej nie "
+                                                 "zostało w niej zapisane."),
+                            QStringLiteral("Odtwórz ją z kopii bezpieczeństwa (plik vimo_QX_main_backup_<dzień>.fbk "
+                                           "w folderze kopii) w miejsce tego pliku albo zleć jej sprawdzenie i "
+                                           "naprawę, a potem uruchom program ponownie."),
+                            clRed, clBlack, QStringLiteral("baza_uszkodzona"));
+    }
+    return true;
+}
+
 StartProgramu::Wynik StartProgramu::wersjaIStruktura(const QString &wersjaBazy, const QString &wersja, bool nowy)
 {
     m_dm.nowypr_manu = nowy;
+    // The stored version is read before this: a damaged page read as no
+    // version would send a damaged file through the structure pass.
+    if (bazaGlownaUszkodzona())
+        return Wynik::Stop;
     bool starsza = false;
     const auto D = Tdm::wylicz_ver(wersjaBazy.trimmed());
     const auto P = Tdm::wylicz_ver(wersja.trimmed());
@@ -141,15 +165,19 @@ StartProgramu::Wynik StartProgramu::przebiegStruktury(const QString &linia1, con
                 blad |= TForm_bazy_ok(t).sprawdz_index(def->nazwa, def->indeksy) < 0;
         }
         if (blad) {
+            t.rollback();
+            if (bazaGlownaUszkodzona())
+                return Wynik::Stop;
             m_dm.pokaz_info_log(nullptr, QStringLiteral("BŁĄD"), QStringLiteral("Aktualizacja bazy zakończona błędem."),
                                 QStringLiteral("Kontynuacja niemożliwa."), clRed, clBlack,
                                 QStringLiteral("Main/Start#1"));
-            t.rollback();
             return Wynik::Stop;
         }
         t.commit();
         FBCONN4upg.close();
     } catch (const std::exception &e) {
+        if (bazaGlownaUszkodzona())
+            return Wynik::Stop;
         const auto *dbe = dynamic_cast<const db::DbError *>(&e);
         const QString tekst = dbe ? tekstBleduBazy(*dbe) : tekstBledu(e);
         m_dm.pokaz_info_log(nullptr, QStringLiteral("BŁĄD"),
@@ -186,6 +214,8 @@ StartProgramu::Wynik StartProgramu::przebiegStruktury(const QString &linia1, con
                       db::Params{{"x_w", w}, {"x_id", id.toInt64()}});
         t.commit();
     } catch (const std::exception &e) {
+        if (bazaGlownaUszkodzona())
+            return Wynik::Stop;
         const auto *dbe = dynamic_cast<const db::DbError *>(&e);
         const QString tekst = dbe ? tekstBleduBazy(*dbe) : tekstBledu(e);
         m_dm.pokaz_info(nullptr, QStringLiteral("Komunikat"), QStringLiteral("Struktura bazy została zmieniona."),
@@ -210,9 +240,11 @@ StartProgramu::Wynik StartProgramu::zarejestrujStacje(int nrNet, const QString &
                                                       std::unique_ptr<SprawdzanieAktualizacji> aktualizacje,
                                                       int okresSercaMs)
 {
-    if (!m_dm.FBCONNm)
+    if (!m_dm.FBCONNm || bazaGlownaUszkodzona())
         return Wynik::Stop;
     const refekt r = m_dm.get_netname(*m_dm.FBCONNm, nrNet, nazwaKomputera);
+    if (bazaGlownaUszkodzona())
+        return Wynik::Stop;
     if (!r.ok || r.id < 1) {
         // Every refusal of the registration is one fatal stop.
         m_dm.czekaj(false);

@@ -45,6 +45,14 @@ public:
     // True when the pass ran (tests).
     bool przebiegWykonany() const { return m_przebieg; }
 
+    // Whether a read of the main database met a damaged page since this
+    // start began.
+    // Then the start writes nothing more and ends (the caller stops): a
+    // value it read may be that page taken for a missing one. The first
+    // call that finds it tells the bookkeeper which file it is and the way
+    // back; each step of the start asks before it writes.
+    bool bazaGlownaUszkodzona();
+
     // No firm yet (a failing query counts as firms existing).
     bool brakFirm();
 
@@ -79,6 +87,9 @@ private:
 
     Tdm &m_dm;
     bool m_przebieg = false;
+    // The main database's damages met before this start began.
+    int m_uszkodzeniaPrzed;
+    bool m_uszkodzonaPowiedziana = false;
 };
 
 } // namespace vimo

@@ -124,15 +124,16 @@ namespace {
 
 std::atomic<Tdm *> g_instance{nullptr};
 
-// On whichever thread met the damage, inside the database layer: nothing
-// may touch that connection here, so the GUI thread is handed the rest.
+// On whichever thread met the damage or the lost connection, inside the
+// database layer: nothing may touch that connection here, so the GUI thread
+// is handed the rest.
 void zglosUszkodzenie(const std::string &baza, const db::DbError &e)
 {
     const QString nazwa = QString::fromStdString(baza);
     Tdm::error_log(QStringLiteral("baza_uszkodzona"), nazwa + QStringLiteral(": ") + QString::fromStdString(e.text()));
     Tdm *dm = g_instance.load();
     QCoreApplication *app = QCoreApplication::instance();
-    if (!app || !dm || !dm->zgloszenie_uszkodzenia(baza))
+    if (!app || !dm || !dm->zgloszenie_uszkodzenia(baza, e.isDamaged()))
         return;
     QMetaObject::invokeMethod(
         app,

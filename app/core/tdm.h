@@ -654,10 +654,20 @@ public:
     // connection under it. Until then the messages of the failed call are
     // only logged (zgloszenie_uszkodzenia): the bookkeeper reads this one.
     void obsluz_uszkodzona_baze(const QString &baza);
-    // Called by the damage observer on the thread that met the damage, before
-    // the failure is thrown: whether `baza` is the open firm's file, and if
-    // so the firm is marked as damaged from here on.
-    bool zgloszenie_uszkodzenia(const std::string &baza);
+    // A lost connection to the open firm's server is handled the same way:
+    // the firm is closed once the call has returned and the bookkeeper is
+    // told once, but it is not marked as damaged.
+    //
+    // Called by the damage observer on the thread that met the damage
+    // (`uszkodzona`) or the lost connection, before the failure is thrown:
+    // whether `baza` is the open firm's file, and if so the firm is marked
+    // as lost from here on. A damage of the main database's file is counted
+    // for the start (uszkodzenia_glownej).
+    bool zgloszenie_uszkodzenia(const std::string &baza, bool uszkodzona);
+    // How many times a read of the main database has met a damaged page:
+    // a start that sees it grow may have taken that page for a missing
+    // value, so it writes nothing more and ends.
+    int uszkodzenia_glownej() const { return m_uszkodzeniaGlownej.load(); }
     // Whether the open firm was found damaged and is still to be closed.
     bool uszkodzenie_czeka() const { return m_uszkodzenieCzeka.load(); }
     // The event loop level at which the program waits for the bookkeeper
@@ -682,6 +692,10 @@ private:
     std::mutex m_mBazyFirmy;
     std::string m_bazaFirmy;
     std::atomic<bool> m_uszkodzenieCzeka{false};
+    // Why the open firm waits to be closed: its file damaged, or else its
+    // server's connection lost.
+    std::atomic<bool> m_utrataPrzezUszkodzenie{true};
+    std::atomic<int> m_uszkodzeniaGlownej{0};
 };
 
 // The program's one data module, as the screens reach it.

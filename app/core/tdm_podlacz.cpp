@@ -298,12 +298,19 @@ void Tdm::zamknij_baze_firmy()
         m_widokFirmy->pokaz_notatke(false, std::nullopt);
 }
 
-bool Tdm::zgloszenie_uszkodzenia(const std::string &baza)
+bool Tdm::zgloszenie_uszkodzenia(const std::string &baza, bool uszkodzona)
 {
+    // The main connection is set once at the start and its parameters
+    // stay as they were opened.
+    if (uszkodzona && FBCONNm && FBCONNm->params().attachString() == baza)
+        ++m_uszkodzeniaGlownej;
     const std::lock_guard<std::mutex> l(m_mBazyFirmy);
     if (m_bazaFirmy.empty() || m_bazaFirmy != baza)
         return false;
-    m_uszkodzenieCzeka = true;
+    // The first word of the call decides: a damage found before the
+    // connection went stays a damage.
+    if (!m_uszkodzenieCzeka.exchange(true))
+        m_utrataPrzezUszkodzenie = uszkodzona;
     return true;
 }
 
@@ -350,10 +357,23 @@ void Tdm::obsluz_uszkodzona_baze(const QString &baza)
         m_oknoGlowne->zamknijEkrany();
     zamknij_baze_firmy();
     zapisz_firme(firma.dane_listy.nazwa);
-    zapamietaj_uszkodzona(id);
+    const bool uszkodzona = m_utrataPrzezUszkodzenie;
+    // A firm whose server went is whole: the next start opens it as always.
+    if (uszkodzona)
+        zapamietaj_uszkodzona(id);
     m_uszkodzenieCzeka = false;
+    const QString firmaTekst = QStringLiteral("firmy [") + QString::number(id) + QStringLiteral("] ") + nazwa;
+    if (!uszkodzona) {
+        pokaz_info_log(nullptr, QStringLiteral("BŁĄD"),
+                       QStringLiteral("Połączenie z serwerem bazy danych ") + firmaTekst
+                           + QStringLiteral(" zostało przerwane. Firma została zamknięta."),
+                       QStringLiteral("Sprawdź sieć i działanie serwera bazy danych, wybierz firmę przyciskiem "
+                                      "<Firma> i sprawdź, czy ostatnia zmiana została zapisana."),
+                       clRed, clBlack, QStringLiteral("polaczenie_przerwane"));
+        return;
+    }
     pokaz_info_log(nullptr, QStringLiteral("BŁĄD"),
-                   QStringLiteral("Baza danych firmy [") + QString::number(id) + QStringLiteral("] ") + nazwa
+                   QStringLiteral("Baza danych ") + firmaTekst
                        + QStringLiteral(" jest uszkodzona. Firma została zamknięta, aby nic więcej nie zostało w niej zapisane."),
                    kRadaUszkodzenia, clRed, clBlack, QStringLiteral("baza_uszkodzona"));
 }

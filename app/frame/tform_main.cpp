@@ -591,6 +591,11 @@ void TMain_form::Timer_startowyTimer()
     }
     d.czekaj(true);
     m_brakFirm = m_start->brakFirm();
+    // Each step below reads the main database before it writes.
+    if (m_start->bazaGlownaUszkodzona()) {
+        zakoncz(1);
+        return;
+    }
     // The heartbeat looks at the update folder now and then by itself, with
     // the settings as they are at the start.
     auto aktualizacje =
@@ -603,6 +608,10 @@ void TMain_form::Timer_startowyTimer()
         return;
     }
     m_start->wczytajUstawienia();
+    if (m_start->bazaGlownaUszkodzona()) {
+        zakoncz(1);
+        return;
+    }
     pokazWersje();
     if (!zaloguj_i_wybierz_firme())
         return;
@@ -627,6 +636,12 @@ bool TMain_form::zaloguj_i_wybierz_firme()
             return false;
         }
     }
+    // The login read the operators and the passwords: a damaged page may
+    // have been one of them.
+    if (m_start->bazaGlownaUszkodzona()) {
+        zakoncz(1);
+        return false;
+    }
     Panel_login->setText(bezSkrotu(nr_stacji_tekst.trimmed() + QStringLiteral(". ") + login_operatora.trimmed() + u'/'
                                    + nazwa_operatora.trimmed()));
     m_start->otworzOstatniaFirme(m_podlaczFirme);
@@ -635,6 +650,10 @@ bool TMain_form::zaloguj_i_wybierz_firme()
     ustawTlo(this, m_start->kolorOperatora());
     (void)d;
     ustawMenuKolorow();
+    if (m_start->bazaGlownaUszkodzona()) {
+        zakoncz(1);
+        return false;
+    }
     return true;
 }
 

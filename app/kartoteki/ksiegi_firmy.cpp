@@ -107,7 +107,8 @@ refekt zapisz(db::Connection &f, const Ksiega &k, int rok, bool zasadyOgolne, co
             try {
                 przenumeruj_ksiege(t, id, rok, k.nr_bazowy, zasadyOgolne);
             } catch (const std::exception &e) {
-                throw std::runtime_error("Błąd przenumerowania: [" + std::string(e.what()) + "]");
+                // The engine's failure in Polish, as the caller's box tells every other.
+                throw std::runtime_error("Błąd przenumerowania: [" + tekstBledu(e).toStdString() + "]");
             }
         }
         t.commit();

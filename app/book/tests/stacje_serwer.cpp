@@ -726,6 +726,14 @@ TEST_F(StacjeSerweraTest, ALostServerConnectionIsToldInPolish)
         db::Connection stacja(cp);
         stacja.open();
         const int64_t id = stacja.queryValue("SELECT CURRENT_CONNECTION FROM rdb$database").toInt64();
+        // The observer the program closes a lost firm through hears of it
+        // as of a damage, by its own category.
+        std::mutex mZgloszen;
+        std::vector<std::pair<std::string, db::ErrorCategory>> zgloszenia;
+        db::setDamageObserver([&](const std::string &baza, const db::DbError &e) {
+            const std::lock_guard<std::mutex> l(mZgloszen);
+            zgloszenia.emplace_back(baza, e.category());
+        });
         if (p.siec)
             droga->przerwij();
         else
@@ -736,8 +744,12 @@ TEST_F(StacjeSerweraTest, ALostServerConnectionIsToldInPolish)
         } catch (const db::DbError &e) {
             blad = e;
         }
+        db::setDamageObserver({});
         ASSERT_TRUE(blad.has_value()) << "the lost connection still answered";
         EXPECT_EQ(blad->category(), db::ErrorCategory::ConnectionLost) << blad->text();
+        ASSERT_FALSE(zgloszenia.empty()) << "the observer was not told of the lost connection";
+        EXPECT_EQ(zgloszenia.front().first, cp.attachString());
+        EXPECT_EQ(zgloszenia.front().second, db::ErrorCategory::ConnectionLost);
         EXPECT_EQ(tekstBleduBazy(*blad).toStdString(),
                   (polski + QStringLiteral(" Komunikat serwera bazy danych: ") + QString::fromStdString(blad->text()))
                       .toStdString());

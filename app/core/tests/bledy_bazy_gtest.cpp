@@ -1,7 +1,7 @@
 // The engine's failures a bookkeeper meets on a real database, each told in
 // Polish: what happened and what to do, and the engine's own text after it
 // for whoever mends it (a cut server connection: stacje_serwer.cpp, over the
-// private server). A file that is no database, or whose first page is
+// private server; a refused login: the program's server test). A file that is no database, or whose first page is
 // gone, is told as the damaged database it is.
 
 #include <bledy_bazy.h>
@@ -121,6 +121,34 @@ TEST(BledyBazyTest, EachEngineFailureIsToldInPolishWithWhatToDo)
          QStringLiteral("Plik bazy danych jest tylko do odczytu (brak prawa zapisu albo dysk tylko do odczytu) – nic "
                         "nie zostało zapisane. Nadaj prawo zapisu do pliku bazy i jego folderu albo przenieś bazę na "
                         "dysk, na którym można zapisywać.")},
+        {"a database file that is not there",
+         [](std::string &) {
+             TempDatabase db;
+             vdb::ConnectParams p = db.params();
+             p.database = db.filePath("brak.fdb");
+             return blad([&] { vdb::Connection(p).open(); });
+         },
+         vdb::ErrorCategory::Connection,
+         QStringLiteral("Nie można połączyć się z bazą danych. Sprawdź adres serwera i ścieżkę bazy danych, sieć oraz "
+                        "działanie serwera bazy danych.")},
+        {"a key given twice",
+         [](std::string &) {
+             TempDatabase db;
+             vdb::Connection c = db.connect();
+             c.execute("CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY)");
+             c.execute("INSERT INTO t VALUES (1)");
+             return blad([&] { c.execute("INSERT INTO t VALUES (1)"); });
+         },
+         vdb::ErrorCategory::ConstraintViolation,
+         QStringLiteral("Zapis narusza reguły bazy danych (powtórzony klucz albo brak powiązanych danych) – nic nie "
+                        "zostało zapisane.")},
+        {"any other refusal of the engine",
+         [](std::string &) {
+             TempDatabase db;
+             vdb::Connection c = db.connect();
+             return blad([&] { c.query("SELECT x FROM nie_ma_takiej_tabeli"); });
+         },
+         vdb::ErrorCategory::Other, QStringLiteral("Serwer bazy danych zgłosił błąd.")},
         {"a file that is no database",
          [](std::string &) {
              TempDatabase db;

@@ -7,6 +7,7 @@
 #include "watek.h"
 
 #include <tform_conowego.h>
+#include <tform_okna.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
@@ -14,6 +15,7 @@
 #include "modalne.h"
 #include "pki_uslug.h"
 #include "standin_uslug.h"
+#include "czytnik_komunikatow.h"
 #include "zrzuty_testowe.h"
 
 #include <QEnterEvent>
@@ -26,10 +28,30 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <set>
 
 using namespace vimo;
 
 namespace {
+
+QByteArray bajty(const QString &plik)
+{
+    QFile f(plik);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The numbers of the pages in which two images of one file differ.
+std::set<qsizetype> rozneStrony(const QByteArray &a, const QByteArray &b, qsizetype strona)
+{
+    std::set<qsizetype> wynik;
+    for (qsizetype s = 0; s < std::max(a.size(), b.size()); s += strona)
+        if (a.mid(s, strona) != b.mid(s, strona))
+            wynik.insert(s / strona);
+    return wynik;
+}
 
 using vimo::testing::OknaTestowe;
 using vimo::testing::zrzutOkna;
@@ -40,6 +62,38 @@ QPushButton *przyciskOTekscie(QWidget *w, const QString &tekst)
         if (b->text() == tekst)
             return b;
     return nullptr;
+}
+
+// A data folder of its own for whole starts of the program, version 1.2.3.
+struct DomStartu
+{
+    QTemporaryDir dom;
+    DomStartu()
+    {
+        db::testing::prepareEmbeddedEngine();
+        qputenv("VIMO_HOME", dom.path().toUtf8());
+        qputenv("VIMO_PROTECT_KEY", dom.filePath(QStringLiteral("k.key")).toUtf8());
+        QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
+    }
+};
+
+// The operator login of a start over a data folder with no firm: ADM with
+// `haslo`, the first start setting the password Nowe1; each start ends
+// with the getting-started text.
+void zalogujPrzyStarcie(const QString &haslo, bool pierwszy)
+{
+    naModalnym<rama::TForm_logowanie>([=](rama::TForm_logowanie *f) {
+        if (pierwszy)
+            naModalnym<dialogi::VDialog>([](dialogi::VDialog *n) {
+                n->findChild<QLineEdit *>(QStringLiteral("Edit_nowe1"))->setText(QStringLiteral("Nowe1"));
+                n->findChild<QLineEdit *>(QStringLiteral("Edit_nowe2"))->setText(QStringLiteral("Nowe1"));
+                przyciskOTekscie(n, QStringLiteral("OK [Enter]"))->click();
+            });
+        naModalnym<dialogi::TForm_conowego>([](dialogi::TForm_conowego *t) { t->Button_zamknijClick(); }, 30000);
+        f->Edit_login->setText(QStringLiteral("adm"));
+        f->Edit_haslo->setText(haslo);
+        f->Button_zaloguj->click();
+    }, 30000);
 }
 
 } // namespace
@@ -53,11 +107,7 @@ private slots:
     // database, builds its structure, makes ADM set a password and opens.
     void firstRunOnEmptyDataFolder()
     {
-        db::testing::prepareEmbeddedEngine();
-        QTemporaryDir dom;
-        qputenv("VIMO_HOME", dom.path().toUtf8());
-        qputenv("VIMO_PROTECT_KEY", dom.filePath(QStringLiteral("k.key")).toUtf8());
-        QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
+        const DomStartu dom;
         Tdm d;
         OknaTestowe okna;
         d.ustawOkna(&okna);
@@ -133,42 +183,117 @@ private slots:
         d.ustawOkna(nullptr);
     }
 
+    // The main database's settings page damaged (the stored version among
+    // them): each start says so once, naming the file and the way back, and
+    // ends with nothing written into the file beyond what the engine's own
+    // bookkeeping of a bare read writes; once the good file is put back the
+    // program starts as always.
+    void aDamagedMainDatabaseIsToldAndNothingIsWritten()
+    {
+        const DomStartu dom;
+        Tdm d;
+        OknaTestowe okna;
+        d.ustawOkna(&okna);
+        rama::TMain_form::Opcje o;
+        o.okresSercaMs = 50;
+        {
+            zalogujPrzyStarcie(QString(), true);
+            rama::TMain_form okno(o);
+            okno.show();
+            QTRY_VERIFY2_WITH_TIMEOUT(okno.gotowe(), "the first start did not end within 30 s", 30000);
+        }
+        const QString plik = PlikLogowania::domyslnaBaza();
+        const QByteArray dobry = bajty(plik);
+        db::ConnectParams p;
+        p.database = plik.toStdString();
+        QVERIFY(db::testing::zeroDataPage(p, "KONFIGURACJA_QX") > 0);
+        const QByteArray uszkodzony = bajty(plik);
+
+        // What a bare read of a copy writes: the engine's own bookkeeping.
+        const qsizetype strona = [&] {
+            db::Connection c(p);
+            c.open();
+            return qsizetype(c.info().pageSize);
+        }();
+        const QString kopia = plik + QStringLiteral(".kopia");
+        QVERIFY(QFile::copy(plik, kopia));
+        {
+            db::ConnectParams k = p;
+            k.database = kopia.toStdString();
+            db::Connection c(k);
+            c.open();
+            c.queryValue("SELECT COUNT(*) FROM rdb$database");
+        }
+        const std::set<qsizetype> golyOdczyt = rozneStrony(uszkodzony, bajty(kopia), strona);
+        QFile::remove(kopia);
+
+        const QString oczekiwany =
+            QStringLiteral("BŁĄD/Baza danych programu %1 jest uszkodzona. Program zostanie zamknięty, aby nic więcej "
+                           "nie zostało w niej zapisane./Odtwórz ją z kopii bezpieczeństwa (plik "
+                           "vimo_QX_main_backup_<dzień>.fbk w folderze kopii) w miejsce tego pliku albo zleć jej "
+                           "sprawdzenie i naprawę, a potem uruchom program ponownie.")
+                .arg(plik);
+        // The program's own boxes, each read whole and closed as the
+        // bookkeeper closes it.
+        rama::OknaQt oknaProgramu;
+        d.ustawOkna(&oknaProgramu);
+        for (const char *ktory : {"the next start", "the start after it"}) {
+            testing::CzytnikKomunikatow czytnik;
+            const QStringList &widziane = czytnik.widziane;
+            rama::TMain_form okno(o);
+            QVERIFY2(okno.zalogowano(), ktory);
+            okno.show();
+            QTRY_VERIFY2_WITH_TIMEOUT(!widziane.isEmpty() && !okno.isVisible(),
+                                      qPrintable(QStringLiteral("%1 did not end within 30 s").arg(QLatin1String(ktory))),
+                                      30000);
+            QCOMPARE(widziane, QStringList{oczekiwany});
+            QVERIFY2(czytnik.niewidoczny.isEmpty(), qPrintable(czytnik.niewidoczny));
+            QVERIFY(!okno.gotowe());
+            QVERIFY(!d.watek_2);
+            const std::set<qsizetype> zmienione = rozneStrony(uszkodzony, bajty(plik), strona);
+            for (qsizetype s : zmienione)
+                QVERIFY2(golyOdczyt.count(s),
+                         qPrintable(QStringLiteral("%1 wrote page %2 of the damaged file").arg(QLatin1String(ktory)).arg(s)));
+            // The end asked the application to quit; a short run of its
+            // loop takes that back for the next start.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            QCoreApplication::exec();
+        }
+
+        // The good file back: the start goes as always.
+        d.ustawOkna(&okna);
+        {
+            QFile f(plik);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(dobry), dobry.size());
+        }
+        okna.komunikaty.clear();
+        zalogujPrzyStarcie(QStringLiteral("Nowe1"), false);
+        rama::TMain_form okno(o);
+        okno.show();
+        QTRY_VERIFY2_WITH_TIMEOUT(okno.gotowe(), "the start on the good file did not end within 30 s", 30000);
+        QVERIFY2(okna.komunikaty.isEmpty(), qPrintable(okna.komunikaty.join(u'\n')));
+        d.ustawOkna(nullptr);
+    }
+
     // The heartbeat looks at the update folder by itself: with the folder's
     // address in the settings, a newer version there makes the main window
     // show its new-version image at the next key or the mouse on a button,
     // without the user asking. One successful look is the last of the run.
     void heartbeatFindsANewerVersionByItself()
     {
-        db::testing::prepareEmbeddedEngine();
-        QTemporaryDir dom;
-        qputenv("VIMO_HOME", dom.path().toUtf8());
-        qputenv("VIMO_PROTECT_KEY", dom.filePath(QStringLiteral("k.key")).toUtf8());
-        QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
+        const DomStartu dom;
         uslugitest::Standin folder{QJsonObject{
             {QStringLiteral("GET /vimo/vimoqxvz_ver.txt"),
              QJsonObject{{QStringLiteral("status"), 200}, {QStringLiteral("text"), QStringLiteral("1.03.000\r\n")}}}}};
         Tdm d;
         OknaTestowe okna;
         d.ustawOkna(&okna);
-        auto zaloguj = [](const QString &haslo, bool pierwszy) {
-            naModalnym<rama::TForm_logowanie>([=](rama::TForm_logowanie *f) {
-                if (pierwszy)
-                    naModalnym<dialogi::VDialog>([](dialogi::VDialog *n) {
-                        n->findChild<QLineEdit *>(QStringLiteral("Edit_nowe1"))->setText(QStringLiteral("Nowe1"));
-                        n->findChild<QLineEdit *>(QStringLiteral("Edit_nowe2"))->setText(QStringLiteral("Nowe1"));
-                        przyciskOTekscie(n, QStringLiteral("OK [Enter]"))->click();
-                    });
-                naModalnym<dialogi::TForm_conowego>([](dialogi::TForm_conowego *t) { t->Button_zamknijClick(); }, 30000);
-                f->Edit_login->setText(QStringLiteral("adm"));
-                f->Edit_haslo->setText(haslo);
-                f->Button_zaloguj->click();
-            }, 30000);
-        };
         rama::TMain_form::Opcje o;
         o.okresSercaMs = 10;
         {
             // the first start makes the database the setting goes into
-            zaloguj(QString(), true);
+            zalogujPrzyStarcie(QString(), true);
             rama::TMain_form okno(o);
             okno.show();
             QTRY_VERIFY_WITH_TIMEOUT(okno.gotowe(), 15000);
@@ -183,7 +308,7 @@ private slots:
         }
         QVERIFY(folder.dziennik().isEmpty());
 
-        zaloguj(QStringLiteral("Nowe1"), false);
+        zalogujPrzyStarcie(QStringLiteral("Nowe1"), false);
         rama::TMain_form okno(o);
         okno.show();
         QTRY_VERIFY_WITH_TIMEOUT(okno.gotowe(), 15000);

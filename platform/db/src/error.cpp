@@ -50,7 +50,9 @@ ErrorCategory categoryOf(const std::vector<intptr_t> &codes, const std::vector<i
     if (any({isc_conn_lost, isc_lost_db_connection, isc_shutdown, isc_att_shutdown, isc_net_read_err,
              isc_net_write_err}))
         return ErrorCategory::ConnectionLost;
-    if (any({isc_network_error, isc_unavailable, isc_login, isc_io_error, isc_net_connect_err}))
+    if (any({isc_login}))
+        return ErrorCategory::LoginRefused;
+    if (any({isc_network_error, isc_unavailable, isc_io_error, isc_net_connect_err}))
         return ErrorCategory::Connection;
     return ErrorCategory::Other;
 }

@@ -65,8 +65,9 @@ DbError Status::error() const
         i += kind == isc_arg_cstring ? 3 : 2;
     }
     DbError e(text, isc_sqlcode(v), std::move(codes), std::move(system));
-    if (e.isDamaged() && att) {
-        att->damaged = true;
+    if ((e.isDamaged() || e.category() == ErrorCategory::ConnectionLost) && att) {
+        if (e.isDamaged())
+            att->damaged = true;
         DamageObserver observer;
         {
             const std::lock_guard<std::mutex> lock(g_observerMutex);

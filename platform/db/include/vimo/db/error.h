@@ -13,7 +13,8 @@ namespace vimo::db {
 // engine's numbers: retry a lock conflict, report a lost connection, ...
 enum class ErrorCategory {
     Other,
-    Connection,          // cannot attach: no such file, no server, a refused login
+    Connection,          // cannot attach: no such file, no server
+    LoginRefused,        // the server refused the user name or the password
     ConnectionLost,      // a connection that was open is gone: network, server shut down
     LockConflict,        // lock conflict, deadlock, update conflict, lock time-out
     ConstraintViolation, // unique / primary / foreign key, check, not null
@@ -78,12 +79,15 @@ private:
     ErrorCategory m_category = ErrorCategory::Other;
 };
 
-// Told of every failure of the Damaged category that the engine reports on
-// an attachment, with the database the attachment names (its attach string),
-// on the thread that met it and before the failure is thrown. From then on
-// the attachment starts no transaction, runs no statement and commits
-// nothing (DbError::damaged) until it is closed. Process-wide; an empty
-// function tells nobody. The observer must not use the attachment itself.
+// Told of every failure of the Damaged or the ConnectionLost category that
+// the engine reports on an attachment (the error's category says which),
+// with the database the attachment names (its attach string), on the thread
+// that met it and before the failure is thrown: either way the attachment
+// is lost to its callers. From a damage on the attachment starts no
+// transaction, runs no statement and commits nothing (DbError::damaged)
+// until it is closed; a lost connection refuses by itself. Process-wide; an
+// empty function tells nobody. The observer must not use the attachment
+// itself.
 using DamageObserver = std::function<void(const std::string &database, const DbError &error)>;
 void setDamageObserver(DamageObserver observer);
 
