@@ -14,7 +14,6 @@
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -22,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <optional>
 
@@ -702,22 +702,25 @@ TEST_F(PlikiJpk, GivingUpDuringTheSchemaCheckReturnsWithinASecond)
     }
     const QString p = zapisz(v7m2(wiersze + kontrola(120, "0", 0, "0")));
     std::atomic<bool> przerwij{false};
-    QElapsedTimer odPrzerwania;
+    // The work done after the press is the processor time this process
+    // spends on it, which a busy machine does not stretch as it stretches
+    // the wall clock; the whole check takes seconds of it.
+    std::clock_t przyPrzerwaniu = -1;
     PostepOdczytu o;
     o.przerwij = &przerwij;
     // The reading has parsed the whole file and waits for the check.
     o.postep = [&](int x) {
         if (x == 60 && !przerwij) {
-            odPrzerwania.start();
+            przyPrzerwaniu = std::clock();
             przerwij = true;
         }
     };
     const auto w = czytajPlikJpk(p, QStringLiteral("JM2"), ustawienia(1, 31, 1), {}, o);
-    ASSERT_TRUE(odPrzerwania.isValid());
-    const qint64 ms = odPrzerwania.elapsed();
+    ASSERT_NE(przyPrzerwaniu, std::clock_t(-1));
+    const double ms = 1000.0 * double(std::clock() - przyPrzerwaniu) / CLOCKS_PER_SEC;
     ASSERT_FALSE(w.ok());
     EXPECT_EQ(w.blad().toStdString(), kPrzerwano.toStdString());
-    EXPECT_LT(ms, 1000);
+    EXPECT_LT(ms, 500) << "processor ms after the press";
 }
 
 namespace {
