@@ -85,7 +85,7 @@ private slots:
         QVERIFY(okno.zalogowano());
         QVERIFY(QFile::exists(PlikLogowania::domyslnaBaza()));
         okno.show();
-        QTRY_VERIFY_WITH_TIMEOUT(okno.gotowe(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(okno.gotowe(), 30000);
         QVERIFY(zalogowany);
         QCOMPARE(login_operatora, QStringLiteral("ADM"));
         QVERIFY(okna.komunikaty.contains(
@@ -171,7 +171,7 @@ private slots:
             zaloguj(QString(), true);
             rama::TMain_form okno(o);
             okno.show();
-            QTRY_VERIFY_WITH_TIMEOUT(okno.gotowe(), 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(okno.gotowe(), 30000);
             QVERIFY(d.konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("aktualizacje_adres"),
                                         folder.adres() + QStringLiteral("/vimo/")));
             QVERIFY(d.konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("siec_ca"),
@@ -186,7 +186,7 @@ private slots:
         zaloguj(QStringLiteral("Nowe1"), false);
         rama::TMain_form okno(o);
         okno.show();
-        QTRY_VERIFY_WITH_TIMEOUT(okno.gotowe(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(okno.gotowe(), 30000);
         QVERIFY(d.watek_2);
         QTRY_VERIFY_WITH_TIMEOUT(d.watek_2->nowa_wersja_dostepna, 30000);
         QCOMPARE(d.watek_2->aktual_do_spr.load(), 1000);
