@@ -5,6 +5,7 @@
 // message box and answered.
 
 #include "czesci_daty_pola.h"
+#include "vimo_qtest.h"
 
 #include <pole_daty.h>
 #include <tdm.h>

@@ -6,6 +6,7 @@
 // shows its warnings in.
 
 #include "tekst_widoczny.h"
+#include "vimo_qtest.h"
 
 #include <QApplication>
 #include <QClipboard>

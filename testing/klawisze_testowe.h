@@ -4,6 +4,8 @@
 // active again (a modal dialog that has just closed gives the activation
 // back later) and the widget has the focus.
 
+#include "vimo_qtest.h"
+
 #include <QTest>
 #include <QWidget>
 

@@ -6,6 +6,19 @@
 #include <functional>
 #include <memory>
 
+// Qt Test gives a try-check's condition 5 s unless told otherwise, which a
+// CI machine running every test program at once on two cores may take to
+// show a window or hand over the focus. The suite's checks get 20 s: one
+// that passes returns as soon as its condition holds, so only a failure
+// waits longer. A header that uses these checks includes this one, so that
+// its checks get the same.
+#undef QTRY_VERIFY
+#undef QTRY_VERIFY2
+#undef QTRY_COMPARE
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 20000)
+#define QTRY_VERIFY2(expr, messageExpression) QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, 20000)
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, 20000)
+
 namespace vimo::testing {
 
 using FabrykaTestu = std::function<std::unique_ptr<QObject>()>;

@@ -173,8 +173,15 @@ TEST(PostoZadanie, CancelledJpkSendLeavesTheSignedFolderAndAnAnsweredOneIsKept)
             podpisany = wczytaj(f + "dokument.ini");
             // what the folder says while the service holds the request
             std::string wTrakcie;
+            // The window's thread cancels once the request reached the
+            // stand-in, or at its own bound (the job then ends cancelled
+            // wherever it stands), or when the job came back without it.
+            std::atomic<bool> wrocil{false};
+            bool dotarlo = false;
             std::thread okno([&] {
-                while (s.zadania(p.metoda, p.sciezka).empty())
+                const auto granica = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                while (!(dotarlo = !s.zadania(p.metoda, p.sciezka).empty()) && !wrocil
+                       && std::chrono::steady_clock::now() < granica)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 wTrakcie = ini(f + "dokument.ini", "VIMO_JPK", "progress") + " "
                            + ini(f + "dokument.ini", "VIMO_JPK", "ReferenceNumber") + " "
@@ -183,7 +190,9 @@ TEST(PostoZadanie, CancelledJpkSendLeavesTheSignedFolderAndAnAnsweredOneIsKept)
                 job.przerwij();
             });
             EXPECT_EQ(job.action(), p.postep);
+            wrocil = true;
             okno.join();
+            ASSERT_TRUE(dotarlo) << p.metoda << ' ' << p.sciezka << " did not reach the stand-in within 60 s";
             if (p.postep == 2) {
                 EXPECT_EQ(job.text().value(0), "Wysyłanie przerwano na żądanie użytkownika");
                 EXPECT_EQ(wczytaj(f + "dokument.ini"), podpisany);

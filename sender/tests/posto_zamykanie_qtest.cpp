@@ -63,7 +63,7 @@ private slots:
             zamykanie.stop();
             QVERIFY2(zamknieto, c.nazwa);
             QVERIFY2(!pokazanoUpo, c.nazwa);
-            QVERIFY2(QTest::qWaitFor([&] { return !okno.isVisible(); }, 5000), c.nazwa);
+            QVERIFY2(QTest::qWaitFor([&] { return !okno.isVisible(); }, 30000), c.nazwa);
             QCOMPARE(ini(f + "dokument.ini", "VIMO_JPK", "progress"), std::string("3"));
             // no answer recorded: the question was given up before the server spoke
             const std::string kod = ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code");

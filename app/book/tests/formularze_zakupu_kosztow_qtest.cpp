@@ -72,7 +72,7 @@ private:
         wpisz(w->CE_n[0], "200");
         wpisz(w->CE_v[0], "46");
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
-        if (!QTest::qWaitFor([&] { return w.isNull(); }))
+        if (!QTest::qWaitFor([&] { return w.isNull(); }, 20000))
             return 0;
         return m_zwroty.id();
     }

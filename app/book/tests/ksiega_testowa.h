@@ -2,6 +2,7 @@
 // How the book's screen tests start: the test main window over a fresh
 // main database with one firm and its book, March 2024 as the period.
 #include "klawisze_testowe.h"
+#include "vimo_qtest.h"
 #include "kwoty_testowe.h"
 #include "modalne.h"
 #include "okno_glowne_testowe.h"

@@ -602,12 +602,14 @@ TEST_F(StacjeSerweraTest, AStationKilledWhilePostingLeavesNoHalfPosting)
     // The server rolls back what the dead stations left open once it sees
     // their connections gone.
     zegar.restart();
-    while (zegar.elapsed() < 60000
-           && f.queryValue("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION"
-                           " AND MON$REMOTE_PROTOCOL IS NOT NULL")
-                      .toInt64()
-                  > 0)
+    int64_t zostale = 0;
+    while ((zostale = f.queryValue("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION"
+                                   " AND MON$REMOTE_PROTOCOL IS NOT NULL")
+                          .toInt64())
+               > 0
+           && zegar.elapsed() < 60000)
         QThread::msleep(50);
+    ASSERT_EQ(zostale, 0) << "the server still held the killed stations' connections after 60 s";
 
     EXPECT_EQ(f.queryValue("SELECT COUNT(*) FROM kpr WHERE dowod STARTING WITH 'WOLNY'").toInt64(), 0);
     const int64_t u = f.queryValue("SELECT COUNT(*) FROM kpr WHERE dowod STARTING WITH 'U/'").toInt64();

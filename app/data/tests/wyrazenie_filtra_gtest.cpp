@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 
 using vimo::dane::DataSetError;
 using vimo::dane::TFieldType;
@@ -302,14 +302,16 @@ TEST(WyrazenieFiltra, FiltersManyRowsQuickly)
         QStringLiteral("(( (lower(NAZWA) like '%99%') ) or ( (lower(NAZWA) like '%zzz%') ) or ( (KWOTA = 12,5) )"
                        " or ( DATA='01.02.2023'  ))"),
         polaFiltra(), {});
-    const auto start = std::chrono::steady_clock::now();
+    // Processor time, which a busy machine does not stretch as it
+    // stretches the wall clock.
+    const std::clock_t start = std::clock();
     int n = 0;
     for (const auto &w : wiersze)
         n += f->spelnia(w) ? 1 : 0;
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    RecordProperty("filtrowanie_ms", int(ms.count()));
+    const double ms = 1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC;
+    RecordProperty("filtrowanie_ms", int(ms));
     EXPECT_GT(n, 8000);
-    EXPECT_LT(ms.count(), 900); // well under a second even on a busy machine
+    EXPECT_LT(ms, 900); // well under a second of the processor
 }
 
 // Deep nesting once overflowed the stack and ended the program; now the text

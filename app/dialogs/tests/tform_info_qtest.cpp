@@ -80,11 +80,34 @@ private slots:
 
     void closesAtOnceWith666()
     {
-        QElapsedTimer t;
-        t.start();
+        {
+            // Shown, the box sets its close off at once, not at a countdown's
+            // second, and closes with no key and no countdown shown.
+            TForm_info f(nullptr);
+            f.ustaw(QStringLiteral("Komunikat"), QStringLiteral("x"), QString(), clMoneyGreen, clBlack,
+                    TForm_info::kZamknijOdRazu);
+            f.show();
+            QVERIFY(!f.CheckBox_close->isVisible());
+            QVERIFY(f.Timer_autoclose->isActive());
+            QVERIFY2(f.Timer_autoclose->interval() < 1000, qPrintable(QString::number(f.Timer_autoclose->interval())));
+            QTRY_VERIFY2_WITH_TIMEOUT(!f.isVisible(), "the box did not close by itself within 30 s", 30000);
+            QCOMPARE(f.result(), int(QDialog::Accepted));
+        }
+        // The routine returns by itself; a box still open at the test's
+        // bound is closed so that the failure is told.
+        QTimer straz;
+        straz.setSingleShot(true);
+        bool zostal = false;
+        connect(&straz, &QTimer::timeout, [&] {
+            if (auto *w = qobject_cast<TForm_info *>(QApplication::activeModalWidget())) {
+                zostal = true;
+                w->Button_okClick();
+            }
+        });
+        straz.start(30000);
         pokaz_info_czas(nullptr, QStringLiteral("Komunikat"), QStringLiteral("x"), QString(), clMoneyGreen,
                         clBlack, TForm_info::kZamknijOdRazu);
-        QVERIFY(t.elapsed() < 1000);
+        QVERIFY2(!zostal, "the box stayed open for 30 s");
     }
 
     void linesAndColours()

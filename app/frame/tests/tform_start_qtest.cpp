@@ -135,7 +135,7 @@ private slots:
         QVERIFY(okno.zalogowano());
         QVERIFY(QFile::exists(PlikLogowania::domyslnaBaza()));
         okno.show();
-        QTRY_VERIFY_WITH_TIMEOUT(okno.gotowe(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(okno.gotowe(), 30000);
         QVERIFY(zalogowany);
         QCOMPARE(login_operatora, QStringLiteral("ADM"));
         QVERIFY(okna.komunikaty.contains(
@@ -296,7 +296,7 @@ private slots:
             zalogujPrzyStarcie(QString(), true);
             rama::TMain_form okno(o);
             okno.show();
-            QTRY_VERIFY_WITH_TIMEOUT(okno.gotowe(), 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(okno.gotowe(), 30000);
             QVERIFY(d.konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("aktualizacje_adres"),
                                         folder.adres() + QStringLiteral("/vimo/")));
             QVERIFY(d.konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("siec_ca"),
@@ -311,7 +311,7 @@ private slots:
         zalogujPrzyStarcie(QStringLiteral("Nowe1"), false);
         rama::TMain_form okno(o);
         okno.show();
-        QTRY_VERIFY_WITH_TIMEOUT(okno.gotowe(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(okno.gotowe(), 30000);
         QVERIFY(d.watek_2);
         QTRY_VERIFY_WITH_TIMEOUT(d.watek_2->nowa_wersja_dostepna, 30000);
         QCOMPARE(d.watek_2->aktual_do_spr.load(), 1000);

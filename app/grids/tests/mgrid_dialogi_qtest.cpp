@@ -615,7 +615,7 @@ private slots:
         p.messageTxtOk(q("Jest \"abc\""), 60);
         QCOMPARE(p.text(), q("Jest \"abc\""));
         QVERIFY(p.Flabel->styleSheet().contains(q("green")));
-        QTRY_COMPARE_WITH_TIMEOUT(p.text(), QString(), 5000);
+        QTRY_COMPARE(p.text(), QString());
         QVERIFY(p.Flabel->styleSheet().contains(q("navy")));
         // a newer message keeps its own time
         p.messageTxtOk(q("pierwszy"), 60);

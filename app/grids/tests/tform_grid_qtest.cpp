@@ -521,19 +521,23 @@ private slots:
     {
         TForm_grid f;
         wypelnij(f.CDS);
-        // Long enough that the short pause below stays inside it on a loaded machine.
-        f.czasUspokojenia = 1500;
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         f.Edit_filtr->setFocus();
+        // The first keys settle for a minute, which no stall of a loaded
+        // machine reaches within the pause; the last key's settle time is
+        // short. Counted from the first key, the filter would come 1.3 s
+        // after the last one, or a minute after the first.
+        f.czasUspokojenia = 60000;
         QTest::keyClicks(f.Edit_filtr, QStringLiteral("no"));
         QTest::qWait(200);
         QVERIFY(f.szybkieCzeka());
         QVERIFY(f.tabl_flt.empty());
+        f.czasUspokojenia = 1500;
         QElapsedTimer odOstatniego;
         odOstatniego.start();
         QTest::keyClick(f.Edit_filtr, Qt::Key_W);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.szybkieCzeka(), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!f.szybkieCzeka(), "the filter did not come within 30 s of the last key", 30000);
         // A timer never runs out early: the filter came no sooner than the
         // settle time after the last key, not after the first one.
         QVERIFY2(odOstatniego.elapsed() >= f.czasUspokojenia, qPrintable(QString::number(odOstatniego.elapsed())));

@@ -282,7 +282,7 @@ private slots:
         e.grid->boxyFiltrow.back()->edit->setFocus();
         QTest::keyClicks(e.grid->boxyFiltrow.back()->edit, q("alfa"));
         QCOMPARE(e.ds.recordCount(), 4);
-        QTRY_COMPARE_WITH_TIMEOUT(e.ds.recordCount(), 2, 5000);
+        QTRY_COMPARE(e.ds.recordCount(), 2);
         const QStringList linie = e.sum->lines();
         QCOMPARE(linie, QStringList{q("Kwota : 150,50")});
 

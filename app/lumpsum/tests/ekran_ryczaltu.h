@@ -68,7 +68,7 @@ protected:
     {
         ryczalt::pokaz_ryczalt(t.okno.get(), nullptr, ksiega, mm1, mm2);
         auto *lista = t.okno->findChild<ryczalt::TForm_ryczalt *>();
-        return lista && QTest::qWaitFor([lista] { return lista->isVisible(); }) ? lista : nullptr;
+        return lista && QTest::qWaitFor([lista] { return lista->isVisible(); }, 20000) ? lista : nullptr;
     }
 
     static void zrzut(QWidget *w, const QString &nazwa) { vimo::testing::zrzutOkna(w, nazwa); }

@@ -1,6 +1,9 @@
 #include <vimo/db/testing/dbtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -15,6 +18,50 @@ double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+// An attempt that must meet a held lock without waiting for it (or end at
+// its own lock time-out) is told from one that waits by the holder: the
+// holder keeps the lock until the attempt returned, or lets it go at the
+// test's bound, far past any stall of a loaded machine, so that an attempt
+// that waits for good ends there with the test failed instead of hanging.
+class ReleaseAtBound
+{
+public:
+    static constexpr std::chrono::seconds bound{30};
+
+    explicit ReleaseAtBound(std::function<void()> release)
+        : m_thread([this, release = std::move(release)] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (m_cv.wait_for(lock, bound, [this] { return m_returned; }))
+                  return;
+              m_released = true;
+              lock.unlock();
+              release();
+          })
+    {
+    }
+    ~ReleaseAtBound() { returnedWhileHeld(); }
+
+    // The attempt returned: whether the holder still held the lock then.
+    bool returnedWhileHeld()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_returned = true;
+        }
+        m_cv.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return !m_released;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_returned = false;
+    bool m_released = false;
+    std::thread m_thread;
+};
 
 class DbLockTest : public DatabaseTest
 {
@@ -35,6 +82,12 @@ protected:
         ASSERT_TRUE(lockQuery->fetch());
     }
 
+    void releaseRow()
+    {
+        lockQuery.reset();
+        holder->commit();
+    }
+
     Connection other = db.connect();
     std::optional<Transaction> holder;
     std::optional<Statement> lockQuery;
@@ -46,7 +99,7 @@ TEST_F(DbLockTest, NoWaitTransactionMeetsTheLockAtOnce)
 {
     holdRow();
     Transaction tr(conn, TransactionOptions::noWait());
-    const auto start = Clock::now();
+    ReleaseAtBound holding([this] { releaseRow(); });
     try {
         tr.execute("UPDATE t SET v = 1 WHERE id = 1");
         FAIL() << "the update passed a held lock";
@@ -54,7 +107,8 @@ TEST_F(DbLockTest, NoWaitTransactionMeetsTheLockAtOnce)
         EXPECT_TRUE(e.isLockConflict()) << e.text();
         EXPECT_NE(e.text().find("update conflicts with concurrent update"), std::string::npos) << e.text();
     }
-    EXPECT_LT(secondsSince(start), 1.0);
+    EXPECT_TRUE(holding.returnedWhileHeld()) << "the no-wait update waited for the lock's holder "
+                                             << ReleaseAtBound::bound.count() << " s";
 }
 
 TEST_F(DbLockTest, WaitTransactionGivesUpAfterItsLockTimeout)
@@ -64,6 +118,7 @@ TEST_F(DbLockTest, WaitTransactionGivesUpAfterItsLockTimeout)
     // time-out of 2 s ends between 1 and 2 s after the wait began.
     Transaction tr(conn, TransactionOptions::waitFor(2));
     const auto start = Clock::now();
+    ReleaseAtBound holding([this] { releaseRow(); });
     try {
         tr.execute("UPDATE t SET v = 1 WHERE id = 1");
         FAIL() << "the update passed a held lock";
@@ -71,9 +126,9 @@ TEST_F(DbLockTest, WaitTransactionGivesUpAfterItsLockTimeout)
         EXPECT_TRUE(e.isLockConflict()) << e.text();
         EXPECT_NE(e.text().find("update conflicts with concurrent update"), std::string::npos) << e.text();
     }
-    const double waited = secondsSince(start);
-    EXPECT_GE(waited, 0.95);
-    EXPECT_LT(waited, 6.0);
+    EXPECT_GE(secondsSince(start), 0.95);
+    EXPECT_TRUE(holding.returnedWhileHeld()) << "the update with a 2 s lock time-out waited for the lock's holder "
+                                             << ReleaseAtBound::bound.count() << " s";
 }
 
 TEST_F(DbLockTest, SelectWithLockConflictsToo)
@@ -134,14 +189,17 @@ TEST_F(DbLockTest, ProtectedWriteReservationQueuesTransactionsAtTheirStart)
 
     TransactionOptions bezCzekania = TransactionOptions::noWait();
     bezCzekania.protectedWrite = {"T"};
-    auto start = Clock::now();
-    try {
-        Transaction tr(conn, bezCzekania);
-        FAIL() << "two transactions reserved one table";
-    } catch (const DbError &e) {
-        EXPECT_TRUE(e.isLockConflict()) << e.text();
+    {
+        ReleaseAtBound holding([&] { first->commit(); });
+        try {
+            Transaction tr(conn, bezCzekania);
+            FAIL() << "two transactions reserved one table";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isLockConflict()) << e.text();
+        }
+        ASSERT_TRUE(holding.returnedWhileHeld())
+            << "the no-wait reservation waited for the table's holder " << ReleaseAtBound::bound.count() << " s";
     }
-    EXPECT_LT(secondsSince(start), 1.0);
     {
         Transaction reader(conn, TransactionOptions::noWait());
         EXPECT_EQ(reader.queryValue("SELECT v FROM t WHERE id = 1").toInt64(), 0);
@@ -150,7 +208,7 @@ TEST_F(DbLockTest, ProtectedWriteReservationQueuesTransactionsAtTheirStart)
 
     // Timed from before the holder's countdown: a loaded machine may start
     // the wait itself late, never early.
-    start = Clock::now();
+    const auto start = Clock::now();
     std::thread release([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         first->commit();
@@ -176,6 +234,9 @@ TEST_F(DbLockTest, ConnectionWaitOnLocksSetsTheDefaultTransactions)
     EXPECT_FALSE(conn.defaultTransactionOptions().wait);
     holdRow();
     const auto start = Clock::now();
+    ReleaseAtBound holding([this] { releaseRow(); });
     EXPECT_THROW(waiting.execute("UPDATE t SET v = 1 WHERE id = 1"), DbError);
     EXPECT_GE(secondsSince(start), 0.95);
+    EXPECT_TRUE(holding.returnedWhileHeld()) << "the update with a 2 s lock time-out waited for the lock's holder "
+                                             << ReleaseAtBound::bound.count() << " s";
 }

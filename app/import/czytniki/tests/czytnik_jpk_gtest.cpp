@@ -14,7 +14,6 @@
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -22,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <optional>
 
@@ -608,30 +608,30 @@ QString plikZWartoscia(const QTemporaryDir &katalog, const QString &nazwa, const
 } // namespace
 
 // A value of 200 MB is refused once it passes the cap: the rest of the file
-// is not read, and the reading takes a fraction of a second and little
-// memory beyond the program's own. A value is counted from its start tag to
-// its end tag, its runs between comments, processing instructions and CDATA
-// sections together: each is refused before the schema check joins them.
-// A case that goes past its bound fails there, named.
+// is not read (counted in the bytes the process read, which no machine's
+// speed changes), and the reading takes little memory beyond the program's
+// own. A value is counted from its start tag to its end tag, its runs
+// between comments, processing instructions and CDATA sections together:
+// each is refused before the schema check joins them. A case that reads on
+// for good fails at its bound, named, far past a busy machine's stalls.
 TEST_F(PlikiJpk, AHugeValueIsRefusedAtTheCapInBoundedTimeAndMemory)
 {
     const struct
     {
         const char *kawalek;
-        int ms;  // the longest the refusal may take
         const char *why;
         std::optional<Kodowanie> kodowanie = std::nullopt;
     } cases[] = {
-        {"FFFFFFFF", 1000, "contiguous"},
-        {"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF<!-- c -->", 2000, "split by comments"},
-        {"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF<?p x?>", 2000, "split by processing instructions"},
-        {"<![CDATA[FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF]]>", 2000, "in CDATA sections"},
-        {"F<!---->", 2000, "a byte between comments"},
-        {"          ", 2000, "blanks only"},
+        {"FFFFFFFF", "contiguous"},
+        {"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF<!-- c -->", "split by comments"},
+        {"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF<?p x?>", "split by processing instructions"},
+        {"<![CDATA[FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF]]>", "in CDATA sections"},
+        {"F<!---->", "a byte between comments"},
+        {"          ", "blanks only"},
         // In UTF-16 'ļ' (U+013C) and 'ľ' (U+013E) hold the bytes of "<" and ">".
-        {"ļ", 1000, "U+013C in UTF-16LE", Kodowanie::Utf16LE},
-        {"ľ", 1000, "U+013E in UTF-16LE", Kodowanie::Utf16LE},
-        {"ļľ", 1000, "U+013C and U+013E in UTF-16BE", Kodowanie::Utf16BE},
+        {"ļ", "U+013C in UTF-16LE", Kodowanie::Utf16LE},
+        {"ľ", "U+013E in UTF-16LE", Kodowanie::Utf16LE},
+        {"ļľ", "U+013C and U+013E in UTF-16BE", Kodowanie::Utf16BE},
     };
     int i = 0;
     for (const auto &c : cases) {
@@ -641,11 +641,14 @@ TEST_F(PlikiJpk, AHugeValueIsRefusedAtTheCapInBoundedTimeAndMemory)
         ASSERT_FALSE(p.isEmpty());
         ASSERT_TRUE(zerujSzczyt());
         const long przed = pamiecKb("VmRSS:");
+        const long long czytanePrzed = przeczytaneBajty();
+        ASSERT_GE(czytanePrzed, 0);
         auto w = std::make_shared<std::optional<Wynik<TabelaImportu>>>();
-        if (vimo::testing::wTerminie(c.why, std::chrono::milliseconds(c.ms), [p, w] {
+        if (vimo::testing::wTerminie(c.why, std::chrono::seconds(30), [p, w] {
                 *w = czytajPlikJpk(p, QStringLiteral("JM2"), ustawienia(1, 31, 1));
             })) {
             const long szczyt = pamiecKb("VmHWM:");
+            EXPECT_LT(przeczytaneBajty() - czytanePrzed, 64 << 20) << "bytes read of the 200 MB file";
             ASSERT_TRUE(w->has_value());
             ASSERT_FALSE((*w)->ok());
             // The value stands in the subject's e-mail, where the file's first "@" is.
@@ -702,22 +705,25 @@ TEST_F(PlikiJpk, GivingUpDuringTheSchemaCheckReturnsWithinASecond)
     }
     const QString p = zapisz(v7m2(wiersze + kontrola(120, "0", 0, "0")));
     std::atomic<bool> przerwij{false};
-    QElapsedTimer odPrzerwania;
+    // The work done after the press is the processor time this process
+    // spends on it, which a busy machine does not stretch as it stretches
+    // the wall clock; the whole check takes seconds of it.
+    std::clock_t przyPrzerwaniu = -1;
     PostepOdczytu o;
     o.przerwij = &przerwij;
     // The reading has parsed the whole file and waits for the check.
     o.postep = [&](int x) {
         if (x == 60 && !przerwij) {
-            odPrzerwania.start();
+            przyPrzerwaniu = std::clock();
             przerwij = true;
         }
     };
     const auto w = czytajPlikJpk(p, QStringLiteral("JM2"), ustawienia(1, 31, 1), {}, o);
-    ASSERT_TRUE(odPrzerwania.isValid());
-    const qint64 ms = odPrzerwania.elapsed();
+    ASSERT_NE(przyPrzerwaniu, std::clock_t(-1));
+    const double ms = 1000.0 * double(std::clock() - przyPrzerwaniu) / CLOCKS_PER_SEC;
     ASSERT_FALSE(w.ok());
     EXPECT_EQ(w.blad().toStdString(), kPrzerwano.toStdString());
-    EXPECT_LT(ms, 1000);
+    EXPECT_LT(ms, 500) << "processor ms after the press";
 }
 
 namespace {
@@ -814,7 +820,7 @@ TEST_F(PlikiJpk, ACommentInstructionOrSectionAtABlocksEdgeIsFollowedAndOneLeftOp
             const std::string nazwa = std::string(p.co) + ", " + c.nazwa;
             const auto czytaj = c.czytaj;
             const QString numer = p.numer ? QString::fromLatin1(p.numer) : QString();
-            vimo::testing::wTerminie(nazwa, std::chrono::milliseconds(1000), [=] {
+            vimo::testing::wTerminie(nazwa, std::chrono::seconds(10), [=] {
                 const auto w = czytaj(plik, o);
                 if (!numer.isEmpty()) {
                     ASSERT_TRUE(w.ok()) << nazwa << ": " << w.blad().toStdString();
@@ -825,7 +831,7 @@ TEST_F(PlikiJpk, ACommentInstructionOrSectionAtABlocksEdgeIsFollowedAndOneLeftOp
                 }
             });
             // Given up after the first block, the scan within the construct.
-            vimo::testing::wTerminie(nazwa + ", given up", std::chrono::milliseconds(1000), [=] {
+            vimo::testing::wTerminie(nazwa + ", given up", std::chrono::seconds(10), [=] {
                 auto przerwij = std::make_shared<std::atomic<bool>>(false);
                 auto kroki = std::make_shared<int>(0);
                 PostepOdczytu g = o;

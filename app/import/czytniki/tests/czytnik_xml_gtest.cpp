@@ -5,7 +5,6 @@
 #include <export_1.h>
 #include <xmlbinding.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -415,13 +414,13 @@ TEST_F(PlikTransferu, AValueLongerThanTheFormatNeedsIsRefusedAsTheFileIsRead)
     f.close();
     ASSERT_TRUE(testy::zerujSzczyt());
     const long przed = testy::pamiecKb("VmRSS:");
-    QElapsedTimer czas;
-    czas.start();
+    const long long czytanePrzed = testy::przeczytaneBajty();
+    ASSERT_GE(czytanePrzed, 0);
     const auto w = czytajPlikTransferu(f.fileName(), ustawXml(1));
-    const qint64 ms = czas.elapsed();
+    const long long przeczytane = testy::przeczytaneBajty() - czytanePrzed;
     const long szczyt = testy::pamiecKb("VmHWM:");
     EXPECT_EQ(w.blad().toStdString(), dlugi("Nazwa"));
-    EXPECT_LT(ms, 2000);
+    EXPECT_LT(przeczytane, 64 << 20) << "bytes read of the 200 MB file";
     EXPECT_LT(szczyt - przed, 64 * 1024) << przed << " kB before, " << szczyt << " kB at the peak";
 }
 

@@ -2,7 +2,7 @@
 
 // Small JPK_V7M (2) files written by the tests: the header, the subject and
 // the register's rows and control sums, valid against the schema; and the
-// memory of the process, for the tests of large files.
+// memory of the process and what it read, for the tests of large files.
 
 #include <QByteArray>
 #include <QFile>
@@ -30,6 +30,19 @@ inline bool zerujSzczyt()
 {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+// The bytes this process has read from files so far ("rchar"): how much of
+// a file a reader took in, whatever the machine's speed.
+inline long long przeczytaneBajty()
+{
+    QFile f(QStringLiteral("/proc/self/io"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith("rchar:"))
+            return l.mid(6).trimmed().toLongLong();
+    return -1;
 }
 
 // The UTF-8 text `t` as a file in another encoding holds it: UTF-16 in

@@ -231,7 +231,7 @@ private slots:
         const raktywna_ksiega rejestr{1, 0, QStringLiteral("Ewidencja główna")};
         pokaz_ryczalt(m_t.okno.get(), nullptr, rejestr, 3, 3);
         TForm_ryczalt *lista = m_t.okno->findChild<TForm_ryczalt *>();
-        return lista && QTest::qWaitFor([lista] { return lista->isVisible(); }) ? lista : nullptr;
+        return lista && QTest::qWaitFor([lista] { return lista->isVisible(); }, 20000) ? lista : nullptr;
     }
 
     void theLumpSumListsImportOpensTheFilesRowsForReview()

@@ -145,7 +145,7 @@ public:
         t.uruchom();
         // the plugin gives up after a minute of steps; posto must end well before
         (void)QTest::qWaitFor([&] { return p.koniec || !t.trwa(); }, 75000);
-        (void)QTest::qWaitFor([&] { return p.koniec; }, 1000);
+        (void)QTest::qWaitFor([&] { return p.koniec; }, 20000);
         // a posto still running is ended with the run: that is no answer
         QObject::disconnect(polaczenie);
         p.ms = czas.elapsed();

@@ -128,9 +128,9 @@ private slots:
         zegar.start(10);
         // the built file's message stays two seconds before posto starts
         QTRY_COMPARE_WITH_TIMEOUT(okno.Label_komunikat->text(),
-                                  QStringLiteral("Czekaj na zakończenie programu komunikacyjnego Wyslo JPK (posto)."), 10000);
+                                  QStringLiteral("Czekaj na zakończenie programu komunikacyjnego Wyslo JPK (posto)."), 30000);
         QVERIFY2(czas.elapsed() >= 2000, qPrintable(QString::number(czas.elapsed())));
-        QTRY_VERIFY_WITH_TIMEOUT(okno.isEnabled(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(okno.isEnabled(), 30000);
         QVERIFY(tykniecia > 5);
         QVERIFY(!okno.Button_run->isEnabled());
         QVERIFY(okno.byla_zmiana);
@@ -189,7 +189,7 @@ private slots:
             QTest::keyClick(t, Qt::Key_Escape);
         });
         okno.Button_run->click();
-        QTRY_VERIFY_WITH_TIMEOUT(okno.isEnabled(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(okno.isEnabled(), 30000);
         QCOMPARE(pytanie, (QStringList{QStringLiteral("Plik JPK_V7M jest w wersji 2, a za okresy od lutego 2026 r. "
                                                       "ministerstwo oczekuje wersji 3 (JPK_V7M (3)) – bramka "
                                                       "ministerstwa odrzuci ten plik."),
@@ -270,7 +270,7 @@ private slots:
         QVERIFY(okno.Button_run->isEnabled());
         QVERIFY(okno.Label_komunikat->text().startsWith(QStringLiteral("Parametry prawidłowe.")));
         QTest::mouseClick(okno.Button_run, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(okno.isEnabled(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(okno.isEnabled(), 30000);
         QCOMPARE(okno.Label_komunikat->text(), QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony."));
         QFile plik(okno.transmisja().xmldir() + QStringLiteral("/JPK.XML"));
         QVERIFY(plik.open(QIODevice::ReadOnly));

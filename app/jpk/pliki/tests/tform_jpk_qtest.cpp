@@ -150,7 +150,7 @@ private slots:
         okno.CDS.first();
         okno.FilenameEdit_edek->setText(QStringLiteral("\"") + program + QStringLiteral("\""));
         okno.Button_edekClick();
-        QTRY_VERIFY_WITH_TIMEOUT(okno.isEnabled(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(okno.isEnabled(), 30000);
         QFile argv(kat.path() + QStringLiteral("/argv.txt"));
         QVERIFY(argv.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(argv.readAll()), QStringLiteral("-P\n") + folder + u'\n');

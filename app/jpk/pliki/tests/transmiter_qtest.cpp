@@ -617,7 +617,7 @@ private slots:
         connect(&zegar, &QTimer::timeout, this, [&] { ++tykniecia; });
         zegar.start(1);
         t.uruchom();
-        QTRY_VERIFY_WITH_TIMEOUT(koniec, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(koniec, 30000);
         QVERIFY2(uruchomiono, qPrintable(t.komunikat()));
         QVERIFY(tykniecia > 0);
         QCOMPARE(QString::fromStdString(czytaj(kat.path() + "/argv.txt")),
@@ -688,7 +688,7 @@ private slots:
         koniec = false;
         connect(&c, &TransmisjaJpk::zakonczono, this, [&](bool, const StanOdpowiedzi &) { koniec = true; });
         c.uruchom();
-        QTRY_VERIFY_WITH_TIMEOUT(koniec, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(koniec, 30000);
         QVERIFY(QFile::exists(c.xmldir() + QStringLiteral("/JPK.XML")));
         QCOMPARE(f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(u.id)}).toInt(), 4);
     }
@@ -784,7 +784,7 @@ private slots:
             stan = s;
         });
         t.uruchom();
-        QTRY_VERIFY_WITH_TIMEOUT(koniec, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(koniec, 30000);
         QVERIFY(t.staryNadawca());
         QCOMPARE(QString::fromStdString(czytaj(kat.path() + "/argv.txt")), QStringLiteral("-P\n") + t.xmldir() + u'\n');
         QVERIFY(!QFile::exists(t.xmldir() + QStringLiteral("/JPK.XML")));  // nothing rebuilt
