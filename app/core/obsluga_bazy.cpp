@@ -5,6 +5,7 @@
 #include "wynik.h"
 
 #include <instalacja.h>
+#include <vimo/db/statement.h>
 #include <vimo/db/transaction.h>
 
 #include <QCryptographicHash>

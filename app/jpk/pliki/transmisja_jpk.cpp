@@ -9,6 +9,7 @@
 #include <tdm.h>
 #include <odpowiedz_posto.h>
 #include <upo_wiersza.h>
+#include <vimo/db/transaction.h>
 
 #include <QDir>
 #include <QFile>
