@@ -18,6 +18,7 @@ line (method, path, body as text).
 """
 import argparse
 import json
+import os
 import ssl
 import sys
 import threading
@@ -110,6 +111,18 @@ class Handler(BaseHTTPRequestHandler):
         self.answer(route)
 
 
+def end_with_parent():
+    """A test that ended without stopping its stand-in (killed, crashed, or
+    gone while a case of its ran on) leaves none behind holding its output."""
+    parent = os.getppid()
+
+    def watch():
+        while os.getppid() == parent:
+            time.sleep(0.2)
+        os._exit(0)
+    threading.Thread(target=watch, daemon=True).start()
+
+
 def main():
     global args, config
     p = argparse.ArgumentParser()
@@ -119,6 +132,7 @@ def main():
     p.add_argument('--journal', required=True)
     p.add_argument('--lifetime', type=float, default=60)
     args = p.parse_args()
+    end_with_parent()
     with open(args.config, encoding='utf-8') as f:
         config = json.load(f)
     server = ThreadingHTTPServer(('127.0.0.1', 0), Handler)

@@ -29,9 +29,25 @@ namespace vimo::testing {
 // the case ended within its bound.
 inline bool wTerminie(const std::string &nazwa, std::chrono::milliseconds limit, std::function<void()> przypadek)
 {
-    auto zadanie = std::make_shared<std::packaged_task<void()>>(std::move(przypadek));
-    std::future<void> koniec = zadanie->get_future();
-    std::thread([zadanie] { (*zadanie)(); }).detach();
+    auto gotowe = std::make_shared<std::promise<void>>();
+    std::future<void> koniec = gotowe->get_future();
+    std::thread([gotowe, przypadek = std::move(przypadek)]() mutable {
+        std::exception_ptr blad;
+        try {
+            przypadek();
+        } catch (...) {
+            blad = std::current_exception();
+        }
+        // What the case holds goes before its end is told: the test then
+        // finds its objects released (a stand-in stopped, a folder removed)
+        // as it goes on, not still held by this thread on its way out, which
+        // a program ending right after would never finish.
+        przypadek = nullptr;
+        if (blad)
+            gotowe->set_exception(blad);
+        else
+            gotowe->set_value();
+    }).detach();
     if (koniec.wait_for(limit) == std::future_status::timeout) {
         ADD_FAILURE() << "\"" << nazwa << "\" did not end within " << limit.count() << " ms";
         static std::once_flag raz;

@@ -17,9 +17,11 @@ Every request's key ("VIES DE123", "REJESTR 525...") goes to --journal.
 """
 import argparse
 import json
+import os
 import re
 import ssl
 import threading
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from xml.sax.saxutils import escape
 
@@ -93,6 +95,18 @@ class Handler(BaseHTTPRequestHandler):
         self.reply(200, json.dumps({'result': [rows]}, ensure_ascii=False), 'application/json')
 
 
+def end_with_parent():
+    """A test that ended without stopping its stand-in (killed, crashed, or
+    gone while a case of its ran on) leaves none behind holding its output."""
+    parent = os.getppid()
+
+    def watch():
+        while os.getppid() == parent:
+            time.sleep(0.2)
+        os._exit(0)
+    threading.Thread(target=watch, daemon=True).start()
+
+
 def main():
     global args, config
     p = argparse.ArgumentParser()
@@ -100,6 +114,7 @@ def main():
         p.add_argument(a, required=True)
     p.add_argument('--lifetime', type=float, default=120)
     args = p.parse_args()
+    end_with_parent()
     with open(args.config, encoding='utf-8') as f:
         config = json.load(f)
     server = ThreadingHTTPServer(('127.0.0.1', 0), Handler)

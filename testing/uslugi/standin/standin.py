@@ -23,6 +23,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import urllib.parse
 import xml.etree.ElementTree as ET
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -551,6 +552,18 @@ class Handler(BaseHTTPRequestHandler):
         self.reply(404, '', 'text/plain')
 
 
+def end_with_parent():
+    """A test that ended without stopping its stand-in (killed, crashed, or
+    gone while a case of its ran on) leaves none behind holding its output."""
+    parent = os.getppid()
+
+    def watch():
+        while os.getppid() == parent:
+            time.sleep(0.2)
+        os._exit(0)
+    threading.Thread(target=watch, daemon=True).start()
+
+
 def main():
     global args, config
     p = argparse.ArgumentParser()
@@ -562,6 +575,7 @@ def main():
     p.add_argument('--config')
     p.add_argument('--lifetime', type=float, default=60)
     args = p.parse_args()
+    end_with_parent()
     if args.config:
         with open(args.config, encoding='utf-8') as f:
             config = json.load(f)
