@@ -75,6 +75,8 @@ TEST_F(UslugiMicro, UploadAnswersTable)
          "Błędny dokument", 410, "refusal with Code and Message"},
         {{{"micro_status", 404}, {"micro_body", "{\"Code\":1,\"Message\":\"x\"}"}}, 2, std::nullopt, std::nullopt,
          std::nullopt, "404 writes nothing"},
+        {{{"micro_status", 400}, {"micro_body", "{\"Code\":410,\"Message\":\"" + std::string(70000, 'x') + "\"}"}}, 2,
+         std::nullopt, "Nieprawidłowa odpowiedź bramki: pole Message dłuższe niż 64 KB", 410, "a refusal's Message past its bound"},
     };
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.dlaczego);
