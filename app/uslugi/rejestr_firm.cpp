@@ -2,6 +2,7 @@
 
 #include <bledy_bazy.h>
 #include <codepage.h>
+#include <wada_json.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,10 +24,23 @@ QByteArray na8bit(const QString &s)
     return QByteArray::fromStdString(utf8ToCodePage(s.toStdString(), CodePage::Cp1250));
 }
 
+// A text of the answer, a line or a paragraph: anything longer is no
+// register's data.
+constexpr qsizetype kMaksTekstu = 65536;
+
+QString tekstOdpowiedzi(const QJsonValue &v)
+{
+    QString t = v.toString();
+    if (t.size() > kMaksTekstu)
+        throw BladRejestru("Nieprawidłowa odpowiedź serwera danych rejestru: tekst dłuższy niż "
+                           + std::to_string(kMaksTekstu) + " znaków");
+    return t;
+}
+
 QString tekstPola(const QJsonValue &v)
 {
     if (v.isString())
-        return v.toString();
+        return tekstOdpowiedzi(v);
     if (v.isDouble())
         return QString::number(v.toDouble(), 'g', 17);
     if (v.isBool())
@@ -54,18 +68,22 @@ QJsonValue KlientRejestruHttps::wywolaj(const QString &metoda, const QJsonArray 
     const OdpowiedzHttp o = wyslij(adres, tresc, {QStringLiteral("Content-Type: application/json")}, m_siec);
     if (!o.polaczono)
         throw BladRejestru(o.blad.toStdString());
+    // The parser's memory grows with the depth, whatever the answer says.
+    if (jsonZaGleboki(std::string_view(o.tresc.constData(), o.tresc.size())))
+        throw BladRejestru("Nieprawidłowa odpowiedź serwera danych rejestru: elementy zagnieżdżone głębiej niż "
+                           + std::to_string(kGlebokoscJson) + " poziomy");
     QJsonParseError e;
     const QJsonDocument doc = QJsonDocument::fromJson(o.tresc, &e);
     if (!o.ok()) {
         // The server's own error text when it gave one.
-        const QString komunikat = doc.isObject() ? doc.object().value(QStringLiteral("error")).toString() : QString();
+        const QString komunikat = doc.isObject() ? tekstOdpowiedzi(doc.object().value(QStringLiteral("error"))) : QString();
         throw BladRejestru((komunikat.isEmpty() ? o.opisBledu() : komunikat).toStdString());
     }
     if (e.error != QJsonParseError::NoError || !doc.isObject())
         throw BladRejestru("Nieprawidłowa odpowiedź serwera danych rejestru");
     const QJsonObject obj = doc.object();
     if (obj.contains(QStringLiteral("error")))
-        throw BladRejestru(obj.value(QStringLiteral("error")).toString().toStdString());
+        throw BladRejestru(tekstOdpowiedzi(obj.value(QStringLiteral("error"))).toStdString());
     const QJsonValue wynik = obj.value(QStringLiteral("result"));
     if (!wynik.isArray() || wynik.toArray().size() != 1)
         throw BladRejestru("Nieprawidłowa odpowiedź serwera danych rejestru");
@@ -77,7 +95,7 @@ QByteArray KlientRejestruHttps::getSessionId(const QByteArray &kluczDostepu)
     const QJsonValue v = wywolaj(QStringLiteral("getSessionId"), {z8bit(kluczDostepu)});
     if (!v.isString())
         throw BladRejestru("Nieprawidłowa odpowiedź serwera danych rejestru");
-    return na8bit(v.toString());
+    return na8bit(tekstOdpowiedzi(v));
 }
 
 std::vector<WierszRejestru> KlientRejestruHttps::getDataByDate(const QByteArray &sesja, const ZapytanieRejestru &z,

@@ -49,8 +49,12 @@ std::string kopertaAutoryzacji(const DaneMicro &d)
     return k;
 }
 
-json parsujCicho(const std::string &tekst)
+// The answer's JSON, or the reason it is not read (the value then discarded).
+json parsujCicho(const std::string &tekst, std::string &wada)
 {
+    wada = uslugi::wadaOdpowiedziJson(tekst);
+    if (!wada.empty())
+        return json(json::value_t::discarded);
     return json::parse(tekst, nullptr, false);
 }
 
@@ -59,7 +63,11 @@ void bladBramki(int status, const json &j, std::optional<int32_t> &AStatusNo, st
 {
     if ((status == 400 || status == 500) && j.is_object()) {
         const auto m = j.find("Message");
-        AStatusOpis = m != j.end() && m->is_string() ? m->get<std::string>() : std::string();
+        const std::string wada = m != j.end() ? uslugi::wadaPolaJson(*m, "Message") : std::string();
+        if (!wada.empty())
+            AStatusOpis = "Nieprawidłowa odpowiedź bramki: " + wada;
+        else
+            AStatusOpis = m != j.end() && m->is_string() ? m->get<std::string>() : std::string();
         AStatusNo = uslugi::liczbaOdpowiedzi(j, "Code").value_or(status);
     }
 }
@@ -137,10 +145,19 @@ int jpkMicroWyslij(const std::string &APlikJpk, bool ABramkaTestowa, std::option
     std::string odp;
     const int status = RestGetPost(bramka(ABramkaTestowa) + JPKMICRO_PATH_UPLOAD, "multipart/related; boundary=jpkmicro",
                                    tresc, odp, "POST", {});
-    const json j = parsujCicho(jsonOdpowiedziMicro(odp));
+    std::string wada;
+    const json j = parsujCicho(jsonOdpowiedziMicro(odp), wada);
+    if (!wada.empty()) {
+        ustawBlad("Nieprawidłowa odpowiedź bramki: " + wada);
+        return 2;
+    }
     if (status == 200) {
         if (!j.is_object() || !j.contains("ReferenceNumber") || !j["ReferenceNumber"].is_string()) {
             ustawBlad("Nieprawidłowa odpowiedź bramki: brak numeru referencyjnego");
+            return 2;
+        }
+        if (wada = uslugi::wadaPolaJson(j["ReferenceNumber"], "ReferenceNumber"); !wada.empty()) {
+            ustawBlad("Nieprawidłowa odpowiedź bramki: " + wada);
             return 2;
         }
         ARefId = j["ReferenceNumber"].get<std::string>();
@@ -157,7 +174,12 @@ int jpkMicroPobierzUPO(const std::string &APlikWyj, const std::string &ARefId, b
 {
     std::string odp;
     const int status = RestGetPost(bramka(ABramkaTestowa) + JPKMICRO_PATH_STATUS + kodujSegmentUrl(ARefId), "", "", odp, "GET", {});
-    const json j = parsujCicho(odp);
+    std::string wada;
+    const json j = parsujCicho(odp, wada);
+    if (!wada.empty()) {
+        ustawBlad("Nieprawidłowa odpowiedź bramki: " + wada);
+        return 2;
+    }
     if (status == 200) {
         if (!j.is_object()) {
             ustawBlad("Nieprawidłowa odpowiedź bramki");
@@ -170,8 +192,17 @@ int jpkMicroPobierzUPO(const std::string &APlikWyj, const std::string &ARefId, b
                       + " brak lub poza zakresem");
             return 2;
         }
+        const auto upo = j.find("Upo");
+        if (opis != j.end())
+            wada = uslugi::wadaPolaJson(*opis, "Description");
+        if (wada.empty() && upo != j.end())
+            wada = uslugi::wadaPolaJson(*upo, "Upo", uslugi::kMaksUpo);
+        if (!wada.empty()) {
+            ustawBlad("Nieprawidłowa odpowiedź bramki: " + wada);
+            return 2;
+        }
         // Written only once the answer's status was read.
-        if (const auto upo = j.find("Upo"); upo != j.end() && upo->is_string()) {
+        if (upo != j.end() && upo->is_string()) {
             // The receipt is XML that declares its own encoding: its bytes
             // stay UTF-8 as they came.
             if (!QuickSave(APlikWyj, upo->get<std::string>()))

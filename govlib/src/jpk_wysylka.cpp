@@ -66,8 +66,11 @@ std::string szczegolyOdpowiedzi(const json &j)
     if (it == j.end() || it->is_null())
         return {};
     auto tekst = [](const json &v) -> std::string {
-        if (v.is_string())
+        if (v.is_string()) {
+            if (std::string wada = uslugi::wadaPolaJson(v, "Details"); !wada.empty())
+                return wada;
             return przytnij(v.get<std::string>());
+        }
         if (v.is_number() || v.is_boolean())
             return v.dump();
         return {};
@@ -95,13 +98,21 @@ std::string szczegolyOdpowiedzi(const json &j)
 // never shown as it is: it goes to the log only).
 std::string tekstUslugi(const std::string &odp)
 {
+    if (!uslugi::wadaOdpowiedziJson(odp).empty())
+        return {};
     const json j = json::parse(odp, nullptr, false);
     if (!j.is_object())
         return {};
     std::string opis;
     for (const char *k : {"Message", "Description"}) {
         const auto it = j.find(k);
-        if (it != j.end() && it->is_string() && !przytnij(it->get<std::string>()).empty()) {
+        if (it == j.end() || !it->is_string())
+            continue;
+        if (std::string wada = uslugi::wadaPolaJson(*it, k); !wada.empty()) {
+            opis = std::move(wada);
+            break;
+        }
+        if (!przytnij(it->get<std::string>()).empty()) {
             opis = przytnij(it->get<std::string>());
             break;
         }
@@ -200,7 +211,16 @@ int jpkWyslij2(const std::string &APlik, bool ATestowa, bool AWeryfPodpis, std::
             return status;
         }
 
+        if (const std::string wada = uslugi::wadaOdpowiedziJson(odp); !wada.empty())
+            throw std::runtime_error(wada);
         const json init = json::parse(odp);
+        // Every text taken from the answer, within its bound.
+        auto pole = [](const json &o, const char *nazwa) {
+            const json &v = o.at(nazwa);
+            if (const std::string wada = uslugi::wadaPolaJson(v, nazwa); !wada.empty())
+                throw std::runtime_error(wada);
+            return v.get<std::string>();
+        };
         const auto lista = init.find("RequestToUploadFileList");
         if (lista == init.end() || !lista->is_array() || lista->empty()) {
             ustawBlad("Usługa nie wskazała plików do wysłania");
@@ -208,7 +228,7 @@ int jpkWyslij2(const std::string &APlik, bool ATestowa, bool AWeryfPodpis, std::
             return JPK_BRAK_LISTY_CZESCI;
         }
         json finish = json::object();
-        finish["ReferenceNumber"] = init.at("ReferenceNumber").get<std::string>();
+        finish["ReferenceNumber"] = pole(init, "ReferenceNumber");
         finish["AzureBlobNameList"] = json::array();
 
         const auto wlasneCzesci = plikiCzesciKoperty(koperta);
@@ -217,19 +237,19 @@ int jpkWyslij2(const std::string &APlik, bool ATestowa, bool AWeryfPodpis, std::
             std::vector<std::string> naglowki;
             if (const auto hl = czesc.find("HeaderList"); hl != czesc.end() && !hl->is_null()) {
                 for (const auto &n : *hl)
-                    naglowki.push_back(n.at("Key").get<std::string>() + ":" + n.at("Value").get<std::string>());
+                    naglowki.push_back(pole(n, "Key") + ":" + pole(n, "Value"));
             }
-            const auto nazwa = czesc.at("FileName").get<std::string>();
+            const auto nazwa = pole(czesc, "FileName");
             // The name comes from the server: it may only pick one of the
             // parts this envelope announced, never another file of the disk.
             if (nazwa.empty() || nazwa.find_first_of("/\\") != std::string::npos
                 || std::find(wlasneCzesci.begin(), wlasneCzesci.end(), nazwa) == wlasneCzesci.end())
                 throw std::runtime_error("serwer wskazał plik spoza przesyłki: \"" + nazwa + "\"");
-            const auto adres = czesc.at("Url").get<std::string>();
+            const auto adres = pole(czesc, "Url");
             if (!adresCzesciDozwolony(adres))
                 throw std::runtime_error("niedozwolony adres przechowania pliku: \"" + bezZapytania(adres) + "\"");
             std::string odpCzesci;
-            status = JPKPutBlob(adres, katalog + nazwa, czesc.at("Method").get<std::string>(), naglowki, odpCzesci);
+            status = JPKPutBlob(adres, katalog + nazwa, pole(czesc, "Method"), naglowki, odpCzesci);
             if (status == HTTP_NIEDOSTEPNY)
                 return niedostepny(status, odpCzesci);
             if (status != 201) {
@@ -247,7 +267,7 @@ int jpkWyslij2(const std::string &APlik, bool ATestowa, bool AWeryfPodpis, std::
                 GMDebugLn("jpkWyslij - wyjscie: " + std::to_string(wynik) + ", HTTP " + std::to_string(status) + ", Resp: " + dlugosc(odpCzesci));
                 return wynik;
             }
-            finish["AzureBlobNameList"].push_back(czesc.at("BlobName").get<std::string>());
+            finish["AzureBlobNameList"].push_back(pole(czesc, "BlobName"));
         }
 
         std::string odpFinish;
@@ -291,17 +311,23 @@ int jpkPobierzUPO(const std::string &ANrRef, const std::string &APlikWyj, bool A
             ustawBlad("Błąd zapytania o status: HTTP " + std::to_string(status));
             wynik = JPK_UPO_BLAD_HTTP;
         } else {
+            if (const std::string wada = uslugi::wadaOdpowiedziJson(odp); !wada.empty())
+                throw BlednaOdpowiedz(wada);
             const json j = json::parse(odp, nullptr, false);
             const std::optional<int32_t> kod = uslugi::kodUslugi(uslugi::liczbaOdpowiedzi(j, "Code"));
             const auto opisPole = j.is_object() ? j.find("Description") : j.end();
             if (!kod || opisPole == j.end() || !opisPole->is_string())
-                throw BlednaOdpowiedz(kod ? "pole Description" : "pole Code");
+                throw BlednaOdpowiedz(std::string(kod ? "pole Description" : "pole Code") + " brak lub poza zakresem");
+            if (const std::string wada = uslugi::wadaPolaJson(*opisPole, "Description"); !wada.empty())
+                throw BlednaOdpowiedz(wada);
             GMDebugLn("jpkPobierzUPO - status code: " + std::to_string(*kod));
             const std::string opis = opisPole->get<std::string>();
             if (*kod == 200) {
                 const auto upo = j.find("Upo");
                 if (upo == j.end() || !upo->is_string())
-                    throw BlednaOdpowiedz("pole Upo");
+                    throw BlednaOdpowiedz("pole Upo brak lub poza zakresem");
+                if (const std::string wada = uslugi::wadaPolaJson(*upo, "Upo", uslugi::kMaksUpo); !wada.empty())
+                    throw BlednaOdpowiedz(wada);
                 if (!QuickSave(APlikWyj, upo->get<std::string>()))
                     throw std::runtime_error(ostatniBlad());
             }
@@ -313,7 +339,7 @@ int jpkPobierzUPO(const std::string &ANrRef, const std::string &APlikWyj, bool A
         }
     } catch (const BlednaOdpowiedz &e) {
         GMDebugLn(std::string("jpkPobierzUPO - nieprawidlowa odpowiedz - ") + e.what());
-        ustawBlad(std::string("Nieprawidłowa odpowiedź usługi: ") + e.what() + " brak lub poza zakresem");
+        ustawBlad(std::string("Nieprawidłowa odpowiedź usługi: ") + e.what());
         wynik = JPK_UPO_BLAD;
     } catch (const std::exception &e) {
         GMDebugLn(std::string("jpkPobierzUPO - wyjatek - result: \"") + e.what() + "\"");

@@ -4,12 +4,14 @@
 #include "uslugi_ustawienia.h"
 #include "frame.h"
 #include "uslugi_wspolne.h"
+#include "xml_dokument.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 #include <nlohmann/json.hpp>
 
 #include <cctype>
+#include <optional>
 #include <stdexcept>
 
 namespace fw {
@@ -31,25 +33,46 @@ std::string formularz(const std::vector<std::pair<std::string, std::string>> &po
     return w;
 }
 
-std::string tekstSpanu(xmlNodePtr n, const char *id)
+// Deeper than any page of the portal nests; libxml2's HTML parser cuts a
+// tree off further down (at 256 levels in the versions we build with) and
+// would leave the verdict out unsaid.
+constexpr int kGlebokoscHtml = 64;
+
+// The text of the first span of that id in document order, at most
+// uslugi::kMaksPola bytes. Iterative: the depth of the tree is the answer's.
+// Throws std::runtime_error with the reason for a tree nested past
+// kGlebokoscHtml or a text longer than the bound.
+std::string tekstSpanu(xmlNodePtr korzen, const char *id)
 {
-    for (; n; n = n->next) {
-        if (n->type == XML_ELEMENT_NODE && xmlStrcasecmp(n->name, BAD_CAST "span") == 0) {
+    const std::string odmowa = "Nieprawidłowa odpowiedź portalu: ";
+    std::optional<std::string> w;
+    int glebokosc = 1;
+    for (xmlNodePtr n = korzen; n;) {
+        if (!w && n->type == XML_ELEMENT_NODE && xmlStrcasecmp(n->name, BAD_CAST "span") == 0) {
             xmlChar *a = xmlGetProp(n, BAD_CAST "id");
             const bool pasuje = a && xmlStrEqual(a, BAD_CAST id);
             xmlFree(a);
             if (pasuje) {
-                xmlChar *t = xmlNodeGetContent(n);
-                std::string w = t ? reinterpret_cast<const char *>(t) : "";
-                xmlFree(t);
-                return w;
+                w = tekstWezla(n, uslugi::kMaksPola);
+                if (!w)
+                    throw std::runtime_error(odmowa + "komunikat dłuższy niż " + uslugi::opisMaksimum(uslugi::kMaksPola));
             }
         }
-        std::string w = tekstSpanu(n->children, id);
-        if (!w.empty())
-            return w;
+        if (n->children) {
+            if (++glebokosc > kGlebokoscHtml)
+                throw std::runtime_error(odmowa + "elementy zagnieżdżone głębiej niż " + std::to_string(kGlebokoscHtml)
+                                         + " poziomy");
+            n = n->children;
+            continue;
+        }
+        while (n && !n->next) {
+            n = n->parent == korzen->parent ? nullptr : n->parent;
+            --glebokosc;
+        }
+        if (n)
+            n = n->next;
     }
-    return {};
+    return w.value_or(std::string());
 }
 
 } // namespace
@@ -100,16 +123,19 @@ bool TMFNIPChecker::CheckNIP(const std::string &ANIP, std::string &AKomunikat)
                                     {"FAST_VERLAST__", fvl}, {"FAST_VERLAST_SOURCE__", fvls}}), {});
     if (odp.status == 0)
         throw std::runtime_error(odp.blad);
+    if (const std::string wada = uslugi::wadaOdpowiedziJson(odp.cialo); !wada.empty())
+        throw std::runtime_error("Nieprawidłowa odpowiedź portalu: " + wada);
     const auto j = nlohmann::json::parse(odp.cialo, nullptr, false);
     if (!j.is_object() || !j.contains("html") || !j["html"].is_string())
         throw std::runtime_error("Nieprawidłowa odpowiedź portalu");
     const std::string html = j["html"].get<std::string>();
-    htmlDocPtr doc = htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
-                                    HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER);
-    if (doc) {
-        AKomunikat = tekstSpanu(xmlDocGetRootElement(doc), "caption2_b-3");
-        xmlFreeDoc(doc);
-    }
+    // HTML's own entities only (the HTML parser reads no internal subset),
+    // nothing from the network, and no HTML_PARSE_HUGE: the parser keeps
+    // its own bounds of depth and size.
+    const DocPtr doc(htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
+                                    HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER));
+    if (doc)
+        AKomunikat = tekstSpanu(xmlDocGetRootElement(doc.get()), "caption2_b-3");
     return AKomunikat.compare(0, MF_STR_SUKCES.size(), MF_STR_SUKCES) == 0 && AKomunikat.size() >= MF_STR_SUKCES.size();
 }
 

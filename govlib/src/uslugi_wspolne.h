@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include <nlohmann/json.hpp>
+#include <wada_json.h>
 
 namespace fw::uslugi {
 
@@ -81,6 +82,34 @@ inline std::optional<int32_t> kodUslugi(std::optional<int32_t> v)
     if (v && *v >= 100 && *v <= 999)
         return v;
     return std::nullopt;
+}
+
+// The bounds of a value read from an answer: the receipt up to a size no
+// real one comes near, every other field a line or a paragraph.
+inline constexpr size_t kMaksUpo = size_t(4) << 20;
+inline constexpr size_t kMaksPola = size_t(64) << 10;
+
+inline std::string opisMaksimum(size_t maks)
+{
+    return maks >= (size_t(1) << 20) ? std::to_string(maks >> 20) + " MB" : std::to_string(maks >> 10) + " KB";
+}
+
+// Why a JSON answer is not parsed: nested past the bound of `wada_json.h`
+// (the parser's memory grows with the depth). Empty when it may be parsed.
+inline std::string wadaOdpowiedziJson(std::string_view tekst)
+{
+    if (vimo::jsonZaGleboki(tekst))
+        return "elementy odpowiedzi są zagnieżdżone głębiej niż " + std::to_string(vimo::kGlebokoscJson) + " poziomy";
+    return {};
+}
+
+// Why a text field of an answer is not taken: longer than `maks` bytes.
+// Empty for a text within it and for anything that is no text.
+inline std::string wadaPolaJson(const nlohmann::json &v, const char *pole, size_t maks = kMaksPola)
+{
+    if (v.is_string() && v.get_ref<const std::string &>().size() > maks)
+        return std::string("pole ") + pole + " dłuższe niż " + opisMaksimum(maks);
+    return {};
 }
 
 } // namespace fw::uslugi

@@ -3,6 +3,7 @@
 #include "jpk_wysylka.h"
 #include "uslugi_standin.h"
 #include "uslugi_testpki.h"
+#include "w_terminie.h"
 #include "crypto.h"
 #include "frame.h"
 
@@ -488,6 +489,58 @@ TEST_F(UslugiJpk, StatusQueryFailuresTable)
             EXPECT_EQ(fw::ostatniBlad(), p.poczatekKomunikatu);
         EXPECT_FALSE(fs::exists(upo));
     }
+}
+
+// A hostile answer of the upload or of its status is refused in words
+// naming why, within a bound: no part sent, no receipt written, no
+// reference number given; the next status query is read as ever.
+TEST_F(UslugiJpk, HostileAnswersAreRefusedInWords)
+{
+    struct Przypadek {
+        nlohmann::json konfiguracja;
+        bool wysylka;
+        int wynik;
+        std::string komunikat;
+    };
+    const Przypadek przypadki[] = {
+        {{{"init_hostile", "deep"}}, true, fw::JPK_BLAD,
+         "Błąd podczas wysyłania: elementy odpowiedzi są zagnieżdżone głębiej niż 64 poziomy"},
+        {{{"init_hostile", "long"}}, true, fw::JPK_BLAD, "Błąd podczas wysyłania: pole ReferenceNumber dłuższe niż 64 KB"},
+        {{{"status_script", {200}}, {"status_hostile", {"deep", ""}}}, false, fw::JPK_UPO_BLAD,
+         "Nieprawidłowa odpowiedź usługi: elementy odpowiedzi są zagnieżdżone głębiej niż 64 poziomy"},
+        {{{"status_script", {200}}, {"status_hostile", {"huge", "Upo"}}}, false, fw::JPK_UPO_BLAD,
+         "Nieprawidłowa odpowiedź usługi: pole Upo dłuższe niż 4 MB"},
+        {{{"status_script", {200}}, {"status_hostile", {"long", "Description"}}}, false, fw::JPK_UPO_BLAD,
+         "Nieprawidłowa odpowiedź usługi: pole Description dłuższe niż 64 KB"},
+        // a refusal's reason is bounded as well: its place says why
+        {{{"status_script", {409}}, {"status_hostile", {"long", "Details"}}}, false, 409,
+         "Opis statusu 409 [pole Details dłuższe niż 64 KB]"},
+    };
+    for (const auto &p : przypadki) {
+        const std::string nazwa = p.konfiguracja.dump();
+        auto s = std::make_shared<Standin>(p.konfiguracja);
+        const std::string env = p.wysylka ? przygotuj(*s) : std::string();
+        ustaw("JpkTest", s->origin());
+        const std::string upo = (dir / "upo.xml").string();
+        vimo::testing::wTerminie(nazwa, std::chrono::seconds(60), [s, p, env, upo] {
+            if (p.wysylka) {
+                std::string ref = "bez zmian";
+                EXPECT_EQ(fw::jpkWyslij2(env, true, false, ref), p.wynik);
+                EXPECT_EQ(ref, "bez zmian");
+                EXPECT_TRUE(s->zadania("PUT", "/").empty());
+                EXPECT_TRUE(s->zadania("POST", "/api/Storage/FinishUpload").empty());
+            } else {
+                EXPECT_EQ(fw::jpkPobierzUPO("REF-9", upo, true), p.wynik);
+            }
+            EXPECT_EQ(fw::ostatniBlad(), p.komunikat);
+            EXPECT_FALSE(fs::exists(upo));
+        });
+    }
+    Standin s(nlohmann::json{{"status_script", {200}}});
+    ustaw("JpkTest", s.origin());
+    const std::string upo = (dir / "upo.xml").string();
+    EXPECT_EQ(fw::jpkPobierzUPO("REF-9", upo, true), 200);
+    EXPECT_EQ(testfw::wczytaj(upo), "<Potwierdzenie>zażółć gęślą jaźń</Potwierdzenie>");
 }
 
 TEST_F(UslugiJpk, BadServerCertificatesGiveNoAnswer)

@@ -4,6 +4,7 @@
 #include "status_vat.h"
 #include "uslugi_standin.h"
 #include "uslugi_testpki.h"
+#include "w_terminie.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,8 @@ TEST_F(UslugiMicro, UploadAnswersTable)
          "Błędny dokument", 410, "refusal with Code and Message"},
         {{{"micro_status", 404}, {"micro_body", "{\"Code\":1,\"Message\":\"x\"}"}}, 2, std::nullopt, std::nullopt,
          std::nullopt, "404 writes nothing"},
+        {{{"micro_status", 400}, {"micro_body", "{\"Code\":410,\"Message\":\"" + std::string(70000, 'x') + "\"}"}}, 2,
+         std::nullopt, "Nieprawidłowa odpowiedź bramki: pole Message dłuższe niż 64 KB", 410, "a refusal's Message past its bound"},
     };
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.dlaczego);
@@ -105,6 +108,46 @@ TEST_F(UslugiMicro, ReceiptIsWrittenAsUtf8AndAMissingOneCreatesNoFile)
     ASSERT_EQ(fw::jpkMicroPobierzUPO(upo2, "BEZ-UPO", false, status, opis), 0);
     EXPECT_FALSE(fs::exists(upo2));
     EXPECT_EQ(opis, "Przetworzono");
+}
+
+// A hostile answer of the gateway is refused in words naming why, within
+// a bound: no reference number, no receipt written.
+TEST_F(UslugiMicro, HostileAnswersAreRefusedInWords)
+{
+    ASSERT_EQ(fw::jpkMicroPodpisz(jpk, wyj, fw::DaneMicro{}), 0);
+    struct Przypadek {
+        nlohmann::json konfiguracja;
+        bool wysylka;
+        std::string komunikat;
+    };
+    const std::string glebiej = "Nieprawidłowa odpowiedź bramki: elementy odpowiedzi są zagnieżdżone głębiej niż 64 poziomy";
+    const Przypadek przypadki[] = {
+        {{{"micro_hostile", "deep"}}, true, glebiej},
+        {{{"micro_hostile", "deep"}, {"micro_plain_json", true}}, true, glebiej},
+        {{{"micro_hostile", "long"}}, true, "Nieprawidłowa odpowiedź bramki: pole ReferenceNumber dłuższe niż 64 KB"},
+        {{{"micro_status_hostile", {"deep", ""}}}, false, glebiej},
+        {{{"micro_status_hostile", {"huge", "Upo"}}}, false, "Nieprawidłowa odpowiedź bramki: pole Upo dłuższe niż 4 MB"},
+        {{{"micro_status_hostile", {"long", "Description"}}}, false,
+         "Nieprawidłowa odpowiedź bramki: pole Description dłuższe niż 64 KB"},
+    };
+    for (const auto &p : przypadki) {
+        auto s = std::make_shared<Standin>(p.konfiguracja);
+        fw::ustawUstawienie("Uslugi", "MicroTest", s->origin());
+        const std::string upo = (dir / "upo.xml").string(), wiadomosc = wyj;
+        vimo::testing::wTerminie(p.konfiguracja.dump(), std::chrono::seconds(60), [s, p, upo, wiadomosc] {
+            std::optional<std::string> ref, opis;
+            std::optional<int32_t> status;
+            if (p.wysylka)
+                EXPECT_EQ(fw::jpkMicroWyslij(wiadomosc, true, ref, status, opis), 2);
+            else
+                EXPECT_EQ(fw::jpkMicroPobierzUPO(upo, "MICRO-1", true, status, opis), 2);
+            EXPECT_EQ(fw::ostatniBlad(), p.komunikat);
+            EXPECT_EQ(ref, std::nullopt);
+            EXPECT_EQ(status, std::nullopt);
+            EXPECT_EQ(opis, std::nullopt);
+            EXPECT_FALSE(fs::exists(upo));
+        });
+    }
 }
 
 TEST(UslugiStatusVat, LocalChecksTable)
@@ -161,6 +204,34 @@ TEST(UslugiStatusVat, PortalVerdictTable)
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0]["form"]["b-7"], "1234563218");
     EXPECT_EQ(events[0]["cookie"], "sesja=abc");
+}
+
+// A hostile answer of the portal is refused in words naming why, within a
+// bound: no verdict either way; the next check is read as ever.
+TEST(UslugiStatusVat, HostileAnswersAreRefusedInWords)
+{
+    fw::ustawUstawienie("Uslugi", "PlikCA", testPki().caCert);
+    const struct {
+        const char *postac;
+        const char *powod;
+    } przypadki[] = {
+        {"deep", "elementy zagnieżdżone głębiej niż 64 poziomy"},
+        {"deep_json", "elementy odpowiedzi są zagnieżdżone głębiej niż 64 poziomy"},
+        {"long", "komunikat dłuższy niż 64 KB"},
+    };
+    for (const auto &c : przypadki) {
+        auto s = std::make_shared<Standin>(nlohmann::json{{"portal_hostile", c.postac}});
+        fw::ustawUstawienie("Uslugi", "PortalVat", s->origin());
+        const std::string oczekiwany = std::string("Nieprawidłowa odpowiedź portalu: ") + c.powod;
+        vimo::testing::wTerminie(c.postac, std::chrono::seconds(60), [s, oczekiwany] {
+            EXPECT_EQ(fw::mfSprawdzVAT("1234563218"), 4u);
+            EXPECT_EQ(fw::ostatniBlad(), oczekiwany);
+        });
+    }
+    Standin s;
+    fw::ustawUstawienie("Uslugi", "PortalVat", s.origin());
+    EXPECT_EQ(fw::mfSprawdzVAT("1234563218"), 1u);
+    EXPECT_EQ(fw::ostatniBlad(), SUKCES);
 }
 
 TEST(UslugiStatusVat, UnreachablePortalGivesFour)

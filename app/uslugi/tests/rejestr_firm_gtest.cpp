@@ -4,6 +4,7 @@
 #include "pki_uslug.h"
 #include "rejestr_firm.h"
 #include "standin_uslug.h"
+#include "w_terminie.h"
 
 #include <QJsonDocument>
 
@@ -208,4 +209,51 @@ TEST(Rejestr, SessionDescrambling)
     EXPECT_EQ(odszyfruj_sesje(QByteArray("\xC1", 1), QByteArray("\x00", 1)), QByteArray("B"));       // 193 - 127 = 66
     EXPECT_EQ(odszyfruj_sesje(QByteArray("\xFF\x01", 2), QByteArray("\x42", 1)), QByteArray("AC")); // 0x141 % 256 = 0x41
     EXPECT_EQ(odszyfruj_sesje(QByteArray("\x7F\x80", 2), QByteArray("\x00", 1)), QByteArray("xx"));  // 127; 128 - 127 = 1
+}
+
+// A hostile answer is refused in words naming why, within a bound, and
+// leaves the contractor's fields empty; the next look-up is read as ever.
+TEST(Rejestr, HostileAnswersAreRefusedInWords)
+{
+    const int n = 100000;
+    const QString gleboko = QStringLiteral("{\"result\":[") + QString(n, QLatin1Char('[')) + QString(n, QLatin1Char(']'))
+        + QStringLiteral("]}");
+    QJsonObject dluga = firma();
+    dluga[QStringLiteral("nazwa")] = QString(70000, QLatin1Char('x'));
+    struct
+    {
+        const char *opis;
+        QJsonObject trasa;
+        QString info;
+    } const przypadki[] = {
+        {"100 000 nested arrays", trasaTekst("\"5260250274\"", gleboko.toUtf8().constData()),
+         QStringLiteral("[Nieprawidłowa odpowiedź serwera danych rejestru: elementy zagnieżdżone głębiej niż 64 poziomy]")},
+        {"a name of 70 000 characters", trasa("\"5260250274\"", wynik(QJsonArray{dluga})),
+         QStringLiteral("[Nieprawidłowa odpowiedź serwera danych rejestru: tekst dłuższy niż 65536 znaków]")},
+        {"an error text of 70 000 characters",
+         trasa("\"5260250274\"", QJsonObject{{QStringLiteral("error"), QString(70000, QLatin1Char('e'))}}, 500),
+         QStringLiteral("[Nieprawidłowa odpowiedź serwera danych rejestru: tekst dłuższy niż 65536 znaków]")},
+    };
+    for (const auto &p : przypadki) {
+        vimo::testing::wTerminie(p.opis, std::chrono::seconds(60), [p] {
+            QJsonObject trasy = trasyRejestru();
+            QJsonArray dane = trasy[QStringLiteral("POST /datasnap/rest/TServerMethods1/getDataByDate")].toArray();
+            dane.prepend(p.trasa);
+            trasy[QStringLiteral("POST /datasnap/rest/TServerMethods1/getDataByDate")] = dane;
+            Standin s{trasy};
+            KlientRejestruHttps k{s.host(), QString::number(s.port()), UstawieniaSieci{uslugitest::pki().caCert, 30}};
+            ZapytanieRejestru z;
+            z.nip = QStringLiteral("5260250274");
+            const auto r = GetCompanyData(k, z, {kDostep, kSesja});
+            EXPECT_FALSE(r.ok) << p.opis;
+            EXPECT_EQ(r.Info, p.info) << p.opis;
+            EXPECT_TRUE(r.Nazwa.isEmpty() && r.NIP.isEmpty()) << p.opis;
+
+            // The same server's real answer for another firm is still read.
+            z.nip = QStringLiteral("2222222222");
+            const auto dalej = GetCompanyData(k, z, {kDostep, kSesja});
+            EXPECT_TRUE(dalej.ok) << p.opis;
+            EXPECT_EQ(dalej.Info, QStringLiteral("Nie znaleziono podmiotu")) << p.opis;
+        });
+    }
 }

@@ -203,6 +203,18 @@ def hostile(kind, open_tag, resp):
     raise ValueError('unknown hostile answer ' + kind)
 
 
+def hostile_json(kind, answer, field):
+    """A hostile form of a JSON answer (a dict): 'deep' adds a member nested
+    100 000 arrays deep, 'long' makes `field` 70 000 characters long,
+    'huge' 4 MB and one byte."""
+    if kind == 'deep':
+        n = 100000
+        return json.dumps(answer)[:-1] + ', "Nested": ' + '[' * n + ']' * n + '}'
+    if kind in ('long', 'huge'):
+        return json.dumps(dict(answer, **{field: 'x' * (70000 if kind == 'long' else 4 * 1024 * 1024 + 1)}))
+    raise ValueError('unknown hostile answer ' + kind)
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = 'HTTP/1.1'
 
@@ -363,6 +375,8 @@ class Handler(BaseHTTPRequestHandler):
                             'HeaderList': [{'Key': 'Content-MD5', 'Value': p['md5']},
                                            {'Key': 'x-ms-blob-type', 'Value': 'BlockBlob'}]})
             answer['RequestToUploadFileList'] = lst
+        if 'init_hostile' in config:
+            return self.reply(200, hostile_json(config['init_hostile'], answer, 'ReferenceNumber'))
         self.reply(200, json.dumps(answer))
 
     def put_blob(self, blob, body):
@@ -421,6 +435,9 @@ class Handler(BaseHTTPRequestHandler):
             # of the marker
             answer['Upo'] = config.get('upo', '<Potwierdzenie>zażółć gęślą jaźń</Potwierdzenie>') \
                 .replace('{NumerReferencyjny}', ref)
+        if 'status_hostile' in config:
+            kind, field = config['status_hostile']
+            return self.reply(200, hostile_json(kind, answer, field))
         self.reply(200, json.dumps(answer, ensure_ascii=config.get('ascii_json', True)))
 
     # --- e-Deklaracje gateway --------------------------------------------
@@ -503,6 +520,8 @@ class Handler(BaseHTTPRequestHandler):
             return self.reply(config['micro_status'], config.get('micro_body', ''),
                               config.get('micro_ctype', 'application/json'))
         answer = json.dumps({'ReferenceNumber': 'MICRO-1', 'Code': 200})
+        if 'micro_hostile' in config:
+            answer = hostile_json(config['micro_hostile'], json.loads(answer), 'ReferenceNumber')
         if config.get('micro_plain_json'):
             return self.reply(200, answer)
         mp = ('--jpkmicro\r\nContent-Type: text/plain\r\n\r\nnic\r\n'
@@ -516,6 +535,9 @@ class Handler(BaseHTTPRequestHandler):
         answer = {'Code': 200, 'Description': 'Przetworzono'}
         if ref != 'BEZ-UPO':
             answer['Upo'] = '<Potwierdzenie>Gdańsk ąę</Potwierdzenie>'
+        if 'micro_status_hostile' in config:
+            kind, field = config['micro_status_hostile']
+            return self.reply(200, hostile_json(kind, answer, field))
         self.reply(200, json.dumps(answer))
 
     # --- plain files (the bank's table list and tables) -------------------
@@ -546,8 +568,16 @@ class Handler(BaseHTTPRequestHandler):
             nip = form.get('b-7', [''])[0]
             sentences = config.get('portal', {})
             sentence = sentences.get(nip, SUKCES)
+            hostile = config.get('portal_hostile')
+            if hostile == 'long':
+                sentence = 'x' * 70000
             html = ('<div><span id="caption1_b-3">Wynik</span><span id="caption2_b-3">%s</span></div>'
                     % sentence)
+            if hostile == 'deep':
+                # the verdict inside 100 000 nested elements
+                html = '<!DOCTYPE html><html><body>' + '<div>' * 100000 + html + '</div>' * 100000
+            if hostile == 'deep_json':
+                return self.reply(200, hostile_json('deep', {'html': html}, None))
             return self.reply(200, json.dumps({'html': html}))
         self.reply(404, '', 'text/plain')
 
