@@ -20,6 +20,15 @@ py=/usr/bin/python3
 [ -x "$py" ] || py=python3
 lib=/usr/lib/x86_64-linux-gnu/firebird/3.0
 
+# Whether process $1 still runs. An ended server is a zombie until the
+# machine's init reaps it, which a loaded machine puts off for many
+# seconds, and `kill -0` takes a zombie for a running process.
+zyje() {
+    local stan
+    stan=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null) || return 1
+    [ -n "$stan" ] && [ "${stan%% *}" != Z ]
+}
+
 # Stops the server of folder $1 (only a process started on that folder: a
 # pid read from an old folder may name somebody else's process by now) and
 # removes the folder. The engine's own shutdown: on a TERM the server closes
@@ -34,10 +43,10 @@ stop() {
             kill -CONT "$pid" 2>/dev/null || true
             for proba in 1 2 3 4 5 6; do
                 kill -TERM "$pid" 2>/dev/null || break
-                for _ in $(seq 1 150); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.1; done
+                for _ in $(seq 1 150); do zyje "$pid" || break 2; sleep 0.1; done
                 echo "the Firebird server $pid did not end its shutdown in 15 s (try $proba)" >&2
             done
-            if kill -0 "$pid" 2>/dev/null; then
+            if zyje "$pid"; then
                 echo "the Firebird server $pid did not shut down: killed" >&2
                 kill -9 "$pid" 2>/dev/null || true
             fi
@@ -55,7 +64,7 @@ fi
 # What runs that were killed left behind (their server too, were it still up).
 for d in "$base"/*; do
     [ -d "$d" ] || continue
-    kill -0 "${d##*/}" 2>/dev/null || stop "$d"
+    zyje "${d##*/}" || stop "$d"
 done
 stop "$dir"
 mkdir -p "$dir"
@@ -107,7 +116,7 @@ echo $! > "$dir/pid"
 # and leaves once the stop fixture has removed the folder.
 (
     trap '' TERM INT HUP
-    while kill -0 "$run" 2>/dev/null && [ -d "$dir" ]; do sleep 0.5; done
+    while zyje "$run" && [ -d "$dir" ]; do sleep 0.5; done
     stop "$dir"
     rmdir "$base" 2>/dev/null || true
 ) </dev/null >/dev/null 2>&1 &
@@ -116,7 +125,7 @@ for _ in $(seq 1 200); do
         echo "Firebird server on 127.0.0.1/$port (folder $dir)"
         exit 0
     fi
-    kill -0 "$(cat "$dir/pid")" 2>/dev/null || break
+    zyje "$(cat "$dir/pid")" || break
     sleep 0.1
 done
 echo "the Firebird server did not start:"
