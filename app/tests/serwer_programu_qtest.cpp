@@ -65,6 +65,17 @@ bool zakonczony(qint64 pid)
     return nawias < 0 || s.mid(nawias + 2, 1) == "Z";
 }
 
+// The database of a test template (made once per process) copied to
+// `plik`, over a file there: the stations of an office have their files on
+// the server. Empty when copied, else why not.
+QString wzorWPliku(const db::testing::TempDatabase::Options &opcje, const QString &plik)
+{
+    const db::testing::TempDatabase wzor(opcje);
+    std::error_code blad;
+    std::filesystem::copy_file(wzor.path(), plik.toStdString(), std::filesystem::copy_options::overwrite_existing, blad);
+    return blad ? QString::fromStdString(wzor.path() + ": " + blad.message()) : QString();
+}
+
 // The data module on a main database of the server, put back on the test's
 // own however the test ends: it is left on a connection that lives.
 struct PowrotGlownej
@@ -243,10 +254,8 @@ private slots:
         // The main database and the firm's both on the server, as the
         // stations of an office have them: the kill takes both connections.
         {
-            const db::testing::TempDatabase wzor(testing::opcjeBazyGlownej());
-            std::error_code blad;
-            std::filesystem::copy_file(wzor.path(), (m_folder + QStringLiteral("/bazy/vimo_qx.fdb")).toStdString(), blad);
-            QVERIFY2(!blad, blad.message().c_str());
+            const QString blad = wzorWPliku(testing::opcjeBazyGlownej(), m_folder + QStringLiteral("/bazy/vimo_qx.fdb"));
+            QVERIFY2(blad.isEmpty(), qPrintable(blad));
         }
         db::ConnectParams pm;
         pm.database = naSerwerze(QStringLiteral("vimo_qx.fdb")).toStdString();
@@ -268,13 +277,10 @@ private slots:
         const int id = nowa.id;
         const QString plikFirmy = m_folder + QStringLiteral("/bazy/FIRMA_%1.FDB").arg(id);
         {
-            const db::testing::TempDatabase wzor(testing::opcjeBazyFirmy());
-            std::error_code blad;
             // In place of the empty file the new firm got: the opening's
             // structure check then finds the tables and only seeds them.
-            std::filesystem::copy_file(wzor.filePath("test.fdb"), plikFirmy.toStdString(),
-                                       std::filesystem::copy_options::overwrite_existing, blad);
-            QVERIFY2(!blad, (wzor.filePath("test.fdb") + ": " + blad.message()).c_str());
+            const QString blad = wzorWPliku(testing::opcjeBazyFirmy(), plikFirmy);
+            QVERIFY2(blad.isEmpty(), qPrintable(blad));
         }
         t.dm->firma.id = id;
         const refekt r = t.dm->podlacz_baze_firmy(nullptr);
@@ -333,10 +339,8 @@ private slots:
         QVERIFY(t.pokaz());
         const QString plikGlownej = m_folder + QStringLiteral("/bazy/vimo_qx.fdb");
         {
-            const db::testing::TempDatabase wzor(testing::opcjeBazyGlownej());
-            std::error_code blad;
-            std::filesystem::copy_file(wzor.path(), plikGlownej.toStdString(), blad);
-            QVERIFY2(!blad, blad.message().c_str());
+            const QString blad = wzorWPliku(testing::opcjeBazyGlownej(), plikGlownej);
+            QVERIFY2(blad.isEmpty(), qPrintable(blad));
         }
         // The station's settings named the server without its port: the
         // login fails there and the window comes.
@@ -381,11 +385,9 @@ private slots:
         const int id = nowa.id;
         const QString plikFirmy = Tdm::sciezka_bazy_firmy(baza, id);
         {
-            const db::testing::TempDatabase wzor(testing::opcjeBazyFirmy());
-            std::error_code blad;
-            std::filesystem::copy_file(wzor.filePath("test.fdb"), db::databaseAddress(plikFirmy.toStdString()).path,
-                                       std::filesystem::copy_options::overwrite_existing, blad);
-            QVERIFY2(!blad, blad.message().c_str());
+            const QString blad =
+                wzorWPliku(testing::opcjeBazyFirmy(), QString::fromStdString(db::databaseAddress(plikFirmy.toStdString()).path));
+            QVERIFY2(blad.isEmpty(), qPrintable(blad));
         }
         t.dm->firma.id = id;
         const refekt r = t.dm->podlacz_baze_firmy(nullptr);
