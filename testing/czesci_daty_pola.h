@@ -8,6 +8,8 @@
 #include "tekst_widoczny.h"
 #include "vimo_qtest.h"
 
+#include <pole_daty_czesciami.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDateEdit>
@@ -65,6 +67,7 @@ inline std::vector<CzescDaty> czesciDaty(int rok = 2026)
     const QString miesiac = QStringLiteral("Uwaga/Miesiąc spoza zakresu od 1 do 12/");
     const QString zla = QStringLiteral("Uwaga/Nieprawidłowa data/");
     const QString znak = QStringLiteral("Uwaga/Niedozwolony znak ");
+    const QString zapis = QStringLiteral("Uwaga/Datę zapisuje się DD.MM.RRRR/");
     // the year with its last digit typed anew
     const int r7 = r.chopped(1).append(u'7').toInt();
     return {
@@ -166,6 +169,39 @@ inline std::vector<CzescDaty> czesciDaty(int rok = 2026)
          listopad, miesiac + QStringLiteral("17.13")},
         {"a date pasted with a key too many", listopad, S::NoSection, {QStringLiteral("Ctrl+V 17.05.") + r + u'6'},
          listopad, zla + QStringLiteral("17.05.") + r + u'6', QDate(rok, 5, 17)},
+        {"an ISO date pasted", listopad, S::NoSection, {QStringLiteral("Ctrl+V ") + r + QStringLiteral("-05-17"), QStringLiteral("Tab")},
+         listopad, zapis + r + QStringLiteral("-05-17")},
+        {"a date with dashes pasted", listopad, S::NoSection, {QStringLiteral("Ctrl+V 17-05-") + r, QStringLiteral("Tab")},
+         listopad, zapis + QStringLiteral("17-05-") + r},
+        // A middle click pastes the text selected elsewhere (X11's paste)
+        // over the date, as Ctrl+V does over the text Tab selected.
+        {"a date pasted by a middle click", listopad, S::NoSection, {QStringLiteral("Middle 05.11.") + r, QStringLiteral("Tab")},
+         QDate(rok, 11, 5), {}},
+        {"an ISO date pasted by a middle click", listopad, S::NoSection,
+         {QStringLiteral("Middle ") + r + QStringLiteral("-05-17"), QStringLiteral("Tab")}, listopad,
+         zapis + r + QStringLiteral("-05-17")},
+        // Ctrl+Backspace takes the year away from the text shown: what is
+        // left is no date, whatever the work year.
+        {"Ctrl+Backspace after a date typed whole, then PgDn", listopad, S::NoSection,
+         QStringList(klawiszeZTabem(QStringLiteral("17.05.") + r).mid(0, 10))
+             << QStringLiteral("Ctrl+Bksp") << QStringLiteral("=17.05.") << QStringLiteral("PgDn"),
+         QDate(rok, 5, 17), zla + QStringLiteral("17.05."), QDate(rok, 5, 17)},
+        {"End, Ctrl+Backspace and another year", listopad, S::NoSection,
+         QStringList{QStringLiteral("End"), QStringLiteral("Ctrl+Bksp"), QStringLiteral("=17.11.")}
+             + klawiszeZTabem(QString::number(rok + 1)),
+         QDate(rok + 1, 11, 17), {}},
+        // Delete takes one sign away at the cursor, in a field that may be
+        // empty too, and a digit typed then goes where the cursor stands.
+        {"Home and Delete over a date, then Tab", listopad, S::NoSection,
+         {QStringLiteral("Home"), QStringLiteral("Del"), QStringLiteral("=7.11.") + r, QStringLiteral("Tab")},
+         QDate(rok, 11, 7), {}},
+        {"Home, Delete and a digit over a date", QDate(rok, 5, 17), S::NoSection,
+         {QStringLiteral("Home"), QStringLiteral("Del"), QStringLiteral("=7.05.") + r, QStringLiteral("2"),
+          QStringLiteral("=27.05.") + r, QStringLiteral("Tab")},
+         QDate(rok, 5, 27), {}, QDate(rok, 5, 7)},
+        {"Home, Delete and a digit of no day", QDate(rok, 5, 17), S::NoSection,
+         {QStringLiteral("Home"), QStringLiteral("Del"), QStringLiteral("4"), QStringLiteral("Tab")},
+         QDate(rok, 5, 17), dzien31 + QStringLiteral("47.05.") + r, QDate(rok, 5, 7)},
         // last: the field is left at the leap day
         {"a year without the 29th of February", QDate(rok + 2, 2, 29), S::YearSection,
          klawiszeZTabem(QString::number(rok + 1)),
@@ -175,7 +211,9 @@ inline std::vector<CzescDaty> czesciDaty(int rok = 2026)
 
 // A key of a case pressed in `pole`: a sign ("7", "-", a capital with
 // Shift), a named key ("Tab", "PgDn", "Bksp", "Del", "Home", "End", "Left",
-// "Right"), or "Ctrl+V <text>", the text pasted from the clipboard.
+// "Right", "Ctrl+Bksp"), "Ctrl+V <text>", the text pasted from the
+// clipboard, "Middle <text>", the text selected elsewhere pasted by a middle
+// click, or "=<text>", no key: the text the field shows then, checked.
 inline void wcisnijWPolu(QWidget *pole, const QString &k)
 {
     static const std::map<QString, Qt::Key> nazwane{
@@ -185,11 +223,36 @@ inline void wcisnijWPolu(QWidget *pole, const QString &k)
         {QStringLiteral("Left"), Qt::Key_Left},      {QStringLiteral("Right"), Qt::Key_Right},
     };
     const QString wklej = QStringLiteral("Ctrl+V ");
+    const QString srodkowym = QStringLiteral("Middle ");
     if (const auto n = nazwane.find(k); n != nazwane.end()) {
         QTest::keyClick(pole, n->second);
+    } else if (k == u"Ctrl+Bksp") {
+        QTest::keyClick(pole, Qt::Key_Backspace, Qt::ControlModifier);
+    } else if (k.startsWith(u'=')) {
+        const QLineEdit *tekst = pole->findChild<QLineEdit *>();
+        QVERIFY(tekst);
+        QCOMPARE(tekst->text(), k.mid(1));
+        const QString niewidoczny = tekstPolaNiewidoczny(pole);
+        QVERIFY2(niewidoczny.isEmpty(), qPrintable(niewidoczny));
     } else if (k.startsWith(wklej)) {
         QGuiApplication::clipboard()->setText(k.mid(wklej.size()));
         QTest::keyClick(pole, Qt::Key_V, Qt::ControlModifier);
+    } else if (k.startsWith(srodkowym)) {
+        // A clipboard without the selection (offscreen's) never gets a
+        // middle click's paste to the field: the field's handler of the
+        // click is given the selection's text, as the click gives it.
+        const QString t = k.mid(srodkowym.size());
+        QClipboard *schowek = QGuiApplication::clipboard();
+        if (schowek->supportsSelection()) {
+            schowek->setText(t, QClipboard::Selection);
+            QLineEdit *tekst = pole->findChild<QLineEdit *>();
+            QVERIFY(tekst);
+            QTest::mouseClick(tekst, Qt::MiddleButton, {}, tekst->rect().center());
+        } else {
+            auto *p = qobject_cast<daty::PoleDatyCzesciami *>(pole);
+            QVERIFY2(p, "a middle click's paste needs the date field");
+            p->wklejZaznaczenie(t);
+        }
     } else if (k.at(0).isUpper()) {
         // with Shift pressed first, as a keyboard types a capital
         QTest::keyClick(pole, k.at(0).toLatin1(), Qt::ShiftModifier);

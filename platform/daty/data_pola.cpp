@@ -79,6 +79,11 @@ QString niedozwolonyZnak(QChar znak)
     return QStringLiteral("Niedozwolony znak „%1”").arg(znak);
 }
 
+QString zapisDaty()
+{
+    return QStringLiteral("Datę zapisuje się DD.MM.RRRR");
+}
+
 QString dataSpozaZakresu(const QDate &od, const QDate &do_)
 {
     const QString f = QStringLiteral("dd.MM.yyyy");
@@ -157,6 +162,25 @@ OdczytDaty czytajDate(QStringView tekst, int rokPracy)
         return {StanDaty::Niepelna, QDate(), false, {}};
     }
     return dzien(d.toInt(), m.toInt(), r.toInt(), true);
+}
+
+bool zapisanaJakData(QStringView tekst)
+{
+    QString t = tekst.trimmed().toString();
+    t.replace(u',', u'.');
+    if (!t.contains(u'.'))
+        return !t.isEmpty() && t.size() <= 8 && cyfry(t);
+    const QStringList czesci = t.split(u'.');
+    if (czesci.size() > 3)
+        return false;
+    for (const QString &c : czesci)
+        if (!cyfry(c))
+            return false;
+    const auto dlugosc = [&czesci](int i, int od, int do_) {
+        return i >= czesci.size() || (czesci.at(i).size() >= od && czesci.at(i).size() <= do_);
+    };
+    // a year of too many digits is written as a date is, and refused as such
+    return dlugosc(0, 1, 2) && dlugosc(1, czesci.size() == 3 ? 1 : 0, 2);
 }
 
 QString komunikatDaty(const OdczytDaty &o)

@@ -31,11 +31,19 @@ struct OdczytDaty
 // whatever would follow.
 OdczytDaty czytajDate(QStringView tekst, int rokPracy);
 
+// Whether `tekst` is written as a date typed whole is: a day and a month of
+// one or two digits and a year of up to four, parted by points (or commas),
+// or up to eight digits alone. Its day, month and year are not looked at.
+bool zapisanaJakData(QStringView tekst);
+
 // The reasons of a refusal, alike in every date field.
 QString dzienSpozaZakresu(int od, int do_);        // "Dzień spoza zakresu od 1 do 30"
 QString miesiacSpozaZakresu();                     // "Miesiąc spoza zakresu od 1 do 12"
 QString nieprawidlowaData();                       // "Nieprawidłowa data"
 QString niedozwolonyZnak(QChar znak);              // "Niedozwolony znak „O”": no digit, point or comma
+// "Datę zapisuje się DD.MM.RRRR": a text pasted that is not written as a
+// date is ("2026-05-17"), whatever its digits would make.
+QString zapisDaty();
 // "Data spoza zakresu od 01.01.2020 do 31.12.2030"; without `od` (invalid)
 // "Data spoza zakresu do …".
 QString dataSpozaZakresu(const QDate &od, const QDate &do_);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QStringList>
@@ -282,7 +283,12 @@ void PoleDatyCzesciami::pokazWpisywane(qsizetype kursor)
 {
     QLineEdit *e = lineEdit();
     const QSignalBlocker b(e);
+    // The date edit's validator would write a date it can read its own way
+    // ("7.05.2026" as "07.05.2026"), the cursor no longer where it was.
+    const QValidator *walidator = e->validator();
+    e->setValidator(nullptr);
     e->setText(m_bufor);
+    e->setValidator(walidator);
     e->setCursorPosition(int(kursor < 0 ? m_bufor.size() : std::min(kursor, m_bufor.size())));
 }
 
@@ -290,6 +296,12 @@ void PoleDatyCzesciami::ustawWewnetrznie(const QDate &d)
 {
     const QScopedValueRollback<bool> u(m_ustawiam, true);
     setDate(d);
+}
+
+QDate PoleDatyCzesciami::dataWpisywana(const OdczytDaty &o) const
+{
+    const bool bezRoku = m_zPokazanej && !o.pelna;
+    return o.stan == StanDaty::Dobra && !bezRoku && wZakresie(o.data) ? o.data : m_przed;
 }
 
 bool PoleDatyCzesciami::dopisz(const QString &znak)
@@ -322,7 +334,7 @@ bool PoleDatyCzesciami::dopisz(const QString &znak)
     }
     // What already reads as a date is the field's date, so that a screen
     // reading it before the field is left sees what was typed.
-    ustawWewnetrznie(o.stan == StanDaty::Dobra && wZakresie(o.data) ? o.data : m_przed);
+    ustawWewnetrznie(dataWpisywana(o));
     pokazWpisywane(od + znak.size());
     return true;
 }
@@ -341,9 +353,44 @@ void PoleDatyCzesciami::usun(bool wstecz)
         od = std::clamp<qsizetype>(od, 0, m_bufor.size());
     }
     m_bufor.remove(od, ile);
-    const OdczytDaty o = czytajDate(m_bufor, rokPracy());
-    ustawWewnetrznie(o.stan == StanDaty::Dobra && wZakresie(o.data) ? o.data : m_przed);
+    ustawWewnetrznie(dataWpisywana(czytajDate(m_bufor, rokPracy())));
     pokazWpisywane(od);
+}
+
+bool PoleDatyCzesciami::edycjaTekstu(QKeyEvent *e)
+{
+    static const QKeySequence::StandardKey edycje[] = {
+        QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine,
+        QKeySequence::DeleteCompleteLine, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
+    };
+    if (isReadOnly() || std::none_of(std::begin(edycje), std::end(edycje), [e](auto k) { return e->matches(k); }))
+        return false;
+    e->accept();
+    QLineEdit *le = lineEdit();
+    const QString przed = le->text();
+    // a blank of an empty field is no text to edit
+    if (pusta() && !m_wpisywanie)
+        return true;
+    {
+        // Done by the text edit alone: the date edit would read the text
+        // left its own way, or keep it shown over a date it does not change.
+        const QSignalBlocker b(le);
+        const QValidator *walidator = le->validator();
+        le->setValidator(nullptr);
+        QKeyEvent kopia(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), ushort(e->count()));
+        QCoreApplication::sendEvent(le, &kopia);
+        le->setValidator(walidator);
+    }
+    const QString po = le->text();
+    if (po == przed)
+        return true;
+    const int kursor = le->cursorPosition();
+    if (!m_wpisywanie)
+        edytuj(przed);
+    m_bufor = po;
+    ustawWewnetrznie(dataWpisywana(czytajDate(m_bufor, rokPracy())));
+    pokazWpisywane(kursor);
+    return true;
 }
 
 void PoleDatyCzesciami::wklej(const QString &tekst)
@@ -356,6 +403,14 @@ void PoleDatyCzesciami::wklej(const QString &tekst)
         // over the whole text, as a date typed is; else into the text shown
         edytuj(calyZaznaczony() || pusta() ? QString() : lineEdit()->text());
     }
+    // A text written otherwise than a date ("2026-05-17", "17/05/2026") is
+    // refused as such: typed as keys, its first digits would make a day and
+    // a month of their own and the refusal would name them.
+    const bool wCalosc = m_bufor.isEmpty();
+    if (wCalosc ? !zapisanaJakData(t) : std::any_of(t.begin(), t.end(), [](QChar c) { return !znakDaty(QString(c)); })) {
+        odrzuc(-1, zapisDaty(), t);
+        return;
+    }
     for (const QChar c : t) {
         // a sign after the year whole is a key more of that date
         m_wpisywanie = true;
@@ -364,10 +419,18 @@ void PoleDatyCzesciami::wklej(const QString &tekst)
     }
 }
 
+void PoleDatyCzesciami::wklejZaznaczenie(const QString &tekst)
+{
+    if (!m_wpisywanie)
+        selectAll();
+    wklej(tekst);
+}
+
 void PoleDatyCzesciami::edytuj(const QString &tekst)
 {
     m_wpisywanie = true;
     m_poWpisaniu = false;
+    m_zPokazanej = !tekst.isEmpty();
     // a part being typed keeps the date of before it
     if (!m_czesciami)
         m_przed = date();
@@ -387,8 +450,9 @@ bool PoleDatyCzesciami::zatwierdz()
         pokazDate();
         return true;
     }
-    if (o.stan != StanDaty::Dobra) {
-        odrzuc(-1, komunikatDaty(o), m_bufor);
+    // "17.05." left of the date shown is no date of the work year
+    if (o.stan != StanDaty::Dobra || (m_zPokazanej && !o.pelna)) {
+        odrzuc(-1, komunikatDaty(o).isEmpty() ? nieprawidlowaData() : komunikatDaty(o), m_bufor);
         return false;
     }
     if (!wZakresie(o.data)) {
@@ -577,6 +641,8 @@ void PoleDatyCzesciami::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     }
+    if (edycjaTekstu(e))
+        return;
     const bool zwykly = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     const bool znak = zwykly && znakDaty(e->text());
     const bool cyfra = znak && e->text().at(0).isDigit();
@@ -596,6 +662,7 @@ void PoleDatyCzesciami::keyPressEvent(QKeyEvent *e)
         if (!dalszy) {
             m_bufor.clear();
             m_przed = date();
+            m_zPokazanej = false;
         }
         m_czesciami = false;
         m_cyfraPrzeskoku.clear();
@@ -752,6 +819,19 @@ void PoleDatyCzesciami::focusOutEvent(QFocusEvent *e)
 
 bool PoleDatyCzesciami::eventFilter(QObject *o, QEvent *e)
 {
+    // A middle click pastes the selection (X11's paste) as Ctrl+V pastes:
+    // the text edit would hand it to the date edit, which drops a text it
+    // cannot read without a word. Its press leaves the cursor and the
+    // selection where they are.
+    if (o == lineEdit() && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease
+                            || e->type() == QEvent::MouseButtonDblClick)
+        && static_cast<QMouseEvent *>(e)->button() == Qt::MiddleButton && !isReadOnly()
+        && QGuiApplication::clipboard()->supportsSelection()) {
+        if (e->type() == QEvent::MouseButtonRelease)
+            wklejZaznaczenie(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        e->accept();
+        return true;
+    }
     // The text's context menu, shown: its Paste pastes as Ctrl+V does, once
     // the menu has gone, instead of handing the text to the date edit,
     // which drops a date it cannot read without a word.

@@ -33,10 +33,12 @@ namespace vimo::daty {
 // sign no date has, typed whole or part by part. Tab leaves the field,
 // never going to its next part: the arrows and the mouse go there.
 //
-// Editing keys act on the text shown: Backspace or Delete takes a sign
-// from it and the rest is typed on as a date typed whole, Home, End and the
-// arrows move in it; a paste is typed as its keys. What is shown is read
-// when the typing ends, never left to the date edit's own reading.
+// Editing keys act on the text shown: Backspace or Delete (or the text
+// edit's Ctrl+Backspace, Cut) takes a sign from it and the rest is typed on
+// as a date typed whole, Home, End and the arrows move in it; a paste is
+// typed as its keys, one not written as a date is refused whole. What is
+// shown is read when the typing ends, never left to the date edit's own
+// reading, and a date edited from the one shown keeps its year.
 //
 // A refusal says "Uwaga", the reason and what was typed; the date of before
 // the typing comes back, and the field has the focus again, its part or its
@@ -83,6 +85,11 @@ public:
     // then acts on the date typed, or not at all.
     bool zakonczWpisywanie();
 
+    // The text selected elsewhere, pasted by a middle click (X11's paste):
+    // over the whole date, as a date pasted after Tab or a click, or into
+    // what is being typed; refused as Ctrl+V refuses.
+    void wklejZaznaczenie(const QString &tekst);
+
 signals:
     // Something typed was refused; `powod` is the message's first line.
     void odrzucono(const QString &powod);
@@ -121,12 +128,19 @@ private:
     bool dopisz(const QString &znak);
     void usun(bool wstecz);
     void wklej(const QString &tekst);
+    // A key of the text edit's own that changes the text shown (Ctrl+Backspace,
+    // Ctrl+Delete, Cut, Undo): done on the text as it is shown, which is
+    // then typed on as a date typed whole. False when the key is none of them.
+    bool edycjaTekstu(QKeyEvent *e);
     // The typing in one go begun over `tekst` (the text shown, or nothing).
     void edytuj(const QString &tekst);
     // what was typed, the cursor at `kursor` (its end when -1)
     void pokazWpisywane(qsizetype kursor = -1);
     void ustawWewnetrznie(const QDate &d);
     bool wZakresie(const QDate &d) const;
+    // The field's date while a date is typed: what has been typed when it
+    // reads as a date of the range, else the date before.
+    QDate dataWpisywana(const OdczytDaty &o) const;
     bool zatwierdz();
     void przerwij();
 
@@ -152,6 +166,10 @@ private:
     bool m_wpisywanie = false;
     bool m_ustawiam = false;
     bool m_poWpisaniu = false; // a date typed was just taken: a key more still belongs to it
+    // Typed over the date shown (an editing key began it): the year was
+    // there, so a date left without it ("17.05." after Ctrl+Backspace) is
+    // refused, never put in the work year.
+    bool m_zPokazanej = false;
     QString m_bufor;
 
     // Typed part by part.

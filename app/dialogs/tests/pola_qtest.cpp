@@ -377,21 +377,24 @@ private slots:
     void datePartTyped_data()
     {
         QTest::addColumn<int>("przypadek");
+        QTest::addColumn<bool>("mozeBycPusta");
         const auto c = testing::czesciDaty();
-        for (size_t i = 0; i < c.size(); ++i)
-            QTest::newRow(c[i].opis) << int(i);
+        for (const bool pusta : {false, true})
+            for (size_t i = 0; i < c.size(); ++i)
+                QTest::addRow("%s%s", c[i].opis, pusta ? ", may be empty" : "") << int(i) << pusta;
     }
 
     void datePartTyped()
     {
         QFETCH(int, przypadek);
+        QFETCH(bool, mozeBycPusta);
         QWidget okno;
         auto *przed = new QLineEdit(&okno);
-        auto *p = new PoleDaty(QStringLiteral("DE_data"), false, &okno);
+        auto *p = new PoleDaty(QStringLiteral("DE_data"), mozeBycPusta, &okno);
         auto *dalej = new QLineEdit(&okno);
         p->move(0, 30);
         dalej->move(0, 60);
-        p->setDateRange(QDate(2020, 1, 1), QDate(2030, 12, 31));
+        p->ustawZakres(QDate(2020, 1, 1), QDate(2030, 12, 31));
         // a field that follows the date, as the book's sale dates follow the VAT date
         QDateEdit za;
         connect(p, &QDateEdit::dateChanged, &za, &QDateEdit::setDate);

@@ -204,6 +204,16 @@ private slots:
         QTest::newRow("Home, Delete and a digit")
             << k(QStringLiteral("20.05.2027"), {QStringLiteral("Home"), QStringLiteral("Del"), QStringLiteral("1"), pgdn})
             << QStringList() << QDate(2027, 5, 10);
+        QTest::newRow("Ctrl+Backspace, then PgDn twice")
+            << k(QStringLiteral("17.05.2026"), {QStringLiteral("Ctrl+Bksp"), QStringLiteral("=17.05."), pgdn, pgdn})
+            << QStringList{QStringLiteral("Uwaga/Nieprawidłowa data/17.05.")} << QDate(2026, 5, 17);
+        QTest::newRow("Home, Delete and a digit where the cursor stands")
+            << k(QStringLiteral("17.05.2026"), {QStringLiteral("Home"), QStringLiteral("Del"), QStringLiteral("=7.05.2026"),
+                                                 QStringLiteral("2"), QStringLiteral("=27.05.2026"), pgdn})
+            << QStringList() << QDate(2026, 5, 27);
+        QTest::newRow("Home, Delete and a digit of no day")
+            << k(QStringLiteral("17.05.2026"), {QStringLiteral("Home"), QStringLiteral("Del"), QStringLiteral("4"), pgdn})
+            << QStringList{QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 31/47.05.2026")} << QDate(2026, 5, 17);
         QTest::newRow("a year before the books' first") << k(QStringLiteral("31.12.1999"), {pgdn})
             << QStringList{QStringLiteral("Uwaga/Data spoza zakresu od 01.01.2000 do 31.12.2100/31.12.1999")}
             << QDate(2024, 2, 29);

@@ -95,3 +95,21 @@ TEST(CzytajDate, TakesAWholeDateTypedInOneGo)
         EXPECT_EQ(komunikatDaty(o), QString::fromUtf8(c.powod));
     }
 }
+
+// A text pasted is looked at for how it is written before its digits are
+// read: one written otherwise than a date is refused as such, whatever day
+// and month its first digits would make.
+TEST(ZapisanaJakData, TellsADateWrittenOtherwise)
+{
+    struct Case { const char *tekst; bool data; };
+    const Case cases[] = {
+        {"17.05.2026", true},   {"17,05,2026", true}, {"5.3.2026", true},   {"17.05", true},
+        {"17.05.", true},       {"17052026", true},   {"1705", true},       {" 17.05.2026\n", true},
+        {"17.05.20266", true},  {"17.13.2026", true}, {"2026-05-17", false}, {"2026.05.17", false},
+        {"17-05-2026", false},  {"17/05/2026", false}, {"17.05.2026 r.", false}, {"170520261", false},
+        {"17..2026", false},    {"1.2.3.4", false},   {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(vimo::daty::zapisanaJakData(QString::fromUtf8(c.tekst)), c.data) << c.tekst;
+    EXPECT_EQ(vimo::daty::zapisDaty(), QString::fromUtf8("Datę zapisuje się DD.MM.RRRR"));
+}
