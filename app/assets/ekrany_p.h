@@ -35,10 +35,10 @@ inline QPushButton *przycisk(const QString &tekst, const char *nazwa, QWidget *r
 
 // ---------------------------------------------------------------- dates
 
-// Delete empties a date edit: a withdrawal or liquidation date typed by
-// mistake must be removable, and the edit itself only changes digits. Up
-// leaves for the previous field and PgDn saves, as in every other field of
-// the editors, instead of stepping the date.
+// Up leaves a date field for the previous field and PgDn saves, as in every
+// other field of the editors, instead of stepping the date. Delete is the
+// field's own: it takes one sign away, and empties the date only over its
+// whole text (as Tab selects it), so that no date is emptied by a slip.
 class KlawiszeDaty : public QObject
 {
 public:
@@ -51,10 +51,6 @@ protected:
         if (!d || e->type() != QEvent::KeyPress)
             return QObject::eventFilter(o, e);
         const auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Delete) {
-            d->setDate(d->minimumDate());
-            return true;
-        }
         if (k->key() == Qt::Key_Up && k->modifiers() == Qt::NoModifier) {
             QKeyEvent wstecz(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
             QCoreApplication::sendEvent(d, &wstecz);

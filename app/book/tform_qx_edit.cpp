@@ -904,14 +904,6 @@ bool TForm_QX_Edit::eventFilter(QObject *obj, QEvent *ev)
                 focusNextPrevChild(k == Qt::Key_Down);
             return true;
         }
-        // Delete empties a date, as the unticked box would: the edit itself
-        // only changes its digits.
-        if (k == Qt::Key_Delete && poziom_edycji > 0)
-            for (PoleDaty *d : {DE_termin, DE_zapl})
-                if ((w == d || d->isAncestorOf(w)) && !d->isReadOnly()) {
-                    d->ustawDate(TDate());
-                    return true;
-                }
         // The form sees its keys before the field: PgDn saves from the day
         // or the description instead of stepping them, Enter moves on from
         // a combo box. A button keeps Enter and Esc is the form's anyway.

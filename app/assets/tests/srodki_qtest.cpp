@@ -525,8 +525,52 @@ private slots:
         QVERIFY(zostal);
     }
 
+    // Home and Delete in the acquisition date take its first sign away, as
+    // in every date field, and never empty it: Tab takes the date shown and
+    // PgDn saves it, no date lost without a word. Emptying it takes the
+    // whole date selected.
+    void theAcquisitionDateKeepsADateAfterHomeAndDelete()
+    {
+        testy::FirmaSrodkow t;
+        okres = rokres{2024, 5};
+        data_robocza = TDate::fromYmd(2024, 5, 17);
+        grids::TForm_grid fg;
+        auto *f = naRamce<TForm_sr_trw>(&fg, 3);
+        fg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fg));
+        QString poUsunieciu, poTab, niewidoczny;
+        naModalnym<TForm_st_edit>([&](TForm_st_edit *e) {
+            e->Edit_opis->setText(QStringLiteral("Samochód"));
+            e->CE_wpocz->setText(QStringLiteral("12 000,00"));
+            e->CE_stawka->setText(QStringLiteral("10"));
+            e->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(e));
+            e->DE_nab->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(e->DE_nab->hasFocus());
+            const auto klawisz = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+            klawisz(Qt::Key_Home);
+            klawisz(Qt::Key_Delete);
+            poUsunieciu = e->DE_nab->text();
+            niewidoczny = testing::tekstPolaNiewidoczny(e->DE_nab);
+            klawisz(Qt::Key_Tab);
+            QTRY_VERIFY(!e->DE_nab->hasFocus());
+            poTab = e->DE_nab->text();
+            klawisz(Qt::Key_PageDown);
+        });
+        f->Button_F3->click();
+        QCOMPARE(poUsunieciu, QStringLiteral("7.05.2024"));
+        QVERIFY2(niewidoczny.isEmpty(), qPrintable(niewidoczny));
+        QCOMPARE(poTab, QStringLiteral("07.05.2024"));
+        QCOMPARE(fg.CDS.recordCount(), 1);
+        const db::Value nab = t.f.queryValue("SELECT data_nab FROM sr_trw");
+        QVERIFY(!nab.isNull());
+        QCOMPARE(QString::fromStdString(nab.toString()).left(10), QStringLiteral("2024-05-07"));
+        QCOMPARE(t.okna.boxy, QStringList());
+    }
+
     // The editors' dates come from a calendar field that may stay empty
-    // (stored NULL); Delete empties it, PgDn saves from it too.
+    // (stored NULL); Delete over the whole date empties it, PgDn saves from
+    // it too.
     void theEditorsDatesPickFromTheCalendarAndMayStayEmpty()
     {
         testy::FirmaSrodkow t;
@@ -553,6 +597,8 @@ private slots:
             Q_EMIT e->DE_sprz->editingFinished();
             poSprzedazy = e->DE_wyc->text() + u'|' + e->L_k[5]->text() + u'|' + e->L_k[6]->text() + u'|'
                           + e->L_kwr->text();
+            // Delete over the whole date, as Tab selects it, empties it
+            e->DE_wyc->setFocus(Qt::TabFocusReason);
             QTest::keyClick(e->DE_wyc, Qt::Key_Delete);
             Q_EMIT e->DE_wyc->editingFinished();
             poUsunieciu = e->DE_wyc->text().trimmed() + u'|' + e->L_k[6]->text();

@@ -758,10 +758,21 @@ private slots:
         QCOMPARE(tekstPola(e->DE_zapl), QString());
         QVERIFY(e->DE_termin->isReadOnly());
         QVERIFY(e->DE_termin->font().bold());
-        // Editing the texts opens the dates; Delete empties one.
+        // Editing the texts opens the dates; Delete takes one sign away
+        // where the cursor stands, and over the whole date (as Tab selects
+        // it) empties it.
         QTest::keyClick(e->Panel_tytul, Qt::Key_F4);
         QVERIFY(!e->DE_termin->isReadOnly());
-        e->DE_termin->setFocus();
+        e->DE_termin->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QCOMPARE(e->DE_termin->findChild<QLineEdit *>()->text(), QStringLiteral("6.03.2024"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(!e->DE_termin->hasFocus());
+        QCOMPARE(tekstPola(e->DE_termin), QStringLiteral("26.03.2024"));
+        e->DE_termin->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(e->DE_termin->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
         QCOMPARE(tekstPola(e->DE_termin), QString());
         QVERIFY(e->isVisible());
