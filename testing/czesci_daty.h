@@ -29,7 +29,7 @@ namespace vimo::testing {
 
 // The data module's messages shown in the program's own message box, which
 // the test answers; each is recorded as "title/line 1/line 2" as the box
-// showed it. The answering only reads and presses OK, so that no check can
+// showed it, a line the box does not show whole named in `pytania`. The answering only reads and presses OK, so that no check can
 // leave the box open and the test hanging.
 class PudelkoKomunikatow : public Okna
 {
@@ -52,6 +52,10 @@ public:
                 return;
             f->setProperty("odpowiedziany", true);
             pokazane << f->Panel1->text() + u'/' + f->Label_info1->text() + u'/' + f->Label_info2->text();
+            // the reason and what was typed shown whole, as posto's box is checked
+            for (const QLabel *l : {f->Label_info1, f->Label_info2})
+                if (const QString w = tekstNiewidoczny(l); !w.isEmpty())
+                    pytania << w;
             f->Button_ok->click();
         });
         m_zegar.start();
