@@ -298,8 +298,11 @@ void PoleDatyCzesciami::ustawWewnetrznie(const QDate &d)
     setDate(d);
 }
 
-QDate PoleDatyCzesciami::dataWpisywana(const OdczytDaty &o) const
+QDate PoleDatyCzesciami::dataWpisywana(const OdczytDaty &o)
 {
+    // nothing left of the date shown: what follows is a date typed anew
+    if (m_bufor.isEmpty())
+        m_zPokazanej = false;
     const bool bezRoku = m_zPokazanej && !o.pelna;
     return o.stan == StanDaty::Dobra && !bezRoku && wZakresie(o.data) ? o.data : m_przed;
 }

@@ -140,7 +140,7 @@ private:
     bool wZakresie(const QDate &d) const;
     // The field's date while a date is typed: what has been typed when it
     // reads as a date of the range, else the date before.
-    QDate dataWpisywana(const OdczytDaty &o) const;
+    QDate dataWpisywana(const OdczytDaty &o);
     bool zatwierdz();
     void przerwij();
 

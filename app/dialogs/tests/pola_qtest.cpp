@@ -229,6 +229,25 @@ private slots:
         }
     }
 
+    // Ctrl+Backspace over the whole text leaves nothing of the date shown:
+    // a day and month typed then go to the work year, as over any selection.
+    void dateTypedAfterCtrlBackspaceOverTheWholeText()
+    {
+        PoleDaty p(nullptr, false);
+        p.setDateRange(QDate(2020, 1, 1), QDate(2030, 12, 31));
+        p.ustawRokPracy(2025);
+        p.setDate(QDate(2026, 3, 1));
+        pokaz(p);
+        p.selectAll();
+        QTest::keyClick(&p, Qt::Key_Backspace, Qt::ControlModifier);
+        QCOMPARE(p.findChild<QLineEdit *>()->text(), QString());
+        QTest::keyClicks(&p, QStringLiteral("15.12"));
+        QTest::keyClick(&p, Qt::Key_Return);
+        QCOMPARE(p.date(), QDate(2025, 12, 15));
+        QCOMPARE(p.text(), QStringLiteral("15.12.2025"));
+        QCOMPARE(m_okna.komunikaty, QStringList());
+    }
+
     // Reached by Tab over a date already there, or clicked into, a date
     // typed with or without points replaces it, and Tab leaves the field.
     void dateTypedAfterTabOverADate_data()
