@@ -383,7 +383,7 @@ QString wierszWartosci(const Wartosci &w, const char *nazwa, const char *przed)
 [[noreturn]] void powtorzony(const QString &czyja, const QString &element, int wiersz)
 {
     throw std::runtime_error(
-        QStringLiteral("%1: powtórzony element %2 (wiersz %3)").arg(czyja, element).arg(wiersz).toStdString());
+        QStringLiteral("%1: powtórzony element %2 (wiersz %3)").arg(czyja, element, QString::number(wiersz)).toStdString());
 }
 
 // Each value of `nazwy` the import reads of `w` given once.
@@ -554,8 +554,8 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
         powtorzony(czyja, QString::fromStdString(dok.powtorzona), dok.wierszPowtorzonej);
     if (!dok.obca.empty())
         throw std::runtime_error(QStringLiteral("%1: element %2 w innej przestrzeni nazw niż lista %3 (wiersz %4)")
-                                     .arg(czyja, QString::fromStdString(dok.obca), QString::fromStdString(dok.listaObcej))
-                                     .arg(dok.wierszObcej)
+                                     .arg(czyja, QString::fromStdString(dok.obca), QString::fromStdString(dok.listaObcej),
+                                          QString::number(dok.wierszObcej))
                                      .toStdString());
     const Wartosci &k = dok.kontrahent;
     jedenRaz(czyja, h, {"IdDok", "NumerDok", "DataDok", "DataDwa", "Typ", "Rodzaj", "Isfisk"});
@@ -586,8 +586,7 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
     // otherwise leave it out of the import without a word.
     if (dok.vaty.empty())
         throw std::runtime_error(QStringLiteral("%1: brak elementu VatFV (wiersz %2)")
-                                     .arg(czyja)
-                                     .arg(dok.wierszVatow > 0 ? dok.wierszVatow : dok.wiersz)
+                                     .arg(czyja, QString::number(dok.wierszVatow > 0 ? dok.wierszVatow : dok.wiersz))
                                      .toStdString());
     TDate data2 = data;
     if (const auto dd = czytniki_p::data(h["DataDwa"]); dd && dd->toQDate().year() > 2010)
@@ -617,7 +616,7 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
     // none: one left out would book an invoice without its buyer.
     if (!dok.maKontrahenta)
         throw std::runtime_error(
-            QStringLiteral("%1: brak elementu Kontrahent (wiersz %2)").arg(czyja).arg(dok.wiersz).toStdString());
+            QStringLiteral("%1: brak elementu Kontrahent (wiersz %2)").arg(czyja, QString::number(dok.wiersz)).toStdString());
     const auto tekstKontrahenta = [&](const char *nazwa) {
         const std::string *t = k.surowy(nazwa);
         if (!t)
@@ -661,7 +660,7 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
         const auto znacznikowa = [](const QString &n, Qt::CaseSensitivity cs) {
             return n.startsWith(u"JPK_P_", cs) || n.startsWith(u"JPK_G_", cs) || n.startsWith(u"JPK_Z_", cs);
         };
-        QStringList dane;
+        QStringList podane;
         for (const Wartosci &x : dok.parametry) {
             const QString nazwa = wymagany(x, "Name", czyja);
             if (!znacznikowa(nazwa, Qt::CaseSensitive)) {
@@ -675,12 +674,11 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
             }
             const QString pole = nazwa.mid(6, 40).trimmed();
             // The second would be read in place of the first.
-            if (dane.contains(pole))
+            if (podane.contains(pole))
                 throw std::runtime_error(QStringLiteral("%1: powtórzony znacznik %2 (wiersz %3)")
-                                             .arg(czyja, pole)
-                                             .arg(x.wiersz("Name"))
+                                             .arg(czyja, pole, QString::number(x.wiersz("Name")))
                                              .toStdString());
-            dane << pole;
+            podane << pole;
             if (!znaczniki.contains(pole)) {
                 w.bledy += QStringLiteral("\nDokument ") + r.dokument + QStringLiteral(": pole '") + pole +
                            QStringLiteral("' nie jest znacznikiem JPK tej tabeli");
