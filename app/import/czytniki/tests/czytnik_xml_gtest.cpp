@@ -433,7 +433,8 @@ TEST_F(PlikTransferu, AValueLongerThanTheFormatNeedsIsRefusedAsTheFileIsRead)
 // The file is read as its tree was read, without the tree: each element
 // found by its name (a single element or a list of a name met again
 // refused, as the tree would drop what it holds), a list's items within
-// the list's namespace, the nested elements left to their own readers,
+// the list's namespace (one of another refused, as the tree would pass it
+// over), the nested elements left to their own readers,
 // whatever stands between the elements (comments, instructions, blanks,
 // line ends, a byte-order mark) passed over. The text of a value is its
 // text and CDATA, whatever comments stand within it.
