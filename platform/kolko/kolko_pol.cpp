@@ -1,18 +1,22 @@
 #include "kolko_pol.h"
 
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QScrollBar>
 
 namespace vimo::kolko {
 
 namespace {
 
-// The boxes whose value a notch of the wheel steps.
+// The boxes whose value a notch of the wheel steps; a scroll bar is the
+// scrolling itself.
 QWidget *poleKolka(QObject *o)
 {
-    if (qobject_cast<QAbstractSpinBox *>(o) || qobject_cast<QComboBox *>(o))
+    if (qobject_cast<QAbstractSpinBox *>(o) || qobject_cast<QComboBox *>(o)
+        || (qobject_cast<QAbstractSlider *>(o) && !qobject_cast<QScrollBar *>(o)))
         return static_cast<QWidget *>(o);
     return nullptr;
 }

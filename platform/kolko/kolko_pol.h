@@ -6,8 +6,8 @@ class QObject;
 namespace vimo::kolko {
 
 // The mouse wheel over a form scrolls the form: a spin box, a date-time
-// edit or a combo box changes its value by the wheel only when it already
-// has the focus. Qt's own boxes take every notch that passes over them
+// edit, a combo box or a slider changes its value by the wheel only when it
+// already has the focus. Qt's own boxes take every notch that passes over them
 // (and the focus with the first one), so that a form scrolled past a
 // birth date or a tax office's number changed it without a word. Over a
 // field without the focus the wheel goes on to what holds the field, the

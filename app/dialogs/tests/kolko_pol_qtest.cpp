@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
@@ -66,6 +67,12 @@ struct Formularz
             }
             wartosc = [p] { return p->text(); };
             pole = p;
+        } else if (rodzaj == u"suwak") {
+            auto *p = new QSlider(Qt::Horizontal, tresc);
+            p->setRange(5, 20);
+            p->setValue(10);
+            wartosc = [p] { return QString::number(p->value()); };
+            pole = p;
         } else {
             auto *p = new QComboBox(tresc);
             p->addItems({QStringLiteral("PLN"), QStringLiteral("EUR"), QStringLiteral("GBP"), QStringLiteral("USD")});
@@ -100,7 +107,7 @@ private slots:
         QTest::addColumn<bool>("zasada");  // the programs' rule installed
         QTest::addColumn<bool>("fokus");
         QTest::addColumn<bool>("zmienia");
-        for (const char *rodzaj : {"data", "kwota", "licznik", "ulamek", "lista", "lista z tekstem"}) {
+        for (const char *rodzaj : {"data", "kwota", "licznik", "ulamek", "lista", "lista z tekstem", "suwak"}) {
             const bool kroki = std::strcmp(rodzaj, "kwota") != 0;  // a line edit has no steps
             QTest::newRow((QByteArray(rodzaj) + ", another field focused").constData())
                 << QString::fromLatin1(rodzaj) << true << false << false;
