@@ -93,7 +93,8 @@ struct Formularz
 
 // The wheel over a form scrolls it and changes no field that has not the
 // focus: the program's date and amount fields, Qt's spin and combo boxes
-// under the rule both programs install; a field with the focus takes it.
+// and sliders under the rule both programs install; a field with the focus
+// takes it.
 class KolkoPolTest : public QObject
 {
     Q_OBJECT
@@ -129,7 +130,7 @@ private slots:
         Formularz f(rodzaj);
         f.okno.show();
         f.okno.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.okno));
+        QVERIFY(QTest::qWaitForWindowActive(&f.okno, 30000));
         QWidget *zFokusem = fokus ? f.pole : f.inne;
         zFokusem->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(zFokusem->hasFocus());

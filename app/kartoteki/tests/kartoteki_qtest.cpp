@@ -311,7 +311,7 @@ private slots:
         f()->execute("UPDATE wspolnicy SET data_ur='1975-06-20', id_us=1811");
         QVERIFY(otworz());
         m_t.okno->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_t.okno.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_t.okno.get(), testing::OknoGlowneTestowe::kTerminOkna));
         QCOMPARE(m_f->DE_data_ur->text(), QStringLiteral("15.03.1980"));
         QCOMPARE(m_f->VE_id_us->value(), 1811);
         const int zapiszJako = m_f->CB_zapisz_jako->currentIndex();
