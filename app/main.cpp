@@ -305,6 +305,8 @@ void wlacz_program(vimo::rama::TMain_form &okno, vimo::Tdm &dm)
 #ifndef VIMO_BEZ_MAIN
 #include "instalacja_programu.h"
 
+#include <kolko_pol.h>
+
 #include <QTextStream>
 
 #include <clocale>
@@ -356,6 +358,7 @@ int main(int argc, char **argv)
         return sprawdzInstalacje(out) ? 0 : 1;
     }
     Program app(argc, argv);
+    vimo::kolko::zmianaKolkiemTylkoZFokusem(app);
     // The application object took the user's locale for the C library
     // (setlocale(LC_ALL, "")): under pl_PL its number functions, and the
     // libraries that use them, would write and read a decimal comma. What
