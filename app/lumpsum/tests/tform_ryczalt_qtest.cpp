@@ -1069,7 +1069,11 @@ private slots:
                 60000);
             QTest::keyClick(lista->forma_grida->grid, Qt::Key_F3);
             const QString gdzie = QStringLiteral(" (month %1)").arg(m.mc);
-            QCOMPARE(widziane.value(0), m.ostrzezenie ? QString::fromUtf8(m.ostrzezenie) : QString());
+            const QStringList pytanie = m.ostrzezenie ? QStringList{QString::fromUtf8(m.ostrzezenie),
+                                                                    QStringLiteral("Potwiedzam potrzebę księgowania"),
+                                                                    QStringLiteral("Rezygnuję [Esc]")}
+                                                      : QStringList{};
+            QCOMPARE(widziane, pytanie);
             QVERIFY2(otwarty, qPrintable(QStringLiteral("no entry form") + gdzie));
             QVERIFY2(!podsumowanie, qPrintable(QStringLiteral("the keys opened the period summary") + gdzie));
             QCOMPARE(pierwszePole, QStringLiteral("Edit_logo"));
