@@ -1025,6 +1025,12 @@ private slots:
             {10, "UWAGA: są księgowania w następnych miesiącach"},
             {9, "UWAGA: są księgowania w następnych miesiącach"},
         };
+        // A key reaching the list would open its period summary.
+        bool podsumowanie = false;
+        naModalnym<TForm_rycz_suma>([&](TForm_rycz_suma *s) {
+            podsumowanie = true;
+            s->zamknij(0);
+        });
         for (const auto &m : miesiace) {
             const QString dowod = QStringLiteral("FV %1/2023").arg(m.mc);
             t.okno->e_rokb->setValue(2023);
@@ -1039,11 +1045,7 @@ private slots:
                 odpowiedzWyboru(1, &widziane);
             // Whatever has the focus once the form is there gets the keys.
             QString pierwszePole, wpisane;
-            bool otwarty = false, podsumowanie = false;
-            naModalnym<TForm_rycz_suma>([&](TForm_rycz_suma *s) {
-                podsumowanie = true;
-                s->zamknij(0);
-            });
+            bool otwarty = false;
             gdyWidoczny<ryczalt::TForm_QX_ryczalt>(
                 [&] { return t.okno->findChild<ryczalt::TForm_QX_ryczalt *>(); },
                 [&](ryczalt::TForm_QX_ryczalt *w) {
@@ -1083,7 +1085,8 @@ private slots:
                                                db::Params{{"x_d", dowod.toStdString()}});
             QCOMPARE(r.size(), size_t(1));
             QCOMPARE(r.rows[0][0].toInt(), m.mc);
-            QVERIFY2(r.rows[0][1].toMoney() == Money::fromUnits(3000), qPrintable(QString::fromStdString(r.rows[0][1].toString()) + gdzie));
+            QVERIFY2(r.rows[0][1].toMoney() == Money::fromUnits(3000),
+                     qPrintable(QString::fromStdString(r.rows[0][1].toString()) + gdzie));
             QCOMPARE(numeryIDowody(lista->forma_grida->CDS), QStringList{QStringLiteral("1 ") + dowod});
             lista->Button_escClick();
             QTRY_VERIFY(!t.okno->findChild<TForm_ryczalt *>());
