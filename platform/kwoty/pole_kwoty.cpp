@@ -175,6 +175,7 @@ QString PoleKwoty::tekstKwoty(Money m) const
 void PoleKwoty::ustawKwote(Money m)
 {
     setText(tekstKwoty(m));
+    m_naWejsciu = text();
 }
 
 void PoleKwoty::ustawZakres(const ZakresKwoty &zakres)
@@ -192,6 +193,23 @@ bool PoleKwoty::nieczytelna() const
 {
     const StanKwoty s = odczyt().stan;
     return s == StanKwoty::Niepelna || s == StanKwoty::Bledna;
+}
+
+bool PoleKwoty::czytelna() const
+{
+    const StanKwoty s = odczyt().stan;
+    return s == StanKwoty::Pusta || s == StanKwoty::Dobra;
+}
+
+void PoleKwoty::przywrocWejscie()
+{
+    // A stored text that was no amount either stays as it is, to be told
+    // again at the next try.
+    const StanKwoty s = czytajKwote(m_naWejsciu, m_zakres).stan;
+    if (s == StanKwoty::Niepelna || s == StanKwoty::Bledna)
+        return;
+    if (text() != m_naWejsciu)
+        setText(m_naWejsciu);
 }
 
 bool PoleKwoty::przyjmij()
@@ -214,6 +232,8 @@ bool PoleKwoty::event(QEvent *e)
     // to anyone, the window's own filters included.
     if (e->type() == QEvent::ShortcutOverride && !isReadOnly() && kluczOkna(static_cast<QKeyEvent *>(e))
         && nieczytelna() && !przyjmij()) {
+        przywrocWejscie();
+        selectAll();
         new Zjadacz(QEvent::KeyPress, static_cast<QKeyEvent *>(e)->key());
         e->accept();
         return true;
@@ -254,6 +274,14 @@ void PoleKwoty::keyPressEvent(QKeyEvent *e)
 void PoleKwoty::focusInEvent(QFocusEvent *e)
 {
     QLineEdit::focusInEvent(e);
+    // Back from a message or a menu the field holds what was being typed:
+    // the entry is the one of before, unless there was none.
+    const Qt::FocusReason r = e->reason();
+    if (!m_weszlo || r == Qt::MouseFocusReason || r == Qt::TabFocusReason || r == Qt::BacktabFocusReason
+        || r == Qt::ShortcutFocusReason || r == Qt::OtherFocusReason || czytelna()) {
+        m_naWejsciu = text();
+        m_weszlo = true;
+    }
     // The click places the cursor after this, so the selection follows once
     // the click is over.
     if (e->reason() == Qt::MouseFocusReason)
@@ -279,6 +307,7 @@ void PoleKwoty::focusOutEvent(QFocusEvent *e)
     if (r == Qt::MouseFocusReason && QApplication::mouseButtons() != Qt::NoButton)
         new Zjadacz(QEvent::MouseButtonRelease, 0);
     const QString powod = komunikatKwoty(odczyt().stan, m_zakres);
+    przywrocWejscie();
     emit odrzucono(powod);
     wrocPoWyjsciu(powod);
 }
@@ -300,8 +329,11 @@ void PoleKwoty::wrocPoWyjsciu(const QString &powod)
 bool PoleKwoty::focusNextPrevChild(bool dalej)
 {
     // Tab with what cannot be read: refused at once, the focus stays.
-    if (!isReadOnly() && nieczytelna() && !przyjmij())
+    if (!isReadOnly() && nieczytelna() && !przyjmij()) {
+        przywrocWejscie();
+        selectAll();
         return true;
+    }
     return QLineEdit::focusNextPrevChild(dalej);
 }
 

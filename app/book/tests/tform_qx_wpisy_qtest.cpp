@@ -1,6 +1,7 @@
 #include "vimo_qtest.h"
 #include "czesci_daty.h"
 #include "ksiega_testowa.h"
+#include "kwoty_wpisane.h"
 #include "modalne.h"
 #include "modalne_vdialog.h"
 #include "pki_uslug.h"
@@ -1203,6 +1204,47 @@ private slots:
         QVERIFY(m_zwroty.id() > 0);
         QCOMPARE(ile("SELECT COUNT(*) FROM rej WHERE id_wkpr=?", m_zwroty.id()), 0);
         QCOMPARE(f().queryValue("SELECT zakup FROM kpr WHERE id=?", {m_zwroty.id()}).toMoney(), Money::fromUnits(50));
+    }
+
+    // "Netto 23 %" of a purchase holding 100,00: a lone "-" left by Tab,
+    // Enter or a click on "Zapisz" is refused, the net it held shown again
+    // and the VAT, gross and totals as they were; the entry is saved with
+    // what is typed next, never with 0,00.
+    void aLoneMinusInThePurchaseNetIsRefusedByEveryWayOut()
+    {
+        m_t.okno->resize(1200, 900);
+        m_zwroty.czekaj();
+        QPointer<TForm_QX_zakup> w = pokazana(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        w->Edit_dowod->setText(QStringLiteral("FZ 7"));
+        wpisz(w->CE_nVnoV, "10");
+        const QString blad = testing::sprawdzMinusPrzyWyjsciu(QStringLiteral("Netto 23 %"), [&] {
+            wpisz(w->CE_n[0], "100");
+            w->Edit_dowod->setFocus();
+            const auto sumy = [&w] {
+                QStringList s{w->CE_v[0]->text(), w->CE_b[0]->text()};
+                for (QLabel *l : {w->Label_Snetto, w->Label_Svat, w->Label_Sbrutto})
+                    s << l->text().trimmed();
+                return s;
+            };
+            const auto zapisane = [this]() -> std::optional<Money> {
+                const db::QueryResult r = f().query("SELECT netto_a FROM rej WHERE typ_rej='Z'");
+                if (r.size() == 0)
+                    return std::nullopt;
+                return r.at(0, "netto_a").toMoney();
+            };
+            return testing::EkranMinusa{w->CE_n[0], w->Button_OK, sumy,
+                                        {QStringLiteral("1,15"), QStringLiteral("6,15"), QStringLiteral("15,00"),
+                                         QStringLiteral("1,15"), QStringLiteral("16,15")},
+                                        zapisane};
+        });
+        QVERIFY2(blad.isEmpty(), qPrintable(blad + u' ' + m_t.okna.komunikaty.join(u'|')));
+        QTRY_VERIFY(w.isNull());
+        const int id = m_zwroty.id();
+        QVERIFY(id > 0);
+        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 1);
+        QCOMPARE(kwota("SELECT zakup FROM kpr WHERE id=?", id), Money::fromUnits(15));
+        QCOMPARE(kwota("SELECT vat_a FROM rej WHERE id_wkpr=? AND typ_rej='Z'", id), *Money::parse("1.15"));
     }
 
     void theBrowserOpensTheFormsAndShowsThePostedRows()
