@@ -5,6 +5,7 @@
 #include "pole_kwoty.h"
 
 #include <kwoty_testowe.h>
+#include <kwoty_wpisane.h>
 #include <tdm.h>
 
 #include <QClipboard>
@@ -131,7 +132,10 @@ private slots:
     }
 
     // A bare sign left in the field is no 0: Enter and Tab refuse it as a
-    // key is refused and the focus stays; an amount typed over it is taken.
+    // key is refused, the reason in sight, the focus stays and the field
+    // shows again, all selected, what it held when the focus came in; an
+    // amount typed over it is taken. A text no amount, set from outside,
+    // stays as it is to be refused again.
     void amountBareSignIsRefusedWhenLeft()
     {
         QWidget okno;
@@ -139,26 +143,38 @@ private slots:
         auto *dalej = new QLineEdit(&okno);
         dalej->move(0, 40);
         pokaz(okno);
+        const QString zla = QStringLiteral("Nieprawidłowa kwota");
+        p->ustawKwote(zl("100"));
         p->setFocus();
         QTRY_VERIFY(p->hasFocus());
         QSignalSpy odrzucenia(p, &PoleKwoty::odrzucono);
-        QTest::keyClicks(p, QStringLiteral("-"));
-        QVERIFY(!p->hasAcceptableInput());
-        QTest::keyClick(p, Qt::Key_Return);
-        QCOMPARE(p->text(), QStringLiteral("-"));
-        QCOMPARE(odrzucenia.count(), 1);
-        QCOMPARE(odrzucenia.last().at(0).toString(), QStringLiteral("Nieprawidłowa kwota"));
-        QTest::keyClick(p, Qt::Key_Tab);
-        QVERIFY(p->hasFocus());
-        QCOMPARE(p->text(), QStringLiteral("-"));
+        for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Tab}) {
+            p->selectAll();
+            QTest::keyClicks(p, QStringLiteral("-"));
+            QVERIFY(!p->hasAcceptableInput());
+            QTest::keyClick(p, k);
+            QVERIFY(p->hasFocus());
+            QCOMPARE(p->text(), QStringLiteral("100,00"));
+            QCOMPARE(p->selectedText(), QStringLiteral("100,00"));
+            QCOMPARE(odrzucenia.last().at(0).toString(), zla);
+            QTRY_VERIFY(vimo::testing::powodWidocznyCaly(zla));
+        }
         QCOMPARE(odrzucenia.count(), 2);
-        QCOMPARE(p->selectedText(), QStringLiteral("-"));
+        QTest::keyClicks(p, QStringLiteral("-"));
         QTest::keyClicks(p, QStringLiteral("5"));
         QTest::keyClick(p, Qt::Key_Tab);
         QTRY_VERIFY(dalej->hasFocus());
-        QCOMPARE(p->text(), QStringLiteral("5,00"));
-        QCOMPARE(p->kwota(), zl("5"));
+        QCOMPARE(p->text(), QStringLiteral("-5,00"));
+        QCOMPARE(p->kwota(), zl("-5"));
         QCOMPARE(odrzucenia.count(), 2);
+        // what was set that is no amount is not put back as blank
+        p->setText(QStringLiteral("abc"));
+        p->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(p->hasFocus());
+        QTest::keyClick(p, Qt::Key_Tab);
+        QVERIFY(p->hasFocus());
+        QCOMPARE(p->text(), QStringLiteral("abc"));
+        QCOMPARE(odrzucenia.count(), 3);
     }
 
     void dateTyped_data()
