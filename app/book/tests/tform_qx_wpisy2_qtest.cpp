@@ -333,6 +333,27 @@ private slots:
         QCOMPARE(kwota("SELECT sprzedaz FROM kpr WHERE id=?", id), Money::fromUnits(5));
     }
 
+    // The cost correction's amount, which the dialog rewrote when left: a
+    // lone "-" clicked away from is refused and the amount held shown again.
+    void aLoneMinusInTheCorrectionIsRefusedWhenClickedAwayFrom()
+    {
+        QString widoczne;
+        naKorekcie([&](TForm_QX_korPIT *k) {
+            k->CE_kwota->ustawKwote(Money::fromUnits(110));
+            k->CE_kwota->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(k->CE_kwota->hasFocus());
+            k->CE_kwota->selectAll();
+            QTest::keyClicks(k->CE_kwota, QStringLiteral("-"));
+            QTest::mouseClick(k->Edit_dowod, Qt::LeftButton);
+            QTRY_VERIFY(k->CE_kwota->hasFocus());
+            QTRY_VERIFY(testing::powodWidocznyCaly(QStringLiteral("Nieprawidłowa kwota")));
+            widoczne = k->CE_kwota->text();
+        });
+        QCOMPARE(pokaz_korekte_kosztow(m_t.okno.get(), ksiega(), 1), 0);
+        QCOMPARE(widoczne, QStringLiteral("110,00"));
+        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
+    }
+
     void aCostCorrectionPicksItsCostAndTheListReIncludesIt()
     {
         // An opening stock-taking and a purchase with incidental costs in February.
