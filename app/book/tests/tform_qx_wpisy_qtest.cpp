@@ -1366,6 +1366,15 @@ private slots:
             QCOMPARE(d->CE_wart->text(), TForm_QX_wpis::tekstKwoty(Money()));
             wpisz(d->CE_wart, "2500,50");
             QCOMPARE(d->CE_wart->text(), TForm_QX_wpis::tekstKwoty(*Money::parse("2500.50")));
+            // a bare comma clicked away from is refused, the value held shown again
+            d->CE_wart->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(d->CE_wart->hasFocus());
+            d->CE_wart->selectAll();
+            QTest::keyClicks(d->CE_wart, QStringLiteral(","));
+            QTest::mouseClick(d->Edit_opis, Qt::LeftButton);
+            QTRY_VERIFY(d->CE_wart->hasFocus());
+            QTRY_VERIFY(testing::powodWidocznyCaly(QStringLiteral("Nieprawidłowa kwota")));
+            QCOMPARE(d->CE_wart->text(), TForm_QX_wpis::tekstKwoty(*Money::parse("2500.50")));
             zrzut(d, "qx_rem");
             QTest::keyClick(d->CE_wart, Qt::Key_PageDown);
         });
