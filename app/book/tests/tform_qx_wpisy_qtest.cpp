@@ -1218,6 +1218,20 @@ private slots:
         QVERIFY(w);
         w->Edit_dowod->setText(QStringLiteral("FZ 7"));
         wpisz(w->CE_nVnoV, "10");
+        // Esc with a lone "-" in the net asks first; back to editing, the
+        // net shows what it held, the VAT with it, and nothing is saved.
+        wpisz(w->CE_n[0], "100");
+        w->CE_n[0]->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w->CE_n[0]->hasFocus());
+        w->CE_n[0]->selectAll();
+        QTest::keyClicks(w->CE_n[0], QStringLiteral("-"));
+        m_t.okna.odpowiedzi = {1};
+        QTest::keyClick(w->CE_n[0], Qt::Key_Escape);
+        QCOMPARE(m_t.okna.pytania.value(m_t.okna.pytania.size() - 1), QStringLiteral("Powrócić do edycji?"));
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->CE_n[0]->text(), QStringLiteral("100,00"));
+        QCOMPARE(w->CE_v[0]->text(), QStringLiteral("23,00"));
+        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
         const QString blad = testing::sprawdzMinusPrzyWyjsciu(QStringLiteral("Netto 23 %"), [&] {
             wpisz(w->CE_n[0], "100");
             w->Edit_dowod->setFocus();
