@@ -165,6 +165,30 @@ inline bool powodWidocznyCaly(const QString &powod)
     return false;
 }
 
+// Types `klawisze` (what cannot be read) over the whole text of `p` and
+// clicks `gdzie`: empty when the field refuses it with "Nieprawidłowa
+// kwota" in sight whole, the focus back in it and the amount it held shown
+// again; else what did not hold.
+inline QString odmowaPoKliknieciu(kwoty::PoleKwoty *p, const QString &klawisze, QWidget *gdzie)
+{
+    const auto czekaj = [](const std::function<bool()> &warunek) { return QTest::qWaitFor(warunek, 20000); };
+    const QString zla = QStringLiteral("Nieprawidłowa kwota");
+    const QString trzymany = p->text();
+    p->setFocus(Qt::TabFocusReason);
+    if (!czekaj([p] { return p->hasFocus(); }))
+        return QStringLiteral("the field never got the focus");
+    p->selectAll();
+    QTest::keyClicks(p, klawisze);
+    QTest::mouseClick(gdzie, Qt::LeftButton);
+    if (!czekaj([p] { return p->hasFocus(); }))
+        return QStringLiteral("the focus did not come back to the field");
+    if (!czekaj([&] { return powodWidocznyCaly(zla); }))
+        return QStringLiteral("\"%1\" is not in sight beside the field").arg(zla);
+    if (p->text() != trzymany)
+        return QStringLiteral("shows \"%1\", not the \"%2\" it held").arg(p->text(), trzymany);
+    return {};
+}
+
 // A lone "-" typed over the amount a screen holds and left by each way out
 // of the field: Tab, Enter, a click on what saves. Each is refused with
 // "Nieprawidłowa kwota" in sight whole, the focus back in the field showing

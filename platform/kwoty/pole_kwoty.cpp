@@ -274,8 +274,9 @@ void PoleKwoty::keyPressEvent(QKeyEvent *e)
 void PoleKwoty::focusInEvent(QFocusEvent *e)
 {
     QLineEdit::focusInEvent(e);
-    // Back from a message or a menu the field holds what was being typed:
-    // the entry is the one of before, unless there was none.
+    // What the field holds as the focus comes in is what a text it refuses
+    // gives way to. Back from a message or a menu with a text being typed
+    // that cannot be read, the entry before it stays.
     const Qt::FocusReason r = e->reason();
     if (!m_weszlo || r == Qt::MouseFocusReason || r == Qt::TabFocusReason || r == Qt::BacktabFocusReason
         || r == Qt::ShortcutFocusReason || r == Qt::OtherFocusReason || czytelna()) {

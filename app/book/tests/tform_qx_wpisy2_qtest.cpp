@@ -314,12 +314,7 @@ private slots:
             blad = testing::sprawdzMinusPrzyWyjsciu(QStringLiteral("Sprzedaż"), [&] {
                 wpisz(d->CE_ba, "55");
                 d->Edit_dowod->setFocus();
-                const auto zapisane = [this]() -> std::optional<Money> {
-                    const db::QueryResult r = f().query("SELECT sprzedaz FROM kpr");
-                    if (r.size() == 0)
-                        return std::nullopt;
-                    return r.at(0, "sprzedaz").toMoney();
-                };
+                const auto zapisane = [this] { return pierwszaKwota("SELECT sprzedaz FROM kpr"); };
                 // the dialog shows no figure of its own
                 return testing::EkranMinusa{d->CE_ba, d->Button_OK, [] { return QStringList(); }, {}, zapisane};
             });
@@ -337,20 +332,13 @@ private slots:
     // lone "-" clicked away from is refused and the amount held shown again.
     void aLoneMinusInTheCorrectionIsRefusedWhenClickedAwayFrom()
     {
-        QString widoczne;
+        QString blad = QStringLiteral("the correction never opened");
         naKorekcie([&](TForm_QX_korPIT *k) {
             k->CE_kwota->ustawKwote(Money::fromUnits(110));
-            k->CE_kwota->setFocus(Qt::TabFocusReason);
-            QTRY_VERIFY(k->CE_kwota->hasFocus());
-            k->CE_kwota->selectAll();
-            QTest::keyClicks(k->CE_kwota, QStringLiteral("-"));
-            QTest::mouseClick(k->Edit_dowod, Qt::LeftButton);
-            QTRY_VERIFY(k->CE_kwota->hasFocus());
-            QTRY_VERIFY(testing::powodWidocznyCaly(QStringLiteral("Nieprawidłowa kwota")));
-            widoczne = k->CE_kwota->text();
+            blad = testing::odmowaPoKliknieciu(k->CE_kwota, QStringLiteral("-"), k->Edit_dowod);
         });
         QCOMPARE(pokaz_korekte_kosztow(m_t.okno.get(), ksiega(), 1), 0);
-        QCOMPARE(widoczne, QStringLiteral("110,00"));
+        QVERIFY2(blad.isEmpty(), qPrintable(blad));
         QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
     }
 

@@ -665,12 +665,7 @@ private slots:
         const QString blad = testing::sprawdzMinusPrzyWyjsciu(QStringLiteral("Kwota VAT"), [&] {
             wpisz(w->CE_vat, "500");
             w->Edit_dowod->setFocus();
-            const auto zapisane = [this]() -> std::optional<Money> {
-                const db::QueryResult r = f().query("SELECT vat_koszt FROM rej WHERE typ_rej='P'");
-                if (r.size() == 0)
-                    return std::nullopt;
-                return r.at(0, "vat_koszt").toMoney();
-            };
+            const auto zapisane = [this] { return pierwszaKwota("SELECT vat_koszt FROM rej WHERE typ_rej='P'"); };
             // the form shows no figure of its own
             return testing::EkranMinusa{w->CE_vat, w->Button_OK, [] { return QStringList(); }, {}, zapisane};
         });

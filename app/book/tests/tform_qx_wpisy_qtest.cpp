@@ -1241,12 +1241,7 @@ private slots:
                     s << l->text().trimmed();
                 return s;
             };
-            const auto zapisane = [this]() -> std::optional<Money> {
-                const db::QueryResult r = f().query("SELECT netto_a FROM rej WHERE typ_rej='Z'");
-                if (r.size() == 0)
-                    return std::nullopt;
-                return r.at(0, "netto_a").toMoney();
-            };
+            const auto zapisane = [this] { return pierwszaKwota("SELECT netto_a FROM rej WHERE typ_rej='Z'"); };
             return testing::EkranMinusa{w->CE_n[0], w->Button_OK, sumy,
                                         {QStringLiteral("1,15"), QStringLiteral("6,15"), QStringLiteral("15,00"),
                                          QStringLiteral("1,15"), QStringLiteral("16,15")},
@@ -1381,14 +1376,8 @@ private slots:
             wpisz(d->CE_wart, "2500,50");
             QCOMPARE(d->CE_wart->text(), TForm_QX_wpis::tekstKwoty(*Money::parse("2500.50")));
             // a bare comma clicked away from is refused, the value held shown again
-            d->CE_wart->setFocus(Qt::TabFocusReason);
-            QTRY_VERIFY(d->CE_wart->hasFocus());
-            d->CE_wart->selectAll();
-            QTest::keyClicks(d->CE_wart, QStringLiteral(","));
-            QTest::mouseClick(d->Edit_opis, Qt::LeftButton);
-            QTRY_VERIFY(d->CE_wart->hasFocus());
-            QTRY_VERIFY(testing::powodWidocznyCaly(QStringLiteral("Nieprawidłowa kwota")));
-            QCOMPARE(d->CE_wart->text(), TForm_QX_wpis::tekstKwoty(*Money::parse("2500.50")));
+            const QString blad = testing::odmowaPoKliknieciu(d->CE_wart, QStringLiteral(","), d->Edit_opis);
+            QVERIFY2(blad.isEmpty(), qPrintable(blad));
             zrzut(d, "qx_rem");
             QTest::keyClick(d->CE_wart, Qt::Key_PageDown);
         });

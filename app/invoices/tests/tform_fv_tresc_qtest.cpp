@@ -433,21 +433,17 @@ private slots:
         // A lone "-" over the net price, clicked away from, is refused: the
         // price it held is shown again and the gross and the values stay
         // with it (the gross became 0,00).
+        QString blad = QStringLiteral("the line never opened");
         QStringList poMinusie;
-        naModalnymVDialog<TForm_FV_edit>([&poMinusie](TForm_FV_edit *e) {
+        naModalnymVDialog<TForm_FV_edit>([&](TForm_FV_edit *e) {
             QApplication::setActiveWindow(e);
-            e->CE_cn->setFocus();
-            QTRY_VERIFY(e->CE_cn->hasFocus());
-            e->CE_cn->selectAll();
-            QTest::keyClicks(e->CE_cn, QStringLiteral("-"));
-            QTest::mouseClick(e->CE_ilosc, Qt::LeftButton);
-            QTRY_VERIFY(e->CE_cn->hasFocus());
-            QTRY_VERIFY(vimo::testing::powodWidocznyCaly(QStringLiteral("Nieprawidłowa kwota")));
+            blad = vimo::testing::odmowaPoKliknieciu(e->CE_cn, QStringLiteral("-"), e->CE_ilosc);
             poMinusie = QStringList{e->CE_cn->text(), e->CE_cb->text(), e->Label_wn->text(), e->Label_wb->text()};
             QTest::keyClick(e->CE_cn, Qt::Key_Escape);
         });
         t->Form_grid->grid->setFocus();
         QTest::keyClick(t->Form_grid->grid, Qt::Key_F4);
+        QVERIFY2(blad.isEmpty(), qPrintable(blad));
         QCOMPARE(poMinusie.join(u'|'), QStringLiteral("81,30|100,00|81,30|100,00"));
         QCOMPARE(wczytajTresc(*x.f).at(0).cb, Money::fromUnits(100));
         // A line without a name, or with a quantity below zero, is refused

@@ -462,11 +462,9 @@ private slots:
         spis->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(spis->hasFocus());
         QCOMPARE(zmiany.count(), 1);
-        wpisz(paliw, QStringLiteral("-"));
-        QTest::mouseClick(spis, Qt::LeftButton);
-        QTRY_VERIFY(paliw->hasFocus());
+        const QString blad = vimo::testing::odmowaPoKliknieciu(paliw, QStringLiteral("-"), spis);
+        QVERIFY2(blad.isEmpty(), qPrintable(blad));
         QCOMPARE(paliw->text(), QStringLiteral("500,00"));
-        QTRY_VERIFY(vimo::testing::powodWidocznyCaly(QStringLiteral("Nieprawidłowa kwota")));
         QCOMPARE(zmiany.count(), 1);
     }
 
