@@ -10,6 +10,8 @@
 #include <QToolTip>
 #include <QValidator>
 
+#include <utility>
+
 namespace vimo::kwoty {
 
 namespace {
@@ -133,6 +135,14 @@ PoleKwoty::PoleKwoty(QWidget *rodzic, const ZakresKwoty &zakres) : QLineEdit(rod
     // not as typed, "1234,5". Connected first, so that the screen's own
     // handlers see the field as it stays.
     connect(this, &QLineEdit::editingFinished, this, &PoleKwoty::pokazWzorem);
+    // An amount the program sets is what the window computes with, also
+    // while the field has the focus (the typed value recomputed and written
+    // back at a save key); what the bookkeeper types is not, until left.
+    connect(this, &QLineEdit::textEdited, this, [this] { m_wpisany = true; });
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!std::exchange(m_wpisany, false))
+            m_naWejsciu = text();
+    });
 }
 
 PoleKwoty::PoleKwoty(const QString &nazwa, const ZakresKwoty &zakres, QWidget *rodzic) : PoleKwoty(rodzic, zakres)
@@ -175,7 +185,6 @@ QString PoleKwoty::tekstKwoty(Money m) const
 void PoleKwoty::ustawKwote(Money m)
 {
     setText(tekstKwoty(m));
-    m_naWejsciu = text();
 }
 
 void PoleKwoty::ustawZakres(const ZakresKwoty &zakres)

@@ -22,8 +22,8 @@ namespace vimo::kwoty {
 // or a key a window acts on (PgDn, F-keys, Ctrl or Alt with a key) refuses
 // it as a key is refused, the focus back in the field and the key or the
 // click used by no one. The field then shows again what it held when the
-// focus came in, all selected, so that the figures the window computed
-// from it stay true to what it shows. przyjmij() is the screen's check
+// focus came in (or as the program last wrote it), all selected, so that
+// the figures the window computed from it stay true to what it shows. przyjmij() is the screen's check
 // when it takes the value, also of an amount past the field's bounds or
 // places.
 class PoleKwoty : public QLineEdit
@@ -93,6 +93,7 @@ private:
     // The text when the focus came in, or as the program last set it.
     QString m_naWejsciu;
     bool m_weszlo = false;
+    bool m_wpisany = false;  // the change under way is the bookkeeper's
 };
 
 } // namespace vimo::kwoty
