@@ -27,6 +27,8 @@ namespace vimo {
 namespace {
 
 int rura[2] = {-1, -1};
+// The last of the signals that ask for the orderly end.
+int g_sygnalKonca = 0;
 
 extern "C" void naSygnal(int sig)
 {
@@ -79,6 +81,8 @@ const char *nazwaSygnalu(int sig)
     case SIGFPE: return "SIGFPE";
     case SIGILL: return "SIGILL";
     case SIGABRT: return "SIGABRT";
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
     default: return "?";
     }
 }
@@ -319,8 +323,9 @@ void ZakonczenieNaSygnal::odzyskaj()
 void ZakonczenieNaSygnal::odbierz()
 {
     char bufor[16];
-    while (::read(rura[0], bufor, sizeof bufor) > 0) {
-    }
+    ssize_t n = 0;
+    while ((n = ::read(rura[0], bufor, sizeof bufor)) > 0)
+        g_sygnalKonca = static_cast<unsigned char>(bufor[n - 1]);
     if (m_konczy)
         return;
     m_konczy = true;
@@ -330,6 +335,12 @@ void ZakonczenieNaSygnal::odbierz()
 
 void zakoncz_po_sygnale(Tdm &dm)
 {
+    // An end in order too, but not one the bookkeeper chose: it is said where the others are.
+    if (g_sygnalKonca > 0)
+        Tdm::error_log(QStringLiteral("Main/Koniec#") + QLatin1String(nazwaSygnalu(g_sygnalKonca)),
+                       QStringLiteral("Program zakończony sygnałem %1 (%2)")
+                           .arg(g_sygnalKonca)
+                           .arg(QLatin1String(nazwaSygnalu(g_sygnalKonca))));
     dm.wyrejestruj_hosta();
     auto zamknij = [](db::Connection *c) {
         try {

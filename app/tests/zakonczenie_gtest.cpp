@@ -22,6 +22,13 @@ void zakonczonyDobrze(const vimo::testing::ProgramNaFolderze::Koniec &k)
     EXPECT_EQ(k.kod, 0);
 }
 
+QString tekstDziennikow(const vimo::testing::ProgramNaFolderze &p)
+{
+    const QByteArray b = p.dzienniki();
+    return QString::fromStdString(
+        vimo::codePageToUtf8(std::string_view(b.constData(), size_t(b.size())), vimo::CodePage::Cp1250));
+}
+
 } // namespace
 
 TEST(ZakonczenieProgramu, SigtermEndsTheProgramAndLeavesTheStationFree)
@@ -39,6 +46,9 @@ TEST(ZakonczenieProgramu, SigtermEndsTheProgramAndLeavesTheStationFree)
     ASSERT_TRUE(p.uruchom()) << qPrintable(p.blad());
     ASSERT_TRUE(p.czekajNaSerce()) << "the second start ended by itself";
     zakonczonyDobrze(p.zakonczSygnalem());
+    // each end said in the station's log, though in order
+    EXPECT_EQ(tekstDziennikow(p).count(QStringLiteral("Error: [ Program zakończony sygnałem 15 (SIGTERM) ]")), 2)
+        << qPrintable(tekstDziennikow(p));
 
     // Nothing holds the database, and no workstation is left alive in it.
     db::Connection conn(Tdm::parametry_bazy(dane_bazy, "UTF8"));
@@ -80,9 +90,7 @@ TEST(ZakonczenieProgramu, AFatalSignalLeavesItsReasonAndTheStackInTheLog)
         // ended by the signal itself, as it would have been
         EXPECT_EQ(k.status, QProcess::CrashExit);
         EXPECT_EQ(k.kod, c.sygnal);
-        const QByteArray b = p.dzienniki();
-        const QString log = QString::fromStdString(
-            vimo::codePageToUtf8(std::string_view(b.constData(), size_t(b.size())), vimo::CodePage::Cp1250));
+        const QString log = tekstDziennikow(p);
         const qsizetype od = log.indexOf(QStringLiteral("Main/Koniec#%1, ver.").arg(QLatin1String(c.nazwa)));
         ASSERT_GE(od, 0) << qPrintable(log);
         // in the log the station's number names: none yet at the start
