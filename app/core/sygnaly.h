@@ -50,8 +50,9 @@ void odswiez_dziennik_konca();
 // An exit code other than 0 logged; the code itself returned.
 int zapisz_kod_konca(int kod);
 
-// The orderly end after a signal: the workstation unregistered, the
-// databases closed, the engine shut down, then the process exits.
+// The orderly end after a signal: the signal said in the error log, the
+// workstation unregistered, the databases closed, the engine shut down,
+// then the process exits.
 [[noreturn]] void zakoncz_po_sygnale(Tdm &dm);
 
 } // namespace vimo
