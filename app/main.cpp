@@ -305,6 +305,8 @@ void wlacz_program(vimo::rama::TMain_form &okno, vimo::Tdm &dm)
 #ifndef VIMO_BEZ_MAIN
 #include "instalacja_programu.h"
 
+#include <kolko_pol.h>
+
 #include <QTextStream>
 
 #include <clocale>
@@ -356,6 +358,9 @@ int main(int argc, char **argv)
         return sprawdzInstalacje(out) ? 0 : 1;
     }
     Program app(argc, argv);
+    vimo::kolko::zmianaKolkiemTylkoZFokusem(app);
+    // From the first window on, an end without a word leaves its reason in the error log.
+    vimo::zapisuj_koniec_w_dzienniku();
     // The application object took the user's locale for the C library
     // (setlocale(LC_ALL, "")): under pl_PL its number functions, and the
     // libraries that use them, would write and read a decimal comma. What
@@ -374,6 +379,8 @@ int main(int argc, char **argv)
     vimo::rama::TMain_form okno(opcje);
     // The database login has loaded the engine, which put its own handlers in.
     sygnaly.odzyskaj();
+    // the program's version is read now
+    vimo::odswiez_dziennik_konca();
     wlacz_program(okno, dm);
     if (!okno.zalogowano())
         return 0;
@@ -382,6 +389,6 @@ int main(int argc, char **argv)
     dm.poziom_petli_glownej = 1;
     const int kod = app.exec();
     dm.ustawOkna(nullptr);
-    return kod;
+    return vimo::zapisz_kod_konca(kod);
 }
 #endif

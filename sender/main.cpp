@@ -2,6 +2,8 @@
 #include "pliki_posto.h"
 #include "tlumaczenia_posto.h"
 
+#include <kolko_pol.h>
+
 #include <QApplication>
 #include <QDir>
 
@@ -10,6 +12,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    vimo::kolko::zmianaKolkiemTylkoZFokusem(app);
     // The application object took the user's locale for the C library: its
     // numbers keep the point (the files and requests posto writes).
     std::setlocale(LC_NUMERIC, "C");

@@ -11,14 +11,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QScreen>
-#include <QToolTip>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vimo::testing {
@@ -27,7 +28,7 @@ struct KwotaWpisana
 {
     const char *opis;
     QString klawisze;   // typed over the field's whole text
-    QString tekst;      // what the field shows once left
+    QString tekst;      // what the field shows once left; empty: what it held before the keys
     QString kwota;      // what the screen takes ("1234.56"); empty: nothing, refused on leaving
     QStringList powody; // the refusals said, in their order
     // Where the field takes nothing below zero (and holds 0,00 before), the
@@ -47,9 +48,9 @@ inline std::vector<KwotaWpisana> kwotyWpisane()
         {"the keypad's point", QStringLiteral("1234.56"), QStringLiteral("1 234,56"), QStringLiteral("1234.56"), {}},
         {"a third place refused at its key", QStringLiteral("12,345"), QStringLiteral("12,34"),
          QStringLiteral("12.34"), {miejsca}},
-        {"a bare minus", QStringLiteral("-"), QStringLiteral("-"), QString(), {zla}, true, QStringLiteral("0,00"),
+        {"a bare minus", QStringLiteral("-"), QString(), QString(), {zla}, true, QStringLiteral("0,00"),
          QStringLiteral("0")},
-        {"a bare comma", QStringLiteral(","), QStringLiteral(","), QString(), {zla}},
+        {"a bare comma", QStringLiteral(","), QString(), QString(), {zla}},
         {"a grosz below zero", QStringLiteral("-0,01"), QStringLiteral("-0,01"), QStringLiteral("-0.01"), {}, true,
          QStringLiteral("0,01"), QStringLiteral("0.01")},
         // the second point, then each digit a third place
@@ -89,6 +90,7 @@ inline QString sprawdzKwotyWpisane(const QString &nazwa, const std::function<Ekr
         if (!czekaj([p] { return p->hasFocus(); }))
             return gdzie + QStringLiteral("the field never got the focus");
         p->selectAll();
+        const QString trzymany = p->text();
         QSignalSpy odrzucenia(p, &kwoty::PoleKwoty::odrzucono);
         QTest::keyClicks(p, w.klawisze);
         // through the window, as the window system delivers a click: the
@@ -120,8 +122,8 @@ inline QString sprawdzKwotyWpisane(const QString &nazwa, const std::function<Ekr
                 if (QScreen *s = p->screen())
                     s->grabWindow(0).save(QString::fromLocal8Bit(zrzuty) + QStringLiteral("/kwota_") + nazwa
                                           + QStringLiteral("_odmowa.png"));
-            if (p->text() != tekst)
-                return gdzie + QStringLiteral("shows \"%1\", not \"%2\"").arg(p->text(), tekst);
+            if (const QString t = tekst.isEmpty() ? trzymany : tekst; p->text() != t)
+                return gdzie + QStringLiteral("shows \"%1\", not \"%2\"").arg(p->text(), t);
             if (const auto t = e.wziete(); t && *t != e.trzymana)
                 return gdzie + QStringLiteral("the screen took %1").arg(QString::fromStdString(t->toString(2)));
             if (zebrane() != powody)
@@ -143,6 +145,134 @@ inline QString sprawdzKwotyWpisane(const QString &nazwa, const std::function<Ekr
             return gdzie + QStringLiteral("shows \"%1\", not \"%2\"").arg(p->text(), tekst);
         if (zebrane() != powody)
             return gdzie + QStringLiteral("said [%1], not [%2]").arg(said.join(u'|'), powody.join(u'|'));
+    }
+    return {};
+}
+
+// The reason of a refusal in sight, whole: the tip beside the field shows
+// `powod` and is as wide as its text, within the screen.
+inline bool powodWidocznyCaly(const QString &powod)
+{
+    if (!QToolTip::isVisible() || QToolTip::text() != powod)
+        return false;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->inherits("QTipLabel") || !w->isVisible())
+            continue;
+        const QRect tekst = w->fontMetrics().boundingRect(powod);
+        const QScreen *s = w->screen();
+        return w->contentsRect().width() >= tekst.width() && (!s || s->geometry().contains(w->frameGeometry()));
+    }
+    return false;
+}
+
+// Types `klawisze` (what cannot be read) over the whole text of `p` and
+// clicks `gdzie`: empty when the field refuses it with "Nieprawidłowa
+// kwota" in sight whole, the focus back in it and the amount it held shown
+// again; else what did not hold.
+inline QString odmowaPoKliknieciu(kwoty::PoleKwoty *p, const QString &klawisze, QWidget *gdzie)
+{
+    const auto czekaj = [](const std::function<bool()> &warunek) { return QTest::qWaitFor(warunek, 20000); };
+    const QString zla = QStringLiteral("Nieprawidłowa kwota");
+    const QString trzymany = p->text();
+    p->setFocus(Qt::TabFocusReason);
+    if (!czekaj([p] { return p->hasFocus(); }))
+        return QStringLiteral("the field never got the focus");
+    p->selectAll();
+    QTest::keyClicks(p, klawisze);
+    QTest::mouseClick(gdzie, Qt::LeftButton);
+    if (!czekaj([p] { return p->hasFocus(); }))
+        return QStringLiteral("the focus did not come back to the field");
+    if (!czekaj([&] { return powodWidocznyCaly(zla); }))
+        return QStringLiteral("\"%1\" is not in sight beside the field").arg(zla);
+    if (p->text() != trzymany)
+        return QStringLiteral("shows \"%1\", not the \"%2\" it held").arg(p->text(), trzymany);
+    return {};
+}
+
+// A lone "-" typed over the amount a screen holds and left by each way out
+// of the field: Tab, Enter, a click on what saves. Each is refused with
+// "Nieprawidłowa kwota" in sight whole, the focus back in the field showing
+// again what it held, all selected, the window's figures as they were and
+// nothing saved. "5" typed then and left the same way is taken: by Tab and
+// Enter the figures follow it, the click saves it.
+struct EkranMinusa
+{
+    kwoty::PoleKwoty *pole = nullptr;  // holding an amount, not the focus
+    QWidget *zapisz = nullptr;          // what saves the screen
+    std::function<QStringList()> sumy;  // the window's figures as shown
+    QStringList sumyPo5;                // the same with 5 in the field
+    // The field's amount as saved; nullopt while nothing is.
+    std::function<std::optional<Money>()> zapisane;
+};
+
+// Empty when all holds, else what did not, naming the way out. `przed`
+// makes the screen ready for a way (Tab, Enter, then the click, which saves
+// and so comes last).
+inline QString sprawdzMinusPrzyWyjsciu(const QString &nazwa, const std::function<EkranMinusa()> &przed)
+{
+    const auto czekaj = [](const std::function<bool()> &warunek) { return QTest::qWaitFor(warunek, 20000); };
+    const QString zla = QStringLiteral("Nieprawidłowa kwota");
+    enum class Wyjscie { Tab, Enter, Klik };
+    for (const auto &[wyjscie, opis] : {std::pair{Wyjscie::Tab, "Tab"}, std::pair{Wyjscie::Enter, "Enter"},
+                                        std::pair{Wyjscie::Klik, "a click on the save"}}) {
+        const QString gdzie = nazwa + QStringLiteral(", \"-\" left by ") + QString::fromLatin1(opis) + QStringLiteral(": ");
+        const EkranMinusa e = przed();
+        kwoty::PoleKwoty *p = e.pole;
+        const QString trzymany = p->text();
+        const QStringList sumy = e.sumy();
+        p->window()->activateWindow();
+        p->setFocus(Qt::TabFocusReason);
+        if (!czekaj([p] { return p->hasFocus(); }))
+            return gdzie + QStringLiteral("the field never got the focus");
+        p->selectAll();
+        QSignalSpy odrzucenia(p, &kwoty::PoleKwoty::odrzucono);
+        const auto wyjdz = [&] {
+            if (wyjscie == Wyjscie::Tab) {
+                QTest::keyClick(p, Qt::Key_Tab);
+            } else if (wyjscie == Wyjscie::Enter) {
+                QTest::keyClick(p, Qt::Key_Return);
+            } else {
+                // through the window, as the window system delivers a click
+                QWidget *okno = e.zapisz->window();
+                QTest::mouseClick(okno->windowHandle(), Qt::LeftButton, {},
+                                  e.zapisz->mapTo(okno, e.zapisz->rect().center()));
+            }
+        };
+        QTest::keyClicks(p, QStringLiteral("-"));
+        if (p->text() != QStringLiteral("-"))
+            return gdzie + QStringLiteral("\"-\" typed shows \"%1\"").arg(p->text());
+        wyjdz();
+        if (!czekaj([p] { return p->hasFocus(); }))
+            return gdzie + QStringLiteral("the focus did not stay in the field");
+        if (!czekaj([&] { return powodWidocznyCaly(zla); }))
+            return gdzie + QStringLiteral("\"%1\" is not in sight beside the field (%2)")
+                               .arg(zla, QToolTip::isVisible() ? QToolTip::text() : QStringLiteral("none"));
+        if (odrzucenia.count() != 1 || odrzucenia.at(0).at(0).toString() != zla)
+            return gdzie + QStringLiteral("refused %1 times").arg(odrzucenia.count());
+        if (p->text() != trzymany || p->selectedText() != trzymany)
+            return gdzie + QStringLiteral("shows \"%1\" (\"%2\" selected), not the \"%3\" it held")
+                               .arg(p->text(), p->selectedText(), trzymany);
+        if (e.sumy() != sumy)
+            return gdzie + QStringLiteral("the figures show [%1], not [%2]").arg(e.sumy().join(u'|'), sumy.join(u'|'));
+        if (const auto z = e.zapisane())
+            return gdzie + QStringLiteral("%1 was saved").arg(QString::fromStdString(z->toString(2)));
+        if (const auto *b = qobject_cast<const QAbstractButton *>(e.zapisz); b && b->isDown())
+            return gdzie + QStringLiteral("the button clicked stays pressed");
+        // what the bookkeeper does next: the amount typed anew is taken
+        QTest::keyClicks(p, QStringLiteral("5"));
+        wyjdz();
+        if (wyjscie == Wyjscie::Klik) {
+            if (!czekaj([&] { return e.zapisane() == std::optional<Money>(Money::fromUnits(5)); }))
+                return gdzie + QStringLiteral("5 typed after the refusal was not saved");
+            continue;
+        }
+        if (!czekaj([p] { return !p->hasFocus(); }))
+            return gdzie + QStringLiteral("5 typed after the refusal did not leave the field");
+        if (p->text() != QStringLiteral("5,00"))
+            return gdzie + QStringLiteral("5 typed after the refusal shows \"%1\"").arg(p->text());
+        if (e.sumy() != e.sumyPo5)
+            return gdzie + QStringLiteral("with 5 the figures show [%1], not [%2]")
+                               .arg(e.sumy().join(u'|'), e.sumyPo5.join(u'|'));
     }
     return {};
 }

@@ -14,6 +14,7 @@
 #include <kolory.h>
 #include <podsumowanie.h>
 #include <tform_grid.h>
+#include <tform_taknie.h>
 #include <ustawgrid.h>
 
 #include <vimo/db/db.h>
@@ -295,8 +296,8 @@ void TForm_sr_trw::Button_F9Click()
     if (ak.id_ks <= 0 || id_doksiegowane > 0 || !d.FBCONNf)
         return;
     Tdm::DialogiKsiegowania dialogi;
-    dialogi.potwierdz = [&d](const QString &tytul, TColor) {
-        return d.taknie(QStringLiteral("Potwierdź"), tytul, 2, u'!');
+    dialogi.potwierdz = [this](const QString &tytul, TColor kolor) {
+        return dialogi::potwierdz_pozniejsze_ksiegowanie(this, tytul, kolor);
     };
     const rmozna_ksiegowac m = d.czy_mozna_kiegowac(*d.FBCONNf, false, ak, dialogi);
     if (!m.ok)

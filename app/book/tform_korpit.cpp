@@ -187,24 +187,11 @@ void TForm_korPIT::Button_F9Click()
         return;
     }
     const QDate koniec = QDate(okres.rok, okres.mc, 1).addMonths(1).addDays(-1);
-    const TDate ostatnia = Tdm::get_last_date_qx(*d.FBCONNf, akt_ksiega.id_ks);
-    if (!ostatnia.isEmpty() && ostatnia.toQDate() > koniec) {
-        const QDate o = ostatnia.toQDate();
-        QString tytul = QStringLiteral("UWAGA: są księgowania w następnych miesiącach");
-        TColor kolor = clFuchsia;
-        if (koniec.daysTo(o) < 20) {
-            tytul = QStringLiteral("UWAGA: rozpoczęto księgowanie w następnym miesiącu");
-            kolor = 0x6699BB;
-        } else if (o.year() * 12 + o.month() <= okres.rok * 12 + okres.mc + 1) {
-            tytul = QStringLiteral("UWAGA: są księgowania w następnym miesiącu");
-            kolor = clYellow;
-        }
-        if (wybor_kolor(this, tytul, {QStringLiteral("Potwiedzam potrzebę księgowania"), QStringLiteral("Rezygnuję [Esc]")},
-                        2, 2, kolor, clBlack)
-            != 1) {
-            fokus();
-            return;
-        }
+    if (const auto ostrzezenie = Tdm::ostrzezeniePozniejszychWpisow(Tdm::get_last_date_qx(*d.FBCONNf, akt_ksiega.id_ks),
+                                                                     okres.rok, okres.mc);
+        ostrzezenie && !dialogi::potwierdz_pozniejsze_ksiegowanie(this, ostrzezenie->first, ostrzezenie->second)) {
+        fokus();
+        return;
     }
     const rremanent rem = Tdm::get_remanent_otw(*d.FBCONNf, akt_ksiega.id_ks);
     if (!rem.jest) {

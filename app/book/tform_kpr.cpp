@@ -280,8 +280,7 @@ void TForm_KPR::Button_F3Click()
     Tdm &d = dm();
     Tdm::DialogiKsiegowania dialogi;
     dialogi.potwierdz = [this](const QString &tytul, TColor kolor) {
-        return wybor_kolor(this, tytul, {QStringLiteral("Tak, księguję"), QStringLiteral("Rezygnuję [Esc]")}, 2, 2,
-                                  kolor, clBlack) == 1;
+        return dialogi::potwierdz_pozniejsze_ksiegowanie(this, tytul, kolor);
     };
     dialogi.dopisz_remanent = [this]() -> std::optional<std::pair<int, TDate>> {
         int id = 0;

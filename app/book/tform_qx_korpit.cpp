@@ -152,7 +152,7 @@ void TForm_QX_korPIT::pierwszePokazanie()
 
 bool TForm_QX_korPIT::eventFilter(QObject *obj, QEvent *ev)
 {
-    if (obj == CE_kwota && ev->type() == QEvent::FocusOut)
+    if (obj == CE_kwota && ev->type() == QEvent::FocusOut && CE_kwota->czytelna())
         CE_kwota->setText(TForm_QX_wpis::tekstKwoty(CE_kwota->kwota()));
     if (ev->type() != QEvent::KeyPress || QApplication::activeModalWidget() != this)
         return false;

@@ -333,7 +333,7 @@ bool TForm_QX_pomocniczy::eventFilter(QObject *obj, QEvent *ev)
     if (obj == CE_vat) {
         if (ev->type() == QEvent::FocusIn) {
             m_ent_val = CE_vat->kwota();
-        } else if (ev->type() == QEvent::FocusOut) {
+        } else if (ev->type() == QEvent::FocusOut && CE_vat->czytelna()) {
             if ((CE_vat->kwota() - m_ent_val).abs() > kProgPomocniczy)
                 przelicz_kwoty();
             CE_vat->setText(TForm_QX_wpis::tekstKwoty(CE_vat->kwota()));

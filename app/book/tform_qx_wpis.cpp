@@ -853,7 +853,7 @@ bool TForm_QX_wpis::eventFilter(QObject *obj, QEvent *ev)
         && !(Form_kontr_wybor && Form_kontr_wybor->isAncestorOf(e))) {
         if (ev->type() == QEvent::FocusIn) {
             CE_ent_val = e->kwota();
-        } else if (ev->type() == QEvent::FocusOut) {
+        } else if (ev->type() == QEvent::FocusOut && e->czytelna()) {
             if ((e->kwota() - CE_ent_val).abs() > Money::fromRaw(90))
                 przelicz_kwoty(e);
             e->setText(tekstKwoty(e->kwota()));
@@ -874,7 +874,7 @@ bool TForm_QX_wpis::klawisz(QObject *obj, QKeyEvent *e)
                           [this] {
                               // A value still being typed counts.
                               if (auto *k = qobject_cast<PoleKwoty *>(QApplication::focusWidget());
-                                  k && k->property("tag").isValid()
+                                  k && k->property("tag").isValid() && k->czytelna()
                                   && !(Form_kontr_wybor && Form_kontr_wybor->isAncestorOf(k))) {
                                   if ((k->kwota() - CE_ent_val).abs() > Money::fromRaw(90))
                                       przelicz_kwoty(k);

@@ -149,7 +149,7 @@ void TForm_rem::pierwszePokazanie()
 
 bool TForm_rem::eventFilter(QObject *obj, QEvent *ev)
 {
-    if (obj == CE_wart && ev->type() == QEvent::FocusOut) {
+    if (obj == CE_wart && ev->type() == QEvent::FocusOut && CE_wart->czytelna()) {
         // The value is never negative and never beyond the edit's bound.
         const Money m = std::clamp(CE_wart->kwota(), Money(), kMaksRemanentu);
         CE_wart->setText(TForm_QX_wpis::tekstKwoty(m));

@@ -69,7 +69,7 @@ void TForm_rfd::pierwszePokazanie()
 
 bool TForm_rfd::eventFilter(QObject *obj, QEvent *ev)
 {
-    if (obj == CE_ba && ev->type() == QEvent::FocusOut)
+    if (obj == CE_ba && ev->type() == QEvent::FocusOut && CE_ba->czytelna())
         CE_ba->setText(TForm_QX_wpis::tekstKwoty(CE_ba->kwota()));
     if (ev->type() != QEvent::KeyPress)
         return false;

@@ -39,8 +39,20 @@ private:
     bool m_konczy = false;
 };
 
-// The orderly end after a signal: the workstation unregistered, the
-// databases closed, the engine shut down, then the process exits.
+// Every end the bookkeeper did not ask for leaves its reason in the
+// station's error log: a fault or an abort (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT) with the stack of calls of the thread it struck, an exception no
+// one caught, Qt's fatal message. Installed once, at the start of the
+// program; the signal handler writes only what it prepared before.
+void zapisuj_koniec_w_dzienniku();
+// The log's path again, once the station's number is known (it names the file).
+void odswiez_dziennik_konca();
+// An exit code other than 0 logged; the code itself returned.
+int zapisz_kod_konca(int kod);
+
+// The orderly end after a signal: the signal said in the error log, the
+// workstation unregistered, the databases closed, the engine shut down,
+// then the process exits.
 [[noreturn]] void zakoncz_po_sygnale(Tdm &dm);
 
 } // namespace vimo

@@ -1,4 +1,5 @@
 #include "tdm.h"
+#include "sygnaly.h"
 
 #include <vimo/db/error.h>
 
@@ -30,6 +31,7 @@ void ustawNrStacji(int nr)
 {
     nr_stacji = nr;
     nr_stacji_tekst = QString::number(nr);
+    odswiez_dziennik_konca();
 }
 
 const std::array<QString, 17> nazwy_statusow = {

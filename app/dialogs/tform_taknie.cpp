@@ -279,4 +279,11 @@ int wybor_pomoc(QWidget *owner, const QString &tytul, const QStringList &caption
     return f.efekt;
 }
 
+bool potwierdz_pozniejsze_ksiegowanie(QWidget *owner, const QString &tytul, TColor kolor)
+{
+    return wybor_kolor(owner, tytul, {QStringLiteral("Potwiedzam potrzebę księgowania"), QStringLiteral("Rezygnuję [Esc]")},
+                       2, 2, kolor, clBlack)
+           == 1;
+}
+
 } // namespace vimo::dialogi

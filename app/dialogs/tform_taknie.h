@@ -78,4 +78,10 @@ int wybor_kolor(QWidget *owner, const QString &tytul, const QStringList &caption
 int wybor_pomoc(QWidget *owner, const QString &tytul, const QStringList &captions, int domyslny, int naEsc,
                 TColor kolorFormy, TColor kolorTytulu, const QStringList &pomoc);
 
+// The question before posting in a work month the book already holds later
+// entries after: the warning `tytul` on `kolor` (black title), "Potwiedzam
+// potrzebę księgowania" or "Rezygnuję [Esc]", the second the default and
+// Esc's. True when the posting goes on. Every book's new-entry path asks it.
+bool potwierdz_pozniejsze_ksiegowanie(QWidget *owner, const QString &tytul, TColor kolor);
+
 } // namespace vimo::dialogi

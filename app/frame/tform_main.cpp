@@ -1153,6 +1153,14 @@ void TMain_form::dokujNaMain(QWidget *forma, QWidget *wroc_do)
         QTimer::singleShot(0, this, [this, wroc] { oddajFokus(wroc); });
     }));
     forma->show();
+    // A screen opened after a question (the later-postings warning before a
+    // new entry) comes when the question's window has just gone: a window
+    // system without a manager hands the activation to no window then, and
+    // the keys typed next would reach no field of the screen, or the list it
+    // was opened from once that is activated again. The screen's own field
+    // takes them: this window is made the active one, where none is.
+    if (isVisible() && !QApplication::activeWindow() && !QApplication::activeModalWidget())
+        activateWindow();
 }
 
 void TMain_form::zamknijEkrany()

@@ -155,6 +155,9 @@ void TForm_FV_edit::wejscie(QLineEdit *e)
 
 void TForm_FV_edit::wyjscie(QLineEdit *e)
 {
+    // what cannot be read the field refuses and puts back itself
+    if (auto *k = qobject_cast<PoleKwoty *>(e); k && !k->czytelna())
+        return;
     const QString st = Edit_vat->text();
     if (e == CE_cn && CE_cn->kwota() != ent_ce) {
         CE_cb->ustawKwote(faktury::cenaBrutto(CE_cn->kwota(), st));

@@ -53,14 +53,6 @@ const char *const kPodpisyKolumn[10] = {"", "", "", "VAT 0%", "Zwolniony", "Expo
                                         "Podatnikiem jest nabywca", "Poza terytorium kraju", "Nie podlega VAT"};
 const char *const kLiteryPol = "ABCDEFG";
 
-// A cell that cannot be read ("-") is refused by the cell itself; the
-// totals keep what it held before.
-bool czytelna(const PoleKwoty *e)
-{
-    const kwoty::StanKwoty s = e->odczyt().stan;
-    return s == kwoty::StanKwoty::Dobra || s == kwoty::StanKwoty::Pusta;
-}
-
 QString kwotaTekst(Money m)
 {
     return Tdm::myformatcurr(QStringLiteral(",0.00"), m);
@@ -523,7 +515,9 @@ bool TForm_QX_ryczalt::eventFilter(QObject *obj, QEvent *ev)
     auto *e = qobject_cast<PoleKwoty *>(obj);
     if (e && ev->type() == QEvent::FocusIn)
         CE_ent_val = e->kwota();
-    else if (e && ev->type() == QEvent::FocusOut && czytelna(e)
+    // a cell that cannot be read ("-") is refused and put back by the cell
+    // itself; the totals keep what it held before
+    else if (e && ev->type() == QEvent::FocusOut && e->czytelna()
              && (e->kwota() - CE_ent_val).abs() > Money::fromRaw(90))
         przelicz_kwoty(e);
     return QWidget::eventFilter(obj, ev);

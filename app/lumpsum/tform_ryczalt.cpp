@@ -534,22 +534,9 @@ void TForm_ryczalt::Button_F8Click()
 
 bool TForm_ryczalt::potwierdzKsiegowanie()
 {
-    Tdm &d = dm();
-    const TDate ostatnia = Tdm::get_last_date_rycz(*d.FBCONNf, akt_ksiega.id_ks);
-    const TDate koniec = Tdm::end_of_mb();
-    if (ostatnia <= koniec)
-        return true;
-    QString tekst = QStringLiteral("UWAGA: rozpoczęto księgowanie w następnym miesiącu");
-    TColor kolor = kKolorRoboczy;
-    if (ostatnia - koniec >= 20) {
-        const bool dalej = ostatnia.toQDate().month() > okres.mc + 1 || ostatnia.toQDate().year() > okres.rok;
-        tekst = dalej ? QStringLiteral("UWAGA: są księgowania w następnych miesiącach")
-                      : QStringLiteral("UWAGA: są księgowania w następnym miesiącu");
-        kolor = dalej ? clFuchsia : clYellow;
-    }
-    if (wybor_kolor(this, tekst, {QStringLiteral("Potwiedzam potrzebę księgowania"), QStringLiteral("Rezygnuję [Esc]")}, 2,
-                    2, kolor, clBlack)
-        == 2) {
+    const auto ostrzezenie = Tdm::ostrzezeniePozniejszychWpisow(
+        Tdm::get_last_date_rycz(*dm().FBCONNf, akt_ksiega.id_ks), okres.rok, okres.mc);
+    if (ostrzezenie && !dialogi::potwierdz_pozniejsze_ksiegowanie(this, ostrzezenie->first, ostrzezenie->second)) {
         forma_grida->grid->setFocus();
         return false;
     }

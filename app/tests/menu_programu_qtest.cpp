@@ -15,6 +15,7 @@
 #include <tform_conowego.h>
 #include <wysylka_v7.h>
 #include <tform_logowanie.h>
+#include <tform_okna.h>
 #include <tform_migracja.h>
 #include <tform_rycz_war.h>
 #include <tform_servisgrid.h>
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -468,6 +470,57 @@ private slots:
         m_t.conn->execute("DELETE FROM komputery_qx");
         akcja("Aktywnestacje1Click")->trigger();
         QCOMPARE(m_t.okna.komunikaty.last(), QStringLiteral("Informacja/Błąd odczytu aktywnych stacji./"));
+    }
+
+    // Alt+X with a firm whose backup is due and "Nie" to the offer in the
+    // program's own box, pressed while the application's loop runs as the
+    // program's does: the window goes and the loop ends with 0, and with it
+    // the process.
+    void altXAndNoToTheBackupEndTheProgramWithZero()
+    {
+        QVERIFY(m_t.otworzNowaFirme(QStringLiteral("Piekarnia")).ok);
+        const bool robic = konf.kopia_robic;
+        const int coDni = konf.kopia_co_dni;
+        konf.kopia_robic = true;
+        konf.kopia_co_dni = 7;
+        rama::OknaQt okna;
+        m_t.dm->ustawOkna(&okna);
+        QStringList pytania;
+        QTimer odpowiedz;
+        odpowiedz.setInterval(5);
+        connect(&odpowiedz, &QTimer::timeout, [&pytania] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->property("odpowiedziany").toBool())
+                return;
+            box->setProperty("odpowiedziany", true);
+            pytania << box->windowTitle() + u'|' + box->text();
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == u"Nie")
+                    QTest::mouseClick(b, Qt::LeftButton);
+        });
+        odpowiedz.start();
+        QTimer::singleShot(0, m_t.okno.get(), [this] { QTest::keyClick(m_t.okno.get(), Qt::Key_X, Qt::AltModifier); });
+        // the bound names what did not come
+        bool przekroczony = false;
+        QTimer straz;
+        straz.setSingleShot(true);
+        connect(&straz, &QTimer::timeout, [&przekroczony] {
+            przekroczony = true;
+            QCoreApplication::exit(99);
+        });
+        straz.start(60000);
+        const int kod = QCoreApplication::exec();
+        straz.stop();
+        odpowiedz.stop();
+        m_t.dm->ustawOkna(&m_t.okna);
+        konf.kopia_robic = robic;
+        konf.kopia_co_dni = coDni;
+        QVERIFY2(!przekroczony, "the application's loop still ran 60 s after Alt+X and \"Nie\"");
+        QCOMPARE(kod, 0);
+        QCOMPARE(pytania, QStringList{QStringLiteral("Należy wykonać kopię bezpieczeństwa|Wykonać kopię bazy danych "
+                                                     "firmy \"Piekarnia\"?")});
+        QVERIFY(!m_t.okno->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
     }
 };
 

@@ -71,17 +71,30 @@ public:
         return czekaj([&] { return maWatek(pid, "watek_2") || !dziala(); }) && dziala();
     }
 
-    Koniec zakonczSygnalem(int czekajMs = 30000)
+    Koniec zakonczSygnalem(int czekajMs = 30000, int sygnal = SIGTERM)
     {
         Koniec k;
         QElapsedTimer t;
         t.start();
-        ::kill(static_cast<pid_t>(m_proces.processId()), SIGTERM);
+        ::kill(static_cast<pid_t>(m_proces.processId()), sygnal);
         k.zakonczony = m_proces.waitForFinished(czekajMs);
         k.ms = t.elapsed();
         k.status = m_proces.exitStatus();
         k.kod = m_proces.exitCode();
         return k;
+    }
+
+    // The station's error logs in the program's folder, whole, in the order of their names.
+    QByteArray dzienniki() const
+    {
+        QByteArray wszystko;
+        const QDir folder(m_folder.path());
+        for (const QString &n : folder.entryList({QStringLiteral("vimo_err_qx*.log")}, QDir::Files, QDir::Name)) {
+            QFile f(folder.filePath(n));
+            if (f.open(QIODevice::ReadOnly))
+                wszystko += n.toUtf8() + '\n' + f.readAll();
+        }
+        return wszystko;
     }
 
     // The structure the accepted "Nowa wersja programu" would have built,

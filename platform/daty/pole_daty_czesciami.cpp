@@ -12,6 +12,7 @@
 #include <QScopedValueRollback>
 #include <QStringList>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -137,6 +138,9 @@ PoleDatyCzesciami::PoleDatyCzesciami(QWidget *rodzic, bool mozeBycPusta) : QDate
         setSpecialValueText(QStringLiteral(" "));
         setDate(dzienZero());
     }
+    // Qt's date edit would take the focus with the first notch of a wheel
+    // passing over it, and the notch with it (see wheelEvent).
+    setFocusPolicy(Qt::StrongFocus);
     // its context menu, met as it is shown (`eventFilter`)
     lineEdit()->installEventFilter(this);
     // A date set from outside ends what was being typed.
@@ -859,6 +863,16 @@ bool PoleDatyCzesciami::focusNextPrevChild(bool dalej)
     if (!zakonczWpisywanie())
         return true;
     return QAbstractSpinBox::focusNextPrevChild(dalej);
+}
+
+void PoleDatyCzesciami::wheelEvent(QWheelEvent *e)
+{
+    if (!hasFocus()) {
+        // passed on to the parents: the form's scroll area scrolls
+        e->ignore();
+        return;
+    }
+    QDateEdit::wheelEvent(e);
 }
 
 } // namespace vimo::daty

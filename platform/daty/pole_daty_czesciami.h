@@ -119,6 +119,9 @@ protected:
     void focusOutEvent(QFocusEvent *e) override;
     bool focusNextPrevChild(bool dalej) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+    // The wheel steps the date only of the field that has the focus; over
+    // another it scrolls the form that holds the field.
+    void wheelEvent(QWheelEvent *e) override;
 
 private:
     bool calyZaznaczony() const;

@@ -10,6 +10,8 @@
 #include <QToolTip>
 #include <QValidator>
 
+#include <utility>
+
 namespace vimo::kwoty {
 
 namespace {
@@ -133,6 +135,14 @@ PoleKwoty::PoleKwoty(QWidget *rodzic, const ZakresKwoty &zakres) : QLineEdit(rod
     // not as typed, "1234,5". Connected first, so that the screen's own
     // handlers see the field as it stays.
     connect(this, &QLineEdit::editingFinished, this, &PoleKwoty::pokazWzorem);
+    // An amount the program sets is what the window computes with, also
+    // while the field has the focus (the typed value recomputed and written
+    // back at a save key); what the bookkeeper types is not, until left.
+    connect(this, &QLineEdit::textEdited, this, [this] { m_wpisany = true; });
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!std::exchange(m_wpisany, false))
+            m_naWejsciu = text();
+    });
 }
 
 PoleKwoty::PoleKwoty(const QString &nazwa, const ZakresKwoty &zakres, QWidget *rodzic) : PoleKwoty(rodzic, zakres)
@@ -194,6 +204,23 @@ bool PoleKwoty::nieczytelna() const
     return s == StanKwoty::Niepelna || s == StanKwoty::Bledna;
 }
 
+bool PoleKwoty::czytelna() const
+{
+    const StanKwoty s = odczyt().stan;
+    return s == StanKwoty::Pusta || s == StanKwoty::Dobra;
+}
+
+void PoleKwoty::przywrocWejscie()
+{
+    // A stored text that was no amount either stays as it is, to be told
+    // again at the next try.
+    const StanKwoty s = czytajKwote(m_naWejsciu, m_zakres).stan;
+    if (s == StanKwoty::Niepelna || s == StanKwoty::Bledna)
+        return;
+    if (text() != m_naWejsciu)
+        setText(m_naWejsciu);
+}
+
 bool PoleKwoty::przyjmij()
 {
     const OdczytKwoty o = odczyt();
@@ -214,6 +241,8 @@ bool PoleKwoty::event(QEvent *e)
     // to anyone, the window's own filters included.
     if (e->type() == QEvent::ShortcutOverride && !isReadOnly() && kluczOkna(static_cast<QKeyEvent *>(e))
         && nieczytelna() && !przyjmij()) {
+        przywrocWejscie();
+        selectAll();
         new Zjadacz(QEvent::KeyPress, static_cast<QKeyEvent *>(e)->key());
         e->accept();
         return true;
@@ -254,6 +283,15 @@ void PoleKwoty::keyPressEvent(QKeyEvent *e)
 void PoleKwoty::focusInEvent(QFocusEvent *e)
 {
     QLineEdit::focusInEvent(e);
+    // What the field holds as the focus comes in is what a text it refuses
+    // gives way to. Back from a message or a menu with a text being typed
+    // that cannot be read, the entry before it stays.
+    const Qt::FocusReason r = e->reason();
+    if (!m_weszlo || r == Qt::MouseFocusReason || r == Qt::TabFocusReason || r == Qt::BacktabFocusReason
+        || r == Qt::ShortcutFocusReason || r == Qt::OtherFocusReason || czytelna()) {
+        m_naWejsciu = text();
+        m_weszlo = true;
+    }
     // The click places the cursor after this, so the selection follows once
     // the click is over.
     if (e->reason() == Qt::MouseFocusReason)
@@ -279,6 +317,7 @@ void PoleKwoty::focusOutEvent(QFocusEvent *e)
     if (r == Qt::MouseFocusReason && QApplication::mouseButtons() != Qt::NoButton)
         new Zjadacz(QEvent::MouseButtonRelease, 0);
     const QString powod = komunikatKwoty(odczyt().stan, m_zakres);
+    przywrocWejscie();
     emit odrzucono(powod);
     wrocPoWyjsciu(powod);
 }
@@ -300,8 +339,11 @@ void PoleKwoty::wrocPoWyjsciu(const QString &powod)
 bool PoleKwoty::focusNextPrevChild(bool dalej)
 {
     // Tab with what cannot be read: refused at once, the focus stays.
-    if (!isReadOnly() && nieczytelna() && !przyjmij())
+    if (!isReadOnly() && nieczytelna() && !przyjmij()) {
+        przywrocWejscie();
+        selectAll();
         return true;
+    }
     return QLineEdit::focusNextPrevChild(dalej);
 }
 

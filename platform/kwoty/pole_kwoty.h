@@ -21,8 +21,11 @@ namespace vimo::kwoty {
 // amount) is never taken as 0: leaving the field by Tab, Enter or a click,
 // or a key a window acts on (PgDn, F-keys, Ctrl or Alt with a key) refuses
 // it as a key is refused, the focus back in the field and the key or the
-// click used by no one. przyjmij() is the screen's check when it takes the
-// value, also of an amount past the field's bounds or places.
+// click used by no one. The field then shows again what it held when the
+// focus came in (or as the program last wrote it), all selected, so that
+// the figures the window computed from it stay true to what it shows. przyjmij() is the screen's check
+// when it takes the value, also of an amount past the field's bounds or
+// places.
 class PoleKwoty : public QLineEdit
 {
     Q_OBJECT
@@ -36,6 +39,11 @@ public:
     void ustawKwote(Money m);
     // What the text reads as, with its state (for a check before saving).
     OdczytKwoty odczyt() const;
+    // True when the text is taken as it stands: blank or an amount within
+    // the field's bounds and places. A screen that acts on the field being
+    // left (recomputing, rewriting the text) waits for it: what cannot be
+    // read the field refuses and puts back itself.
+    bool czytelna() const;
 
     const ZakresKwoty &zakres() const { return m_zakres; }
     void ustawZakres(const ZakresKwoty &zakres);
@@ -72,6 +80,8 @@ protected:
 
 private:
     void pokazWzorem();
+    // Leaving with what cannot be read: the text of the field's entry back.
+    void przywrocWejscie();
     void wrocPoWyjsciu(const QString &powod);
     // No amount at all (a bare sign, a text that is none): refused when the
     // field is left. An amount past the bounds or places (set from outside)
@@ -80,6 +90,10 @@ private:
 
     ZakresKwoty m_zakres;
     bool m_odstepy = true;
+    // The text when the focus came in, or as the program last set it.
+    QString m_naWejsciu;
+    bool m_weszlo = false;
+    bool m_wpisany = false;  // the change under way is the bookkeeper's
 };
 
 } // namespace vimo::kwoty

@@ -7,6 +7,7 @@
 #include "wyposazenie.h"
 
 #include <czesci_daty.h>
+#include <kwoty_wpisane.h>
 #include <globalne_testowe.h>
 #include <modalne.h>
 #include <modalne_vdialog.h>
@@ -566,6 +567,52 @@ private slots:
         QVERIFY(!nab.isNull());
         QCOMPARE(QString::fromStdString(nab.toString()).left(10), QStringLiteral("2024-05-07"));
         QCOMPARE(t.okna.boxy, QStringList());
+    }
+
+    // "Wartość początkowa" holding 12 000,00: a lone "-" left by Tab, Enter
+    // or a click on "Zapisz" is refused, the value it held shown again and
+    // the plan beside it as it was; the asset is saved with what is typed
+    // next, never with 0,00.
+    void aLoneMinusInTheInitialValueIsRefusedByEveryWayOut()
+    {
+        testy::FirmaSrodkow t;
+        okres = rokres{2024, 3};
+        data_robocza = TDate::fromYmd(2024, 3, 31);
+        grids::TForm_grid fg;
+        auto *f = naRamce<TForm_sr_trw>(&fg, 3);
+        fg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fg));
+        QString blad = QStringLiteral("the editor never opened");
+        naModalnym<TForm_st_edit>([&](TForm_st_edit *e) {
+            e->Edit_opis->setText(QStringLiteral("Regał"));
+            e->CE_stawka->setText(QStringLiteral("12"));
+            e->DE_uzytk->setDate(QDate(2024, 2, 15));
+            blad = testing::sprawdzMinusPrzyWyjsciu(QStringLiteral("Wartość początkowa"), [&] {
+                e->CE_wpocz->ustawKwote(Money::fromUnits(12000));
+                e->wylicz();
+                e->Edit_opis->setFocus();
+                const auto plan = [e] {
+                    return QStringList{e->L_wpzakt->text(), e->L_kwm->text(), e->L_k[2]->text(), e->L_kwr->text()};
+                };
+                const auto zapisane = [&t]() -> std::optional<Money> {
+                    const db::QueryResult r = t.f.query("SELECT wart_pocz FROM sr_trw");
+                    if (r.size() == 0)
+                        return std::nullopt;
+                    return r.at(0, "wart_pocz").toMoney();
+                };
+                return testing::EkranMinusa{e->CE_wpocz, e->Button_OK, plan,
+                                            {QStringLiteral("5,00"), QStringLiteral("0,05"), QStringLiteral("0,05"),
+                                             QStringLiteral("0,50")},
+                                            zapisane};
+            });
+            if (e->isVisible())
+                e->Button_ESC->click();
+        });
+        f->Button_F3->click();
+        QVERIFY2(blad.isEmpty(), qPrintable(blad));
+        QCOMPARE(t.f.queryValue("SELECT COUNT(*) FROM sr_trw").toInt(), 1);
+        QCOMPARE(t.f.queryValue("SELECT wart_pocz FROM sr_trw").toMoney(), Money::fromUnits(5));
+        QCOMPARE(fg.CDS.recordCount(), 1);
     }
 
     // The editors' dates come from a calendar field that may stay empty

@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace vimo::ksiega::testy {
@@ -100,6 +101,14 @@ protected:
         return v.isNull() ? QStringLiteral("NULL") : QString::fromStdString(v.toTrimmed());
     }
     Money kwota(const char *sql, int id) { return f().queryValue(sql, {id}).toMoney(); }
+    // The amount of the first row `sql` gives; nullopt while it gives none.
+    std::optional<Money> pierwszaKwota(const char *sql)
+    {
+        const db::QueryResult r = f().query(sql);
+        if (r.size() == 0)
+            return std::nullopt;
+        return r.rows[0][0].toMoney();
+    }
     // A row the register's own F3 posted: the first of its register,
     // nothing in the book, the browser standing on it.
     void wierszTylkoRejestru(registers::TForm_rej *r, int id)

@@ -228,6 +228,37 @@ private slots:
                  qPrintable(m_t.okna.komunikaty.front()));
     }
 
+    // The book's new entry asks the same question as every book before a
+    // posting in a month the book has later entries after; given up, the
+    // kinds of entry are not offered.
+    void laterPostingsAskTheBooksOneQuestion()
+    {
+        wpis(m_ks, 5, 12, "FV 5", "100,00", "0,00", 1);
+        otworz();
+        // Every choice box is read and given up with Esc: the kinds of
+        // entry would be a second one.
+        QStringList widziane;
+        QTimer odpowiedzi;
+        odpowiedzi.setInterval(5);
+        connect(&odpowiedzi, &QTimer::timeout, [&] {
+            auto *f = qobject_cast<dialogi::TForm_taknie *>(QApplication::activeModalWidget());
+            if (!f || !f->isVisible())
+                return;
+            widziane << f->Label_tytul->text();
+            for (auto *p : f->pan)
+                widziane << p->caption;
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        odpowiedzi.start();
+        klawisz(Qt::Key_F3);
+        odpowiedzi.stop();
+        QCOMPARE(widziane, (QStringList{QStringLiteral("UWAGA: są księgowania w następnych miesiącach"),
+                                        QStringLiteral("Potwiedzam potrzebę księgowania"),
+                                        QStringLiteral("Rezygnuję [Esc]")}));
+        // the window's field for the keys once it is active again
+        QCOMPARE(m_t.okno->focusWidget(), static_cast<QWidget *>(m_ramka->grid));
+    }
+
     void neighbouringListsHandBackTheirRows()
     {
         wpis(m_ks, 1, 1, "REM/1", "0", "1000.00", 99);

@@ -623,13 +623,14 @@ private slots:
         TForm_QX_Edit *e = edytor(0);
         QTest::qWait(0);
         // What is typed, and what the field holds once Enter has left it. A
-        // bare minus is no amount: Enter refuses it and the field keeps it
-        // and the focus (it once became 0,00).
+        // bare minus is no amount: Enter refuses it, the field keeps the
+        // focus and shows again what it held, the -5,00 of the row before
+        // (it once became 0,00).
         struct K { const char *klawisze; const char *wynik; bool zostaje = false; };
         const K kwoty[] = {
             {"99999999", "99 999 999,00"},   {"123456789", "12 345 678,00"}, {"-9999999", "-9 999 999,00"},
             {"-10000000", "-1 000 000,00"},  {"99999999,01", "99 999 999,00"}, {"12,345", "12,34"},
-            {"1a2.5", "12,50"},              {"--5", "-5,00"},               {"-", "-", true},
+            {"1a2.5", "12,50"},              {"--5", "-5,00"},               {"-", "-5,00", true},
             {"", "0,00"},
         };
         for (const K &k : kwoty) {

@@ -1,5 +1,6 @@
 #include "vimo_qtest.h"
 #include "ksiega_testowa.h"
+#include "kwoty_wpisane.h"
 #include "modalne.h"
 #include "modalne_vdialog.h"
 #include "tform_kpr.h"
@@ -7,6 +8,7 @@
 #include "tform_qx_inw.h"
 #include "tform_qx_korpit.h"
 #include "tform_korpit.h"
+#include "tform_rfd.h"
 
 #include <client_dataset.h>
 #include <dbgrid.h>
@@ -298,6 +300,46 @@ private slots:
         QCOMPARE(kwota("SELECT vat_proc_odl FROM rej WHERE id=?", id), zl("50.00"));
         QCOMPARE(kwota("SELECT vat_koszt FROM rej WHERE id=?", id), zl("1150.00"));
         QCOMPARE(tekst("SELECT dowod FROM rej WHERE id=?", id), QStringLiteral("FV 10/03 k"));
+    }
+
+    // The book-only sale's "Wartość", which the dialog rewrote when left: a
+    // lone "-" left by Tab, Enter or a click on "Zapisz" is refused and the
+    // 55,00 it held shown again (it became 0,00 and, confirmed, was booked
+    // so); the row is booked with what is typed next.
+    void aLoneMinusInTheBookOnlySaleIsRefusedByEveryWayOut()
+    {
+        QString blad = QStringLiteral("the sale never opened");
+        naModalnym<TForm_rfd>([&](TForm_rfd *d) {
+            d->Edit_dowod->setText(QStringLiteral("Par 8"));
+            blad = testing::sprawdzMinusPrzyWyjsciu(QStringLiteral("Sprzedaż"), [&] {
+                wpisz(d->CE_ba, "55");
+                d->Edit_dowod->setFocus();
+                const auto zapisane = [this] { return pierwszaKwota("SELECT sprzedaz FROM kpr"); };
+                // the dialog shows no figure of its own
+                return testing::EkranMinusa{d->CE_ba, d->Button_OK, [] { return QStringList(); }, {}, zapisane};
+            });
+            if (d->isVisible())
+                d->Button_ESCClick();
+        });
+        const int id = pokaz_rfd(m_t.okno.get(), ksiega(), 1);
+        QVERIFY2(blad.isEmpty(), qPrintable(blad + u' ' + m_t.okna.komunikaty.join(u'|')));
+        QVERIFY(id > 0);
+        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 1);
+        QCOMPARE(kwota("SELECT sprzedaz FROM kpr WHERE id=?", id), Money::fromUnits(5));
+    }
+
+    // The cost correction's amount, which the dialog rewrote when left: a
+    // lone "-" clicked away from is refused and the amount held shown again.
+    void aLoneMinusInTheCorrectionIsRefusedWhenClickedAwayFrom()
+    {
+        QString blad = QStringLiteral("the correction never opened");
+        naKorekcie([&](TForm_QX_korPIT *k) {
+            k->CE_kwota->ustawKwote(Money::fromUnits(110));
+            blad = testing::odmowaPoKliknieciu(k->CE_kwota, QStringLiteral("-"), k->Edit_dowod);
+        });
+        QCOMPARE(pokaz_korekte_kosztow(m_t.okno.get(), ksiega(), 1), 0);
+        QVERIFY2(blad.isEmpty(), qPrintable(blad));
+        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
     }
 
     void aCostCorrectionPicksItsCostAndTheListReIncludesIt()

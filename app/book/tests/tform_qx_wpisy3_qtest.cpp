@@ -1,6 +1,7 @@
 #include "vimo_qtest.h"
 #include "czesci_daty.h"
 #include "ksiega_testowa.h"
+#include "kwoty_wpisane.h"
 #include "modalne.h"
 #include "modalne_vdialog.h"
 #include "tform_kpr.h"
@@ -647,6 +648,30 @@ private slots:
         QTRY_VERIFY(e2.isNull());
         QVERIFY(m_t.okna.pytania.isEmpty());
         QCOMPARE(m_zwroty.id_rej(), 0);
+    }
+
+    // The auxiliary register's "Kwota VAT", which the form rewrote when left:
+    // a lone "-" left by Tab, Enter or a click on "Zapisz" is refused and
+    // the 500,00 it held shown again; the row is saved with what is typed
+    // next, never with 0,00.
+    void aLoneMinusInTheAuxiliaryVatIsRefusedByEveryWayOut()
+    {
+        const rpaczka_dat daty{TDate::fromYmd(2024, 3, 1), TDate::fromYmd(2024, 4, 30), TDate::fromYmd(2024, 3, 15)};
+        m_zwroty.czekaj();
+        QPointer<TForm_QX_pomocniczy> w = pokazana(pokaz_pomocniczy_z_rejestru(m_t.okno.get(), nullptr, 0, daty));
+        QVERIFY(w);
+        w->CB_opis->setCurrentIndex(3);
+        w->Edit_dowod->setText(QStringLiteral("SPIS 2"));
+        const QString blad = testing::sprawdzMinusPrzyWyjsciu(QStringLiteral("Kwota VAT"), [&] {
+            wpisz(w->CE_vat, "500");
+            w->Edit_dowod->setFocus();
+            const auto zapisane = [this] { return pierwszaKwota("SELECT vat_koszt FROM rej WHERE typ_rej='P'"); };
+            // the form shows no figure of its own
+            return testing::EkranMinusa{w->CE_vat, w->Button_OK, [] { return QStringList(); }, {}, zapisane};
+        });
+        QVERIFY2(blad.isEmpty(), qPrintable(blad + u' ' + m_t.okna.komunikaty.join(u'|')));
+        QTRY_VERIFY(w.isNull());
+        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM rej").toInt(), 1);
     }
 };
 

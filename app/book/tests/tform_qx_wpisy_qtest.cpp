@@ -1,6 +1,7 @@
 #include "vimo_qtest.h"
 #include "czesci_daty.h"
 #include "ksiega_testowa.h"
+#include "kwoty_wpisane.h"
 #include "modalne.h"
 #include "modalne_vdialog.h"
 #include "pki_uslug.h"
@@ -1205,6 +1206,56 @@ private slots:
         QCOMPARE(f().queryValue("SELECT zakup FROM kpr WHERE id=?", {m_zwroty.id()}).toMoney(), Money::fromUnits(50));
     }
 
+    // "Netto 23 %" of a purchase holding 100,00: a lone "-" left by Tab,
+    // Enter or a click on "Zapisz" is refused, the net it held shown again
+    // and the VAT, gross and totals as they were; the entry is saved with
+    // what is typed next, never with 0,00.
+    void aLoneMinusInThePurchaseNetIsRefusedByEveryWayOut()
+    {
+        m_t.okno->resize(1200, 900);
+        m_zwroty.czekaj();
+        QPointer<TForm_QX_zakup> w = pokazana(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        w->Edit_dowod->setText(QStringLiteral("FZ 7"));
+        wpisz(w->CE_nVnoV, "10");
+        // Esc with a lone "-" in the net asks first; back to editing, the
+        // net shows what it held, the VAT with it, and nothing is saved.
+        wpisz(w->CE_n[0], "100");
+        w->CE_n[0]->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w->CE_n[0]->hasFocus());
+        w->CE_n[0]->selectAll();
+        QTest::keyClicks(w->CE_n[0], QStringLiteral("-"));
+        m_t.okna.odpowiedzi = {1};
+        QTest::keyClick(w->CE_n[0], Qt::Key_Escape);
+        QCOMPARE(m_t.okna.pytania.value(m_t.okna.pytania.size() - 1), QStringLiteral("Powrócić do edycji?"));
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->CE_n[0]->text(), QStringLiteral("100,00"));
+        QCOMPARE(w->CE_v[0]->text(), QStringLiteral("23,00"));
+        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
+        const QString blad = testing::sprawdzMinusPrzyWyjsciu(QStringLiteral("Netto 23 %"), [&] {
+            wpisz(w->CE_n[0], "100");
+            w->Edit_dowod->setFocus();
+            const auto sumy = [&w] {
+                QStringList s{w->CE_v[0]->text(), w->CE_b[0]->text()};
+                for (QLabel *l : {w->Label_Snetto, w->Label_Svat, w->Label_Sbrutto})
+                    s << l->text().trimmed();
+                return s;
+            };
+            const auto zapisane = [this] { return pierwszaKwota("SELECT netto_a FROM rej WHERE typ_rej='Z'"); };
+            return testing::EkranMinusa{w->CE_n[0], w->Button_OK, sumy,
+                                        {QStringLiteral("1,15"), QStringLiteral("6,15"), QStringLiteral("15,00"),
+                                         QStringLiteral("1,15"), QStringLiteral("16,15")},
+                                        zapisane};
+        });
+        QVERIFY2(blad.isEmpty(), qPrintable(blad + u' ' + m_t.okna.komunikaty.join(u'|')));
+        QTRY_VERIFY(w.isNull());
+        const int id = m_zwroty.id();
+        QVERIFY(id > 0);
+        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 1);
+        QCOMPARE(kwota("SELECT zakup FROM kpr WHERE id=?", id), Money::fromUnits(15));
+        QCOMPARE(kwota("SELECT vat_a FROM rej WHERE id_wkpr=? AND typ_rej='Z'", id), *Money::parse("1.15"));
+    }
+
     void theBrowserOpensTheFormsAndShowsThePostedRows()
     {
         remanent();
@@ -1324,6 +1375,9 @@ private slots:
             QCOMPARE(d->CE_wart->text(), TForm_QX_wpis::tekstKwoty(Money()));
             wpisz(d->CE_wart, "2500,50");
             QCOMPARE(d->CE_wart->text(), TForm_QX_wpis::tekstKwoty(*Money::parse("2500.50")));
+            // a bare comma clicked away from is refused, the value held shown again
+            const QString blad = testing::odmowaPoKliknieciu(d->CE_wart, QStringLiteral(","), d->Edit_opis);
+            QVERIFY2(blad.isEmpty(), qPrintable(blad));
             zrzut(d, "qx_rem");
             QTest::keyClick(d->CE_wart, Qt::Key_PageDown);
         });

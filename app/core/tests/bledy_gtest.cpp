@@ -1,5 +1,8 @@
 #include <tdm.h>
 
+#include <codepage.h>
+#include <sygnaly.h>
+
 #include <sciezki.h>
 
 #include <QFile>
@@ -8,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 #include "teksty_testowe.h"
@@ -229,4 +234,81 @@ TEST(ProgramFolder, EnvironmentOrder)
     ::setenv("HOME", "/tmp/dom", 1);
     EXPECT_EQ(vimo::katalogProgramu(), q("/tmp/dom/.local/share/vimo-qx"));
     EXPECT_EQ(vimo::plikWKataloguProgramu(q("config_qx.ini")), q("/tmp/dom/.local/share/vimo-qx/config_qx.ini"));
+}
+
+namespace {
+
+QString logWTekscie(const QString &sciezka)
+{
+    const QByteArray b = readAll(sciezka);
+    return QString::fromStdString(vimo::codePageToUtf8(std::string_view(b.constData(), size_t(b.size())), vimo::CodePage::Cp1250));
+}
+
+// One way the program ends against its will, run in a child process.
+struct KoniecBezSlowa
+{
+    const char *opis;
+    void (*koniec)();
+    QStringList wpis; // what the log holds after it, in this order
+};
+
+} // namespace
+
+// Every end the bookkeeper did not ask for leaves its reason in the log,
+// the stack of calls with the abort that follows it, in the log's own layout.
+TEST_F(ErrorLogTest, AnEndAgainstTheProgramsWillLeavesItsReasonAndTheStack)
+{
+    // the child forked as it is, the test's folder with it
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const QString glowa = q("^================= Date:\\d\\d\\.\\d\\d\\.\\d{4}, Time:\\d\\d:\\d\\d:\\d\\d =================\r\n");
+    const KoniecBezSlowa przypadki[] = {
+        {"Qt's fatal message",
+         [] { qFatal("QWidget: Must construct a QApplication before a QWidget"); },
+         {q("Main/Koniec#Qt, ver.3.05.001b\r\nError: [ Błąd krytyczny Qt: QWidget: Must construct a QApplication "
+            "before a QWidget ]"),
+          q("Main/Koniec#SIGABRT, ver.3.05.001b\r\nError: [ Program zakończony sygnałem 6 (SIGABRT); stos wywołań:\r\n")}},
+        {"an exception nothing caught",
+         [] {
+             std::thread([] { throw std::runtime_error("brak pamięci na ekran"); }).join();
+         },
+         {q("Main/Koniec#terminate, ver.3.05.001b\r\nError: [ Program zakończony wyjątkiem, którego nic nie "
+            "przechwyciło: brak pamięci na ekran ]"),
+          q("Error: [ Program zakończony sygnałem 6 (SIGABRT); stos wywołań:\r\n")}},
+        {"a fault", [] { std::raise(SIGSEGV); },
+         {q("Main/Koniec#SIGSEGV, ver.3.05.001b\r\nError: [ Program zakończony sygnałem 11 (SIGSEGV); stos "
+            "wywołań:\r\n")}},
+    };
+    for (const KoniecBezSlowa &p : przypadki) {
+        SCOPED_TRACE(p.opis);
+        QFile::remove(Tdm::errorLogPath());
+        EXPECT_DEATH(
+            {
+                vimo::zapisuj_koniec_w_dzienniku();
+                p.koniec();
+            },
+            "");
+        const QString log = logWTekscie(Tdm::errorLogPath());
+        EXPECT_TRUE(QRegularExpression(glowa).match(log).hasMatch()) << qPrintable(log);
+        qsizetype od = 0;
+        for (const QString &w : p.wpis) {
+            const qsizetype gdzie = log.indexOf(w, od);
+            EXPECT_GE(gdzie, 0) << qPrintable(w) << "\nin\n" << qPrintable(log);
+            od = std::max<qsizetype>(gdzie, 0);
+        }
+        // the stack: the frames of the test program itself among them, as
+        // the system's tool reads them, and the entry closed
+        const QString stos = log.mid(log.lastIndexOf(q("stos wywołań:")));
+        EXPECT_TRUE(QRegularExpression(q("\\(\\S*\\+0x[0-9a-f]+\\)\\[0x[0-9a-f]+\\]\\n")).match(stos).hasMatch())
+            << qPrintable(stos);
+        EXPECT_TRUE(stos.contains(q("core_gtest("))) << qPrintable(stos);
+        EXPECT_TRUE(stos.endsWith(q(" ]\r\n") + QString(66, u'=') + q("\r\n"))) << qPrintable(stos);
+    }
+}
+
+TEST_F(ErrorLogTest, AnExitCodeOtherThanZeroIsLogged)
+{
+    EXPECT_EQ(vimo::zapisz_kod_konca(0), 0);
+    EXPECT_FALSE(QFile::exists(Tdm::errorLogPath()));
+    EXPECT_EQ(vimo::zapisz_kod_konca(1), 1);
+    EXPECT_TRUE(logWTekscie(Tdm::errorLogPath()).contains(q("Main/Koniec, ver.3.05.001b\r\nError: [ Program zakończony z kodem 1 ]\r\n")));
 }

@@ -1079,7 +1079,7 @@ bool TForm_V7::eventFilter(QObject *o, QEvent *e)
             sprawdzEmail();
         if (QLineEdit *r = m_teksty.value(QStringLiteral("rodzaj_pzob")); r && o == r && r->text().trimmed().isEmpty())
             r->setText(QStringLiteral("-"));
-        if (auto *p = qobject_cast<PoleKwoty *>(o)) {
+        if (auto *p = qobject_cast<PoleKwoty *>(o); p && p->czytelna()) {
             if ((p->kwota() - m_naWejsciu).abs() > Money::fromRaw(90)) {
                 m_naWejsciu = p->kwota();
                 emit kwotaZmieniona(zrodloKolumny(p->property("kolumna").toString()));

@@ -5,12 +5,14 @@
 #include "pole_kwoty.h"
 
 #include <kwoty_testowe.h>
+#include <kwoty_wpisane.h>
 #include <tdm.h>
 
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -130,8 +132,12 @@ private slots:
         QCOMPARE(p.kwota(), Money());
     }
 
-    // A bare sign left in the field is no 0: Enter and Tab refuse it as a
-    // key is refused and the focus stays; an amount typed over it is taken.
+    // A bare sign left in the field is no 0: Enter, Tab and a window's save
+    // keys refuse it as a key is refused, the reason in sight (the key acts
+    // nowhere), the focus stays and the field
+    // shows again, all selected, what it held when the focus came in; an
+    // amount typed over it is taken. A text no amount, set from outside,
+    // stays as it is to be refused again.
     void amountBareSignIsRefusedWhenLeft()
     {
         QWidget okno;
@@ -139,26 +145,65 @@ private slots:
         auto *dalej = new QLineEdit(&okno);
         dalej->move(0, 40);
         pokaz(okno);
+        const QString zla = QStringLiteral("Nieprawidłowa kwota");
+        p->ustawKwote(zl("100"));
         p->setFocus();
         QTRY_VERIFY(p->hasFocus());
         QSignalSpy odrzucenia(p, &PoleKwoty::odrzucono);
+        int klawiszeOkna = 0;
+        QShortcut zapisz(QKeySequence(Qt::Key_PageDown), &okno);
+        QShortcut f2(QKeySequence(Qt::Key_F2), &okno);
+        for (QShortcut *s : {&zapisz, &f2})
+            connect(s, &QShortcut::activated, &okno, [&klawiszeOkna] { ++klawiszeOkna; });
+        const std::initializer_list<Qt::Key> wyjscia{Qt::Key_Return, Qt::Key_Tab, Qt::Key_PageDown, Qt::Key_F2};
+        for (const Qt::Key k : wyjscia) {
+            // an amount typed before it is not what the field held
+            p->selectAll();
+            QTest::keyClicks(p, QStringLiteral("5"));
+            p->selectAll();
+            QTest::keyClicks(p, QStringLiteral("-"));
+            QVERIFY(!p->hasAcceptableInput());
+            QTest::keyClick(p, k);
+            QVERIFY(p->hasFocus());
+            QCOMPARE(p->text(), QStringLiteral("100,00"));
+            QCOMPARE(p->selectedText(), QStringLiteral("100,00"));
+            QCOMPARE(odrzucenia.last().at(0).toString(), zla);
+            QTRY_VERIFY(vimo::testing::powodWidocznyCaly(zla));
+        }
+        QCOMPARE(odrzucenia.count(), int(wyjscia.size()));
+        QCOMPARE(klawiszeOkna, 0);
         QTest::keyClicks(p, QStringLiteral("-"));
-        QVERIFY(!p->hasAcceptableInput());
-        QTest::keyClick(p, Qt::Key_Return);
-        QCOMPARE(p->text(), QStringLiteral("-"));
-        QCOMPARE(odrzucenia.count(), 1);
-        QCOMPARE(odrzucenia.last().at(0).toString(), QStringLiteral("Nieprawidłowa kwota"));
-        QTest::keyClick(p, Qt::Key_Tab);
-        QVERIFY(p->hasFocus());
-        QCOMPARE(p->text(), QStringLiteral("-"));
-        QCOMPARE(odrzucenia.count(), 2);
-        QCOMPARE(p->selectedText(), QStringLiteral("-"));
         QTest::keyClicks(p, QStringLiteral("5"));
         QTest::keyClick(p, Qt::Key_Tab);
         QTRY_VERIFY(dalej->hasFocus());
-        QCOMPARE(p->text(), QStringLiteral("5,00"));
-        QCOMPARE(p->kwota(), zl("5"));
-        QCOMPARE(odrzucenia.count(), 2);
+        QCOMPARE(p->text(), QStringLiteral("-5,00"));
+        QCOMPARE(p->kwota(), zl("-5"));
+        QCOMPARE(odrzucenia.count(), int(wyjscia.size()));
+        // the window's key acts once the field holds an amount
+        p->setFocus();
+        QTRY_VERIFY(p->hasFocus());
+        QTest::keyClick(p, Qt::Key_PageDown);
+        QCOMPARE(klawiszeOkna, 1);
+        // what the program writes back while the focus stays (the typed
+        // value recomputed at a save key) is what the field holds
+        p->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(p->hasFocus());
+        p->selectAll();
+        QTest::keyClicks(p, QStringLiteral("7"));
+        p->setText(QStringLiteral("7,00"));
+        p->selectAll();
+        QTest::keyClicks(p, QStringLiteral("-"));
+        QTest::keyClick(p, Qt::Key_Tab);
+        QVERIFY(p->hasFocus());
+        QCOMPARE(p->text(), QStringLiteral("7,00"));
+        // what was set that is no amount is not put back as blank
+        p->setText(QStringLiteral("abc"));
+        p->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(p->hasFocus());
+        QTest::keyClick(p, Qt::Key_Tab);
+        QVERIFY(p->hasFocus());
+        QCOMPARE(p->text(), QStringLiteral("abc"));
+        QCOMPARE(odrzucenia.count(), int(wyjscia.size()) + 2);
     }
 
     void dateTyped_data()

@@ -2,6 +2,7 @@
 #include "czesci_daty.h"
 #include "modalne_vdialog.h"
 #include "tform_data.h"
+#include "tform_info.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -17,6 +18,24 @@ using namespace vimo;
 
 namespace {
 const QDate kDzis(2024, 3, 1);
+
+// The program's own boxes, left to the case to answer.
+class OknaProgramu : public Okna
+{
+public:
+    OknaProgramu() : m_poprzednie(&dm().okna()) { dm().ustawOkna(this); }
+    ~OknaProgramu() override { dm().ustawOkna(m_poprzednie); }
+    int pytanie(const QString &, const QString &, bool, int domyslny, Ikona) override { return domyslny; }
+    void pokaz_info(QObject *owner, const QString &t, const QString &l1, const QString &l2, TColor p, TColor k) override
+    {
+        auto *w = qobject_cast<QWidget *>(owner);
+        dialogi::pokaz_info(w ? w->window() : QApplication::activeWindow(), t, l1, l2, p, k);
+    }
+    void qq(const QString &) override {}
+
+private:
+    Okna *m_poprzednie;
+};
 
 rresult otworz(std::function<void(TForm_data *)> akcja)
 {
@@ -278,6 +297,72 @@ private slots:
         });
         QVERIFY(r.ok);
         QCOMPARE(r.data.toQDate(), QDate(2028, 2, 3));
+    }
+
+    // A year the books are not kept for, refused with the warning answered
+    // from the keyboard, then PgDn, again and again, as from the main
+    // window: the dialog takes what the field shows each time and the
+    // window it was opened over stays.
+    void outOfRangeRefusedThenPageDownRepeated_data()
+    {
+        QTest::addColumn<QString>("klawisze");
+        QTest::addColumn<QDate>("data");
+        QTest::newRow("typed whole with points") << QStringLiteral("31.12.1999") << QDate(2024, 2, 29);
+        QTest::newRow("typed whole, digits only") << QStringLiteral("01012101") << QDate(2024, 2, 29);
+        QTest::newRow("not whole, refused at PgDn") << QStringLiteral("3112199") << QDate(2024, 2, 29);
+    }
+
+    void outOfRangeRefusedThenPageDownRepeated()
+    {
+        QFETCH(QString, klawisze);
+        QFETCH(QDate, data);
+        QWidget glowne;
+        glowne.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&glowne));
+        const auto pisz = [](const QString &t) {
+            for (const QChar c : t)
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        };
+        // the warning answered by its own key, as the bookkeeper does
+        OknaProgramu okna;
+        QStringList widziane;
+        QTimer odpowiedz;
+        odpowiedz.setInterval(5);
+        connect(&odpowiedz, &QTimer::timeout, [&widziane] {
+            auto *b = qobject_cast<dialogi::TForm_info *>(QApplication::activeModalWidget());
+            if (!b || !b->isVisible() || b->property("odpowiedziany").toBool() || !b->isActiveWindow())
+                return;
+            b->setProperty("odpowiedziany", true);
+            widziane << b->Label_info1->text();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        odpowiedz.start();
+        for (int runda = 0; runda < 4; ++runda) {
+            bool widziany = false;
+            naModalnymVDialog<TForm_data>([&](TForm_data *f) {
+                widziany = true;
+                QVERIFY(QTest::qWaitForWindowActive(f));
+                QTRY_VERIFY(f->DateEdit_data->hasFocus());
+                pisz(klawisze);
+                // each key where the focus is once the field has it again
+                QTRY_VERIFY(f->DateEdit_data->hasFocus());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+                QTRY_COMPARE(widziane.size(), runda + 1);
+                if (f->isVisible()) {
+                    QTRY_VERIFY(f->DateEdit_data->hasFocus());
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+                }
+                QTRY_VERIFY(!f->isVisible());
+            });
+            TForm_data f(&glowne, kDzis);
+            f.exec();
+            QVERIFY(widziany);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(f.efekt.ok);
+            QCOMPARE(f.efekt.data.toQDate(), data);
+            QVERIFY(glowne.isVisible());
+        }
     }
 };
 

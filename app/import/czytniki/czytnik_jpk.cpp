@@ -1204,9 +1204,9 @@ Wynik<QString> rozpoznajPlikJpk(const QString &plik)
     {
         xmlParserCtxtPtr ctx = nullptr;
         int gleb = 0;
-        bool dosc = false, korzen = false, inny = false, dtd = false;
-        int wierszDtd = 0;
-        QString ns, kodFormularza, kodSystemowy, wariant, element;
+        bool dosc = false, korzen = false, inny = false, dtd = false, kod = false, wariantByl = false;
+        int wierszDtd = 0, wierszPowtorzonego = 0;
+        QString ns, kodFormularza, kodSystemowy, wariant, element, powtorzony;
         void wiem()
         {
             dosc = true;
@@ -1226,7 +1226,20 @@ Wynik<QString> rozpoznajPlikJpk(const QString &plik)
                 s.inny = true;
                 s.wiem();
             }
-        } else if (s.element == u"KodFormularza") {
+        } else if (s.element == u"KodFormularza" || s.element == u"WariantFormularza") {
+            // Given twice, its texts would make one kind no file has: the
+            // element is named instead.
+            bool &byl = s.element == u"KodFormularza" ? s.kod : s.wariantByl;
+            if (byl) {
+                s.powtorzony = s.element;
+                s.wierszPowtorzonego = xmlSAX2GetLineNumber(s.ctx);
+                s.element.clear();
+                s.wiem();
+                return;
+            }
+            byl = true;
+            if (s.element == u"WariantFormularza")
+                return;
             // Each attribute: its name, prefix, namespace, and its value from the fourth to the fifth.
             for (int i = 0; i < atrybuty; ++i, a += 5)
                 if (!a[1] && xmlStrEqual(a[0], BAD_CAST "kodSystemowy"))
@@ -1274,6 +1287,10 @@ Wynik<QString> rozpoznajPlikJpk(const QString &plik)
     const bool xml = poczatekXml(blok, sax, &st, st.dosc, st.ctx);
     if (st.dtd)
         return Blad{odmowaDtd(st.wierszDtd)};
+    if (!st.powtorzony.isEmpty())
+        return Blad{QStringLiteral("Plik zawiera powtórzony element %1 (wiersz %2)")
+                        .arg(st.powtorzony)
+                        .arg(st.wierszPowtorzonego)};
     // Told as what it is, whatever its encoding, as the reading tells it: a
     // text of blanks the parser read to its end, or no text at all.
     if (const Poczatek p = poczatekTekstu(tekst.tekst()); p == Poczatek::NieTekst)

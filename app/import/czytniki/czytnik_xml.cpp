@@ -130,6 +130,11 @@ struct FakturaTransferu
     // so what the second one holds would be dropped.
     std::string powtorzona;
     int wierszPowtorzonej = 0;
+    // An item of a list (VatFV, Param, Platnosc) in another namespace than
+    // its list's, and its line: the binding passes over it, so the line,
+    // the marker or the payment would be lost without a word.
+    std::string obca, listaObcej;
+    int wierszObcej = 0;
     bool maNaglowek = false, maKontrahenta = false;
     Wartosci naglowek, kontrahent;
     std::vector<Wartosci> parametry, platnosci, vaty;
@@ -141,8 +146,9 @@ struct FakturaTransferu
 // and the text not yet parsed. Elements are found as the format's binding finds them: a
 // single element by its name, the first one counting; the items of a list
 // by their name within the list's namespace. A list of a name met again
-// (DokumentyFV, or an invoice's VATYFV, Platnosci or Params) is not read
-// but noted, for the file to be refused: its items would be dropped.
+// (DokumentyFV, or an invoice's VATYFV, Platnosci or Params), or an item
+// of a list's name in another namespace, is not read but noted, for the
+// file to be refused: its items would be dropped.
 class StrumienTransferu
 {
 public:
@@ -163,6 +169,8 @@ public:
     int wierszDrugichDokumentow() const { return m_wierszDrugichDokumentow; }
     // The line of a second header of the file, 0 when it has one.
     int wierszDrugiegoNaglowka() const { return m_wierszDrugiegoNaglowka; }
+    // The line of the first DokumentFV in another namespace than its list's, 0 when none is.
+    int wierszObcejFaktury() const { return m_wierszObcejFaktury; }
 
 private:
     static StrumienTransferu &ja(void *x) { return *static_cast<StrumienTransferu *>(x); }
@@ -226,7 +234,10 @@ private:
                 }
             }
         } else if (g == 3 && s.m_wDokumentach) {
-            if (jest(nazwa, "DokumentFV") && uri(ns) == s.m_nsDokumentow) {
+            if (jest(nazwa, "DokumentFV") && uri(ns) != s.m_nsDokumentow) {
+                if (s.m_wierszObcejFaktury == 0)
+                    s.m_wierszObcejFaktury = s.wiersz();
+            } else if (jest(nazwa, "DokumentFV")) {
                 s.m_wFakturze = true;
                 s.m_f = FakturaTransferu();
                 s.m_f.wiersz = s.wiersz();
@@ -263,22 +274,29 @@ private:
             } else if ((jest(nazwa, "Params") && drugaLista(4)) || (jest(nazwa, "Platnosci") && drugaLista(8))
                        || (jest(nazwa, "VATYFV") && drugaLista(16))) {
             } else if (jest(nazwa, "Params") && pierwszy(4)) {
-                s.wejdzWListe(&s.m_f.parametry, "Param", ns);
+                s.wejdzWListe(&s.m_f.parametry, "Params", "Param", ns);
             } else if (jest(nazwa, "Platnosci") && pierwszy(8)) {
-                s.wejdzWListe(&s.m_f.platnosci, "Platnosc", ns);
+                s.wejdzWListe(&s.m_f.platnosci, "Platnosci", "Platnosc", ns);
             } else if (jest(nazwa, "VATYFV") && pierwszy(16)) {
                 s.m_f.wierszVatow = s.wiersz();
-                s.wejdzWListe(&s.m_f.vaty, "VatFV", ns);
+                s.wejdzWListe(&s.m_f.vaty, "VATYFV", "VatFV", ns);
             }
-        } else if (g == 5 && s.m_lista && jest(nazwa, s.m_pozycja) && uri(ns) == s.m_nsListy) {
-            s.m_lista->emplace_back();
-            s.zbieraj(&s.m_lista->back());
+        } else if (g == 5 && s.m_lista && jest(nazwa, s.m_pozycja)) {
+            if (uri(ns) == s.m_nsListy) {
+                s.m_lista->emplace_back();
+                s.zbieraj(&s.m_lista->back());
+            } else if (s.m_f.obca.empty()) {
+                s.m_f.obca = s.m_pozycja;
+                s.m_f.listaObcej = s.m_nazwaListy;
+                s.m_f.wierszObcej = s.wiersz();
+            }
         }
     }
 
-    void wejdzWListe(std::vector<Wartosci> *lista, const char *pozycja, const xmlChar *ns)
+    void wejdzWListe(std::vector<Wartosci> *lista, const char *nazwaListy, const char *pozycja, const xmlChar *ns)
     {
         m_lista = lista;
+        m_nazwaListy = nazwaListy;
         m_pozycja = pozycja;
         m_nsListy = uri(ns);
     }
@@ -322,9 +340,9 @@ private:
     Wartosci m_naglowek;
     FakturaTransferu m_f;
     unsigned m_byly = 0;
-    int m_wierszDrugichDokumentow = 0, m_wierszDrugiegoNaglowka = 0;
+    int m_wierszDrugichDokumentow = 0, m_wierszDrugiegoNaglowka = 0, m_wierszObcejFaktury = 0;
     std::vector<Wartosci> *m_lista = nullptr;
-    const char *m_pozycja = nullptr;
+    const char *m_nazwaListy = nullptr, *m_pozycja = nullptr;
     Wartosci *m_rekord = nullptr;
     int m_glebRekordu = 0;
     // The value being read: its element, its own text, the first element
@@ -365,7 +383,7 @@ QString wierszWartosci(const Wartosci &w, const char *nazwa, const char *przed)
 [[noreturn]] void powtorzony(const QString &czyja, const QString &element, int wiersz)
 {
     throw std::runtime_error(
-        QStringLiteral("%1: powtórzony element %2 (wiersz %3)").arg(czyja, element).arg(wiersz).toStdString());
+        QStringLiteral("%1: powtórzony element %2 (wiersz %3)").arg(czyja, element, QString::number(wiersz)).toStdString());
 }
 
 // Each value of `nazwy` the import reads of `w` given once.
@@ -534,6 +552,11 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
     const QString czyja = dokumentu(numer);
     if (!dok.powtorzona.empty())
         powtorzony(czyja, QString::fromStdString(dok.powtorzona), dok.wierszPowtorzonej);
+    if (!dok.obca.empty())
+        throw std::runtime_error(QStringLiteral("%1: element %2 w innej przestrzeni nazw niż lista %3 (wiersz %4)")
+                                     .arg(czyja, QString::fromStdString(dok.obca), QString::fromStdString(dok.listaObcej),
+                                          QString::number(dok.wierszObcej))
+                                     .toStdString());
     const Wartosci &k = dok.kontrahent;
     jedenRaz(czyja, h, {"IdDok", "NumerDok", "DataDok", "DataDwa", "Typ", "Rodzaj", "Isfisk"});
     jedenRaz(czyja, k, {"Nip", "Nazwa", "Kod", "Miasto", "Ulica", "NrDomu", "NrLokalu"});
@@ -552,7 +575,9 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
     wymagany(h, "NumerDok", czyja);
     const int idDok = liczbaDokumentu(h, "IdDok", czyja);
     const int rodzaj = liczbaDokumentu(h, "Rodzaj", czyja);
-    const int fisk = liczbaDokumentu(h, "Isfisk", czyja);
+    // A flag: another number would be a fiscal document to one variant and
+    // not to another.
+    const int fisk = litera(h, "Isfisk", czyja, u"01") == u'1' ? 1 : 0;
     const bool paragon = rodzaj % 10 == 3;
     if ((u.wariant == 2 && paragon && fisk == 1) || (u.wariant == 3 && fisk == 1) || (u.wariant == 4 && paragon))
         return;
@@ -561,8 +586,7 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
     // otherwise leave it out of the import without a word.
     if (dok.vaty.empty())
         throw std::runtime_error(QStringLiteral("%1: brak elementu VatFV (wiersz %2)")
-                                     .arg(czyja)
-                                     .arg(dok.wierszVatow > 0 ? dok.wierszVatow : dok.wiersz)
+                                     .arg(czyja, QString::number(dok.wierszVatow > 0 ? dok.wierszVatow : dok.wiersz))
                                      .toStdString());
     TDate data2 = data;
     if (const auto dd = czytniki_p::data(h["DataDwa"]); dd && dd->toQDate().year() > 2010)
@@ -592,7 +616,7 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
     // none: one left out would book an invoice without its buyer.
     if (!dok.maKontrahenta)
         throw std::runtime_error(
-            QStringLiteral("%1: brak elementu Kontrahent (wiersz %2)").arg(czyja).arg(dok.wiersz).toStdString());
+            QStringLiteral("%1: brak elementu Kontrahent (wiersz %2)").arg(czyja, QString::number(dok.wiersz)).toStdString());
     const auto tekstKontrahenta = [&](const char *nazwa) {
         const std::string *t = k.surowy(nazwa);
         if (!t)
@@ -612,41 +636,61 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
     r.rd = QString::number(rodzaj).left(3);
     r.fisk = fisk > 0 ? QStringLiteral("$") : QStringLiteral(" ");
     // Due date: the latest term; paid at its date while every term so far
-    // is the document's date and each payment is settled.
+    // is the document's date and each payment is settled. A term present
+    // and empty is a payment without a due date, as the program's own
+    // export writes an invoice without one: never paid at its date.
     bool zaplacona = true;
     TDate termin;
     for (const Wartosci &x : dok.platnosci) {
-        const TDate t = dataTransferu(x, "Termin", czyja);
-        if (termin.isEmpty() || t > termin)
+        const std::string *tt = x.surowy("Termin");
+        const bool bezTerminu = tt && QString::fromStdString(*tt).trimmed().isEmpty();
+        const TDate t = bezTerminu ? TDate() : dataTransferu(x, "Termin", czyja);
+        if (!bezTerminu && (termin.isEmpty() || t > termin))
             termin = t;
         const bool rozl = litera(x, u.wariant == 0 ? "RozliczaZ" : "RozliczaS", czyja, u"TN") == u'T';
-        zaplacona = zaplacona && termin == data && rozl;
+        zaplacona = zaplacona && !bezTerminu && termin == data && rozl;
     }
     r.termin = termin;
     r.zaplata = zaplacona ? data : TDate();
     if (u.importuj_gtu) {
         // A parameter without its name may be a marker's, and a marker
         // without its value is none: either would book the invoice without
-        // its marker.
+        // its marker. A marker that cannot be set is told and the invoice
+        // booked without it, never with another value.
+        const auto znacznikowa = [](const QString &n, Qt::CaseSensitivity cs) {
+            return n.startsWith(u"JPK_P_", cs) || n.startsWith(u"JPK_G_", cs) || n.startsWith(u"JPK_Z_", cs);
+        };
+        QStringList podane;
         for (const Wartosci &x : dok.parametry) {
             const QString nazwa = wymagany(x, "Name", czyja);
-            if (!nazwa.startsWith(u"JPK_P_") && !nazwa.startsWith(u"JPK_G_") && !nazwa.startsWith(u"JPK_Z_"))
+            if (!znacznikowa(nazwa, Qt::CaseSensitive)) {
+                // Markers have one spelling: one in other letters would be
+                // passed over as no marker.
+                if (znacznikowa(nazwa, Qt::CaseInsensitive))
+                    w.bledy += QStringLiteral("\n%1: parametr '%2' nie jest znacznikiem JPK (znaczniki pisze się "
+                                              "wielkimi literami%3)")
+                                   .arg(czyja, nazwa.left(40), wierszWartosci(x, "Name", ", "));
                 continue;
+            }
             const QString pole = nazwa.mid(6, 40).trimmed();
+            // The second would be read in place of the first.
+            if (podane.contains(pole))
+                throw std::runtime_error(QStringLiteral("%1: powtórzony znacznik %2 (wiersz %3)")
+                                             .arg(czyja, pole, QString::number(x.wiersz("Name")))
+                                             .toStdString());
+            podane << pole;
             if (!znaczniki.contains(pole)) {
                 w.bledy += QStringLiteral("\nDokument ") + r.dokument + QStringLiteral(": pole '") + pole +
                            QStringLiteral("' nie jest znacznikiem JPK tej tabeli");
                 continue;
             }
-            bool ok = false;
             const QString wart = wymagany(x, "Value", czyja);
-            const int v = Tdm::stringint(wart).toInt(&ok);
-            if (!ok) {
-                w.bledy += QStringLiteral("\nDokument ") + r.dokument + QStringLiteral(": '") + wart +
-                           QStringLiteral("' nie jest liczbą (") + pole + u')';
+            if (wart != u"0" && wart != u"1") {
+                w.bledy += QStringLiteral("\n%1: '%2' nie jest ani 0, ani 1 (znacznik %3%4)")
+                               .arg(czyja, wart.left(40), pole, wierszWartosci(x, "Value", ", "));
                 continue;
             }
-            r.znaczniki[pole] = v;
+            r.znaczniki[pole] = wart == u"1" ? 1 : 0;
         }
     }
     w.tabela.dodajDokument(r, kub);
@@ -725,6 +769,11 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
         if (s.wierszDrugiegoNaglowka() > 0)
             return Blad{QStringLiteral("Plik zawiera powtórzony element Naglowek (wiersz %1)")
                             .arg(s.wierszDrugiegoNaglowka())};
+        // Its invoice would be dropped without a word.
+        if (s.wierszObcejFaktury() > 0)
+            return Blad{QStringLiteral("Plik zawiera element DokumentFV w innej przestrzeni nazw niż lista DokumentyFV "
+                                       "(wiersz %1)")
+                            .arg(s.wierszObcejFaktury())};
         const Wartosci &nagl = s.naglowek();
         TDate od, do_;
         try {

@@ -10,7 +10,9 @@ namespace vimo::import {
 struct OdczytTransferu
 {
     TabelaImportu tabela;
-    // The markers that could not be set, each after a line break.
+    // The markers that could not be set (a name the table has no column of,
+    // or in small letters, a value other than "0" or "1"), each after a
+    // line break.
     QString bledy;
     // The file's period lies outside the range, or the user declined it:
     // no review screen.
@@ -28,11 +30,12 @@ inline constexpr size_t kMaksDlugoscWartosciTransferu = kMaksDlugoscTekstu;
 
 // Reads the file's invoices of [od, do_] of the work month for the variant;
 // the period check asks through `p` (an empty table: nothing to read).
-// A marker parameter can set only the table's marker columns: any other
-// name is reported in `bledy` and written nowhere. Failures (a file that is
-// not well-formed, a value longer than kMaksDlugoscWartosciTransferu, a
-// missing or non-numeric integer, a date or an amount that cannot be read,
-// an invoice without any VAT line)
+// A marker parameter can set only the table's marker columns, to 0 or 1:
+// any other name or value is reported in `bledy` and written nowhere.
+// Failures (a file that is not well-formed, a value longer than
+// kMaksDlugoscWartosciTransferu, a missing or non-numeric integer, a date
+// or an amount that cannot be read, an invoice without any VAT line, a
+// list's item in another namespace than its list's, a marker given twice)
 // come back with their text; a file that is empty, no text (of NULs), or
 // no XML or no transfer file, with kPlikPusty, kNieTekstowy or
 // kNieoczekiwane, as a JPK file's kind is refused. It reports

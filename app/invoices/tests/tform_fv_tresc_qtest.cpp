@@ -4,6 +4,7 @@
 // form; the list's correction dialogs, catalogue and filters.
 
 #include "zwroty_ekranow.h"
+#include <kwoty_wpisane.h>
 #include "dokument_fv.h"
 #include "faktury.h"
 #include "tform_fv_lista.h"
@@ -429,6 +430,22 @@ private slots:
         QCOMPARE(tr[0].cn, Money::parse("81.30").value());
         QCOMPARE(p->wb, Money::fromUnits(100));
         QCOMPARE(p->wn, Money::parse("81.30").value());
+        // A lone "-" over the net price, clicked away from, is refused: the
+        // price it held is shown again and the gross and the values stay
+        // with it (the gross became 0,00).
+        QString blad = QStringLiteral("the line never opened");
+        QStringList poMinusie;
+        naModalnymVDialog<TForm_FV_edit>([&](TForm_FV_edit *e) {
+            QApplication::setActiveWindow(e);
+            blad = vimo::testing::odmowaPoKliknieciu(e->CE_cn, QStringLiteral("-"), e->CE_ilosc);
+            poMinusie = QStringList{e->CE_cn->text(), e->CE_cb->text(), e->Label_wn->text(), e->Label_wb->text()};
+            QTest::keyClick(e->CE_cn, Qt::Key_Escape);
+        });
+        t->Form_grid->grid->setFocus();
+        QTest::keyClick(t->Form_grid->grid, Qt::Key_F4);
+        QVERIFY2(blad.isEmpty(), qPrintable(blad));
+        QCOMPARE(poMinusie.join(u'|'), QStringLiteral("81,30|100,00|81,30|100,00"));
+        QCOMPARE(wczytajTresc(*x.f).at(0).cb, Money::fromUnits(100));
         // A line without a name, or with a quantity below zero, is refused
         // with its message and nothing is written.
         struct Odmowa { const char *nazwa, *ilosc, *komunikat; };

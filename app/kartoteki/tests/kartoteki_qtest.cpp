@@ -1,5 +1,6 @@
 #include "vimo_qtest.h"
 
+#include "kolko_testowe.h"
 #include "okno_glowne_testowe.h"
 #include "modalne_vdialog.h"
 
@@ -13,6 +14,7 @@
 #include <dbgrid.h>
 #include <inifile.h>
 #include <inivalues.h>
+#include <kolko_pol.h>
 #include <sciezki.h>
 #include <pole_kwoty.h>
 #include <tdm.h>
@@ -295,6 +297,69 @@ private slots:
         QCOMPARE(p->data(), TDate::fromQDate(QDate(1975, 3, 15)));
         QCOMPARE(p->text(), QStringLiteral("15.03.1975"));
         QCOMPARE(komunikatyKartotek(m_t.okna), QStringList());
+    }
+
+    // The form scrolled with the wheel over a birth date, the tax office's
+    // number and "save as", and then a correction typed and saved: nothing
+    // but what was typed changes, for the firm and for a partner alike.
+    void wheelOverTheFormChangesNoFieldWithoutTheFocus()
+    {
+        const std::unique_ptr<QObject> zasada(kolko::zmianaKolkiemTylkoZFokusem(*qApp));
+        m_t.dm->firma.id = m_t.nowaFirma(QStringLiteral("Spółka"));
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        f()->execute("UPDATE firma SET osf='T', data_ur='1980-03-15', id_us=1811");
+        f()->execute("UPDATE wspolnicy SET data_ur='1975-06-20', id_us=1811");
+        QVERIFY(otworz());
+        m_t.okno->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_t.okno.get(), testing::OknoGlowneTestowe::kTerminOkna));
+        QCOMPARE(m_f->DE_data_ur->text(), QStringLiteral("15.03.1980"));
+        QCOMPARE(m_f->VE_id_us->value(), 1811);
+        const int zapiszJako = m_f->CB_zapisz_jako->currentIndex();
+
+        m_f->Edit_ulica->setFocus();
+        QTRY_VERIFY(m_f->Edit_ulica->hasFocus());
+        QTest::keyClicks(m_f->Edit_ulica, QStringLiteral("Polna"));
+        for (QWidget *w : {static_cast<QWidget *>(m_f->DE_data_ur), static_cast<QWidget *>(m_f->VE_id_us),
+                           static_cast<QWidget *>(m_f->CB_zapisz_jako)})
+            for (int i = 0; i < 3; ++i)
+                QVERIFY2(testing::kolkoNad(w, -1), qPrintable(w->objectName()));
+        QCOMPARE(m_f->DE_data_ur->text(), QStringLiteral("15.03.1980"));
+        QCOMPARE(m_f->VE_id_us->value(), 1811);
+        QCOMPARE(m_f->CB_zapisz_jako->currentIndex(), zapiszJako);
+        QVERIFY(m_f->Edit_ulica->hasFocus());
+        QTest::keyClick(m_f->Edit_ulica, Qt::Key_PageDown);
+        QCOMPARE(m_t.okna.pytania.last(), QStringLiteral("Zapisać dane jako poprawkę?"));
+        QCOMPARE(komunikatyKartotek(m_t.okna), QStringList());
+        db::QueryResult r = f()->query("SELECT ulica, data_ur, id_us FROM firma");
+        QCOMPARE(r.size(), size_t{1});
+        QCOMPARE(QString::fromStdString(r.at(0, "ulica").toTrimmed()), QStringLiteral("Polna"));
+        QCOMPARE(r.at(0, "data_ur").toDate().dayNumber(), (db::Date{1980, 3, 15}).dayNumber());
+        QCOMPARE(r.at(0, "id_us").toInt(), 1811);
+
+        // The partner's data, the share and the name typed.
+        QTest::keyClick(m_f->DBGrid_firma, Qt::Key_3, Qt::AltModifier);
+        QCOMPARE(m_f->PageControl1->currentIndex(), 2);
+        QTest::keyClick(m_f->DBGrid_wsp, Qt::Key_F4);
+        QVERIFY(m_f->Panel_wsp->isVisible());
+        QCOMPARE(m_f->DE_wsp_data_ur->text(), QStringLiteral("20.06.1975"));
+        QCOMPARE(m_f->VE_wsp_id_us->value(), 1811);
+        m_f->Edit_wsp_nazwisko->setFocus();
+        QTRY_VERIFY(m_f->Edit_wsp_nazwisko->hasFocus());
+        m_f->Edit_wsp_nazwisko->selectAll();
+        wpisz(m_f->Edit_wsp_nazwisko, QStringLiteral("Nowak"));
+        for (QWidget *w : {static_cast<QWidget *>(m_f->DE_wsp_data_ur), static_cast<QWidget *>(m_f->VE_wsp_id_us)})
+            for (int i = 0; i < 3; ++i)
+                QVERIFY2(testing::kolkoNad(w, -1), qPrintable(w->objectName()));
+        QCOMPARE(m_f->DE_wsp_data_ur->text(), QStringLiteral("20.06.1975"));
+        QCOMPARE(m_f->VE_wsp_id_us->value(), 1811);
+        QVERIFY(m_f->Edit_wsp_nazwisko->hasFocus());
+        QTest::keyClick(m_f->Edit_wsp_nazwisko, Qt::Key_PageDown);
+        QVERIFY(!m_f->Panel_wsp->isVisible());
+        r = f()->query("SELECT nazwisko, data_ur, id_us FROM wspolnicy");
+        QCOMPARE(r.size(), size_t{1});
+        QCOMPARE(QString::fromStdString(r.at(0, "nazwisko").toTrimmed()), QStringLiteral("Nowak"));
+        QCOMPARE(r.at(0, "data_ur").toDate().dayNumber(), (db::Date{1975, 6, 20}).dayNumber());
+        QCOMPARE(r.at(0, "id_us").toInt(), 1811);
     }
 
     void vatUeAndVat27Groups()

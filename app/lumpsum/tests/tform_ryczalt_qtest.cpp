@@ -1003,6 +1003,95 @@ private slots:
         }
         QVERIFY(t.okna.komunikaty.isEmpty() || !t.okna.komunikaty.last().contains(QStringLiteral("Wystąpił błąd")));
     }
+    // In the order a bookkeeper works: December posted first, then the work
+    // month set back in the main window. Each earlier month's new entry
+    // comes after the later-postings warning: the entry form opens, the keys
+    // typed next land in its fields (none reaches the list, whose "L" would
+    // open the period summary), and the entry is saved in its month and
+    // shown in the list.
+    void wpisWczesniejszegoMiesiacaPoOstrzezeniu()
+    {
+        ekranyWpisow().nowy = [](QWidget *owner, QWidget *wroc, const raktywna_ksiega &k) -> dialogi::EkranDokowany * {
+            return pokaz_wpis_ryczaltu(owner, wroc, k);
+        };
+        QVERIFY(t.pokaz());
+        const struct
+        {
+            int mc;
+            const char *ostrzezenie;
+        } miesiace[] = {
+            {12, nullptr},
+            {11, "UWAGA: są księgowania w następnym miesiącu"},
+            {10, "UWAGA: są księgowania w następnych miesiącach"},
+            {9, "UWAGA: są księgowania w następnych miesiącach"},
+        };
+        // A key reaching the list would open its period summary.
+        bool podsumowanie = false;
+        naModalnym<TForm_rycz_suma>([&](TForm_rycz_suma *s) {
+            podsumowanie = true;
+            s->zamknij(0);
+        });
+        for (const auto &m : miesiace) {
+            const QString dowod = QStringLiteral("FV %1/2023").arg(m.mc);
+            t.okno->e_rokb->setValue(2023);
+            t.okno->e_mb->setValue(m.mc);
+            QCOMPARE(okres.mc, m.mc);
+            TForm_ryczalt *lista = otworzListe(m.mc, m.mc);
+            QVERIFY(lista);
+            QVERIFY2(QTest::qWaitFor([lista] { return lista->forma_grida->grid->hasFocus(); }, 30000),
+                     qPrintable(QStringLiteral("the list's grid took no focus in month %1").arg(m.mc)));
+            QStringList widziane;
+            if (m.ostrzezenie)
+                odpowiedzWyboru(1, &widziane);
+            // Whatever has the focus once the form is there gets the keys.
+            QString pierwszePole, wpisane;
+            bool otwarty = false;
+            gdyWidoczny<ryczalt::TForm_QX_ryczalt>(
+                [&] { return t.okno->findChild<ryczalt::TForm_QX_ryczalt *>(); },
+                [&](ryczalt::TForm_QX_ryczalt *w) {
+                    otwarty = true;
+                    const bool wFormie = QTest::qWaitFor(
+                        [w] { return QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget()); },
+                        30000);
+                    if (wFormie) {
+                        QWidget *pole = QApplication::focusWidget();
+                        pierwszePole = pole->objectName();
+                        QTest::keyClicks(pole, QStringLiteral("Lis"));
+                        if (auto *e = qobject_cast<QLineEdit *>(pole))
+                            wpisane = e->text();
+                    }
+                    if (m.mc == 12)
+                        w->JE_dzien->setValue(22);
+                    w->Edit_dowod->setText(dowod);
+                    w->CE_n[0][0]->setFocus();
+                    w->CE_n[0][0]->selectAll();
+                    QTest::keyClicks(w->CE_n[0][0], QStringLiteral("3000"));
+                    QTest::keyClick(w->CE_n[0][0], Qt::Key_PageDown);
+                },
+                60000);
+            QTest::keyClick(lista->forma_grida->grid, Qt::Key_F3);
+            const QString gdzie = QStringLiteral(" (month %1)").arg(m.mc);
+            const QStringList pytanie = m.ostrzezenie ? QStringList{QString::fromUtf8(m.ostrzezenie),
+                                                                    QStringLiteral("Potwiedzam potrzebę księgowania"),
+                                                                    QStringLiteral("Rezygnuję [Esc]")}
+                                                      : QStringList{};
+            QCOMPARE(widziane, pytanie);
+            QVERIFY2(otwarty, qPrintable(QStringLiteral("no entry form") + gdzie));
+            QVERIFY2(!podsumowanie, qPrintable(QStringLiteral("the keys opened the period summary") + gdzie));
+            QCOMPARE(pierwszePole, QStringLiteral("Edit_logo"));
+            QCOMPARE(wpisane, QStringLiteral("Lis"));
+            QTRY_VERIFY(!t.okno->findChild<ryczalt::TForm_QX_ryczalt *>());
+            const db::QueryResult r = f->query("SELECT EXTRACT(MONTH FROM data_rycz), sprzedaz_a FROM rycz WHERE dowod=:x_d",
+                                               db::Params{{"x_d", dowod.toStdString()}});
+            QCOMPARE(r.size(), size_t(1));
+            QCOMPARE(r.rows[0][0].toInt(), m.mc);
+            QVERIFY2(r.rows[0][1].toMoney() == Money::fromUnits(3000),
+                     qPrintable(QString::fromStdString(r.rows[0][1].toString()) + gdzie));
+            QCOMPARE(numeryIDowody(lista->forma_grida->CDS), QStringList{QStringLiteral("1 ") + dowod});
+            lista->Button_escClick();
+            QTRY_VERIFY(!t.okno->findChild<TForm_ryczalt *>());
+        }
+    }
 };
 
 VIMO_QTEST(TFormRyczaltTest)

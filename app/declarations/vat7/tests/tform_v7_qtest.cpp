@@ -1,6 +1,7 @@
 #include "vimo_qtest.h"
 
 #include <pole_daty.h>
+#include <kwoty_wpisane.h>
 #include <pole_kwoty.h>
 #include <tform_v7.h>
 #include <zrzuty_testowe.h>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTabWidget>
@@ -443,6 +445,27 @@ private slots:
         QCOMPARE(data->date(), QDate(2019, 1, 1));
         QCOMPARE(TForm_V7(20, 2023).findChild<PoleDaty *>(QStringLiteral("DE_wypelnienie"))->minimumDate(),
                  PoleDaty::dzienZero());
+    }
+
+    // A lone "-" left by a click is refused by the field, which shows again
+    // what it held: the declaration is not recomputed as if it held 0.
+    void samMinusNiePrzeliczaDeklaracji()
+    {
+        TForm_V7 a(17, 2016);
+        pokazOkno(a);
+        a.PC->setCurrentIndex(1);
+        PoleKwoty *paliw = a.pole(QStringLiteral("sp_paliw"));
+        PoleKwoty *spis = a.pole(QStringLiteral("sp_spis"));
+        QVERIFY(paliw && spis);
+        QSignalSpy zmiany(&a, &TForm_V7::kwotaZmieniona);
+        wpisz(paliw, QStringLiteral("500"));
+        spis->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(spis->hasFocus());
+        QCOMPARE(zmiany.count(), 1);
+        const QString blad = vimo::testing::odmowaPoKliknieciu(paliw, QStringLiteral("-"), spis);
+        QVERIFY2(blad.isEmpty(), qPrintable(blad));
+        QCOMPARE(paliw->text(), QStringLiteral("500,00"));
+        QCOMPARE(zmiany.count(), 1);
     }
 
     void enterPrzechodziNaNastepnaCzesc()

@@ -131,6 +131,19 @@ TEST_F(PlikiJpk, AFileThatIsNoJpkOfAKnownKindIsRefusedWithTheReason)
          "<WariantFormularza>2</WariantFormularza></Naglowek></JPK>",
          "nieobsługiwany wariant"},
         {"<Faktura/>", "oczekiwanych"},
+        // An element of the header given twice is named, not told as a kind no file has.
+        {"<JPK xmlns=\"http://jpk.mf.gov.pl/wzor/2017/11/13/1113/\"><Naglowek><KodFormularza kodSystemowy=\"JPK_VAT "
+         "(3)\">JPK_VAT</KodFormularza>\n<WariantFormularza>3</WariantFormularza>\n<WariantFormularza>3"
+         "</WariantFormularza></Naglowek></JPK>",
+         "Plik zawiera powtórzony element WariantFormularza (wiersz 3)"},
+        {"<JPK xmlns=\"http://jpk.mf.gov.pl/wzor/2017/11/13/1113/\"><Naglowek><KodFormularza kodSystemowy=\"JPK_VAT "
+         "(3)\">JPK_VAT</KodFormularza><WariantFormularza>2</WariantFormularza>\n\n<WariantFormularza>3"
+         "</WariantFormularza></Naglowek></JPK>",
+         "Plik zawiera powtórzony element WariantFormularza (wiersz 3)"},
+        {"<JPK xmlns=\"http://jpk.mf.gov.pl/wzor/2017/11/13/1113/\"><Naglowek><KodFormularza kodSystemowy=\"JPK_VAT "
+         "(3)\">JPK_VAT</KodFormularza>\n<KodFormularza>JPK_VAT</KodFormularza><WariantFormularza>3</WariantFormularza>"
+         "</Naglowek></JPK>",
+         "Plik zawiera powtórzony element KodFormularza (wiersz 2)"},
     };
     for (const P &p : przypadki) {
         const auto k = rozpoznajPlikJpk(zapisz(p.tekst));

@@ -347,6 +347,12 @@ std::string wstaw(std::string t, const std::string &przed, const std::string &co
     return t.insert(t.find(przed), co);
 }
 
+// `t` with its first `co` made `na`.
+std::string podmien(std::string t, const std::string &co, const std::string &na)
+{
+    return t.replace(t.find(co), co.size(), na);
+}
+
 // The rows as "document|contractor|net/VAT".
 std::vector<std::string> wiersze(const Wynik<OdczytTransferu> &w)
 {
@@ -427,7 +433,8 @@ TEST_F(PlikTransferu, AValueLongerThanTheFormatNeedsIsRefusedAsTheFileIsRead)
 // The file is read as its tree was read, without the tree: each element
 // found by its name (a single element or a list of a name met again
 // refused, as the tree would drop what it holds), a list's items within
-// the list's namespace, the nested elements left to their own readers,
+// the list's namespace (one of another refused, as the tree would pass it
+// over), the nested elements left to their own readers,
 // whatever stands between the elements (comments, instructions, blanks,
 // line ends, a byte-order mark) passed over. The text of a value is its
 // text and CDATA, whatever comments stand within it.
@@ -462,11 +469,18 @@ TEST_F(PlikTransferu, TheFileIsReadAsItsTreeWasReadOneInvoiceAtATime)
         {"a second Params of an invoice",
          plikTransferu({faktura(1) + "<Params/>\n<Params><Param><Name>GTU_06</Name><Value>1</Value></Param></Params>"}),
          {}, "Dokument FV/1: powtórzony element Params (wiersz 2)"},
-        {"items of another namespace",
-         wstaw(plikTransferu({faktura(1, "<Nazwa>A</Nazwa>",
-                                      v + "<VatFV xmlns=\"urn:x\"><Netto>5</Netto><Vat>0</Vat><StVat>23</StVat></VatFV>" + v)}),
-               "</DokumentyFV>", "<DokumentFV xmlns=\"urn:y\"><NaglowekFV><IdDok>2</IdDok></NaglowekFV></DokumentFV>"),
-         {"FV/1|A|1.00/0.00", "FV/1 - c.d.|A|1.00/0.00"}, {}},
+        // An item of another namespace than its list's would be passed over.
+        {"a VAT line of another namespace",
+         plikTransferu({faktura(1, "<Nazwa>A</Nazwa>",
+                                v + "\n<VatFV xmlns=\"urn:x\"><Netto>5</Netto><Vat>0</Vat><StVat>23</StVat></VatFV>" + v)}),
+         {}, "Dokument FV/1: element VatFV w innej przestrzeni nazw niż lista VATYFV (wiersz 2)"},
+        {"an invoice of another namespace",
+         wstaw(plikTransferu({faktura(1)}), "</DokumentyFV>",
+               "\n<y:DokumentFV xmlns:y=\"urn:y\"><NaglowekFV><IdDok>2</IdDok></NaglowekFV></y:DokumentFV>"),
+         {}, "Plik zawiera element DokumentFV w innej przestrzeni nazw niż lista DokumentyFV (wiersz 2)"},
+        {"a list and its items in a namespace of their own",
+         podmien(plikTransferu({faktura(1, "<Nazwa>A</Nazwa>", v)}), "<VATYFV>", "<VATYFV xmlns=\"urn:x\">"),
+         {"FV/1|A|1.00/0.00"}, {}},
         {"a nested element within a value's element",
          plikTransferu({faktura(1, "<Nazwa>A<Wewnatrz>B</Wewnatrz>C</Nazwa>")}), {},
          "Dokument FV/1: wartość elementu Nazwa zawiera znacznik <Wewnatrz> (wiersz 1)"},
@@ -677,6 +691,7 @@ TEST_F(PlikTransferu, AValueMissingEmptyOrInBlanksIsBookedAsWrittenOrRefusedNami
         int wariant;
         std::vector<std::string> wiersze;
         std::string blad;
+        std::string bledy = {};  // told before the review, the invoice booked without them
     } przypadki[] = {
         {"as written", {}, 1, wzorowy, ""},
         // Amounts.
@@ -726,7 +741,28 @@ TEST_F(PlikTransferu, AValueMissingEmptyOrInBlanksIsBookedAsWrittenOrRefusedNami
          1, {}, ""},
         {"only a VAT line of zeros", {{"<Netto>100.00</Netto><Vat>23.00</Vat>", "<Netto>0.00</Netto><Vat>0</Vat>"}}, 1,
          {}, ""},
-        // The document's number.
+        // The document's number, named as written whatever it holds.
+        {"a number holding %2, without VAT lines",
+         {{"<NumerDok>FV/7</NumerDok>", "<NumerDok>FV/%2</NumerDok>"},
+          {"<VATYFV><VatFV><Netto>100.00</Netto><Vat>23.00</Vat><StVat>23</StVat></VatFV></VATYFV>", ""}},
+         1, {}, "Dokument FV/%2: brak elementu VatFV (wiersz 1)"},
+        {"a number holding %2, without its contractor",
+         {{"<NumerDok>FV/7</NumerDok>", "<NumerDok>FV/%2</NumerDok>"},
+          {"<Kontrahent><Nazwa>Nabywca</Nazwa><Nip>5260250274</Nip><Kod>00-001</Kod><Miasto>Warszawa</Miasto><Ulica>"
+           "Prosta</Ulica><NrDomu>1</NrDomu><NrLokalu>2</NrLokalu></Kontrahent>",
+           ""}},
+         1, {}, "Dokument FV/%2: brak elementu Kontrahent (wiersz 1)"},
+        {"a number holding %3, a marker twice",
+         {{"<NumerDok>FV/7</NumerDok>", "<NumerDok>FV/%3</NumerDok>"},
+          {"</Param>", "</Param>\n<Param><Name>JPK_G_GTU_06</Name><Value>0</Value></Param>"}},
+         1, {}, "Dokument FV/%3: powtórzony znacznik GTU_06 (wiersz 5)"},
+        {"a number holding %3, a list twice",
+         {{"<NumerDok>FV/7</NumerDok>", "<NumerDok>FV/%3</NumerDok>"}, {"</Params>", "</Params><Params/>"}}, 1, {},
+         "Dokument FV/%3: powtórzony element Params (wiersz 4)"},
+        {"a number holding %4, a VAT line in another namespace",
+         {{"<NumerDok>FV/7</NumerDok>", "<NumerDok>FV/%4</NumerDok>"},
+          {"</VatFV>", "</VatFV><VatFV xmlns=\"urn:x\"><Netto>5</Netto><Vat>0</Vat><StVat>23</StVat></VatFV>"}},
+         1, {}, "Dokument FV/%4: element VatFV w innej przestrzeni nazw niż lista VATYFV (wiersz 6)"},
         {"an empty number", {{"<NumerDok>FV/7</NumerDok>", "<NumerDok/>"}}, 1, {},
          "Dokument bez numeru: brak wartości elementu NumerDok (wiersz 2)"},
         {"a number of blanks", {{"<NumerDok>FV/7</NumerDok>", "<NumerDok> \t </NumerDok>"}}, 1, {},
@@ -737,8 +773,9 @@ TEST_F(PlikTransferu, AValueMissingEmptyOrInBlanksIsBookedAsWrittenOrRefusedNami
         // The side of the invoice.
         {"a sale in blanks", {{"<Typ>S</Typ>", "<Typ> S </Typ>"}}, 1, wzorowy, ""},
         {"a sale between line ends", {{"<Typ>S</Typ>", "<Typ>\tS\r</Typ>"}}, 1, wzorowy, ""},
+        // The purchases' table has no GTU marker.
         {"a purchase in blanks, on the purchases side", {{"<Typ>S</Typ>", "<Typ> Z </Typ>"}}, 0,
-         {"FV/7|100.00/23.00|GTU_06=-|2024-03-05"}, ""},
+         {"FV/7|100.00/23.00|GTU_06=-|2024-03-05"}, "", "Dokument FV/7: pole 'GTU_06' nie jest znacznikiem JPK tej tabeli"},
         {"a purchase in blanks, on the sales side", {{"<Typ>S</Typ>", "<Typ> Z </Typ>"}}, 1, {}, ""},
         {"an empty side", {{"<Typ>S</Typ>", "<Typ/>"}}, 1, {}, "Dokument FV/7: brak wartości elementu Typ (wiersz 2)"},
         {"an empty side, on the purchases side", {{"<Typ>S</Typ>", "<Typ> </Typ>"}}, 0, {},
@@ -764,6 +801,56 @@ TEST_F(PlikTransferu, AValueMissingEmptyOrInBlanksIsBookedAsWrittenOrRefusedNami
          "Dokument FV/7: brak wartości elementu Value (wiersz 4)"},
         {"no marker value", {{"<Value>1</Value>", ""}}, 1, {}, "Dokument FV/7: brak wartości elementu Value (wiersz 4)"},
         {"a marker of 0", {{"<Value>1</Value>", "<Value>0</Value>"}}, 1, {"FV/7|100.00/23.00|GTU_06=0|2024-03-05"}, ""},
+        {"a marker of 1 in blanks", {{"<Value>1</Value>", "<Value> 1\n</Value>"}}, 1, wzorowy, ""},
+        // A marker is 0 or 1: any other value is told, never read as another.
+        {"a marker of 'tak'", {{"<Value>1</Value>", "<Value>tak</Value>"}}, 1, {"FV/7|100.00/23.00|GTU_06=-|2024-03-05"},
+         "", "Dokument FV/7: 'tak' nie jest ani 0, ani 1 (znacznik GTU_06, wiersz 4)"},
+        {"a marker of 'T'", {{"<Value>1</Value>", "<Value>T</Value>"}}, 1, {"FV/7|100.00/23.00|GTU_06=-|2024-03-05"}, "",
+         "Dokument FV/7: 'T' nie jest ani 0, ani 1 (znacznik GTU_06, wiersz 4)"},
+        {"a marker of 'N'", {{"<Value>1</Value>", "<Value>N</Value>"}}, 1, {"FV/7|100.00/23.00|GTU_06=-|2024-03-05"}, "",
+         "Dokument FV/7: 'N' nie jest ani 0, ani 1 (znacznik GTU_06, wiersz 4)"},
+        {"a marker of 1.0", {{"<Value>1</Value>", "<Value>1.0</Value>"}}, 1, {"FV/7|100.00/23.00|GTU_06=-|2024-03-05"},
+         "", "Dokument FV/7: '1.0' nie jest ani 0, ani 1 (znacznik GTU_06, wiersz 4)"},
+        {"a marker of 1e0", {{"<Value>1</Value>", "<Value>1e0</Value>"}}, 1, {"FV/7|100.00/23.00|GTU_06=-|2024-03-05"},
+         "", "Dokument FV/7: '1e0' nie jest ani 0, ani 1 (znacznik GTU_06, wiersz 4)"},
+        {"a marker of 0.5", {{"<Value>1</Value>", "<Value>0.5</Value>"}}, 1, {"FV/7|100.00/23.00|GTU_06=-|2024-03-05"},
+         "", "Dokument FV/7: '0.5' nie jest ani 0, ani 1 (znacznik GTU_06, wiersz 4)"},
+        {"a marker of 2", {{"<Value>1</Value>", "<Value>2</Value>"}}, 1, {"FV/7|100.00/23.00|GTU_06=-|2024-03-05"}, "",
+         "Dokument FV/7: '2' nie jest ani 0, ani 1 (znacznik GTU_06, wiersz 4)"},
+        {"a marker of 01", {{"<Value>1</Value>", "<Value>01</Value>"}}, 1, {"FV/7|100.00/23.00|GTU_06=-|2024-03-05"}, "",
+         "Dokument FV/7: '01' nie jest ani 0, ani 1 (znacznik GTU_06, wiersz 4)"},
+        // One marker twice: the second would be read in place of the first.
+        {"a marker twice", {{"</Param>", "</Param>\n<Param><Name>JPK_G_GTU_06</Name><Value>0</Value></Param>"}}, 1, {},
+         "Dokument FV/7: powtórzony znacznik GTU_06 (wiersz 5)"},
+        {"a marker twice with one value", {{"</Param>", "</Param>\n<Param><Name>JPK_G_GTU_06</Name><Value>1</Value></Param>"}},
+         1, {}, "Dokument FV/7: powtórzony znacznik GTU_06 (wiersz 5)"},
+        {"a marker twice under two prefixes",
+         {{"</Param>", "</Param>\n<Param><Name>JPK_P_GTU_06</Name><Value>0</Value></Param>"}}, 1, {},
+         "Dokument FV/7: powtórzony znacznik GTU_06 (wiersz 5)"},
+        // Markers have one spelling.
+        {"a marker in small letters", {{"<Name>JPK_G_GTU_06</Name>", "<Name>jpk_g_gtu_06</Name>"}}, 1,
+         {"FV/7|100.00/23.00|GTU_06=-|2024-03-05"}, "",
+         "Dokument FV/7: parametr 'jpk_g_gtu_06' nie jest znacznikiem JPK (znaczniki pisze się wielkimi literami, "
+         "wiersz 4)"},
+        {"a marker's prefix in small letters", {{"<Name>JPK_G_GTU_06</Name>", "<Name>Jpk_G_GTU_06</Name>"}}, 1,
+         {"FV/7|100.00/23.00|GTU_06=-|2024-03-05"}, "",
+         "Dokument FV/7: parametr 'Jpk_G_GTU_06' nie jest znacznikiem JPK (znaczniki pisze się wielkimi literami, "
+         "wiersz 4)"},
+        {"a marker's symbol in small letters", {{"<Name>JPK_G_GTU_06</Name>", "<Name>JPK_G_gtu_06</Name>"}}, 1,
+         {"FV/7|100.00/23.00|GTU_06=-|2024-03-05"}, "", "Dokument FV/7: pole 'gtu_06' nie jest znacznikiem JPK tej tabeli"},
+        // An item in another namespace than its list's would be passed over.
+        {"an invoice in another namespace", {{"<DokumentFV>", "<DokumentFV xmlns=\"urn:x\">"}}, 1, {},
+         "Plik zawiera element DokumentFV w innej przestrzeni nazw niż lista DokumentyFV (wiersz 1)"},
+        {"a VAT line in another namespace",
+         {{"</VatFV>", "</VatFV><VatFV xmlns=\"urn:x\"><Netto>5</Netto><Vat>0</Vat><StVat>23</StVat></VatFV>"}}, 1, {},
+         "Dokument FV/7: element VatFV w innej przestrzeni nazw niż lista VATYFV (wiersz 6)"},
+        {"a marker in another namespace",
+         {{"<Param>", "<x:Param xmlns:x=\"urn:x\"><Name>JPK_G_GTU_01</Name><Value>1</Value></x:Param><Param>"}}, 1, {},
+         "Dokument FV/7: element Param w innej przestrzeni nazw niż lista Params (wiersz 4)"},
+        {"a payment in another namespace", {{"<Platnosc>", "<Platnosc xmlns=\"urn:x\">"}}, 1, {},
+         "Dokument FV/7: element Platnosc w innej przestrzeni nazw niż lista Platnosci (wiersz 5)"},
+        {"a marker in another namespace, markers not read", {{"<Param>", "<Param xmlns=\"urn:x\">"}}, 1, {},
+         "Dokument FV/7: element Param w innej przestrzeni nazw niż lista Params (wiersz 4)"},
         // A parameter that carries no marker is not read.
         {"another parameter without its value", {{"<Name>JPK_G_GTU_06</Name><Value>1</Value>", "<Name>Opis</Name>"}},
          1, {"FV/7|100.00/23.00|GTU_06=-|2024-03-05"}, ""},
@@ -778,7 +865,7 @@ TEST_F(PlikTransferu, AValueMissingEmptyOrInBlanksIsBookedAsWrittenOrRefusedNami
         {"an unknown flag", {{"<RozliczaS>T</RozliczaS>", "<RozliczaS>t</RozliczaS>"}}, 1, {},
          "Dokument FV/7: 't' nie jest ani T, ani N (RozliczaS, wiersz 5)"},
         {"a purchase settled in blanks", {{"<Typ>S</Typ>", "<Typ>Z</Typ>"}, {"<RozliczaZ>T</RozliczaZ>", "<RozliczaZ> T </RozliczaZ>"}}, 0,
-         {"FV/7|100.00/23.00|GTU_06=-|2024-03-05"}, ""},
+         {"FV/7|100.00/23.00|GTU_06=-|2024-03-05"}, "", "Dokument FV/7: pole 'GTU_06' nie jest znacznikiem JPK tej tabeli"},
         {"a purchase with an empty flag", {{"<Typ>S</Typ>", "<Typ>Z</Typ>"}, {"<RozliczaZ>T</RozliczaZ>", "<RozliczaZ> </RozliczaZ>"}},
          0, {}, "Dokument FV/7: brak wartości elementu RozliczaZ (wiersz 5)"},
         {"a sale with an empty purchase flag", {{"<RozliczaZ>T</RozliczaZ>", "<RozliczaZ/>"}}, 1, wzorowy, ""},
@@ -791,8 +878,13 @@ TEST_F(PlikTransferu, AValueMissingEmptyOrInBlanksIsBookedAsWrittenOrRefusedNami
          "Dokument FV/7: '2024-02-30' nie jest poprawną datą (DataDok, wiersz 2)"},
         {"a document date in blanks", {{"<DataDok>2024-03-05</DataDok>", "<DataDok> 2024-03-05 </DataDok>"}}, 1,
          wzorowy, ""},
-        {"an empty term", {{"<Termin>2024-03-05</Termin>", "<Termin/>"}}, 1, {},
-         "Dokument FV/7: brak wartości elementu Termin (wiersz 5)"},
+        // The program's own export writes an invoice without a due date so.
+        {"an empty term", {{"<Termin>2024-03-05</Termin>", "<Termin/>"}}, 1, {"FV/7|100.00/23.00|GTU_06=1|-"}, ""},
+        {"a term of blanks", {{"<Termin>2024-03-05</Termin>", "<Termin> </Termin>"}}, 1,
+         {"FV/7|100.00/23.00|GTU_06=1|-"}, ""},
+        {"an empty term after one of the document's date",
+         {{"</Platnosc>", "</Platnosc><Platnosc><Termin></Termin><RozliczaS>T</RozliczaS></Platnosc>"}}, 1,
+         {"FV/7|100.00/23.00|GTU_06=1|-"}, ""},
         {"no term", {{"<Termin>2024-03-05</Termin>", ""}}, 1, {}, "Dokument FV/7: brak wartości elementu Termin (wiersz 5)"},
         {"a term that is none", {{"<Termin>2024-03-05</Termin>", "<Termin>jutro</Termin>"}}, 1, {},
          "Dokument FV/7: 'jutro' nie jest poprawną datą (Termin, wiersz 5)"},
@@ -807,12 +899,21 @@ TEST_F(PlikTransferu, AValueMissingEmptyOrInBlanksIsBookedAsWrittenOrRefusedNami
         {"an empty id", {{"<IdDok>7</IdDok>", "<IdDok/>"}}, 1, {}, "Dokument FV/7: brak wartości elementu IdDok (wiersz 2)"},
         {"a kind that is no integer", {{"<Rodzaj>1</Rodzaj>", "<Rodzaj>1a</Rodzaj>"}}, 1, {},
          "Dokument FV/7: '1a' nie jest poprawną wartością całkowitą (Rodzaj, wiersz 2)"},
+        // The fiscal flag, as the markers: another number would be a fiscal
+        // document to one variant and not to another.
+        {"a fiscal flag in blanks", {{"<Isfisk>0</Isfisk>", "<Isfisk> 0 </Isfisk>"}}, 3, wzorowy, ""},
+        {"a fiscal flag of 2", {{"<Isfisk>0</Isfisk>", "<Isfisk>2</Isfisk>"}}, 3, {},
+         "Dokument FV/7: '2' nie jest ani 0, ani 1 (Isfisk, wiersz 2)"},
+        {"a fiscal flag of 1.0", {{"<Isfisk>0</Isfisk>", "<Isfisk>1.0</Isfisk>"}}, 1, {},
+         "Dokument FV/7: '1.0' nie jest ani 0, ani 1 (Isfisk, wiersz 2)"},
     };
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.co);
-        const auto w = czytajPlikTransferu(zapiszTekst(zmieniony(p.zmiany)), ustawXml(p.wariant));
+        const bool znaczniki = std::string_view(p.co).find("markers not read") == std::string_view::npos;
+        const auto w = czytajPlikTransferu(zapiszTekst(zmieniony(p.zmiany)), ustawXml(p.wariant, znaczniki));
         EXPECT_EQ(w.blad().toStdString(), p.blad);
         EXPECT_EQ(opis(w), p.wiersze);
+        EXPECT_EQ(w ? w->bledy.mid(1).toStdString() : std::string(), p.bledy);
     }
 }
 

@@ -314,6 +314,39 @@ private slots:
         b.dm.ustawOkna(&b.okna);
     }
 
+    // A marker of the transfer file that cannot be set (a value other than
+    // 0 or 1, a name in small letters) is told before the review, whole, and
+    // the invoice offered without it, the markers it was given set.
+    void aMarkerThatCannotBeSetIsToldBeforeTheReviewOfferingTheInvoiceWithoutIt()
+    {
+        Firma b;
+        const std::string t =
+            "<export><Naglowek><DataOd>2022-03-01</DataOd><DataDo>2022-03-31</DataDo></Naglowek><DokumentyFV>"
+            "<DokumentFV><NaglowekFV><IdDok>1</IdDok><NumerDok>FV/1</NumerDok><DataDok>2022-03-15</DataDok><Typ>S"
+            "</Typ><Rodzaj>1</Rodzaj><Isfisk>0</Isfisk></NaglowekFV><Kontrahent><Nazwa>Nabywca</Nazwa><Nip/>"
+            "</Kontrahent>\n<Params><Param><Name>JPK_G_GTU_01</Name><Value>1.0</Value></Param>"
+            "<Param><Name>JPK_G_GTU_02</Name><Value>1</Value></Param>"
+            "<Param><Name>jpk_g_gtu_03</Name><Value>1</Value></Param></Params>\n<VATYFV><VatFV><Netto>100</Netto>"
+            "<Vat>23</Vat><StVat>23</StVat></VatFV></VATYFV></DokumentFV></DokumentyFV></export>";
+        QStringList boxyPrzed;
+        std::map<QString, int> znaczniki;
+        naModalnym<TForm_imp_UB>([&](TForm_imp_UB *s) {
+            boxyPrzed = b.okna.boxy;
+            if (s->tabela().wiersze().size() == 1)
+                znaczniki = s->tabela().wiersze()[0].znaczniki;
+            s->Button_escClick();
+        });
+        QVERIFY(!import_z_pliku_xml(nullptr, b.zapisz(t), 1, 31, 1, b.ksiega, 1, 0, false));
+        QCOMPARE(boxyPrzed,
+                 QStringList{QStringLiteral("UWAGA, wystąpiły błędy:|Dokument FV/1: '1.0' nie jest ani 0, ani 1 "
+                                            "(znacznik GTU_01, wiersz 2)\nDokument FV/1: parametr 'jpk_g_gtu_03' nie "
+                                            "jest znacznikiem JPK (znaczniki pisze się wielkimi literami, wiersz 2)|")});
+        QCOMPARE(znaczniki.count(QStringLiteral("GTU_01")), size_t(0));
+        QCOMPARE(znaczniki.count(QStringLiteral("GTU_03")), size_t(0));
+        QCOMPARE(znaczniki[QStringLiteral("GTU_02")], 1);
+        QCOMPARE(b.f.queryValue("SELECT COUNT(*) FROM rej").toInt(), 0);
+    }
+
     // The review screen of a large file takes seconds to build: it is built
     // under the reading's window, which shows how far it has got, and whose
     // "Przerwij" gives the import up there with nothing shown and nothing

@@ -4,7 +4,9 @@
 #include "czytnik_xml.h"
 #include "pliki_jpk_testowe.h"
 
+#include <eksport_fv.h>
 #include <ewidencja_v7.h>
+#include <faktury.h>
 #include <jpk_vat.h>
 #include <ksiegowanie_importu.h>
 #include <plan_importu.h>
@@ -314,6 +316,120 @@ TEST_F(PowrotJpk, EveryJpkV7FormIsRecognisedAndReadAlike)
         ASSERT_EQ(z.wiersze().size(), 1u) << p.kod;
         EXPECT_EQ(z.wiersze()[0].vat_ub, QStringLiteral("8.0"));
     }
+}
+
+namespace {
+
+// An invoice of the firm, approved: its buyer, its dates and its lines of
+// one piece each, of net and gross at a rate.
+faktury::Faktura fakturaFirmy(TDate data, TDate termin, const char *forma, const char *nabywca, const char *adres,
+                              const char *nip, const std::vector<std::array<const char *, 3>> &linie)
+{
+    faktury::Faktura f;
+    f.nagl.data_fv = f.nagl.data_wyst = data;
+    f.nagl.termin = termin;
+    f.nagl.forma = QString::fromUtf8(forma);
+    f.nagl.nabywca_nzw = QString::fromUtf8(nabywca);
+    f.nagl.nabywca_adr = QString::fromUtf8(adres);
+    f.nagl.nabywca_nip = QString::fromUtf8(nip);
+    f.nagl.typdok = QStringLiteral("Faktura VAT");
+    f.sprzedawca = {QStringLiteral("Sprzedawca"), QStringLiteral("ul. Krótka 2, Łódź"), QString(),
+                    QStringLiteral("7251801126"), QStringLiteral("Łódź")};
+    for (const auto &[cn, cb, stawka] : linie) {
+        faktury::Linia l;
+        l.nazwa = QStringLiteral("Towar");
+        l.jm = QStringLiteral("szt");
+        l.ilosc = Money::fromUnits(1);
+        l.cn = *Money::parse(cn);
+        l.cb = *Money::parse(cb);
+        l.stvatc = QLatin1String(stawka);
+        f.linie.push_back(l);
+    }
+    return f;
+}
+
+std::string dzienTekstem(TDate d)
+{
+    return d.isEmpty() ? std::string("-") : d.toQDate().toString(Qt::ISODate).toStdString();
+}
+
+} // namespace
+
+// The invoice list's transfer export of a month, one of its invoices
+// without a due date, read by the transfer import into an empty firm: every
+// invoice is booked with what it holds, field by field, and none is lost.
+TEST_F(PowrotJpk, TheInvoiceListsOwnTransferExportIsBookedWholeIntoAnEmptyFirm)
+{
+    const TDate bez;
+    const struct
+    {
+        faktury::Faktura f;
+        TDate zaplata;  // the register's date of payment
+    } dokumenty[] = {
+        {fakturaFirmy(TDate::fromYmd(2022, 3, 5), TDate::fromYmd(2022, 3, 5), "gotówka", "Odbiorca sp. z o.o.",
+                      "ul. Wodna 1, 00-950 Warszawa", "5260250274", {{{"100.00", "123.00", "23"}}, {{"20.00", "21.60", "8"}}}),
+         TDate::fromYmd(2022, 3, 5)},
+        // No "Termin zapłaty": no due date, not paid at its date.
+        {fakturaFirmy(TDate::fromYmd(2022, 3, 10), bez, "gotówka", "Bez terminu", "Radom", "1234563218",
+                      {{{"1.50", "1.85", "23"}}}),
+         bez},
+        {fakturaFirmy(TDate::fromYmd(2022, 3, 15), TDate::fromYmd(2022, 3, 29), "przelew", "Nabywca bez NIP",
+                      "ul. Długa 1, 00-001 Warszawa", "", {{{"10.00", "10.50", "5"}}}),
+         bez},
+    };
+    std::vector<std::string> oczekiwane;
+    for (const auto &x : dokumenty) {
+        faktury::Faktura f = x.f;
+        const faktury::Propozycja n = faktury::proponujNumer(zrodlo, 2022);
+        f.nagl.numer1 = n.numer1;
+        f.nagl.numer2 = n.numer2;
+        f.nagl.numer3 = n.numer3;
+        const faktury::Wynik z = faktury::zatwierdz(zrodlo, f, QStringLiteral("ADM"));
+        ASSERT_TRUE(z.ok) << z.linia1.toStdString() << ' ' << z.linia2.toStdString();
+        // The register row the invoice should become, by rate bucket (23, 8, 5 per cent).
+        Money kub[6];
+        for (const faktury::Linia &l : f.linie) {
+            const int i = l.stvatc == u"23" ? 0 : l.stvatc == u"8" ? 2 : 4;
+            kub[i] = kub[i] + l.cn;
+            kub[i + 1] = kub[i + 1] + l.cb - l.cn;
+        }
+        std::string w = faktury::numerFaktury(f.nagl).trimmed().toStdString() + '|' + dzienTekstem(f.nagl.data_fv) +
+                        '|' + f.nagl.nabywca_nzw.toStdString() + '|' + f.nagl.nabywca_adr.toStdString() + '|' +
+                        f.nagl.nabywca_nip.toStdString();
+        for (const Money &m : kub)
+            w += '|' + m.toString();
+        oczekiwane.push_back(w + '|' + dzienTekstem(f.nagl.termin) + '|' + dzienTekstem(x.zaplata));
+    }
+    const auto lista = faktury::wczytajListe(zrodlo, 2022);
+    const QString plik = katalog.filePath(QStringLiteral("exp_fv_3-3.xml"));
+    faktury::eksportujXml(lista, lista, 2022, 3, 3, QDateTime(QDate(2022, 4, 2), QTime(10, 0)), plik);
+
+    UstawieniaJpk u;
+    u.okres = okres;
+    u.od = 1;
+    u.do_ = 31;
+    u.wariant = 1;
+    u.importuj_gtu = true;
+    const auto t = czytajPlikTransferu(plik, u);
+    ASSERT_TRUE(t.ok()) << t.blad().toStdString();
+    EXPECT_EQ(t->bledy.toStdString(), "");
+    ASSERT_EQ(cel.queryValue("SELECT COUNT(*) FROM rej").toInt(), 0) << "the firm is empty";
+    ksieguj(t->tabela, 1);
+
+    std::vector<std::string> zaksiegowane;
+    const auto dzien = [](const db::Value &v) { return dzienTekstem(v.isNull() ? TDate() : TDate(v.toDate().dayNumber())); };
+    for (const auto &r : cel.query("SELECT TRIM(dowod), data_rej, TRIM(firma), TRIM(adres), TRIM(nip), "
+                                   "COALESCE(netto_a, 0), COALESCE(vat_a, 0), COALESCE(netto_b, 0), COALESCE(vat_b, 0), "
+                                   "COALESCE(netto_c, 0), COALESCE(vat_c, 0), termin, data_zapl FROM rej "
+                                   "WHERE skasowany='N' AND typ_rej='S' ORDER BY data_rej")
+                             .rows) {
+        std::string w = r[0].toString() + '|' + dzien(r[1]) + '|' + r[2].toString() + '|' + r[3].toString() + '|' +
+                        r[4].toString();
+        for (int i = 5; i < 11; ++i)
+            w += '|' + r[size_t(i)].toMoney().toString();
+        zaksiegowane.push_back(w + '|' + dzien(r[11]) + '|' + dzien(r[12]));
+    }
+    EXPECT_EQ(zaksiegowane, oczekiwane);
 }
 
 namespace {
