@@ -11,10 +11,12 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QStringList>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <optional>
 
 namespace vimo::daty {
 
@@ -818,6 +820,13 @@ void PoleDatyCzesciami::focusInEvent(QFocusEvent *e)
 
 void PoleDatyCzesciami::focusOutEvent(QFocusEvent *e)
 {
+    // A window closed, or destroyed while shown, takes the focus from its
+    // field once the screen's own part may already be gone: what the field
+    // takes then it takes without a signal, or a screen's slot would run on
+    // what is left of it.
+    std::optional<QSignalBlocker> cisza;
+    if (window()->isHidden())
+        cisza.emplace(this);
     zatwierdz();
     m_poWpisaniu = false;
     odrzucPozostawione();

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolTip>
 #include <QValidator>
@@ -303,6 +304,15 @@ void PoleKwoty::focusInEvent(QFocusEvent *e)
 
 void PoleKwoty::focusOutEvent(QFocusEvent *e)
 {
+    // A window closed, or destroyed while shown, takes the focus from its
+    // field once the screen's own part may already be gone: the field says
+    // nothing then (no editing finished, no text rewritten), or a screen's
+    // slot would run on what is left of it.
+    if (window()->isHidden()) {
+        const QSignalBlocker cisza(this);
+        QLineEdit::focusOutEvent(e);
+        return;
+    }
     QLineEdit::focusOutEvent(e);
     // Left for another field or a button of the window: what cannot be read
     // is refused and the field gets the focus back. A window gone or another

@@ -206,6 +206,72 @@ private slots:
         QCOMPARE(odrzucenia.count(), int(wyjscia.size()) + 2);
     }
 
+    void aFieldFocusedAsItsWindowGoesSaysNothingToIt()
+    {
+        // A window destroyed while shown (a screen on the stack, the end of
+        // the program) takes the focus from its field only after its own
+        // part is gone: whatever the field then said would reach a slot of
+        // a screen no longer there.
+        struct Okno : QWidget
+        {
+            bool *zniszczone;
+            explicit Okno(bool *z) : zniszczone(z) {}
+            ~Okno() override { *zniszczone = true; }
+        };
+        for (const QString &wpisane : {QStringLiteral("0"), QStringLiteral("1234,5"), QStringLiteral("-")}) {
+            bool zniszczone = false;
+            int poZniszczeniu = 0;
+            QObject odbiorca;
+            auto *okno = new Okno(&zniszczone);
+            auto *p = new PoleKwoty(okno);
+            p->ustawKwote(zl("100"));
+            auto *dalej = new QLineEdit(okno);
+            dalej->move(0, 40);
+            pokaz(*okno);
+            okno->activateWindow();
+            p->setFocus();
+            QTRY_VERIFY2(p->hasFocus(), "the amount field's focus");
+            p->selectAll();
+            QTest::keyClicks(p, wpisane);
+            connect(p, &QLineEdit::textChanged, &odbiorca, [&] { poZniszczeniu += zniszczone; });
+            connect(p, &QLineEdit::editingFinished, &odbiorca, [&] { poZniszczeniu += zniszczone; });
+            delete okno;
+            QCOMPARE(poZniszczeniu, 0);
+        }
+        // the same for a date typed and not yet left
+        for (const QString &wpisane : {QStringLiteral("15"), QStringLiteral("15122026")}) {
+            bool zniszczone = false;
+            int poZniszczeniu = 0;
+            QObject odbiorca;
+            auto *okno = new Okno(&zniszczone);
+            auto *d = new PoleDaty(okno);
+            d->setDate(QDate(2026, 3, 1));
+            auto *dalej = new QLineEdit(okno);
+            dalej->move(0, 40);
+            pokaz(*okno);
+            okno->activateWindow();
+            d->setFocus();
+            QTRY_VERIFY2(d->hasFocus(), "the date field's focus");
+            QTest::keyClicks(d, wpisane);
+            connect(d, &QDateEdit::dateChanged, &odbiorca, [&] { poZniszczeniu += zniszczone; });
+            connect(d, &QDateEdit::editingFinished, &odbiorca, [&] { poZniszczeniu += zniszczone; });
+            delete okno;
+            QCOMPARE(poZniszczeniu, 0);
+        }
+        // a field left for another one still shows the amount in its pattern
+        QWidget okno;
+        auto *p = new PoleKwoty(&okno);
+        auto *dalej = new QLineEdit(&okno);
+        dalej->move(0, 40);
+        pokaz(okno);
+        p->setFocus();
+        QTRY_VERIFY2(p->hasFocus(), "the amount field's focus");
+        QTest::keyClicks(p, QStringLiteral("1234,5"));
+        QTest::keyClick(p, Qt::Key_Tab);
+        QTRY_VERIFY2(dalej->hasFocus(), "the next field's focus");
+        QCOMPARE(p->text(), QStringLiteral("1 234,50"));
+    }
+
     void dateTyped_data()
     {
         QTest::addColumn<bool>("mozePusta");
