@@ -193,9 +193,21 @@ void PoleKwoty::ustawZakres(const ZakresKwoty &zakres)
     m_zakres = zakres.wKolumnie();
 }
 
+void PoleKwoty::pokazPowod(const QString &powod)
+{
+    const QPoint gdzie = mapToGlobal(rect().bottomLeft());
+    // The same words still in sight may be on their way out (the pointer
+    // leaving a widget starts that) and would not be shown anew: a moment
+    // later the bookkeeper would be told nothing. Changed once, they stay
+    // their whole time.
+    if (QToolTip::isVisible() && QToolTip::text() == powod)
+        QToolTip::showText(gdzie, powod + u' ', this);
+    QToolTip::showText(gdzie, powod, this);
+}
+
 void PoleKwoty::odrzuc(const QString &powod)
 {
-    QToolTip::showText(mapToGlobal(rect().bottomLeft()), powod, this);
+    pokazPowod(powod);
     emit odrzucono(powod);
 }
 
@@ -342,7 +354,7 @@ void PoleKwoty::wrocPoWyjsciu(const QString &powod)
         pole->window()->activateWindow();
         pole->setFocus(Qt::OtherFocusReason);
         pole->selectAll();
-        QToolTip::showText(pole->mapToGlobal(pole->rect().bottomLeft()), powod, pole);
+        pole->pokazPowod(powod);
     });
 }
 

@@ -83,6 +83,7 @@ private:
     // Leaving with what cannot be read: the text of the field's entry back.
     void przywrocWejscie();
     void wrocPoWyjsciu(const QString &powod);
+    void pokazPowod(const QString &powod);
     // No amount at all (a bare sign, a text that is none): refused when the
     // field is left. An amount past the bounds or places (set from outside)
     // is the screen's to refuse, in its own words, when it takes it.

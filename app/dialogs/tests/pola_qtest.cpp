@@ -206,6 +206,40 @@ private slots:
         QCOMPARE(odrzucenia.count(), int(wyjscia.size()) + 2);
     }
 
+    void amountRefusedAgainKeepsItsReasonInSight()
+    {
+        // The reason of a refusal still in sight when the next one comes may
+        // be on its way out (the pointer leaving a widget starts its hiding):
+        // the same words shown again stay their whole time, not gone a
+        // moment later with the bookkeeper told nothing.
+        QWidget okno;
+        auto *p = new PoleKwoty(&okno);
+        auto *dalej = new QLineEdit(&okno);
+        dalej->move(0, 40);
+        pokaz(okno);
+        const QString zla = QStringLiteral("Nieprawidłowa kwota");
+        p->ustawKwote(zl("100"));
+        p->setFocus();
+        QTRY_VERIFY2(p->hasFocus(), "the amount field's focus");
+        for (const Qt::Key k : {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Tab}) {
+            p->selectAll();
+            QTest::keyClicks(p, QStringLiteral("-"));
+            QTest::keyClick(p, k);
+            QTRY_VERIFY2(vimo::testing::powodWidocznyCaly(zla), "the refusal's reason in sight");
+            QEvent wyjscie(QEvent::Leave);
+            QApplication::sendEvent(dalej, &wyjscie);
+        }
+        p->selectAll();
+        QTest::keyClicks(p, QStringLiteral("-"));
+        QTest::keyClick(p, Qt::Key_Return);
+        // longer than the hiding a pointer's leaving starts, far shorter than
+        // the time a reason stays
+        QTest::qWait(1000);
+        QVERIFY2(vimo::testing::powodWidocznyCaly(zla), "the last refusal's reason still in sight");
+        QCOMPARE(p->text(), QStringLiteral("100,00"));
+        QVERIFY(p->hasFocus());
+    }
+
     void aFieldFocusedAsItsWindowGoesSaysNothingToIt()
     {
         // A window destroyed while shown (a screen on the stack, the end of
