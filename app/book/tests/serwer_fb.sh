@@ -106,9 +106,17 @@ echo "CREATE OR ALTER USER SYSDBA PASSWORD '$haslo' USING PLUGIN Srp; COMMIT;" \
     | isql-fb -q -user SYSDBA "$dir/security3.fdb" >/dev/null
 (umask 077; echo "$haslo" > "$dir/haslo")
 echo "$port" > "$dir/port"
-# In the run's process group: a signal that stops the run (scripts/test.sh
+# In the foreground (-d): as a daemon the engine closes every descriptor
+# but stderr and opens its files on the freed 0 and 1, and its restore
+# service asks for the next volume of a backup cut short on stdout and
+# reads the answer from stdin: the question was written over the first
+# page of whatever file held descriptor 1 (a database the server had open,
+# and every attachment after it failed with "Crypt plugin … failed to
+# load", the question's words read back as the header's plugin name).
+# Here it goes to the log and the answer is the end of /dev/null. And in
+# the run's process group: a signal that stops the run (scripts/test.sh
 # passes a TERM to the group) stops the server with it.
-"$bin" -p "$port" </dev/null >"$dir/serwer.log" 2>&1 &
+"$bin" -d -p "$port" </dev/null >"$dir/serwer.log" 2>&1 &
 echo $! > "$dir/pid"
 # A stopped run never runs the stop fixture, and a run killed alone takes
 # no signal to its group: this watch stops the server and removes the folder
@@ -122,6 +130,16 @@ echo $! > "$dir/pid"
 ) </dev/null >/dev/null 2>&1 &
 for _ in $(seq 1 200); do
     if "$py" -c "import socket,sys; s=socket.socket(); s.settimeout(0.2); sys.exit(s.connect_ex(('127.0.0.1', $port)))"; then
+        # A server whose stdin or stdout is one of its own files would
+        # write into it: refused, whatever the engine's version does.
+        pid=$(cat "$dir/pid")
+        wej=$(readlink "/proc/$pid/fd/0" || true)
+        wyj=$(readlink "/proc/$pid/fd/1" || true)
+        if [ "$wej" != /dev/null ] || [ "$wyj" != "$dir/serwer.log" ]; then
+            echo "the Firebird server $pid has stdin '$wej' and stdout '$wyj' instead of /dev/null and $dir/serwer.log"
+            stop "$dir"
+            exit 1
+        fi
         echo "Firebird server on 127.0.0.1/$port (folder $dir)"
         exit 0
     fi

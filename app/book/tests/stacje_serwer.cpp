@@ -236,6 +236,12 @@ TEST_F(UslugiSerweraTest, ARestoreOnTheServerFromABackupCutShortLeavesNoFile)
     EXPECT_TRUE(w.blad.contains(QStringLiteral("jest niepełny albo uszkodzony"))) << w.blad.toStdString();
     EXPECT_FALSE(fs::exists(cel)) << "the half-made database stayed on the server";
     fs::remove(kopia);
+    // The server's tool asked for the backup's next volume meanwhile; the
+    // server and its databases go on as they were, to a new attachment too.
+    db::Connection c(params);
+    c.open();
+    EXPECT_EQ(c.queryValue("SELECT COUNT(*) FROM t").toInt64(), 3000);
+    c.close();
 }
 
 // The settings table of a main database, for the record of a backup.
