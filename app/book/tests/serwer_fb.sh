@@ -33,15 +33,17 @@ zyje() {
 # pid read from an old folder may name somebody else's process by now) and
 # removes the folder. The engine's own shutdown: on a TERM the server closes
 # its attachments and ends, giving that 10 s; when they are not closed by
-# then it stays up and waits for the next TERM, which tries again. A test
-# that stopped the server (SIGSTOP) and died first lets it go on.
+# then it stays up and waits for the next TERM, which tries again. Now and
+# then it answers no TERM at all: a second one is all it gets before the
+# KILL, the folder and its databases going anyway. A test that stopped the
+# server (SIGSTOP) and died first lets it go on.
 stop() {
     local d=$1 pid proba
     if [ -f "$d/pid" ]; then
         pid=$(cat "$d/pid")
         if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "FIREBIRD=$d"; then
             kill -CONT "$pid" 2>/dev/null || true
-            for proba in 1 2 3 4 5 6; do
+            for proba in 1 2; do
                 kill -TERM "$pid" 2>/dev/null || break
                 for _ in $(seq 1 150); do zyje "$pid" || break 2; sleep 0.1; done
                 echo "the Firebird server $pid did not end its shutdown in 15 s (try $proba)" >&2
