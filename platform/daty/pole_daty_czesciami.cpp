@@ -16,7 +16,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <optional>
 
 namespace vimo::daty {
 
@@ -824,9 +823,7 @@ void PoleDatyCzesciami::focusOutEvent(QFocusEvent *e)
     // field once the screen's own part may already be gone: what the field
     // takes then it takes without a signal, or a screen's slot would run on
     // what is left of it.
-    std::optional<QSignalBlocker> cisza;
-    if (window()->isHidden())
-        cisza.emplace(this);
+    const QSignalBlocker cisza(window()->isHidden() ? this : nullptr);
     zatwierdz();
     m_poWpisaniu = false;
     odrzucPozostawione();
