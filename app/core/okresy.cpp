@@ -61,4 +61,10 @@ std::optional<rokres> okresZTekstu(const QString &t)
     return rokres{rok, mc};
 }
 
+ZmianyOkresu &zmianyOkresu()
+{
+    static ZmianyOkresu z;
+    return z;
+}
+
 } // namespace vimo::okresy

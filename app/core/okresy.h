@@ -3,6 +3,7 @@
 #include "tdm_types.h"
 
 #include <QDate>
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -33,5 +34,19 @@ Wyroznienie wyroznienie(rokres o, QDate robocza);
 QString tekstOkresu(rokres o);
 // A text that holds no valid year and month gives nullopt.
 std::optional<rokres> okresZTekstu(const QString &t);
+
+// Every change of the work period, told once `okres` holds it (and the firm's
+// data of its year are read): a screen that shows a period and posts into
+// it follows, so that what it shows is what its keys act on.
+class ZmianyOkresu : public QObject
+{
+    Q_OBJECT
+public:
+    void oglos(rokres o) { emit zmieniony(o); }
+
+signals:
+    void zmieniony(vimo::rokres o);
+};
+ZmianyOkresu &zmianyOkresu();
 
 } // namespace vimo::okresy

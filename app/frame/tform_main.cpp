@@ -684,6 +684,7 @@ void TMain_form::JvValidateEdit_Change()
         break;
     }
     const bool innyRok = o.rok != okres.rok;
+    const bool innyOkres = innyRok || o.mc != okres.mc;
     okres = o;
     // The next login and the next start open the period left here (nothing
     // is stored before an operator has signed in).
@@ -699,6 +700,10 @@ void TMain_form::JvValidateEdit_Change()
             d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Błąd pobrania danych firmy"), r.text, clRed,
                              clBlack, QStringLiteral("get_dane_firmy"));
     }
+    // The docked lists that post follow the period (the boxes stay usable
+    // while a screen is docked).
+    if (innyOkres)
+        okresy::zmianyOkresu().oglos(okres);
 }
 
 void TMain_form::ustawPoZmianieOkresu(std::function<void(rokres)> f)
