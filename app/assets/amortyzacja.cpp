@@ -55,14 +55,30 @@ ksiega::Wynik zaksieguj(Tdm &dm, db::Connection &f, const raktywna_ksiega &ks, i
         for (const OdpisSrodka &o : odpisy) {
             if (o.kwota.isZero())
                 continue;
+            // The asset's month as posted through any year's table: this row,
+            // or a row of another year with the same identity (the one by
+            // which the yearly copy recognises an asset it already holds).
             const db::Value juz = t.queryValue(
                 "SELECT FIRST 1 k.dowod FROM sr_trw_ksieg s JOIN kpr k ON k.id=s.id_kpr "
-                "WHERE s.id_sr_trw=? AND s.rok=? AND s.mc=? AND k.skasowany<>'T'",
+                "JOIN sr_trw a ON a.id=s.id_sr_trw JOIN sr_trw b ON b.id=? "
+                "WHERE s.rok=? AND s.mc=? AND k.skasowany<>'T' AND (a.id=b.id OR (a.rok<>b.rok "
+                "AND a.nr_ewid IS NOT DISTINCT FROM b.nr_ewid AND a.opis IS NOT DISTINCT FROM b.opis "
+                "AND a.data_przyj IS NOT DISTINCT FROM b.data_przyj))",
                 {o.id, rok, mc});
             if (!juz.isNull())
                 return QStringLiteral("Amortyzacja środka \"") + o.opis.trimmed()
                        + QStringLiteral("\" za ten miesiąc jest już zaksięgowana (dowód ")
                        + QString::fromStdString(juz.toTrimmed()) + QStringLiteral(").");
+        }
+        // A table plans its own year only: its row says nothing of a month
+        // of another.
+        for (const OdpisSrodka &o : odpisy) {
+            const db::Value rokTabeli = t.queryValue("SELECT rok FROM sr_trw WHERE id=?", {o.id});
+            if (!rokTabeli.isNull() && rokTabeli.toInt() != rok)
+                return QStringLiteral("Amortyzacji środka \"") + o.opis.trimmed() + QStringLiteral("\" za ")
+                       + QStringLiteral("%1.%2").arg(mc, 2, 10, QLatin1Char('0')).arg(rok)
+                       + QStringLiteral(" nie księguje się z tabeli ") + QString::number(rokTabeli.toInt())
+                       + QStringLiteral(" roku.");
         }
         for (const OdpisSrodka &o : odpisy) {
             if (o.kwota.isZero())

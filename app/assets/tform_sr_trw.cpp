@@ -5,6 +5,7 @@
 #include "tform_st_edit.h"
 #include "tform_st_zaksieguj.h"
 
+#include "okresy.h"
 #include "tdm.h"
 
 #include <dbgrid.h>
@@ -89,6 +90,7 @@ TForm_sr_trw::TForm_sr_trw(grids::TForm_grid *owner) : dialogi::EkranDokowany(ow
     connect(Button_F6, &QPushButton::clicked, this, &TForm_sr_trw::Button_F6Click);
     connect(Button_F9, &QPushButton::clicked, this, &TForm_sr_trw::Button_F9Click);
     connect(Button_F7, &QPushButton::clicked, this, &TForm_sr_trw::Button_F7Click);
+    connect(&okresy::zmianyOkresu(), &okresy::ZmianyOkresu::zmieniony, this, &TForm_sr_trw::poZmianieOkresu);
 }
 
 bool TForm_sr_trw::eventFilter(QObject *o, QEvent *e)
@@ -116,17 +118,23 @@ void TForm_sr_trw::fokusGrida()
 
 bool TForm_sr_trw::odswiez(int id)
 {
-    const ekrany_p::Odczyt o = ekrany_p::odswiezListe(this, *forma_grida, srodki::kSqlListy, {okres.rok}, id);
+    const ekrany_p::Odczyt o = ekrany_p::odswiezListe(this, *forma_grida, srodki::kSqlListy, {rok}, id);
     if (o == ekrany_p::Odczyt::NaPierwszym)
         pokazNotatke();
     return o == ekrany_p::Odczyt::NaWskazanym;
 }
 
+void TForm_sr_trw::pokazTytul()
+{
+    forma_grida->Label_tytul->setText(QStringLiteral("Lista Środków trwałych (tabela dotyczy ") + QString::number(rok)
+                                      + QStringLiteral(" roku)."));
+}
+
 void TForm_sr_trw::FormShow()
 {
     grids::TForm_grid &fg = *forma_grida;
-    fg.Label_tytul->setText(QStringLiteral("Lista Środków trwałych (tabela dotyczy ") + QString::number(okres.rok)
-                            + QStringLiteral(" roku)."));
+    rok = okres.rok;
+    pokazTytul();
     odswiez(0);
     fg.grid->Hint = QStringLiteral("SRTRW");
     if (fg.CDS.active())
@@ -137,6 +145,20 @@ void TForm_sr_trw::FormShow()
         pokazNotatke();
     };
     Button_F9->setEnabled(ak.id_ks > 0 && id_doksiegowane < 0);
+    pokazNotatke();
+    dm().czekaj(false);
+}
+
+void TForm_sr_trw::poZmianieOkresu(rokres o)
+{
+    // A new month posts from the same table; a new year reads its own.
+    if (!pokazanaJuz() || zakonczonyJuz() || o.rok == rok)
+        return;
+    rok = o.rok;
+    pokazTytul();
+    dm().czekaj(true);
+    odswiez(0);
+    m_notatkaId = 0;
     pokazNotatke();
     dm().czekaj(false);
 }

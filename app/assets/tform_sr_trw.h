@@ -24,6 +24,9 @@ public:
     grids::TForm_grid *forma_grida;
     raktywna_ksiega ak{-1, 0, QString()};
     int id_doksiegowane = -1;
+    // The year of the table shown; it follows the work year, so that F9
+    // posts into the year the list shows.
+    int rok = 0;
 
     QPushButton *Button_ESC, *Button_Del, *Button_F3, *Button_F4, *Button_L, *Button_druk, *Button_F6, *Button_F9,
         *Button_F7;
@@ -32,6 +35,7 @@ public:
 
     bool odswiez(int id);
     void FormShow() override;
+    void poZmianieOkresu(rokres o);
     void pokazNotatke();
     void zapiszNotatke();
     void Button_ESCClick();
@@ -47,6 +51,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    void pokazTytul();
     int biezace_id() const;
     void fokusGrida();
     int m_notatkaId = 0;
