@@ -25,7 +25,8 @@ public:
     raktywna_ksiega akt_ksiega;
     bool pelna = true;
     bool first_show = true;
-    // The month shown: the work month when the browser opened.
+    // The month shown: the work month, followed as it changes (read again
+    // once the browser is in sight when a screen docked over it).
     int rok = 0;
     int mc = 0;
     UstawieniaPrzegladarki ustawienia;
@@ -76,9 +77,12 @@ public:
 
 protected:
     void FormShow() override;
+    void ponownePokazanie() override;
 
 private:
     void pokazBladOdswiezania(const refekt &r);
+    void poZmianieOkresu(rokres o);
+    bool m_okresDoOdczytu = false;
 };
 
 // Opens the browser of book `ksiega` for the work month, docked in the
