@@ -49,6 +49,9 @@ TForm_rem::TForm_rem(QWidget *owner) : dialogi::OknoModalne(owner)
     Edit_opis->setMaxLength(30);
     // A stock is never below zero: a minus typed is taken as zero on leaving.
     CE_wart = pole_kwoty(this, QStringLiteral("CE_wart"), kwoty::ZakresKwoty::od_do(-999999999, 999999999));
+    Label_propozycja = new QLabel(this);
+    Label_propozycja->setObjectName(QStringLiteral("Label_propozycja"));
+    Label_propozycja->hide();
     Label_daty_dop = new QLabel(this);
     Label_info = new QLabel(QStringLiteral("Remanent nie jest wliczany do podumowań miesięcznych i rocznych"), this);
     Button_OK = new QPushButton(QStringLiteral("Zapisz [PgDn]"), this);
@@ -66,11 +69,17 @@ TForm_rem::TForm_rem(QWidget *owner) : dialogi::OknoModalne(owner)
     g->addWidget(Edit_opis, 3, 1);
     g->addWidget(new QLabel(QStringLiteral("Wartość remanentu"), this), 4, 0);
     g->addWidget(CE_wart, 4, 1);
-    g->addWidget(Label_info, 5, 0, 1, 2);
-    g->addLayout(wiersz_przyciskow(Button_OK, Button_Esc), 6, 0, 1, 2);
+    g->addWidget(Label_propozycja, 5, 1);
+    g->addWidget(Label_info, 6, 0, 1, 2);
+    g->addLayout(wiersz_przyciskow(Button_OK, Button_Esc), 7, 0, 1, 2);
     connect(Button_OK, &QPushButton::clicked, this, &TForm_rem::Button_OKClick);
     connect(Button_Esc, &QPushButton::clicked, this, &TForm_rem::Button_EscClick);
     connect(DE_data, &QDateEdit::dateChanged, this, &TForm_rem::kolorDaty);
+    // A value typed is the bookkeeper's own, even the proposed one again.
+    connect(CE_wart, &QLineEdit::textEdited, this, [this] {
+        m_propozycja = false;
+        Label_propozycja->hide();
+    });
     for (QWidget *w : std::initializer_list<QWidget *>{Edit_nr, DE_data, Edit_opis, CE_wart, Button_OK, Button_Esc})
         w->installEventFilter(this);
 }
@@ -114,7 +123,16 @@ void TForm_rem::pierwszePokazanie()
             do_ = kon_mc;
             const int dzien = d.FBCONNf ? Tdm::get_last_day_qx(*d.FBCONNf, ksiega.id_ks) : 1;
             DE_data->setDate(QDate(okres.rok, okres.mc, std::clamp(dzien, 1, kon_mc.day())));
-            CE_wart->setText(TForm_QX_wpis::tekstKwoty(otw.wartosc));
+            // The opening stock is only a proposal for the stock counted now:
+            // saved unseen it would stand as the closing stock.
+            CE_wart->setText(TForm_QX_wpis::tekstKwoty(otw.jest ? otw.wartosc : Money()));
+            m_propozycja = otw.jest && !otw.wartosc.isZero();
+            if (m_propozycja) {
+                m_dataOtw = otw.data.toQDate();
+                Label_propozycja->setText(QStringLiteral("Propozycja: wartość remanentu otwierającego z ")
+                                          + m_dataOtw.toString(QStringLiteral("dd.MM.yyyy")));
+                Label_propozycja->show();
+            }
         }
     } else {
         kolor = otwierajacy ? clFuchsia : clYellow;
@@ -162,10 +180,36 @@ bool TForm_rem::eventFilter(QObject *obj, QEvent *ev)
                              [this](bool dalej) { dalej ? focusNextChild() : focusPreviousChild(); });
 }
 
+int8_t TForm_rem::potwierdzPropozycje()
+{
+    const Money m = std::clamp(CE_wart->kwota(), Money(), kMaksRemanentu);
+    return dm().taknieesc(QStringLiteral("Potwierdź"),
+                          QStringLiteral("Wartość remanentu (") + TForm_QX_wpis::tekstKwoty(m)
+                              + QStringLiteral(") przepisano z remanentu otwierającego z ")
+                              + m_dataOtw.toString(QStringLiteral("dd.MM.yyyy"))
+                              + QStringLiteral(". Zaksięgować remanent bieżący z tą wartością?"),
+                          2);
+}
+
 void TForm_rem::Button_OKClick()
 {
     Tdm &d = dm();
-    const int8_t odp = F3 ? d.taknieesc(QStringLiteral("Potwierdź"), QStringLiteral("Zaksięgować remanent?"), 1)
+    if (F3 && m_propozycja) {
+        // Only a Yes takes the proposal; No goes to the value to type the
+        // stock counted.
+        const int8_t p = potwierdzPropozycje();
+        if (p == 2) {
+            CE_wart->setFocus();
+            CE_wart->selectAll();
+            return;
+        }
+        if (p == 3) {
+            Edit_nr->setFocus();
+            return;
+        }
+    }
+    const int8_t odp = F3 ? (m_propozycja ? int8_t(1)
+                                          : d.taknieesc(QStringLiteral("Potwierdź"), QStringLiteral("Zaksięgować remanent?"), 1))
                           : d.taknieesc(QStringLiteral("Potwierdź"), QStringLiteral("Zapisać zmiany remanentu?"), 2);
     if (odp == 3) {
         Edit_nr->setFocus();

@@ -37,6 +37,9 @@ public:
     rwartrem wsadF4;
 
     QLabel *Label_tytul, *Label_daty_dop, *Label_info;
+    // Beside a value proposed from the opening stock-taking, until it is
+    // typed over or confirmed at the save.
+    QLabel *Label_propozycja;
     QLineEdit *Edit_nr, *Edit_opis;
     kwoty::PoleKwoty *CE_wart;
     QDateEdit *DE_data;
@@ -53,6 +56,11 @@ protected:
 private:
     void zamknij(int wynik);
     void kolorDaty();
+    // The question before saving a value still as proposed: 1 save it, 2
+    // back to the value, 3 back to the number.
+    int8_t potwierdzPropozycje();
+    bool m_propozycja = false;
+    QDate m_dataOtw;
 };
 
 // New row: the row's id (0 when nothing was written) and the date chosen.
