@@ -4,6 +4,9 @@
 #include "srodki_trwale.h"
 #include "wyposazenie.h"
 
+#include <pit5_wyliczenie.h>
+#include <sumy_ksiegi.h>
+
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -377,6 +380,87 @@ TEST_F(SrodkiBazaTest, TheSameMonthOfAnAssetIsNeverPostedTwice)
 
     t.f.execute("UPDATE kpr SET skasowany='T' WHERE id=?", {w1.id_kpr});
     EXPECT_TRUE(zaksieguj(t.dm, t.f, t.ksiega, 2024, 5, 31, wpis, {{a, zl("100.00"), QStringLiteral("Auto")}}).ok);
+}
+
+// A month of an asset is posted once whichever year's table posts it: the
+// 2026 copy of an asset bought in 2025 finds December posted through the
+// 2025 table, and a table posts no month outside its own year. The book of
+// 2025 then holds what the plan says: 1 800,00, nine rows of 200,00, the
+// year's costs and December's PIT-5 sums the same, and the 2026 copy
+// still plans 200,00 a month from 1 800,00 depreciated.
+TEST_F(SrodkiBazaTest, AMonthIsPostedOnceThroughEveryYearsTableOfTheAsset)
+{
+    const int st25 = dodaj(2025, "12000.00", "0", "20", d(2025, 3, 15), "Laptop Dell");
+    auto posting = [&](int id, int rok, int mc) {
+        const rdo_zaksiegowania z = do_zaksiegowania(rok, mc, 1, zl("200.00"));
+        return zaksieguj(t.dm, t.f, t.ksiega, rok, mc, z.data.toQDate().day(), z,
+                         {{id, zl("200.00"), QStringLiteral("Laptop Dell")}});
+    };
+    for (int mc = 4; mc <= 11; ++mc)
+        ASSERT_TRUE(posting(st25, 2025, mc).ok) << mc;
+    ASSERT_TRUE(posting(st25, 2025, 12).ok);
+    int pominiete = 0;
+    ASSERT_TRUE(przepisz(t.dm, t.f, 2026, &pominiete).ok);
+    const int st26 = pole("SELECT id FROM sr_trw WHERE rok=2026").toInt();
+    ASSERT_GT(st26, 0);
+    // A book row of April deleted: its month is open again, once.
+    const int kwiecien = pole("SELECT id FROM kpr WHERE dowod='DW-st/04'").toInt();
+    t.f.execute("UPDATE kpr SET skasowany='T' WHERE id=?", {kwiecien});
+
+    auto wiersze = [&](int rok, int mc) {
+        return ile("SELECT COUNT(*) FROM kpr WHERE coto=3 AND skasowany<>'T' AND EXTRACT(YEAR FROM data_kpr)=? "
+                   "AND EXTRACT(MONTH FROM data_kpr)=?",
+                   {rok, mc});
+    };
+    const QString juz12 =
+        QStringLiteral("Amortyzacja środka \"Laptop Dell\" za ten miesiąc jest już zaksięgowana (dowód DW-st/12).");
+    struct Przypadek
+    {
+        const char *opis;
+        int id, rok, mc;
+        bool ok;
+        QString tekst;
+        int64_t wierszy;
+    };
+    const Przypadek przypadki[] = {
+        {"the same table and month again", st25, 2025, 12, false, juz12, 1},
+        {"the next year's copy, December of the year before", st26, 2025, 12, false, juz12, 1},
+        {"the next year's copy, a month of the year before not posted", st26, 2025, 3, false,
+         QStringLiteral("Amortyzacji środka \"Laptop Dell\" za 03.2025 nie księguje się z tabeli 2026 roku."), 0},
+        {"last year's table, a month of the next year", st25, 2026, 1, false,
+         QStringLiteral("Amortyzacji środka \"Laptop Dell\" za 01.2026 nie księguje się z tabeli 2025 roku."), 0},
+        {"a month whose book row was deleted, through the next year's copy", st26, 2025, 4, false,
+         QStringLiteral("Amortyzacji środka \"Laptop Dell\" za 04.2025 nie księguje się z tabeli 2026 roku."), 0},
+        {"a month whose book row was deleted, through its own table", st25, 2025, 4, true, QString(), 1},
+        {"that month once more", st25, 2025, 4, false,
+         QStringLiteral("Amortyzacja środka \"Laptop Dell\" za ten miesiąc jest już zaksięgowana (dowód DW-st/04)."), 1},
+    };
+    for (const Przypadek &p : przypadki) {
+        const ksiega::Wynik w = posting(p.id, p.rok, p.mc);
+        EXPECT_EQ(w.ok, p.ok) << p.opis;
+        if (!p.ok)
+            EXPECT_EQ(w.text, p.tekst) << p.opis;
+        EXPECT_EQ(wiersze(p.rok, p.mc), p.wierszy) << p.opis;
+    }
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM sr_trw_ksieg WHERE id_sr_trw=?", {st26}), 0);
+
+    // The path on: the year's costs are the plan's, as summed by hand.
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr WHERE coto=3 AND skasowany<>'T'"), 9);
+    const ksiega::SumyKsiegi rokSumy = ksiega::sumyPodsumowania(t.f, {t.ksiega.id_ks}, false, 2025, 12);
+    EXPECT_EQ(rokSumy.razemWydatki(), zl("1800.00"));
+    const pit5::SumyKsiegi grudzien =
+        pit5::sumyKsiegi(t.f, {t.ksiega.id_ks}, d(2025, 1, 1), d(2025, 12, 31));
+    EXPECT_EQ(grudzien.koszty, zl("1800.00"));
+    const db::QueryResult plan =
+        t.f.query("SELECT umorz, umorz_akt, kwota_mc, mc1, mc12, kwota_rok FROM sr_trw WHERE id=?", {st26});
+    EXPECT_EQ(plan.at(0, "UMORZ").toMoney(), zl("1800.00"));
+    EXPECT_EQ(plan.at(0, "KWOTA_MC").toMoney(), zl("200.00"));
+    EXPECT_EQ(plan.at(0, "MC1").toMoney(), zl("200.00"));
+    EXPECT_EQ(plan.at(0, "MC12").toMoney(), zl("200.00"));
+    EXPECT_EQ(plan.at(0, "KWOTA_ROK").toMoney(), zl("2400.00"));
+    // January 2026 posts through the 2026 table.
+    EXPECT_TRUE(posting(st26, 2026, 1).ok);
+    EXPECT_EQ(wiersze(2026, 1), 1);
 }
 
 // ---- equipment ----
