@@ -4,6 +4,7 @@
 #include "kwoty_wpisane.h"
 #include "modalne.h"
 #include "modalne_vdialog.h"
+#include "tekst_widoczny.h"
 #include "pki_uslug.h"
 #include "standin_uslug.h"
 #include "bank_testowy.h"
@@ -1330,6 +1331,54 @@ private slots:
                     {id, m_ks, db::Date{2024, 3, dzien}, lp, std::string(dowod)});
     }
 
+    // The closing stock-taking is no copy of the opening one unseen: PgDn
+    // over the value still as proposed asks whether it is the stock
+    // counted, No (the default) goes back to the value with nothing
+    // written, Yes saves it with no second question. Typed over, the value
+    // saves as any other.
+    void aCurrentStockTakingTakesTheOpeningValueOnlyConfirmed()
+    {
+        remanent();
+        m_t.okno->KsiakaKsiazkaClick();
+        auto *ramka = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
+        QVERIFY2(ramka, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        auto *kpr = ramka->findChild<TForm_KPR *>();
+        QVERIFY(kpr);
+        const QString pytanie = QStringLiteral("Wartość remanentu (1 000,00) przepisano z remanentu otwierającego z "
+                                               "01.01.2024. Zaksięgować remanent bieżący z tą wartością?");
+        wybierz(Qt::Key_B);
+        naModalnym<TForm_rem>([&](TForm_rem *d) {
+            QTRY_VERIFY(d->Edit_nr->hasFocus());
+            m_t.okna.pytania.clear();
+            QTest::keyClick(d->Edit_nr, Qt::Key_PageDown);
+            QCOMPARE(m_t.okna.pytania, QStringList{pytanie});
+            QVERIFY(d->isVisible());
+            QTRY_VERIFY(d->CE_wart->hasFocus());
+            QCOMPARE(d->CE_wart->selectedText(), TForm_QX_wpis::tekstKwoty(Money::fromUnits(1000)));
+            QCOMPARE(ile("SELECT COUNT(*) FROM kpr WHERE nr_kpr=? AND coto=98", m_ks), 0);
+            QVERIFY(d->Label_propozycja->isVisible());
+            m_t.okna.odpowiedzi.push_back(1);
+            QTest::keyClick(d->CE_wart, Qt::Key_PageDown);
+        });
+        kpr->Button_F3Click();
+        QCOMPARE(m_t.okna.pytania, (QStringList{pytanie, pytanie}));
+        const int id = kpr->biezace_id();
+        QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(f().queryValue("SELECT zakup FROM kpr WHERE id=? AND coto=98", {id}).toMoney(), Money::fromUnits(1000));
+
+        // An opening stock-taking of nothing proposes nothing to confirm.
+        f().execute("UPDATE kpr SET zakup=0 WHERE nr_kpr=? AND coto=99", {m_ks});
+        wybierz(Qt::Key_B);
+        naModalnym<TForm_rem>([&](TForm_rem *d) {
+            QCOMPARE(d->CE_wart->text(), TForm_QX_wpis::tekstKwoty(Money()));
+            QVERIFY(!d->Label_propozycja->isVisible());
+            m_t.okna.pytania.clear();
+            QTest::keyClick(d->Edit_nr, Qt::Key_Escape);
+        });
+        kpr->Button_F3Click();
+        QCOMPARE(m_t.okna.pytania, QStringList());
+    }
+
     void stockTakingIsPostedChangedAndRenumbersTheBook()
     {
         remanent();
@@ -1354,7 +1403,8 @@ private slots:
         QCOMPARE(ile("SELECT COUNT(*) FROM kpr WHERE nr_kpr=?", m_ks), 3);
 
         // Choice 8: a current stock-taking, proposed from the opening one and
-        // the month's highest day, dated within the work month only.
+        // the month's highest day, dated within the work month only; the
+        // value typed is the bookkeeper's own, asked no more about.
         wybierz(Qt::Key_B);
         naModalnym<TForm_rem>([this](TForm_rem *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Remanent"));
@@ -1362,6 +1412,10 @@ private slots:
             QCOMPARE(d->Edit_nr->text(), QStringLiteral("Rem-B"));
             QCOMPARE(d->Edit_opis->text(), QStringLiteral("Remanent bieżący"));
             QCOMPARE(d->CE_wart->text(), TForm_QX_wpis::tekstKwoty(Money::fromUnits(1000)));
+            QCOMPARE(d->Label_propozycja->text(),
+                     QStringLiteral("Propozycja: wartość remanentu otwierającego z 01.01.2024"));
+            QVERIFY2(testing::tekstNiewidoczny(d->Label_propozycja).isEmpty(),
+                     qPrintable(testing::tekstNiewidoczny(d->Label_propozycja)));
             QCOMPARE(d->DE_data->date(), QDate(2024, 3, 20));
             QCOMPARE(d->Label_daty_dop->text(), QStringLiteral("01.03.2024 - 31.03.2024"));
             QCOMPARE(d->DE_data->minimumDate(), QDate(2024, 3, 1));
@@ -1375,6 +1429,8 @@ private slots:
             QCOMPARE(d->CE_wart->text(), TForm_QX_wpis::tekstKwoty(Money()));
             wpisz(d->CE_wart, "2500,50");
             QCOMPARE(d->CE_wart->text(), TForm_QX_wpis::tekstKwoty(*Money::parse("2500.50")));
+            QVERIFY(!d->Label_propozycja->isVisible());
+            m_t.okna.pytania.clear();
             // a bare comma clicked away from is refused, the value held shown again
             const QString blad = testing::odmowaPoKliknieciu(d->CE_wart, QStringLiteral(","), d->Edit_opis);
             QVERIFY2(blad.isEmpty(), qPrintable(blad));
@@ -1384,6 +1440,7 @@ private slots:
         kpr->Button_F3Click();
         const int id = kpr->biezace_id();
         QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(m_t.okna.pytania, QStringList{QStringLiteral("Zaksięgować remanent?")});
         QCOMPARE(ramka->CDS.recordCount(), przed + 1);
         const db::QueryResult k = f().query("SELECT coto, zakup, dowod, opis, data_kpr, kto FROM kpr WHERE id=?", {id});
         QCOMPARE(k.at(0, "coto").toInt(), 98);
