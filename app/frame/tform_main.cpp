@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QApplication>
+#include <QPointer>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -701,9 +702,14 @@ void TMain_form::JvValidateEdit_Change()
                              clBlack, QStringLiteral("get_dane_firmy"));
     }
     // The docked lists that post follow the period (the boxes stay usable
-    // while a screen is docked).
-    if (innyOkres)
+    // while a screen is docked); the focus stays where it was, so that the
+    // next digit typed into a box is still the box's.
+    if (innyOkres) {
+        const QPointer<QWidget> fokus = QApplication::focusWidget();
         okresy::zmianyOkresu().oglos(okres);
+        if (fokus && QApplication::focusWidget() != fokus)
+            fokus->setFocus();
+    }
 }
 
 void TMain_form::ustawPoZmianieOkresu(std::function<void(rokres)> f)

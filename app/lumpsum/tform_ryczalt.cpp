@@ -9,6 +9,7 @@
 #include <dbgrid.h>
 #include <druk_tabeli.h>
 #include <katalog_kolumn.h>
+#include <okresy.h>
 #include <pokaz_bledu.h>
 #include <tekst_daty.h>
 #include <tdm.h>
@@ -136,6 +137,7 @@ TForm_ryczalt::TForm_ryczalt(grids::TForm_grid *owner) : dialogi::EkranDokowany(
     connect(Button_F6, &QPushButton::clicked, this, [this] { Button_LClick(Button_F6); });
     connect(Button_F8, &QPushButton::clicked, this, [this] { Button_F8Click(); });
     connect(Button_import, &QPushButton::clicked, this, [this] { Button_importClick(); });
+    connect(&okresy::zmianyOkresu(), &okresy::ZmianyOkresu::zmieniony, this, &TForm_ryczalt::poZmianieOkresu);
 }
 
 bool TForm_ryczalt::otworz()
@@ -156,8 +158,40 @@ bool TForm_ryczalt::otworz()
 
 void TForm_ryczalt::FormShow()
 {
+    wczytaj();
+    dm().czekaj(false);
+}
+
+void TForm_ryczalt::poZmianieOkresu(rokres o)
+{
+    if (!pokazanaJuz() || zakonczonyJuz())
+        return;
+    if (o.rok == m_okres.rok && o.mc == m_okres.mc) {
+        m_okresDoOdczytu = false;
+        return;
+    }
+    // A screen docked over the list may be working on its rows.
+    if (!isVisible()) {
+        m_okresDoOdczytu = true;
+        return;
+    }
+    m_okresDoOdczytu = false;
+    dm().czekaj(true);
+    wczytaj();
+    dm().czekaj(false);
+}
+
+void TForm_ryczalt::ponownePokazanie()
+{
+    if (m_okresDoOdczytu)
+        poZmianieOkresu(okres);
+}
+
+void TForm_ryczalt::wczytaj()
+{
     Tdm &d = dm();
     grids::TForm_grid &fg = *forma_grida;
+    m_okres = okres;
     fg.Label_tytul->setText(tytulListy(mm1, mm2));
     const bool wZakresie = okres.mc >= mm1 && okres.mc <= mm2;
     Button_F3->setEnabled(wZakresie);
@@ -189,7 +223,6 @@ void TForm_ryczalt::FormShow()
         if (forma_grida->grid->hasFocus())
             forma_grida->CDS_AfterScroll(zbior);
     };
-    d.czekaj(false);
 }
 
 void TForm_ryczalt::Button_escClick()

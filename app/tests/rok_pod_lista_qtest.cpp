@@ -147,8 +147,17 @@ private slots:
         QCOMPARE(kpr->forma_grida->Label_tytul->text(), QStringLiteral("Księga przychodów-rozchodów, Grudzień"));
         QCOMPARE(kpr->forma_grida->CDS.recordCount(), 1);
         QCOMPARE(kpr->forma_grida->CDS.fieldByName("DOWOD").asString().trimmed(), QStringLiteral("DW-st/12"));
-        // In sight, it follows the month at once.
-        okresNaPasku(2025, 11);
+        // In sight, it follows the month at once, typed into the box: the
+        // box keeps the focus for the next digit.
+        // The program's box took the activation with it.
+        m_t.okno->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_t.okno.get()));
+        m_t.okno->e_mb->setFocus();
+        QTRY_VERIFY(m_t.okno->e_mb->hasFocus());
+        m_t.okno->e_mb->selectAll();
+        QTest::keyClicks(m_t.okno->e_mb, QStringLiteral("11"));
+        QVERIFY(m_t.okno->e_mb->hasFocus());
+        QCOMPARE(okres.mc, 11);
         QCOMPARE(kpr->forma_grida->Label_tytul->text(), QStringLiteral("Księga przychodów-rozchodów, Listopad"));
         QCOMPARE(kpr->forma_grida->CDS.recordCount(), 1);
         QCOMPARE(kpr->forma_grida->CDS.fieldByName("DOWOD").asString().trimmed(), QStringLiteral("DW-st/11"));

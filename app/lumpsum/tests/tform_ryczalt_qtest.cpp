@@ -332,6 +332,40 @@ private slots:
         QVERIFY(t.okna.komunikaty.last().contains(QStringLiteral("Pozycja pusta")));
     }
 
+    // The period set at the bottom bar while the list is open: the list
+    // shows the new year's entries of its months, and a month outside them
+    // takes no new entry, as when the list opens there.
+    void listaIdzieZaOkresemZPaska()
+    {
+        testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 4), QStringLiteral("FV 1/05/2023"), {{170, 17}});
+        testy::dopiszWpis(*f, ksiega.id_ks, QDate(2024, 5, 6), QStringLiteral("FV 1/05/2024"), {{240, 17}});
+        testy::dopiszWpis(*f, ksiega.id_ks, QDate(2024, 5, 7), QStringLiteral("FV 2/05/2024"), {{60, 17}});
+        QVERIFY(t.pokaz());
+        t.okno->e_rokb->setValue(2023);
+        t.okno->e_mb->setValue(5);
+        TForm_ryczalt *lista = otworzListe();
+        QVERIFY(lista);
+        dane::ClientDataSet &ds = lista->forma_grida->CDS;
+        QCOMPARE(ds.recordCount(), 1);
+
+        t.okno->e_rokb->setValue(2024);
+        QCOMPARE(okres.rok, 2024);
+        QCOMPARE(ds.recordCount(), 2);
+        ds.first();
+        QCOMPARE(QString::fromStdString(ds.fieldByName("DOWOD").value().toTrimmed()), QStringLiteral("FV 1/05/2024"));
+        QCOMPARE(ds.fieldByName("RAZEM").value().toMoney(), Money::fromUnits(240));
+        QVERIFY(lista->Button_F3->isEnabled());
+
+        t.okno->e_mb->setValue(6);
+        QVERIFY(!lista->Button_F3->isEnabled());
+        QVERIFY(!lista->Label_zakres->isHidden());
+        QCOMPARE(lista->forma_grida->Label_tytul->text(), QStringLiteral("Ewidencja przychodów: Maj"));
+        t.okno->e_mb->setValue(5);
+        QVERIFY(lista->Button_F3->isEnabled());
+        QVERIFY(lista->Label_zakres->isHidden());
+        QCOMPARE(ds.recordCount(), 2);
+    }
+
     // Two amounts at 17 % in one entry count both; revenue at 10 %, which
     // 2023 does not offer out of the box, stops the tax and is named.
     void podsumowanieLiczyObieKwotyStawkiINazywaStawkeSpozaRoku()
