@@ -5,7 +5,6 @@
 #include "tform_st_edit.h"
 #include "tform_st_zaksieguj.h"
 
-#include "okresy.h"
 #include "tdm.h"
 
 #include <dbgrid.h>
@@ -17,6 +16,7 @@
 #include <tform_grid.h>
 #include <tform_taknie.h>
 #include <ustawgrid.h>
+#include <za_okresem_pracy.h>
 
 #include <vimo/db/db.h>
 
@@ -90,7 +90,14 @@ TForm_sr_trw::TForm_sr_trw(grids::TForm_grid *owner) : dialogi::EkranDokowany(ow
     connect(Button_F6, &QPushButton::clicked, this, &TForm_sr_trw::Button_F6Click);
     connect(Button_F9, &QPushButton::clicked, this, &TForm_sr_trw::Button_F9Click);
     connect(Button_F7, &QPushButton::clicked, this, &TForm_sr_trw::Button_F7Click);
-    connect(&okresy::zmianyOkresu(), &okresy::ZmianyOkresu::zmieniony, this, &TForm_sr_trw::poZmianieOkresu);
+    // A new month posts from the same table; a new year reads its own.
+    new dialogi::ZaOkresemPracy(
+        this, [this](rokres o) { return o.rok != rok; },
+        [this](rokres) {
+            odswiez(0);
+            m_notatkaId = 0;
+            pokazNotatke();
+        });
 }
 
 bool TForm_sr_trw::eventFilter(QObject *o, QEvent *e)
@@ -118,6 +125,8 @@ void TForm_sr_trw::fokusGrida()
 
 bool TForm_sr_trw::odswiez(int id)
 {
+    rok = okres.rok;
+    pokazTytul();
     const ekrany_p::Odczyt o = ekrany_p::odswiezListe(this, *forma_grida, srodki::kSqlListy, {rok}, id);
     if (o == ekrany_p::Odczyt::NaPierwszym)
         pokazNotatke();
@@ -133,8 +142,6 @@ void TForm_sr_trw::pokazTytul()
 void TForm_sr_trw::FormShow()
 {
     grids::TForm_grid &fg = *forma_grida;
-    rok = okres.rok;
-    pokazTytul();
     odswiez(0);
     fg.grid->Hint = QStringLiteral("SRTRW");
     if (fg.CDS.active())
@@ -145,20 +152,6 @@ void TForm_sr_trw::FormShow()
         pokazNotatke();
     };
     Button_F9->setEnabled(ak.id_ks > 0 && id_doksiegowane < 0);
-    pokazNotatke();
-    dm().czekaj(false);
-}
-
-void TForm_sr_trw::poZmianieOkresu(rokres o)
-{
-    // A new month posts from the same table; a new year reads its own.
-    if (!pokazanaJuz() || zakonczonyJuz() || o.rok == rok)
-        return;
-    rok = o.rok;
-    pokazTytul();
-    dm().czekaj(true);
-    odswiez(0);
-    m_notatkaId = 0;
     pokazNotatke();
     dm().czekaj(false);
 }

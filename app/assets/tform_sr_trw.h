@@ -24,8 +24,8 @@ public:
     grids::TForm_grid *forma_grida;
     raktywna_ksiega ak{-1, 0, QString()};
     int id_doksiegowane = -1;
-    // The year of the table shown; it follows the work year, so that F9
-    // posts into the year the list shows.
+    // The year of the table shown: the work year at each reading, which
+    // follows it as it changes, so that F9 posts into the year shown.
     int rok = 0;
 
     QPushButton *Button_ESC, *Button_Del, *Button_F3, *Button_F4, *Button_L, *Button_druk, *Button_F6, *Button_F9,
@@ -35,7 +35,6 @@ public:
 
     bool odswiez(int id);
     void FormShow() override;
-    void poZmianieOkresu(rokres o);
     void pokazNotatke();
     void zapiszNotatke();
     void Button_ESCClick();

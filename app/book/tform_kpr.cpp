@@ -9,13 +9,13 @@
 #include <dbgrid.h>
 #include <katalog_kolumn.h>
 #include <kolory.h>
-#include <okresy.h>
 #include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_mce.h>
 #include <tform_grid.h>
 #include <tform_taknie.h>
 #include <ustawgrid.h>
+#include <za_okresem_pracy.h>
 #include <vimo/db/db.h>
 
 #include <QApplication>
@@ -126,35 +126,13 @@ TForm_KPR::TForm_KPR(grids::TForm_grid *owner) : dialogi::EkranDokowany(owner), 
     connect(Button_st, &QPushButton::clicked, this, &TForm_KPR::Button_stClick);
     connect(Button_wypos, &QPushButton::clicked, this, &TForm_KPR::Button_wyposClick);
     connect(Button_kor, &QPushButton::clicked, this, &TForm_KPR::Button_korClick);
-    connect(&okresy::zmianyOkresu(), &okresy::ZmianyOkresu::zmieniony, this, &TForm_KPR::poZmianieOkresu);
-}
-
-void TForm_KPR::poZmianieOkresu(rokres o)
-{
-    if (!pokazanaJuz() || zakonczonyJuz())
-        return;
-    if (o.rok == rok && o.mc == mc) {
-        m_okresDoOdczytu = false;
-        return;
-    }
-    // A screen docked over the browser may be working on its rows: the
-    // month is read once the browser is back in sight.
-    if (!isVisible()) {
-        m_okresDoOdczytu = true;
-        return;
-    }
-    rok = o.rok;
-    mc = o.mc;
-    m_okresDoOdczytu = false;
-    dm().czekaj(true);
-    pelne_odczytanie();
-    dm().czekaj(false);
-}
-
-void TForm_KPR::ponownePokazanie()
-{
-    if (m_okresDoOdczytu)
-        poZmianieOkresu(okres);
+    new dialogi::ZaOkresemPracy(
+        this, [this](rokres o) { return o.rok != rok || o.mc != mc; },
+        [this](rokres o) {
+            rok = o.rok;
+            mc = o.mc;
+            pelne_odczytanie();
+        });
 }
 
 void TForm_KPR::niedostepne(const QString &nazwa)

@@ -77,12 +77,9 @@ public:
 
 protected:
     void FormShow() override;
-    void ponownePokazanie() override;
 
 private:
     void pokazBladOdswiezania(const refekt &r);
-    void poZmianieOkresu(rokres o);
-    bool m_okresDoOdczytu = false;
 };
 
 // Opens the browser of book `ksiega` for the work month, docked in the

@@ -9,7 +9,6 @@
 #include <dbgrid.h>
 #include <druk_tabeli.h>
 #include <katalog_kolumn.h>
-#include <okresy.h>
 #include <pokaz_bledu.h>
 #include <tekst_daty.h>
 #include <tdm.h>
@@ -18,6 +17,7 @@
 #include <tform_grid.h>
 #include <tform_taknie.h>
 #include <ustawgrid.h>
+#include <za_okresem_pracy.h>
 
 #include <vimo/db/db.h>
 
@@ -137,7 +137,8 @@ TForm_ryczalt::TForm_ryczalt(grids::TForm_grid *owner) : dialogi::EkranDokowany(
     connect(Button_F6, &QPushButton::clicked, this, [this] { Button_LClick(Button_F6); });
     connect(Button_F8, &QPushButton::clicked, this, [this] { Button_F8Click(); });
     connect(Button_import, &QPushButton::clicked, this, [this] { Button_importClick(); });
-    connect(&okresy::zmianyOkresu(), &okresy::ZmianyOkresu::zmieniony, this, &TForm_ryczalt::poZmianieOkresu);
+    new dialogi::ZaOkresemPracy(
+        this, [this](rokres o) { return o.rok != m_okres.rok || o.mc != m_okres.mc; }, [this](rokres) { wczytaj(); });
 }
 
 bool TForm_ryczalt::otworz()
@@ -160,31 +161,6 @@ void TForm_ryczalt::FormShow()
 {
     wczytaj();
     dm().czekaj(false);
-}
-
-void TForm_ryczalt::poZmianieOkresu(rokres o)
-{
-    if (!pokazanaJuz() || zakonczonyJuz())
-        return;
-    if (o.rok == m_okres.rok && o.mc == m_okres.mc) {
-        m_okresDoOdczytu = false;
-        return;
-    }
-    // A screen docked over the list may be working on its rows.
-    if (!isVisible()) {
-        m_okresDoOdczytu = true;
-        return;
-    }
-    m_okresDoOdczytu = false;
-    dm().czekaj(true);
-    wczytaj();
-    dm().czekaj(false);
-}
-
-void TForm_ryczalt::ponownePokazanie()
-{
-    if (m_okresDoOdczytu)
-        poZmianieOkresu(okres);
 }
 
 void TForm_ryczalt::wczytaj()

@@ -48,17 +48,13 @@ public:
     bool otworz();
 
 protected:
-    void ponownePokazanie() override;
 
 private:
     // The list of the work year as FormShow sets it up: title, the new-entry
     // key for the work month, the year's rates and rows.
     void wczytaj();
-    // The list follows the work period, once in sight when a screen is
-    // docked over it.
-    void poZmianieOkresu(rokres o);
+    // The period the list was read for.
     rokres m_okres;
-    bool m_okresDoOdczytu = false;
     // The registers a summary covers (empty: cancelled) and whether it is all of them.
     QList<int> wybierzRejestry(bool *wszystkie, bool *kilka);
     // The warning about entries after the work month; false: the user declined.

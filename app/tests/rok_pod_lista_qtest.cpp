@@ -9,6 +9,7 @@
 #include "okno_glowne_testowe.h"
 
 #include <amortyzacja.h>
+#include <dbgrid.h>
 #include <pit5_wyliczenie.h>
 #include <przegladarka_kpr.h>
 #include <srodki_trwale.h>

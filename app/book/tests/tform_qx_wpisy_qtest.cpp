@@ -93,6 +93,16 @@ private:
                     "1000, 0, 0, 0, 0, 0, 0, 0, 99, 'N', 'ADM', CURRENT_TIMESTAMP)",
                     {id, m_ks, db::Date{2024, 1, 1}});
     }
+    // The browser the main window's book opens; nullptr (the messages to
+    // the test's log) when it does not.
+    TForm_KPR *przegladarka()
+    {
+        m_t.okno->KsiakaKsiazkaClick();
+        auto *ramka = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
+        if (!ramka)
+            qWarning("%s", qPrintable(m_t.okna.komunikaty.join(u'|')));
+        return ramka ? ramka->findChild<TForm_KPR *>() : nullptr;
+    }
     int64_t ile(const char *sql, int id)
     {
         return f().queryValue(sql, {id}).toInt64();
@@ -1260,11 +1270,9 @@ private slots:
     void theBrowserOpensTheFormsAndShowsThePostedRows()
     {
         remanent();
-        m_t.okno->KsiakaKsiazkaClick();
-        auto *ramka = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
-        QVERIFY2(ramka, qPrintable(m_t.okna.komunikaty.join(u'|')));
-        auto *kpr = ramka->findChild<TForm_KPR *>();
+        TForm_KPR *kpr = przegladarka();
         QVERIFY(kpr);
+        grids::TForm_grid *ramka = kpr->forma_grida;
         const int przed = ramka->CDS.recordCount();
 
         // Choice 1: the sale form, docked; its row shows when it closes.
@@ -1339,10 +1347,7 @@ private slots:
     void aCurrentStockTakingTakesTheOpeningValueOnlyConfirmed()
     {
         remanent();
-        m_t.okno->KsiakaKsiazkaClick();
-        auto *ramka = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
-        QVERIFY2(ramka, qPrintable(m_t.okna.komunikaty.join(u'|')));
-        auto *kpr = ramka->findChild<TForm_KPR *>();
+        TForm_KPR *kpr = przegladarka();
         QVERIFY(kpr);
         const QString pytanie = QStringLiteral("Wartość remanentu (1 000,00) przepisano z remanentu otwierającego z "
                                                "01.01.2024. Zaksięgować remanent bieżący z tą wartością?");
@@ -1385,11 +1390,9 @@ private slots:
         f().execute("UPDATE kpr SET lp_kpr=1 WHERE nr_kpr=?", {m_ks});
         wpisKsiegi(2, 5, "FV 1");
         wpisKsiegi(3, 20, "FV 2");
-        m_t.okno->KsiakaKsiazkaClick();
-        auto *ramka = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
-        QVERIFY2(ramka, qPrintable(m_t.okna.komunikaty.join(u'|')));
-        auto *kpr = ramka->findChild<TForm_KPR *>();
+        TForm_KPR *kpr = przegladarka();
         QVERIFY(kpr);
+        grids::TForm_grid *ramka = kpr->forma_grida;
         const int przed = ramka->CDS.recordCount();
 
         // Esc in the dialog writes nothing.
