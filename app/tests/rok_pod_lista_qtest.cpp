@@ -60,15 +60,11 @@ private slots:
     void init()
     {
         QVERIFY(m_t.przygotuj());
-        const int firma = m_t.nowaFirma(QStringLiteral("Firma testowa"));
-        QVERIFY(firma > 0);
-        m_t.dm->firma.id = firma;
-        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QVERIFY(m_t.otworzNowaFirme(QStringLiteral("Firma testowa")).ok);
         m_ks = raktywna_ksiega{f().queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Księga")};
         QVERIFY(m_t.pokaz());
         data_robocza = TDate::fromYmd(2026, 1, 10);
         konf.tab_pelna = true;
-        m_t.okna.komunikaty.clear();
     }
     void cleanup() { m_t.sprzataj(); }
 
