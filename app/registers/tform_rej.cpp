@@ -19,6 +19,7 @@
 #include <tform_mce.h>
 #include <moje_drukowanie.h>
 #include <ustawgrid.h>
+#include <za_okresem_pracy.h>
 
 #include <vimo/db/db.h>
 
@@ -176,6 +177,25 @@ TForm_rej::TForm_rej(grids::TForm_grid *owner, int indeks, int mm1_, int mm2_, i
     };
     owner->keyindex4doubleclick = 2;
     owner->def_flt = filtryPredefiniowane(typ_rej, daty.data1, daty.data2);
+    new dialogi::ZaOkresemPracy(
+        this, [this](rokres o) { return o.rok != m_rok; },
+        [this, owner](rokres o) {
+            m_rok = o.rok;
+            daty.data1 = TDate::fromYmd(o.rok, mm1, 1);
+            daty.data2 = Tdm::end_of_mm(mm2);
+            owner->def_flt = filtryPredefiniowane(typ_rej, daty.data1, daty.data2);
+            sprawdz_rej_dodatkowe();
+            odswiez(0);
+            ustawGrid();
+            if (typ_rej == u"S")
+                pokazSprzedazRoku();
+            Button_GTU->setVisible(gtuWidoczny());
+        });
+}
+
+bool TForm_rej::gtuWidoczny() const
+{
+    return okres.rok >= 2020 && QStringLiteral("IKSTZ").contains(typ_rej) && !typ_rej.isEmpty();
 }
 
 ZakresRejestru TForm_rej::zakres() const
@@ -186,6 +206,7 @@ ZakresRejestru TForm_rej::zakres() const
 void TForm_rej::FormShow()
 {
     Tdm &d = dm();
+    m_rok = okres.rok;
     war_rej = kPodstawowy;
     rubryki_num = rubrykiNum(typ_rej);
     sprawdz_rej_dodatkowe();
@@ -206,7 +227,7 @@ void TForm_rej::FormShow()
             b->setVisible(false);
     if (typ_rej == u"S")
         pokazSprzedazRoku();
-    Button_GTU->setVisible(okres.rok >= 2020 && QStringLiteral("IKSTZ").contains(typ_rej) && !typ_rej.isEmpty());
+    Button_GTU->setVisible(gtuWidoczny());
     // The frame's row marks follow the cursor only while the grid has the
     // focus; entering the grid brings them up to date.
     forma_grida->CDS.afterScroll = [this](dane::ClientDataSet &zbior) {

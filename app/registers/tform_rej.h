@@ -123,6 +123,10 @@ private:
     void ustawGrid();
     void fokusGrida();
     void pokazSprzedazRoku();
+    bool gtuWidoczny() const;
+    // The year the rows were read for: the work year, followed as it
+    // changes (the months stay those chosen at the opening).
+    int m_rok = 0;
     // The import's preview of the file's rows, in the order they are booked.
     void przygotujPodglad(dane::ClientDataSet &plik, grids::TForm_grid_easy &podglad);
 };

@@ -8,6 +8,7 @@
 #include <bazy_testowe.h>
 #include <modalne.h>
 #include <moje_drukowanie.h>
+#include <okresy.h>
 #include <okno_glowne_testowe.h>
 #include <tform_grid_easy.h>
 #include <tform_info.h>
@@ -170,6 +171,29 @@ private slots:
         QVERIFY(r->Button_F9->isVisibleTo(r));
         r->Button_rej_2_Click(r->Button_kor);
         QCOMPARE(r->korekta_do_id, 0);
+        delete fg;
+    }
+
+    // The work year set under the open browser: its rows, the year's gross
+    // sales and the dates a new entry takes are the new year's, in the
+    // months chosen at the opening.
+    void theBrowserFollowsTheWorkYear()
+    {
+        dodaj("S", 0, db::Date{2025, 2, 3}, "FV/1/2025", "50.00");
+        const auto sprzatnij = qScopeGuard([&] {
+            f.execute("DELETE FROM rej WHERE dowod='FV/1/2025'");
+            okres = rokres{2024, 3};
+        });
+        auto [fg, r] = otworz(1, 1, 3);
+        QCOMPARE(fg->CDS.recordCount(), 3);
+        okres = rokres{2025, 3};
+        okresy::zmianyOkresu().oglos(okres);
+        QCOMPARE(fg->CDS.recordCount(), 1);
+        QCOMPARE(fg->CDS.fieldByName("DOWOD").asString().trimmed(), QStringLiteral("FV/1/2025"));
+        QCOMPARE(fg->Label_kwota->text(), QStringLiteral("50,00"));
+        QCOMPARE(fg->Label_tytul->text(), QStringLiteral("Rejestr VAT sprzedaży: Styczeń - Marzec "));
+        QCOMPARE(r->daty.data1, TDate::fromYmd(2025, 1, 1));
+        QCOMPARE(r->daty.data2, TDate::fromYmd(2025, 3, 31));
         delete fg;
     }
 
