@@ -1,4 +1,5 @@
 #include "mgrid_uklad.h"
+#include "plik_xml_siatki.h"
 
 #include <bledy_bazy.h>
 #include <sciezki.h>
@@ -158,12 +159,13 @@ WynikUkladu wczytajUklad(const QString &plik)
         }
         return w;
     }
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray tresc;
+    if (const QString blad = czytajPlikXmlSiatki(plik, tresc); !blad.isEmpty()) {
         w.stan = StanUkladu::bledny;
-        w.blad = f.errorString();
+        w.blad = blad;
         return w;
     }
-    QXmlStreamReader r(&f);
+    QXmlStreamReader r(tresc);
     WezelUkladu korzen;
     while (!r.atEnd()) {
         r.readNext();

@@ -166,6 +166,10 @@ TEST_F(UslugiBramka, HostileAnswersAreRefusedBeforeTheyAreRead)
         {"attributes", "element odpowiedzi ma więcej niż 64 atrybuty"},
         // what is read is bounded too: no field of the gateway's is that long
         {"long", "pole statusOpis dłuższe niż 64 KB"},
+        // written in UTF-7, no '<' byte is left for a scan of bytes
+        {"utf7_attributes", "odpowiedź ma niedozwolone kodowanie znaków (dozwolone: UTF-8, UTF-16, ISO-8859-2, windows-1250)"},
+        {"utf7_deep", "odpowiedź ma niedozwolone kodowanie znaków (dozwolone: UTF-8, UTF-16, ISO-8859-2, windows-1250)"},
+        {"utf7_external", "odpowiedź ma niedozwolone kodowanie znaków (dozwolone: UTF-8, UTF-16, ISO-8859-2, windows-1250)"},
     };
     // Each answer is under 1.5 MB; read as it says, it would be hundreds.
     constexpr long kWzrostPamieciKB = 64 * 1024;

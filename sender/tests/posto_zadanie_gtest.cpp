@@ -7,6 +7,7 @@
 #include "xades_testowe.h"
 
 #include <gtest/gtest.h>
+#include <utf7_testowe.h>
 #include <w_terminie.h>
 
 #include <QByteArray>
@@ -918,7 +919,9 @@ TEST(PostoZadanie, AReceiptPastTheBoundsIsRefusedAndTheFilingStillWaits)
         return upo.replace(upo.find("<Potwierdzenie") + 14, 0, atrybuty);
     };
     const std::string glebiej = "odpowiedź nie jest dokumentem UPO: dokument ma elementy zagnieżdżone głębiej niż 64 poziomy",
-                      wiecej = "odpowiedź nie jest dokumentem UPO: dokument ma element z więcej niż 64 atrybutami";
+                      wiecej = "odpowiedź nie jest dokumentem UPO: dokument ma element z więcej niż 64 atrybutami",
+                      kodowanie = "odpowiedź nie jest dokumentem UPO: dokument ma niedozwolone kodowanie znaków (dozwolone: "
+                                  "UTF-8, UTF-16, ISO-8859-2, windows-1250)";
     const struct
     {
         const char *nazwa;
@@ -929,6 +932,17 @@ TEST(PostoZadanie, AReceiptPastTheBoundsIsRefusedAndTheFilingStillWaits)
         {"JPK, 100 000 attributes on Potwierdzenie", true, zAtrybutami(UPO_TESTOWE), wiecej},
         {"e-declaration, 100 000 elements nested in Blad", false, wBledzie(UPO_EDEK), glebiej},
         {"e-declaration, 100 000 attributes on Potwierdzenie", false, zAtrybutami(UPO_EDEK), wiecej},
+        // in UTF-7 no '<' byte is left for a scan of bytes to see
+        {"JPK, UTF-7, 100 000 elements nested in Blad", true, vimo::testing::dokumentUtf7(wBledzie(UPO_TESTOWE)), kodowanie},
+        {"e-declaration, UTF-7, 100 000 elements nested in Blad", false, vimo::testing::dokumentUtf7(wBledzie(UPO_EDEK)),
+         kodowanie},
+        {"e-declaration, UTF-7, 100 000 attributes on Potwierdzenie", false,
+         vimo::testing::dokumentUtf7(zAtrybutami(UPO_EDEK)), kodowanie},
+        {"JPK, UTF-7, an external entity", true,
+         vimo::testing::dokumentUtf7("<!DOCTYPE Potwierdzenie [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>"
+                                     + std::string(UPO_TESTOWE).replace(std::string(UPO_TESTOWE).find("</Potwierdzenie>"), 0,
+                                                                        "<Blad>&e;</Blad>")),
+         kodowanie},
     };
     for (const auto &c : przypadki) {
         Srodowisko sr;
