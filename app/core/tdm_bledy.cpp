@@ -8,6 +8,7 @@
 #include "wynik.h"
 
 #include <codepage.h>
+#include <zapis_pliku.h>
 
 #include <QDate>
 #include <QDir>
@@ -16,6 +17,8 @@
 
 #include <cstdio>
 #include <mutex>
+
+#include <unistd.h>
 
 namespace vimo {
 
@@ -93,10 +96,15 @@ void Tdm::error_log(const QString &skad, const QString &err)
         const QString path = errorLogPath();
         std::lock_guard<std::mutex> lock(g_errorLogMutex);
         QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        // a link planted under the log's name is never written through
+        const int fd = pliki::otworzDoDopisania(QFile::encodeName(path).constData());
+        if (fd < 0)
             return;
-        f.write(entry);
+        QFile f;
+        if (f.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle))
+            f.write(entry);
+        else
+            ::close(fd);
     } catch (...) {
         return;
     }

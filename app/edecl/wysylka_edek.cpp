@@ -2,6 +2,7 @@
 
 #include <inifile.h>
 #include <inivalues.h>
+#include <zapis_pliku_qt.h>
 #include <serviceaddress.h>
 
 #include <instalacja.h>
@@ -28,11 +29,8 @@ QString plikDokumentu(const QString &folder)
 
 bool zapiszLinie(const QString &plik, const QStringList &linie)
 {
-    QFile f(plik);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
     const QByteArray tekst = (linie.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
-    return f.write(tekst) == tekst.size() && f.flush();
+    return pliki::zapiszPlik(plik, tekst).isEmpty();
 }
 
 const char *const kKluczeEdek[] = {

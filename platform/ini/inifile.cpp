@@ -1,5 +1,7 @@
 #include "inifile.h"
 
+#include <zapis_pliku.h>
+
 #include <codepage.h>
 #include <utfconv.h>
 
@@ -228,69 +230,19 @@ std::string serialize(const Document &doc)
     return out;
 }
 
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 // Writes a sibling temporary file and renames it over the target, so that
 // readers see either the old file or the new one. Returns the reason of a
 // failure, or an empty text.
 std::string replaceFile(const std::filesystem::path &path, std::string_view bytes)
 {
-    static std::atomic<unsigned> counter{0};
-
     std::filesystem::path folder = path.parent_path();
     if (folder.empty())
         folder = ".";
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
         return "the folder " + folder.string() + " does not exist";
-
-    struct stat existing;
-    const bool keepMode = ::stat(path.c_str(), &existing) == 0;
-
-    std::filesystem::path temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder / ("." + path.filename().string() + ".tmp" + std::to_string(::getpid()) + "_"
-                         + std::to_string(counter++));
-        // 0666 so that the umask, not we, decides the mode of a new file.
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        return std::strerror(errno);
-
-    bool ok = writeAll(fd, bytes);
-    if (ok && keepMode)
-        ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
-    if (ok)
-        ok = ::fsync(fd) == 0;
-    int savedErrno = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return std::strerror(savedErrno);
-    }
-    return {};
+    // a file made private before stays so; a new one as the umask decides
+    return pliki::zapiszPlik(path.string(), bytes, pliki::Dostep::jakDotad);
 }
 
 bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }

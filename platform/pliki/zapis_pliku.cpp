@@ -18,24 +18,28 @@ NowyPlik::NowyPlik(std::string cel, Dostep d)
     const bool jest = d == Dostep::jakDotad && ::lstat(m_cel.c_str(), &dotad) == 0 && S_ISREG(dotad.st_mode);
     for (int proba = 0; proba < 100 && m_fd < 0; ++proba) {
         m_tymczasowy = m_cel + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(licznik++);
-        m_fd = ::open(m_tymczasowy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      d == Dostep::wlasciciel ? 0600 : 0666);
+        m_fd = ::open(m_tymczasowy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (m_fd < 0 && errno != EEXIST)
             break;
     }
     if (m_fd < 0) {
-        m_blad = std::strerror(errno);
+        ustawBlad(errno);
         return;
     }
-    // the umask narrows a mode, never widens it: the owner's alone is set
-    // outright, the old file's mode is put back as it was
-    const mode_t tryb = d == Dostep::wlasciciel ? 0600 : jest ? (dotad.st_mode & 07777) : 0;
-    if (tryb && ::fchmod(m_fd, tryb) != 0) {
-        m_blad = std::strerror(errno);
+    // the umask narrows a mode, never widens it: set outright
+    const mode_t tryb = jest ? (dotad.st_mode & 07777) : 0600;
+    if (::fchmod(m_fd, tryb) != 0) {
+        ustawBlad(errno);
         ::close(m_fd);
         ::unlink(m_tymczasowy.c_str());
         m_fd = -1;
     }
+}
+
+void NowyPlik::ustawBlad(int kod)
+{
+    m_kod = kod;
+    m_blad = std::strerror(kod);
 }
 
 NowyPlik::~NowyPlik()
@@ -55,7 +59,7 @@ bool NowyPlik::dopisz(std::string_view bajty)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            m_blad = std::strerror(n < 0 ? errno : EIO);
+            ustawBlad(n < 0 ? errno : EIO);
             return false;
         }
         bajty.remove_prefix(size_t(n));
@@ -81,7 +85,7 @@ bool NowyPlik::zatwierdz()
         kod = errno;
     }
     if (!ok) {
-        m_blad = std::strerror(kod);
+        ustawBlad(kod);
         ::unlink(m_tymczasowy.c_str());
     }
     return ok;
@@ -89,10 +93,18 @@ bool NowyPlik::zatwierdz()
 
 std::string zapiszPlik(const std::string &cel, std::string_view tresc, Dostep d)
 {
-    NowyPlik p(cel, d);
-    if (p.dopisz(tresc))
-        p.zatwierdz();
-    return p.blad();
+    std::string blad;
+    int kod = 0;
+    {
+        NowyPlik p(cel, d);
+        if (p.dopisz(tresc))
+            p.zatwierdz();
+        blad = p.blad();
+        kod = p.kod();
+    }
+    // the caller may tell a full disk by it
+    errno = kod;
+    return blad;
 }
 
 int otworzDoDopisania(const char *plik) noexcept

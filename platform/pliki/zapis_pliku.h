@@ -16,7 +16,8 @@ enum class Dostep {
     // The owner alone (0600), whatever the umask: what holds the taxpayer's
     // data, and anything else that does not say otherwise.
     wlasciciel,
-    // As the file it replaces was; a new one as the umask decides (0666).
+    // As the file it replaces was (a settings file a user shared stays
+    // shared); a new one the owner's alone.
     jakDotad,
 };
 
@@ -37,13 +38,16 @@ public:
     bool zatwierdz();
     // Why the last step failed (the system's words), empty while all went well.
     const std::string &blad() const { return m_blad; }
+    int kod() const { return m_kod; }
 
 private:
+    void ustawBlad(int kod);
     std::string m_cel, m_tymczasowy, m_blad;
-    int m_fd = -1;
+    int m_fd = -1, m_kod = 0;
 };
 
-// `tresc` as the whole of `cel`; the reason of a failure, or an empty text.
+// `tresc` as the whole of `cel`; the reason of a failure (errno set to its
+// code), or an empty text.
 std::string zapiszPlik(const std::string &cel, std::string_view tresc, Dostep d = Dostep::wlasciciel);
 
 // `plik` opened for appending (created 0600 when new); a link or anything

@@ -3,6 +3,7 @@
 #include "przekazanie_jpk.h"
 
 #include <bledy_bazy.h>
+#include <zapis_pliku_qt.h>
 #include <tdm.h>
 
 #include <QDir>
@@ -100,9 +101,7 @@ Wynik<QString> dodajDoWyslo(const QString &katalogProgramu, int firma, const QSt
         return Blad{QStringLiteral("BŁĄD - brak foldera ") + cel};
     if (!QFile::exists(cel + u'/' + xml) && !QFile::copy(plikxmltemp, cel + u'/' + xml))
         return Blad{QStringLiteral("Nie można skopiować pliku ") + plikxmltemp};
-    QFile info(cel + u'/' + nazwaBazowa + QStringLiteral("_info.txt"));
-    if (info.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        info.write(QByteArray::number(wersja) + "\r\n \r\n");
+    (void)pliki::zapiszPlik(cel + u'/' + nazwaBazowa + QStringLiteral("_info.txt"), QByteArray::number(wersja) + "\r\n \r\n");
     return QFileInfo(cel).fileName();
 }
 
@@ -116,9 +115,8 @@ Wynik<> zadanieStaregoNadawcy(const QString &folder, const QString &nazwaXml, co
                          + nazwaXml.toLocal8Bit() + "\r\n[WysloJPKOpcje]\r\nWRamachKontroli=" + (vat ? "0" : "1")
                          + "\r\n[WysloJPK]\r\n[WysloJPKTest]\r\n[OpisZlozonegoPodpisu]\r\n[WydrukDrukarka]\r\n"
                            "[WydrukAcrobat]\r\n";
-    QFile f(plik);
     errno = 0;
-    if (!f.open(QIODevice::WriteOnly) || f.write(t) != t.size() || !f.flush())
+    if (!pliki::zapiszPlik(plik, t).isEmpty())
         return Blad{bladZapisuPliku(plik, errno, QStringLiteral("Nie można zapisać pliku ") + plik)};
     return Wynik<>();
 }

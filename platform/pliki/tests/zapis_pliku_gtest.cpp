@@ -91,7 +91,7 @@ TEST_F(ZapisPliku, ModesAndFailures)
     EXPECT_EQ(zapiszPlik(plik, "prywatny"), "");
     EXPECT_EQ(tryb(plik), 0600u);
     EXPECT_EQ(zapiszPlik(dom / "nowy.ini", "x", Dostep::jakDotad), "");
-    EXPECT_EQ(tryb(dom / "nowy.ini"), 0644u);
+    EXPECT_EQ(tryb(dom / "nowy.ini"), 0600u);
     // a folder that is not there: the reason, nothing written
     EXPECT_NE(zapiszPlik(dom / "brak" / "x.xml", "x"), "");
     {
