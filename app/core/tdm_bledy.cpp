@@ -18,8 +18,6 @@
 #include <cstdio>
 #include <mutex>
 
-#include <unistd.h>
-
 namespace vimo {
 
 namespace {
@@ -97,14 +95,7 @@ void Tdm::error_log(const QString &skad, const QString &err)
         std::lock_guard<std::mutex> lock(g_errorLogMutex);
         QDir().mkpath(QFileInfo(path).absolutePath());
         // a link planted under the log's name is never written through
-        const int fd = pliki::otworzDoDopisania(QFile::encodeName(path).constData());
-        if (fd < 0)
-            return;
-        QFile f;
-        if (f.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle))
-            f.write(entry);
-        else
-            ::close(fd);
+        (void)pliki::dopiszDoLogu(QFile::encodeName(path).toStdString(), std::string_view(entry.constData(), size_t(entry.size())));
     } catch (...) {
         return;
     }

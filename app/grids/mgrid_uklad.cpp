@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <zapis_pliku_qt.h>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -262,10 +262,8 @@ QString zapiszUklad(const QString &plik, const UkladSiatki &u)
     const QString folder = QFileInfo(plik).absolutePath();
     if (!QDir().mkpath(folder))
         return QStringLiteral("Nie można utworzyć foldera ") + folder;
-    QSaveFile f(plik);
-    if (!f.open(QIODevice::WriteOnly))
-        return f.errorString();
-    QXmlStreamWriter x(&f);
+    QByteArray tresc;
+    QXmlStreamWriter x(&tresc);
     x.setAutoFormatting(true);
     x.writeStartDocument();
     x.writeStartElement(QStringLiteral("grid"));
@@ -322,11 +320,9 @@ QString zapiszUklad(const QString &plik, const UkladSiatki &u)
     }
     x.writeEndElement();
     x.writeEndDocument();
-    // The flush before the commit: a commit whose own flush fails still
-    // puts the short file in the old one's place.
-    if (x.hasError() || !f.flush() || !f.commit())
-        return f.errorString();
-    return {};
+    if (x.hasError())
+        return QStringLiteral("Błąd zapisu układu");
+    return pliki::zapiszPlik(plik, tresc, pliki::Dostep::jakDotad);
 }
 
 } // namespace vimo::grids

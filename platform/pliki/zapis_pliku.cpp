@@ -123,6 +123,23 @@ int otworzDoDopisania(const char *plik) noexcept
     return fd;
 }
 
+bool dopiszDoLogu(const std::string &plik, std::string_view tekst)
+{
+    const int fd = otworzDoDopisania(plik.c_str());
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    while (ok && !tekst.empty()) {
+        const ssize_t n = ::write(fd, tekst.data(), tekst.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            tekst.remove_prefix(size_t(n));
+    }
+    return ::close(fd) == 0 && ok;
+}
+
 bool utworzFolder(const std::string &folder, bool prywatny)
 {
     if (folder.empty())

@@ -55,6 +55,10 @@ std::string zapiszPlik(const std::string &cel, std::string_view tresc, Dostep d 
 // Async-signal-safe: a signal handler may call it.
 int otworzDoDopisania(const char *plik) noexcept;
 
+// `tekst` appended to the log `plik` (opened as `otworzDoDopisania` opens
+// it); false when refused or not written whole.
+bool dopiszDoLogu(const std::string &plik, std::string_view tekst);
+
 // `folder` and the folders above it that are missing, each new one 0700
 // whatever the umask; an existing `folder` is narrowed to 0700 when
 // `prywatny`. False when it is not a folder after all.
