@@ -809,6 +809,69 @@ TEST(PostoZadanie, EDeclarationSignedSentAndConfirmedWithAVerifiableSignature)
     EXPECT_EQ(uslugitest::bladCertyfikatuXades(podpisany.toStdString(), uslugitest::testPki().certPodpisu), "");
 }
 
+// Links planted before the filing at each name posto writes, in the working
+// folder and in its own, pointing at files elsewhere or at nothing: each
+// file is written in the link's place, no target touched; what holds the
+// taxpayer's data is the owner's alone whatever the umask.
+TEST(PostoZadanie, LinksPlantedAtPostosFilesAreReplacedNeverWrittenThrough)
+{
+    const mode_t umaskDotad = ::umask(022);
+    Srodowisko sr;
+    Standin s(nlohmann::json{{"gate_upo", UPO_EDEK}});
+    sr.uslugi(s);
+    const QString f = sr.folder("deklaracja.xml", DEKLARACJA);
+    const QString posto = QString::fromStdString(sr.katalog) + "/posto/";
+    const QString obce = QString::fromStdString(sr.katalog) + "/obce/";
+    QDir().mkpath(obce);
+    const struct
+    {
+        QString plik;
+        bool prywatny;
+    } nazwy[] = {
+        {f + "deklaracja.xml.sig", true}, {f + "upo.xml", true},     {f + "log.INI", true},
+        {f + ".dokument.ini.posto", true}, {posto + "cert.ini", true}, {posto + "xsd/JPKVAT3.xsd", false},
+    };
+    QDir().mkpath(posto + "xsd");
+    int i = 0;
+    for (const auto &n : nazwy) {
+        // every other one dangling
+        const QString ofiara = obce + QString::number(i);
+        if (i++ % 2 == 0)
+            zapisz(ofiara, "cudze");
+        ASSERT_TRUE(QFile::link(ofiara, n.plik)) << n.plik.toStdString();
+    }
+    ASSERT_TRUE(posto::przygotujXsd(posto));
+    TJPK job(1, 1, f);
+    job.dialogCertyfikatow = wybierzPierwszy;
+    job.action();
+    ASSERT_EQ(job.action(), 2) << job.text().join("\n").toStdString();
+    ASSERT_EQ(job.action(), 4) << job.text().join("\n").toStdString();
+    ::umask(umaskDotad);
+    i = 0;
+    for (const auto &n : nazwy) {
+        SCOPED_TRACE(n.plik.toStdString());
+        const QString ofiara = obce + QString::number(i);
+        if (i++ % 2 == 0)
+            EXPECT_EQ(wczytaj(ofiara), "cudze");
+        else
+            EXPECT_FALSE(QFileInfo::exists(ofiara));
+        // the temporary copy is renamed over dokument.ini once whole
+        if (n.plik.endsWith(".posto")) {
+            EXPECT_FALSE(QFileInfo(n.plik).isSymLink() && QFileInfo::exists(n.plik));
+            continue;
+        }
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(n.plik).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        if (n.prywatny)
+            EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(f + "dokument.ini").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "200");
+}
+
 TEST(PostoZadanie, AuthorisationDataAreRoundedRememberedAndProtected)
 {
     Srodowisko sr;
