@@ -424,7 +424,12 @@ QString wartoscCsv(const db::Value &v, TFieldType typ)
         t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         t.replace(u'\r', u' ');
         t.remove(u'\n');
-        return t.trimmed();
+        t = t.trimmed();
+        // A spreadsheet takes a text beginning so as a formula (a name taken
+        // from an import could open a link): the apostrophe keeps it text.
+        if (!t.isEmpty() && QStringView(u"=+-@").contains(t.front()))
+            t.prepend(u'\'');
+        return t;
     }
     case Rodzaj::Calkowita:
         return v.isNull() ? QString() : QString::number(v.toInt64());
