@@ -206,7 +206,8 @@ void WczytajKonfig()
     if (!ustawienia().readFile("fiskwire.dll.ini"))
         return;
     Stan &s = stan();
-    s.logowanie = ustawienie("Debug", "Logowanie").compare(0, 1, "1") == 0;
+    // "1" alone turns it on; another value is refused with every request
+    s.logowanie = vimo::parseFlag(ustawienie("Debug", "Logowanie")).value_or(false);
     const std::string plik = ustawienie("Debug", "PlikLog");
     if (!plik.empty())
         s.plikLog = plik;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -174,8 +175,20 @@ std::optional<std::size_t> findKey(const Document &doc, const Codec &codec, Sect
 
 enum class LoadStatus { Loaded, Missing, Failed };
 
+// What tells one version of a file from another: a rename over it gives it
+// another inode, a write in place another time or size.
+struct Identity
+{
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    time_t sec = 0;
+    long nsec = 0;
+    bool operator==(const Identity &) const = default;
+};
+
 LoadStatus loadDocument(const std::filesystem::path &path, IniEncoding encoding, Document &doc,
-                        std::string &error)
+                        std::string &error, Identity *identity = nullptr)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -184,9 +197,27 @@ LoadStatus loadDocument(const std::filesystem::path &path, IniEncoding encoding,
         error = std::strerror(errno);
         return LoadStatus::Failed;
     }
+    // no settings file is that large: one that is is read as none, and
+    // never written over
+    const std::string tooLarge = "it is larger than " + std::to_string(kMaxIniFileBytes / (1024 * 1024)) + " MB";
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+        if (identity)
+            *identity = {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+        if (st.st_size > off_t(kMaxIniFileBytes)) {
+            ::close(fd);
+            error = tooLarge;
+            return LoadStatus::Failed;
+        }
+    }
     std::string bytes;
     char buffer[8192];
     for (;;) {
+        if (bytes.size() > kMaxIniFileBytes) {
+            ::close(fd);
+            error = tooLarge;
+            return LoadStatus::Failed;
+        }
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR)
@@ -301,14 +332,48 @@ IniFile::IniFile(std::filesystem::path path, IniEncoding encoding)
 
 namespace {
 
-// The file as it is now; an unreadable file reads as an empty one.
-Document readDocument(const std::filesystem::path &path, IniEncoding encoding)
+// The file as last read, kept while the file stays the same: a key read
+// does not read and split the whole file again.
+struct Cache
 {
-    Document doc;
+    std::mutex mutex;
+    Identity identity;
+    std::shared_ptr<const Document> doc;
+};
+
+} // namespace
+
+// The file as it is now; an unreadable file reads as an empty one.
+std::shared_ptr<const void> IniFile::document() const
+{
+    static const auto empty = std::make_shared<const Document>();
+    if (!m_cache)
+        m_cache = std::make_shared<Cache>();
+    auto &cache = *static_cast<Cache *>(m_cache.get());
+    struct stat st {};
+    if (::stat(m_path.c_str(), &st) != 0)
+        return empty;
+    const Identity now{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+    std::lock_guard lock(cache.mutex);
+    if (cache.doc && cache.identity == now)
+        return cache.doc;
+    auto doc = std::make_shared<Document>();
     std::string ignored;
-    if (loadDocument(path, encoding, doc, ignored) != LoadStatus::Loaded)
-        return {};
+    Identity read;
+    if (loadDocument(m_path, m_encoding, *doc, ignored, &read) != LoadStatus::Loaded) {
+        cache.doc.reset();
+        return empty;
+    }
+    cache.identity = read;
+    cache.doc = doc;
     return doc;
+}
+
+namespace {
+
+const Document &asDocument(const std::shared_ptr<const void> &d)
+{
+    return *static_cast<const Document *>(d.get());
 }
 
 std::optional<std::string> rawValue(const Document &doc, const Codec &codec, std::string_view section,
@@ -328,7 +393,8 @@ std::optional<std::string> rawValue(const Document &doc, const Codec &codec, std
 std::string IniFile::readString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const
 {
-    const auto value = rawValue(readDocument(m_path, m_encoding), Codec(m_encoding), section, key);
+    const auto d = document();
+    const auto value = rawValue(asDocument(d), Codec(m_encoding), section, key);
     return value ? unquote(*value) : std::string(defaultValue);
 }
 
@@ -339,22 +405,25 @@ int IniFile::readInteger(std::string_view section, std::string_view key, int def
 
 bool IniFile::readBool(std::string_view section, std::string_view key, bool defaultValue) const
 {
-    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+    return parseFlag(readString(section, key)).value_or(defaultValue);
 }
 
 bool IniFile::sectionExists(std::string_view section) const
 {
-    return findSection(readDocument(m_path, m_encoding), Codec(m_encoding), section).has_value();
+    const auto d = document();
+    return findSection(asDocument(d), Codec(m_encoding), section).has_value();
 }
 
 bool IniFile::valueExists(std::string_view section, std::string_view key) const
 {
-    return rawValue(readDocument(m_path, m_encoding), Codec(m_encoding), section, key).has_value();
+    const auto d = document();
+    return rawValue(asDocument(d), Codec(m_encoding), section, key).has_value();
 }
 
 std::vector<std::string> IniFile::readSection(std::string_view section) const
 {
-    const Document doc = readDocument(m_path, m_encoding);
+    const auto d = document();
+    const Document &doc = asDocument(d);
     const Codec codec(m_encoding);
     std::vector<std::string> keys;
     const auto range = findSection(doc, codec, section);
@@ -377,7 +446,8 @@ std::vector<std::string> IniFile::readSection(std::string_view section) const
 
 std::vector<std::string> IniFile::readSections() const
 {
-    const Document doc = readDocument(m_path, m_encoding);
+    const auto d = document();
+    const Document &doc = asDocument(d);
     const Codec codec(m_encoding);
     std::vector<std::string> sections;
     std::vector<std::string> seen;
