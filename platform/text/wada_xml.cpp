@@ -8,9 +8,9 @@ namespace vimo {
 
 namespace {
 
-// A text of one-byte units, or of UTF-16 ones in either order (their
-// markup characters are the same code points): each unit as a character,
-// a unit outside ASCII as '\x01', which is no markup.
+// A text of one-byte units, or of UTF-16 ones in either order after their
+// byte-order mark (their markup characters are the same code points): each
+// unit as a character, a unit outside ASCII as '\x01', which is no markup.
 class Jednostki {
 public:
     explicit Jednostki(std::string_view t)
@@ -18,10 +18,10 @@ public:
     {
         if (t.size() >= 2) {
             const auto a = static_cast<unsigned char>(t[0]), b = static_cast<unsigned char>(t[1]);
-            if ((a == 0xFF && b == 0xFE) || (a == '<' && b == 0)) {
+            if (a == 0xFF && b == 0xFE) {
                 m_szerokosc = 2;
                 m_znaczacy = 0;
-            } else if ((a == 0xFE && b == 0xFF) || (a == 0 && b == '<')) {
+            } else if (a == 0xFE && b == 0xFF) {
                 m_szerokosc = 2;
                 m_znaczacy = 1;
             }
