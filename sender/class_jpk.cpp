@@ -3,6 +3,7 @@
 #include "fiskwire_api.h"
 #include "pliki_posto.h"
 #include <wada_xml.h>
+#include <zapis_pliku_qt.h>
 
 #include <fiskwire.h>
 #include <inifile.h>
@@ -511,7 +512,7 @@ void TJPK::czytajCertIni()
 
 void TJPK::zapiszCertIni()
 {
-    QDir().mkpath(folderProgramu());
+    vimo::pliki::utworzFolder(folderProgramu());
     const QString plik = folderProgramu() + "cert.ini";
     plikPrywatny(plik);
     vimo::IniFile ini = ansi(plik);

@@ -81,7 +81,7 @@ Wynik<QString> dodajDoWyslo(const QString &katalogProgramu, int firma, const QSt
                             const QString &plikxml, const QString &nazwaBazowa, int wersja, bool nadpisz)
 {
     const QString wyslo = folderWyslo(katalogProgramu, firma);
-    if (!QDir().mkpath(wyslo))
+    if (!pliki::utworzFolder(wyslo))
         return Blad{QStringLiteral("BŁĄD - brak foldera eJPK/firma") + QString::number(firma)};
     const QString nazwa = QFileInfo(plikxml).completeBaseName();
     QString cel = wyslo + u'/' + nazwa;
@@ -97,7 +97,7 @@ Wynik<QString> dodajDoWyslo(const QString &katalogProgramu, int firma, const QSt
             cel = wyslo + u'/' + nazwa + u'_' + QString::number(n);
         }
     }
-    if (!QDir().mkpath(cel))
+    if (!pliki::utworzFolder(cel))
         return Blad{QStringLiteral("BŁĄD - brak foldera ") + cel};
     if (!QFile::exists(cel + u'/' + xml) && !QFile::copy(plikxmltemp, cel + u'/' + xml))
         return Blad{QStringLiteral("Nie można skopiować pliku ") + plikxmltemp};

@@ -117,7 +117,7 @@ Wynik<WygenerowanyJpk> generujJpk(db::Connection &f, const rdanefirmy &firma, co
                                   const QString &folderTemp, const HakiGeneratora &haki, const QDateTime &teraz)
 {
     return naKrawedzi([&]() -> Wynik<WygenerowanyJpk> {
-        if (!QDir().mkpath(folderTemp))
+        if (!pliki::utworzFolder(folderTemp))
             return Blad{QStringLiteral("BŁĄD - brak foldera: ") + folderTemp};
         WygenerowanyJpk w;
         if (z.m1 < 1 || z.m2 < z.m1 || z.m2 > 12)
