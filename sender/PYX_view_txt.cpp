@@ -1,5 +1,7 @@
 #include "PYX_view_txt.h"
 
+#include <zapis_pliku_qt.h>
+
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -73,15 +75,14 @@ void TF_text_view::btnSaveAsClick()
     const QString plik = QFileDialog::getSaveFileName(this, "Zapisz jako");
     if (plik.isEmpty())
         return;
-    QFile f(plik);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
+    QByteArray tresc;
     if (textOptions & txtUTF8) {
-        f.write(Memo1->toPlainText().toUtf8());
+        tresc = Memo1->toPlainText().toUtf8();
     } else {
         QStringEncoder koder("windows-1250");
-        f.write(koder(Memo1->toPlainText()));
+        tresc = koder(Memo1->toPlainText());
     }
+    (void)vimo::pliki::zapiszPlik(plik, tresc);
 }
 
 void TF_text_view::keyPressEvent(QKeyEvent *e)

@@ -3,6 +3,7 @@
 #include "fiskwire_api.h"
 #include "pliki_posto.h"
 #include <wada_xml.h>
+#include <zapis_pliku_qt.h>
 
 #include <fiskwire.h>
 #include <inifile.h>
@@ -42,20 +43,25 @@ vimo::IniFile ansi(const QString &plik)
     return vimo::IniFile(QFile::encodeName(plik).toStdString(), vimo::IniEncoding::Ansi);
 }
 
+// The element after `biezacy` below `korzen`, depth-first in document
+// order; walked without recursion: a document's depth is its sender's.
+QDomElement nastepnyElement(const QDomNode &biezacy, const QDomNode &korzen)
+{
+    if (const QDomElement c = biezacy.firstChildElement(); !c.isNull())
+        return c;
+    for (QDomNode n = biezacy; !n.isNull() && n != korzen; n = n.parentNode())
+        if (const QDomElement s = n.nextSiblingElement(); !s.isNull())
+            return s;
+    return {};
+}
+
 // Depth-first, in document order, below `od` (itself not compared); the name
 // compared with the element's qualified name, prefix included.
 QDomElement znajdz(const QDomNode &od, const QString &nazwa)
 {
-    for (QDomNode n = od.firstChild(); !n.isNull(); n = n.nextSibling()) {
-        if (!n.isElement())
-            continue;
-        const QDomElement e = n.toElement();
+    for (QDomElement e = nastepnyElement(od, od); !e.isNull(); e = nastepnyElement(e, od))
         if (e.tagName() == nazwa)
             return e;
-        const QDomElement w = znajdz(e, nazwa);
-        if (!w.isNull())
-            return w;
-    }
     return {};
 }
 
@@ -102,13 +108,10 @@ QDomElement dziecko(const QDomElement &e, const QString &nazwa)
 // namespaces the name goes with any prefix.
 QDomElement potomek(const QDomNode &e, const QString &nazwa)
 {
-    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+    for (QDomElement c = nastepnyElement(e, e); !c.isNull(); c = nastepnyElement(c, e))
         if (c.localName() == nazwa
             || (c.localName().isEmpty() && (c.tagName() == nazwa || c.tagName().endsWith(u':' + nazwa))))
             return c;
-        if (const QDomElement w = potomek(c, nazwa); !w.isNull())
-            return w;
-    }
     return {};
 }
 
@@ -509,7 +512,7 @@ void TJPK::czytajCertIni()
 
 void TJPK::zapiszCertIni()
 {
-    QDir().mkpath(folderProgramu());
+    vimo::pliki::utworzFolder(folderProgramu());
     const QString plik = folderProgramu() + "cert.ini";
     plikPrywatny(plik);
     vimo::IniFile ini = ansi(plik);

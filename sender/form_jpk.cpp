@@ -9,6 +9,7 @@
 #include "tak_nie_.h"
 
 #include <inifile.h>
+#include <zapis_pliku_qt.h>
 #include <surface.h>
 
 #include <QApplication>
@@ -404,7 +405,7 @@ void TFJPK::zapiszUstawienia()
 {
     if (!FParametry)
         return;
-    QDir().mkpath(folderProgramu());
+    vimo::pliki::utworzFolder(folderProgramu());
     vimo::IniFile ini(QFile::encodeName(FInifileName).toStdString(), vimo::IniEncoding::Ansi);
     (void)ini.writeString("NIP" + FNip.toStdString(), "usertype", FBiuro.toStdString());
     (void)ini.writeInteger("COMMON", "SHA", FSHAType);

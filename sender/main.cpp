@@ -3,6 +3,7 @@
 #include "tlumaczenia_posto.h"
 
 #include <kolko_pol.h>
+#include <zapis_pliku_qt.h>
 
 #include <QApplication>
 #include <QDir>
@@ -19,7 +20,7 @@ int main(int argc, char **argv)
     posto::zaladujTlumaczeniaQt(app);
     // The library reads its fiskwire.dll.ini from the current directory:
     // posto's own folder.
-    QDir().mkpath(posto::folderProgramu());
+    vimo::pliki::utworzFolder(posto::folderProgramu());
     QDir::setCurrent(posto::folderProgramu());
     QStringList parametry = app.arguments();
     parametry.removeFirst();

@@ -1,6 +1,7 @@
 #include "pliki_posto.h"
 
 #include <instalacja.h>
+#include <zapis_pliku_qt.h>
 
 #include <QDir>
 #include <QFile>
@@ -18,9 +19,10 @@ namespace posto {
 bool przygotujXsd(const QString &folder, const QString &katalogSchematow)
 {
     const QString xsd = folder + "xsd/";
-    QDir().mkpath(xsd);
+    vimo::pliki::utworzFolder(xsd);
     const QString plik = xsd + "JPKVAT3.xsd";
-    if (QFileInfo::exists(plik))
+    // a link under its name, dangling or not, is no schema of ours
+    if (const QFileInfo jest(plik); jest.exists() && !jest.isSymLink())
         return true;
     QString katalog = katalogSchematow;
     if (katalog.isEmpty())
@@ -28,20 +30,12 @@ bool przygotujXsd(const QString &folder, const QString &katalogSchematow)
     const QString opublikowany = QDir(katalog).filePath("jpk_vat/Schemat_JPK_VAT(3)_v1-1.xsd");
     if (!QFileInfo::exists(opublikowany))
         return false;
-    QFile f(plik);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
     const QByteArray tresc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                              "<xsd:schema xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\n"
                              "\t<xsd:import namespace=\"http://jpk.mf.gov.pl/wzor/2017/11/13/1113/\" schemaLocation=\""
                              + QUrl::fromLocalFile(QFileInfo(opublikowany).absoluteFilePath()).toEncoded()
                              + "\"/>\n</xsd:schema>\n";
-    if (f.write(tresc) != tresc.size() || !f.flush()) {
-        f.close();
-        QFile::remove(plik);
-        return false;
-    }
-    return true;
+    return vimo::pliki::zapiszPlik(plik, tresc, vimo::pliki::Dostep::jakDotad).isEmpty();
 }
 
 namespace {
@@ -151,12 +145,18 @@ QString plikBezWielkosciLiter(const QString &folder, const QString &nazwa)
 bool plikPrywatny(const QString &plik)
 {
     const QByteArray sciezka = QFile::encodeName(plik);
-    const int fd = ::open(sciezka.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fchmod(fd, 0600) == 0;
-    ::close(fd);
-    return ok;
+    // a file of its own is narrowed where it lies; a link, or nothing, is
+    // replaced by an empty file of the owner's, its target never touched
+    const int fd = ::open(sciezka.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
+        const bool ok = ::fchmod(fd, 0600) == 0;
+        ::close(fd);
+        return ok;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return vimo::pliki::zapiszPlik(plik, QByteArray()).isEmpty();
 }
 
 } // namespace posto

@@ -1,6 +1,7 @@
 #include "obsluga_bazy.h"
 
 #include "bledy_bazy.h"
+#include "logowanie_bazy.h"
 #include "tdm.h"
 #include "wynik.h"
 
@@ -15,7 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <zapis_pliku_qt.h>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -74,13 +75,12 @@ void zapiszSume(const QString &kopia, const QString &plikSumy, const QString &na
     const QByteArray suma = sumaPliku(kopia, &blad);
     if (suma.isEmpty())
         throw std::runtime_error("Nie można odczytać pliku kopii " + kopia.toStdString() + " (" + blad.toStdString() + ")");
-    QSaveFile f(plikSumy);
     errno = 0;
-    if (!f.open(QIODevice::WriteOnly) || f.write(suma + "  " + QFile::encodeName(nazwa) + "\n") < 0 || !f.commit()) {
+    if (const QString b = pliki::zapiszPlik(plikSumy, suma + "  " + QFile::encodeName(nazwa) + "\n"); !b.isEmpty()) {
         const int kod = errno;
         throw std::runtime_error(bladZapisuPliku(plikSumy, kod,
                                                  QStringLiteral("Nie można zapisać sumy kontrolnej ") + plikSumy
-                                                     + QStringLiteral(" (") + f.errorString() + QStringLiteral(")"))
+                                                     + QStringLiteral(" (") + b + QStringLiteral(")"))
                                      .toStdString());
     }
 }
@@ -115,6 +115,9 @@ void kopia(const rdanebazy &dane, const QString &baza, const QString &plik)
         QFile::remove(nowy);
         throw std::runtime_error("Brak pliku kopii " + plik.toStdString());
     }
+    // the copy holds the firm's books: its owner's alone (a server running
+    // as another user keeps its own file as it made it)
+    (void)plikTylkoDlaWlasciciela(nowy);
     const QString suma = OdtworzenieBazy::plik_sumy(plik);
     const QString nowaSuma = OdtworzenieBazy::plik_sumy(nowy);
     try {
@@ -329,7 +332,7 @@ WynikObslugi KopiaBazy::wykonaj(Tdm &dm, const rdanebazy &dane, const QString &f
 {
     QDir d(folder);
     if (!d.exists())
-        QDir().mkdir(folder);
+        (void)pliki::utworzFolder(QFile::encodeName(folder).toStdString(), false);
     if (!QDir(folder).exists())
         return blad(QStringLiteral("BŁĄD"), QStringLiteral("Brak foldera do wykonania kopii."), folder, "Kopiabazy#4");
     const PlikiKopii p = pliki(folder, idFirmy, dzis);

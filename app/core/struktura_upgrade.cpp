@@ -4,6 +4,7 @@
 #include "struktura_p.h"
 
 #include <vimo/db/db.h>
+#include <zapis_pliku.h>
 
 #include <QDir>
 
@@ -50,13 +51,10 @@ bool jestCalkowity(const std::string &typ)
 class LogAktualizacji
 {
 public:
-    explicit LogAktualizacji(const std::string &plik) : m_plik(plik, std::ios::app) {}
+    explicit LogAktualizacji(std::string plik) : m_plik(std::move(plik)) {}
 
-    void linia(const std::string &tekst)
-    {
-        if (m_plik)
-            m_plik << tekst << '\n';
-    }
+    // a link planted under the log's name is never written through
+    void linia(const std::string &tekst) { (void)vimo::pliki::dopiszDoLogu(m_plik, tekst + '\n'); }
 
     void naglowek()
     {
@@ -76,12 +74,10 @@ public:
         linia("================= KONIEC =========================================");
         linia("");
         linia("");
-        if (m_plik)
-            m_plik.flush();
     }
 
 private:
-    std::ofstream m_plik;
+    std::string m_plik;
 };
 
 // What the check needs of one existing column.

@@ -4,6 +4,7 @@
 #include "tdm_p.h"
 
 #include <codepage.h>
+#include <zapis_pliku.h>
 #include <vimo/db/connection.h>
 #include <vimo/db/services.h>
 
@@ -173,7 +174,7 @@ extern "C" void naSygnalBledu(int sig, siginfo_t *, void *)
     const int i = g_dziennik.load();
     int fd = -1;
     if (i >= 0)
-        fd = ::open(g_dzienniki[i].sciezka, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        fd = pliki::otworzDoDopisania(g_dzienniki[i].sciezka);
     Wiersz w;
     dataICzas(w, i >= 0 ? g_dzienniki[i].przesuniecie : 0);
     w.tekst("Main/Koniec#");

@@ -8,6 +8,7 @@
 #include "wynik.h"
 
 #include <codepage.h>
+#include <zapis_pliku.h>
 
 #include <QDate>
 #include <QDir>
@@ -93,10 +94,8 @@ void Tdm::error_log(const QString &skad, const QString &err)
         const QString path = errorLogPath();
         std::lock_guard<std::mutex> lock(g_errorLogMutex);
         QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-            return;
-        f.write(entry);
+        // a link planted under the log's name is never written through
+        (void)pliki::dopiszDoLogu(QFile::encodeName(path).toStdString(), std::string_view(entry.constData(), size_t(entry.size())));
     } catch (...) {
         return;
     }

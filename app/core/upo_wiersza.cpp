@@ -1,6 +1,7 @@
 #include "upo_wiersza.h"
 
 #include <vimo/db/db.h>
+#include <zapis_pliku_qt.h>
 
 #include <QDir>
 #include <QFile>
@@ -25,8 +26,7 @@ QByteArray zBazy(const db::Value &v)
 
 bool zapiszPlik(const QString &plik, const QByteArray &tresc)
 {
-    QFile f(plik);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(tresc) == tresc.size() && f.flush();
+    return pliki::zapiszPlik(plik, tresc).isEmpty();
 }
 
 } // namespace
@@ -200,7 +200,7 @@ bool odtworzFolderPosto(const QString &folder, const QString &plikXml, const Upo
     const QDir d(folder);
     if (u.ref.trimmed().isEmpty() || u.dokument.isEmpty() || QFileInfo::exists(d.filePath(QStringLiteral("dokument.ini"))))
         return false;
-    if (!d.exists() && !QDir().mkpath(folder))
+    if (!pliki::utworzFolder(folder))
         return false;
     const bool zUpo = !u.tekst.isEmpty();
     const QByteArray sekcja = test ? "WysloJPKTest" : "WysloJPK";

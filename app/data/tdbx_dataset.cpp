@@ -2,6 +2,7 @@
 
 #include <bledy_bazy.h>
 #include <codepage.h>
+#include <zapis_pliku_qt.h>
 #include <inifile.h>
 #include <sciezki.h>
 #include <tdm.h>
@@ -9,7 +10,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 #include <chrono>
@@ -992,9 +992,7 @@ void TDBX_dataset::saveToLog(const QString &aLine1, const QString &aline2, const
 {
     std::lock_guard<std::mutex> blokada(blokadaLogu());
     const QString sciezka = plikWKataloguProgramu(QStringLiteral("tdbx_error.log"));
-    std::ofstream plik(sciezka.toStdString(), std::ios::binary | std::ios::app);
-    if (!plik)
-        return;
+    std::string wpis;
     for (const QString *linia : {&aLine1, &aline2, &aline3}) {
         if (linia->trimmed().isEmpty())
             continue;
@@ -1003,18 +1001,18 @@ void TDBX_dataset::saveToLog(const QString &aLine1, const QString &aline2, const
         jedna.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         jedna.replace(QLatin1Char('\n'), QLatin1Char(' '));
         jedna.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        plik << utf8ToCodePage(u8(jedna), CodePage::Cp1250) << '\r';
+        wpis += utf8ToCodePage(u8(jedna), CodePage::Cp1250) + '\r';
     }
+    // a link planted under the log's name is never written through
+    (void)pliki::dopiszDoLogu(QFile::encodeName(sciezka).toStdString(), wpis);
 }
 
 bool TDBX_dataset::saveToFile(const QString &aFilename)
 {
     if (!diagnosticMode() || !cds.active())
         return false;
-    QSaveFile plik(aFilename);
-    if (!plik.open(QIODevice::WriteOnly))
-        return false;
-    QXmlStreamWriter xml(&plik);
+    QByteArray tresc;
+    QXmlStreamWriter xml(&tresc);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("dataset"));
@@ -1047,8 +1045,7 @@ bool TDBX_dataset::saveToFile(const QString &aFilename)
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
-    // A commit whose own flush fails still puts the short file in place.
-    return !xml.hasError() && plik.flush() && plik.commit();
+    return !xml.hasError() && pliki::zapiszPlik(aFilename, tresc).isEmpty();
 }
 
 bool TDBX_dataset::saveSqlCommandToFile(const QString &aFilename)
@@ -1059,11 +1056,7 @@ bool TDBX_dataset::saveSqlCommandToFile(const QString &aFilename)
     std::string bajty;
     for (const QString &l : linie)
         bajty += utf8ToCodePage(u8(l), CodePage::Cp1250) + "\r\n";
-    QSaveFile plik(aFilename);
-    if (!plik.open(QIODevice::WriteOnly))
-        return false;
-    return plik.write(bajty.data(), static_cast<qint64>(bajty.size())) == static_cast<qint64>(bajty.size())
-           && plik.flush() && plik.commit();
+    return pliki::zapiszPlik(QFile::encodeName(aFilename).toStdString(), bajty).empty();
 }
 
 } // namespace vimo::dane

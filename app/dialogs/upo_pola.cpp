@@ -65,8 +65,8 @@ PolaUpo polaUpo(const QByteArray &upo)
     // wherever they are
     Zebrane wPotwierdzeniu, gdziekolwiek;
     bool jestPotwierdzenie = false;
-    // The reader expands a DTD's entities, recurses over the elements of a
-    // field and is slow past many attributes: the bounds come first.
+    // The reader expands a DTD's entities and is slow past many attributes:
+    // the bounds come first.
     if (const WadaXml wada = wadaXml(std::string_view(upo.constData(), size_t(upo.size()))); wada != WadaXml::Brak) {
         w.blad = QStringLiteral("To nie jest UPO: dokument ") + QString::fromStdString(opisWadyXml(wada));
         return w;
@@ -96,7 +96,18 @@ PolaUpo polaUpo(const QByteArray &upo)
             continue;
         const bool pole = potwierdzenie > 0 && sciezka.size() == potwierdzenie + 1;
         // a field holding elements is shown with the text they hold
-        const QString tekst = r.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+        // (the reader's own gathering recurses per element: walked here)
+        QString tekst;
+        for (int glebokosc = 1; glebokosc > 0 && !r.atEnd();) {
+            r.readNext();
+            if (r.isStartElement())
+                ++glebokosc;
+            else if (r.isEndElement())
+                --glebokosc;
+            else if (r.isCharacters())
+                tekst += r.text();
+        }
+        tekst = tekst.simplified();
         sciezka.removeLast();
         if (r.hasError())
             break;

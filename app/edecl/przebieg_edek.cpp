@@ -7,6 +7,7 @@
 #include <niezgodnosc_schematu.h>
 #include <odpowiedz_posto.h>
 #include <schemacheck.h>
+#include <zapis_pliku_qt.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,7 +39,7 @@ Wynik<> Transmiter::przygotuj()
         m_r.okres = QString::number(m_w.mc_kw);
         m_r.nr_dekl = QString::number(m_w.cel);
         m_r.xmldir = QDir(m_u.katalogDanych).filePath(folderRoboczy(m_rodzaj, m_u.firma.id, m_u.rokPracy, m_w));
-        if (!QDir().mkpath(m_r.xmldir))
+        if (!pliki::utworzFolder(m_r.xmldir))
             return Blad{QStringLiteral("Nie można utworzyć foldera ") + m_r.xmldir};
         m_gotowy = true;
         bezNumeruReferencyjnego();
@@ -74,7 +75,7 @@ void Transmiter::bezNumeruReferencyjnego()
     m_w.status = nowy;
     if (QFileInfo::exists(QDir(m_r.xmldir).filePath(QStringLiteral("dokument.ini"))))
         (void)odlozFolder(m_r.xmldir, m_u.teraz());
-    QDir().mkpath(m_r.xmldir);
+    pliki::utworzFolder(m_r.xmldir);
 }
 
 QString Transmiter::tytul() const
@@ -185,8 +186,7 @@ int Transmiter::zbuduj(const Zalaczniki &z, WynikPrzebiegu &out)
     }
     QFile plik(QDir(m_r.xmldir).filePath(QStringLiteral("deklaracja.xml")));
     errno = 0;
-    if (!plik.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || plik.write(xml.data(), qint64(xml.size())) != qint64(xml.size()) || !plik.flush()) {
+    if (!pliki::zapiszPlik(plik.fileName(), QByteArray::fromRawData(xml.data(), qsizetype(xml.size()))).isEmpty()) {
         if (const int kod = errno; brakMiejscaNaDysku(kod))
             out.memo << bladZapisuPliku(plik.fileName(), kod, QString());
         return bladZapisu;

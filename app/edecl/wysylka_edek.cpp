@@ -2,6 +2,7 @@
 
 #include <inifile.h>
 #include <inivalues.h>
+#include <zapis_pliku_qt.h>
 #include <serviceaddress.h>
 
 #include <instalacja.h>
@@ -28,11 +29,8 @@ QString plikDokumentu(const QString &folder)
 
 bool zapiszLinie(const QString &plik, const QStringList &linie)
 {
-    QFile f(plik);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
     const QByteArray tekst = (linie.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
-    return f.write(tekst) == tekst.size() && f.flush();
+    return pliki::zapiszPlik(plik, tekst).isEmpty();
 }
 
 const char *const kKluczeEdek[] = {
@@ -158,8 +156,11 @@ Wynik<QString> hostBramkiPosto(const QString &katalogProgramu, bool test)
     // said in its words, never shown as a host it would not send to. Plain
     // http only to the loopback interface, when the settings allow it
     // (HttpLoopback=1, for a test's stand-in).
-    const bool loopback = QString::fromStdString(ustawieniaPosto(katalogProgramu).readString("Uslugi", "HttpLoopback", ""))
-                              .startsWith(u'1');
+    const std::string przelacznik = ustawieniaPosto(katalogProgramu).readString("Uslugi", "HttpLoopback", "");
+    const bool loopback = parseFlag(przelacznik).value_or(false);
+    if (!przelacznik.empty() && !parseFlag(przelacznik))
+        return Blad{QStringLiteral("Nieprawidłowa wartość „") + QString::fromStdString(przelacznik)
+                    + QStringLiteral("” ustawienia [Uslugi] HttpLoopback w posto/fiskwire.dll.ini (dozwolone: 0 lub 1)")};
     if (adres.isEmpty())
         return Blad{QStringLiteral("Brak adresu usługi: ustawienie [Uslugi] ") + QLatin1String(klucz)
                     + QStringLiteral(" w posto/fiskwire.dll.ini jest puste")};

@@ -20,7 +20,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
-#include <QSaveFile>
+#include <zapis_pliku_qt.h>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -222,12 +222,9 @@ QString plikTymczasowy(const QString &plik)
 
 QString zapiszBajty(const QString &plik, const QByteArray &dane)
 {
-    QSaveFile f(plik);
     errno = 0;
-    // The flush before the commit: a commit whose own flush fails still
-    // puts the short file in the old one's place.
-    if (!f.open(QIODevice::WriteOnly) || f.write(dane) != dane.size() || !f.flush() || !f.commit())
-        return bladZapisuPliku(plik, errno, f.errorString());
+    if (const QString blad = pliki::zapiszPlik(plik, dane); !blad.isEmpty())
+        return bladZapisuPliku(plik, errno, blad);
     return {};
 }
 
@@ -427,7 +424,12 @@ QString wartoscCsv(const db::Value &v, TFieldType typ)
         t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         t.replace(u'\r', u' ');
         t.remove(u'\n');
-        return t.trimmed();
+        t = t.trimmed();
+        // A spreadsheet takes a text beginning so as a formula (a name taken
+        // from an import could open a link): the apostrophe keeps it text.
+        if (!t.isEmpty() && QStringView(u"=+-@").contains(t.front()))
+            t.prepend(u'\'');
+        return t;
     }
     case Rodzaj::Calkowita:
         return v.isNull() ? QString() : QString::number(v.toInt64());

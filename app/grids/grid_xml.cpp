@@ -1,4 +1,5 @@
 #include "grid_xml.h"
+#include "plik_xml_siatki.h"
 
 #include <sciezki.h>
 
@@ -92,10 +93,10 @@ std::unique_ptr<TXMLGridsType> Loadgrids(const QString &fileName, QString *blad)
             *blad = t;
         return std::unique_ptr<TXMLGridsType>();
     };
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return fail(f.errorString() + QStringLiteral(": ") + fileName);
-    QXmlStreamReader r(&f);
+    QByteArray tresc;
+    if (const QString wada = czytajPlikXmlSiatki(fileName, tresc); !wada.isEmpty())
+        return fail(wada + QStringLiteral(": ") + fileName);
+    QXmlStreamReader r(tresc);
     if (!r.readNextStartElement())
         return fail(r.errorString());
     if (r.name() != u"grids" || !r.namespaceUri().isEmpty())

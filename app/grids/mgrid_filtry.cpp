@@ -1,4 +1,5 @@
 #include "mgrid_filtry.h"
+#include "plik_xml_siatki.h"
 
 #include <vimo/db/db.h>
 
@@ -167,7 +168,10 @@ void filtryZXml(TFiltrowanie &f, const QString &xml, bool pelna)
     std::vector<std::pair<QString, bool>> boksy;
     std::optional<dane::KolumnaFiltru> kolumna;
     if (!xml.trimmed().isEmpty()) {
-        QXmlStreamReader r(xml);
+        const QByteArray tresc = xml.toUtf8();
+        if (const QString wada = wadaXmlSiatki(tresc); !wada.isEmpty())
+            throw dane::DataSetError(QStringLiteral("Błąd zestawu filtrów: %1").arg(wada).toStdString());
+        QXmlStreamReader r(tresc);
         Wezel korzen;
         while (!r.atEnd()) {
             r.readNext();

@@ -1,4 +1,5 @@
 #include "mgrid_uklad.h"
+#include "plik_xml_siatki.h"
 
 #include <bledy_bazy.h>
 #include <sciezki.h>
@@ -6,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <zapis_pliku_qt.h>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -158,12 +159,13 @@ WynikUkladu wczytajUklad(const QString &plik)
         }
         return w;
     }
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray tresc;
+    if (const QString blad = czytajPlikXmlSiatki(plik, tresc); !blad.isEmpty()) {
         w.stan = StanUkladu::bledny;
-        w.blad = f.errorString();
+        w.blad = blad;
         return w;
     }
-    QXmlStreamReader r(&f);
+    QXmlStreamReader r(tresc);
     WezelUkladu korzen;
     while (!r.atEnd()) {
         r.readNext();
@@ -260,10 +262,8 @@ QString zapiszUklad(const QString &plik, const UkladSiatki &u)
     const QString folder = QFileInfo(plik).absolutePath();
     if (!QDir().mkpath(folder))
         return QStringLiteral("Nie można utworzyć foldera ") + folder;
-    QSaveFile f(plik);
-    if (!f.open(QIODevice::WriteOnly))
-        return f.errorString();
-    QXmlStreamWriter x(&f);
+    QByteArray tresc;
+    QXmlStreamWriter x(&tresc);
     x.setAutoFormatting(true);
     x.writeStartDocument();
     x.writeStartElement(QStringLiteral("grid"));
@@ -320,11 +320,9 @@ QString zapiszUklad(const QString &plik, const UkladSiatki &u)
     }
     x.writeEndElement();
     x.writeEndDocument();
-    // The flush before the commit: a commit whose own flush fails still
-    // puts the short file in the old one's place.
-    if (x.hasError() || !f.flush() || !f.commit())
-        return f.errorString();
-    return {};
+    if (x.hasError())
+        return QStringLiteral("Błąd zapisu układu");
+    return pliki::zapiszPlik(plik, tresc, pliki::Dostep::jakDotad);
 }
 
 } // namespace vimo::grids

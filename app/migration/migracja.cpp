@@ -1,4 +1,6 @@
 #include "migracja.h"
+
+#include <zapis_pliku_qt.h>
 #include "migracja_p.h"
 
 #include <bledy_bazy.h>
@@ -463,12 +465,10 @@ WynikMigracji Migracja::migruj(const OpcjeMigracji &opcje)
     }
     dopisz(q("============= KONIEC ============="));
     if (migr1firmy) {
-        QFile plik(plikWKataloguProgramu(QStringLiteral("Migr.%1.log").arg(nrf)));
-        if (plik.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-            QTextStream out(&plik);
-            for (const QString &l : m_log)
-                out << l << '\n';
-        }
+        QByteArray tresc;
+        for (const QString &l : m_log)
+            tresc += l.toUtf8() + '\n';
+        (void)pliki::zapiszPlik(plikWKataloguProgramu(QStringLiteral("Migr.%1.log").arg(nrf)), tresc);
     }
     migracja_mozliwa = false; // a further run needs the screen opened again
     return wynik;

@@ -1,6 +1,7 @@
 #include "aktualizacje.h"
 
 #include <tdm.h>
+#include <zapis_pliku_qt.h>
 
 #include <QDir>
 #include <QFile>
@@ -176,15 +177,11 @@ WynikPobrania pobierz_instalator(const UstawieniaAktualizacji &u, const QString 
     QFile::remove(w.plik);
     {
         // Not executable until it is verified.
-        QFile f(w.plik);
-        if (!f.open(QIODevice::WriteOnly) || f.write(inst.tresc) != inst.tresc.size() || !f.flush()) {
-            f.close();
-            QFile::remove(w.plik);
+        if (!pliki::zapiszPlik(w.plik, inst.tresc).isEmpty()) {
             w.blad = QStringLiteral("Nie można zapisać pliku ") + w.plik;
             w.plik.clear();
             return w;
         }
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
     QString blad;
     const bool zweryfikowany = sig.ok()

@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <zapis_pliku_qt.h>
 
 #include <algorithm>
 #include <exception>
@@ -25,8 +25,7 @@ QString pobierzDoPliku(const QString &adres, const QString &plik, const Ustawien
     // A fresh installation may not have made the folder of the local copies yet.
     if (!QDir().mkpath(QFileInfo(plik).absolutePath()))
         return QStringLiteral("Nie można utworzyć folderu ") + QFileInfo(plik).absolutePath();
-    QSaveFile f(plik);
-    if (!f.open(QIODevice::WriteOnly) || f.write(o.tresc) != o.tresc.size() || !f.flush() || !f.commit())
+    if (!pliki::zapiszPlik(plik, o.tresc, pliki::Dostep::jakDotad).isEmpty())
         return QStringLiteral("Nie można zapisać pliku ") + plik;
     return {};
 }

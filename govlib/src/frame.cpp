@@ -1,5 +1,7 @@
 #include "frame.h"
 
+#include <zapis_pliku.h>
+
 #include "fiskwire.h"
 #include "teksty_p.h"
 
@@ -204,7 +206,8 @@ void WczytajKonfig()
     if (!ustawienia().readFile("fiskwire.dll.ini"))
         return;
     Stan &s = stan();
-    s.logowanie = ustawienie("Debug", "Logowanie").compare(0, 1, "1") == 0;
+    // "1" alone turns it on; another value is refused with every request
+    s.logowanie = vimo::parseFlag(ustawienie("Debug", "Logowanie")).value_or(false);
     const std::string plik = ustawienie("Debug", "PlikLog");
     if (!plik.empty())
         s.plikLog = plik;
@@ -227,8 +230,8 @@ void GMDebugLn(std::string_view tekst)
     localtime_r(&teraz, &lok);
     char czas[32];
     std::strftime(czas, sizeof czas, "%d.%m.%Y %H:%M:%S", &lok);
-    // O_NOFOLLOW: a link planted under the log's name is not written through.
-    const int fd = ::open(plikLogu().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // a link planted under the log's name is not written through
+    const int fd = vimo::pliki::otworzDoDopisania(plikLogu().c_str());
     if (fd < 0)
         return;
     if (FILE *f = ::fdopen(fd, "ab")) {
@@ -293,47 +296,10 @@ bool plikIstnieje(const std::string &plik)
     return !plik.empty() && ::stat(plik.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-int utworzObok(const std::string &cel, std::string &tymczasowy)
-{
-    static std::atomic<unsigned> licznik{0};
-    int fd = -1;
-    for (int proba = 0; proba < 100 && fd < 0; ++proba) {
-        tymczasowy = cel + ".tmp-fw" + std::to_string(::getpid()) + "_" + std::to_string(licznik++);
-        // 0666: the umask decides the mode, as for any new file.
-        fd = ::open(tymczasowy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    return fd;
-}
-
 bool QuickSave(const std::string &plik, std::string_view tresc)
 {
-    std::string tymczasowy;
-    const int fd = utworzObok(plik, tymczasowy);
-    FILE *f = fd < 0 ? nullptr : ::fdopen(fd, "wb");
-    if (!f) {
-        const int kod = errno;
-        if (fd >= 0) {
-            ::close(fd);
-            std::remove(tymczasowy.c_str());
-        }
-        ustawBlad("Błąd podczas zapisu pliku: " + plik + ": " + std::strerror(kod));
-        return false;
-    }
-    const bool zapisano = std::fwrite(tresc.data(), 1, tresc.size(), f) == tresc.size();
-    const int bladZapisu = errno;
-    const bool zamknieto = std::fclose(f) == 0;
-    if (!zapisano || !zamknieto) {
-        const int kod = !zapisano ? bladZapisu : errno;
-        std::remove(tymczasowy.c_str());
-        ustawBlad("Błąd podczas zapisu pliku: " + plik + ": " + std::strerror(kod));
-        return false;
-    }
-    if (std::rename(tymczasowy.c_str(), plik.c_str()) != 0) {
-        const int kod = errno;
-        std::remove(tymczasowy.c_str());
-        ustawBlad("Błąd podczas zapisu pliku: " + plik + ": " + std::strerror(kod));
+    if (const std::string blad = vimo::pliki::zapiszPlik(plik, tresc); !blad.empty()) {
+        ustawBlad("Błąd podczas zapisu pliku: " + plik + ": " + blad);
         return false;
     }
     return true;

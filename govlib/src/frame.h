@@ -70,14 +70,9 @@ std::string GMBoolToStr(int32_t wartosc);
 // Unsigned big-endian bytes as decimal digits; "0" for none.
 std::string BinaryToDecimal(const unsigned char *bajty, size_t dlugosc);
 std::string BinaryToDecimal(std::string_view bajty);
-// Writes the whole content or nothing: a temporary file beside the target is
-// renamed over it. On failure sets the last error text with the reason.
+// Writes the whole content or nothing, the owner's alone (`zapis_pliku.h`).
+// On failure sets the last error text with the reason.
 bool QuickSave(const std::string &plik, std::string_view tresc);
-// A new file beside `cel` to be renamed over it once written, created
-// exclusively under a name of its own: a link or file planted under a
-// name we might choose is never written through. Its descriptor, open for
-// writing, and its name; -1 with errno when none could be created.
-int utworzObok(const std::string &cel, std::string &tymczasowy);
 bool QuickLoad(const std::string &plik, std::string &tresc);
 bool plikIstnieje(const std::string &plik);
 // The first node the XPath selects, evaluated from the document element.

@@ -5,6 +5,8 @@
 #include "teksty_p.h"
 #include "xml_dokument.h"
 
+#include <zapis_pliku.h>
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlreader.h>
@@ -186,20 +188,6 @@ bool KompresujPlik(const std::string &zrodlo, const std::string &cel)
     return true;
 }
 
-namespace {
-
-// A file beside its target until it is renamed over it; removed when it is not.
-struct Tymczasowy {
-    std::string nazwa;
-    bool gotowy = false;
-    ~Tymczasowy()
-    {
-        if (!gotowy && !nazwa.empty())
-            std::remove(nazwa.c_str());
-    }
-};
-
-} // namespace
 
 int szyfrujAesPlikStrumieniowo(const std::string &zrodlo, const std::string &cel, const TKluczAES256 &klucz,
                               const TAESVI &iv, std::string &md5Base64)
@@ -209,15 +197,9 @@ int szyfrujAesPlikStrumieniowo(const std::string &zrodlo, const std::string &cel
         return 2;
     // Written beside the target and renamed over it: a link planted under
     // the target's name is replaced, never written through.
-    Tymczasowy tymczasowy;
-    const int fd = utworzObok(cel, tymczasowy.nazwa);
-    if (fd < 0)
+    vimo::pliki::NowyPlik wy(cel);
+    if (wy.fd() < 0)
         return 3;
-    Plik wy(::fdopen(fd, "wb"));
-    if (!wy) {
-        ::close(fd);
-        return 3;
-    }
     std::unique_ptr<EVP_CIPHER_CTX, ZwolnijKontekst> szyfr(EVP_CIPHER_CTX_new());
     std::unique_ptr<EVP_MD_CTX, ZwolnijKontekst> md5(EVP_MD_CTX_new());
     if (!szyfr || !md5
@@ -228,7 +210,7 @@ int szyfrujAesPlikStrumieniowo(const std::string &zrodlo, const std::string &cel
     auto zapisz = [&](int n) {
         return n == 0
             || (EVP_DigestUpdate(md5.get(), zaszyfrowane.data(), static_cast<size_t>(n)) == 1
-                && std::fwrite(zaszyfrowane.data(), 1, static_cast<size_t>(n), wy.get()) == static_cast<size_t>(n));
+                && wy.dopisz(std::string_view(reinterpret_cast<const char *>(zaszyfrowane.data()), static_cast<size_t>(n))));
     };
     size_t n;
     while ((n = std::fread(bufor.data(), 1, bufor.size(), we.get())) > 0) {
@@ -241,15 +223,12 @@ int szyfrujAesPlikStrumieniowo(const std::string &zrodlo, const std::string &cel
     int wyjscie = 0;
     if (EVP_EncryptFinal_ex(szyfr.get(), zaszyfrowane.data(), &wyjscie) != 1 || !zapisz(wyjscie))
         return 5;
-    if (std::fclose(wy.release()) != 0)
-        return 3;
     unsigned char skrot[EVP_MAX_MD_SIZE];
     unsigned int dl = 0;
     if (EVP_DigestFinal_ex(md5.get(), skrot, &dl) != 1)
         return 4;
-    if (std::rename(tymczasowy.nazwa.c_str(), cel.c_str()) != 0)
+    if (!wy.zatwierdz())
         return 3;
-    tymczasowy.gotowy = true;
     md5Base64 = Base64Encode(skrot, dl);
     return 0;
 }

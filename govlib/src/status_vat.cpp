@@ -99,6 +99,8 @@ bool SprawdzNipSum(const std::string &nip10)
 
 bool TMFNIPChecker::CheckNIP(const std::string &ANIP, std::string &AKomunikat)
 {
+    if (const std::string blad = bladPrzelacznikow(); !blad.empty())
+        throw std::runtime_error(blad);
     const std::string &portal = ustawieniaUslug().portalVat;
     HttpKlient klient(HttpKlient::Opcje{true, true});
     const char *formTyp = "application/x-www-form-urlencoded";

@@ -7,6 +7,7 @@
 
 #include "frame.h"
 
+#include <inivalues.h>
 #include <serviceaddress.h>
 
 namespace fw {
@@ -57,11 +58,27 @@ inline UstawieniaUslug ustawieniaUslug();
 
 // The base address of a service from its setting, checked before any
 // request; throws std::runtime_error naming the setting when it is not
-// https, or is no address at all (read as the program reads it to name the
+// https, or is no address at all, or when a switch is set to no value of
+// its own (bladPrzelacznikow) (read as the program reads it to name the
 // host: parseServiceAddress). A value that is no address is never replaced
 // by the ministry's: only a missing key gives that.
+// Why the settings that turn a check off or a log on cannot be taken: a
+// value other than 0 or 1 is not read as either. Empty when they can.
+inline std::string bladPrzelacznikow()
+{
+    for (const auto &[sekcja, klucz] : {std::pair{"Uslugi", "HttpLoopback"}, {"Debug", "Logowanie"}}) {
+        const std::string t = ustawienie(sekcja, klucz);
+        if (!t.empty() && !vimo::parseFlag(t))
+            return std::string("Nieprawidłowa wartość „") + t + "” ustawienia [" + sekcja + "] " + klucz
+                + " w fiskwire.dll.ini (dozwolone: 0 lub 1)";
+    }
+    return {};
+}
+
 inline std::string adresUslugi(const char *klucz, const std::string &adres)
 {
+    if (const std::string blad = bladPrzelacznikow(); !blad.empty())
+        throw std::runtime_error(blad);
     if (adres.empty())
         throw std::runtime_error(std::string("Brak adresu usługi: ustawienie [Uslugi] ") + klucz
                                  + " w fiskwire.dll.ini jest puste");
@@ -95,7 +112,8 @@ inline UstawieniaUslug ustawieniaUslug()
     };
     UstawieniaUslug u;
     u.plikCA = ustawienie("Uslugi", "PlikCA");
-    u.httpLoopback = ustawienie("Uslugi", "HttpLoopback").compare(0, 1, "1") == 0;
+    // only its own value turns the check off; any other is refused by adresUslugi
+    u.httpLoopback = vimo::parseFlag(ustawienie("Uslugi", "HttpLoopback")).value_or(false);
     u.jpkProd = ustawienie("Uslugi", "JpkProd", "https://e-dokumenty.mf.gov.pl");
     u.jpkTest = ustawienie("Uslugi", "JpkTest", "https://test-e-dokumenty.mf.gov.pl");
     u.bramkaProd = ustawienie("Uslugi", "BramkaProd", "https://bramka.e-deklaracje.mf.gov.pl");

@@ -16,6 +16,8 @@ std::string wadaOdpowiedziXml(std::string_view tekst)
         return "elementy odpowiedzi są zagnieżdżone głębiej niż " + std::to_string(vimo::kGlebokoscXml) + " poziomy";
     case vimo::WadaXml::Atrybuty:
         return "element odpowiedzi ma więcej niż " + std::to_string(vimo::kAtrybutyXml) + " atrybuty";
+    case vimo::WadaXml::Kodowanie:
+        return "odpowiedź " + vimo::opisWadyXml(vimo::WadaXml::Kodowanie);
     }
     return {};
 }

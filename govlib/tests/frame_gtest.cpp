@@ -95,9 +95,9 @@ TEST_F(FwRama, ConfigurationFileTurnsTheLogOn)
     EXPECT_LT(log.find("pierwsza"), log.find("druga"));
 }
 
-TEST_F(FwRama, LogStaysOffUnlessTheValueBeginsWithOne)
+TEST_F(FwRama, LogStaysOffUnlessTheValueIsOne)
 {
-    const char *wartosci[] = {"true", "", "0", "x1"};
+    const char *wartosci[] = {"true", "", "0", "x1", "10", "1;x"};
     for (const char *w : wartosci) {
         SCOPED_TRACE(w);
         fw::stan() = fw::Stan{};
@@ -147,7 +147,8 @@ TEST_F(FwRama, QuickSaveReplacesWholeOrReportsTheReason)
 
 // A link planted under the temporary name of a save or under the log's
 // name is never written through: the target gets its text, the file the
-// link points at keeps its own, and the saved file the mode a new file gets.
+// link points at keeps its own, and the saved file (a receipt, a signed
+// declaration) is the owner's alone whatever the umask.
 TEST_F(FwRama, PlantedLinksAreNeverWrittenThrough)
 {
     zapisz(sciezka("ofiara"), "nietknięty");
@@ -155,10 +156,7 @@ TEST_F(FwRama, PlantedLinksAreNeverWrittenThrough)
     std::filesystem::create_symlink(sciezka("ofiara"), sciezka("log.txt"));
     ASSERT_TRUE(fw::QuickSave(sciezka("a.txt"), "zapisany")) << fw::ostatniBlad();
     EXPECT_EQ(wczytaj(sciezka("a.txt")), "zapisany");
-    const mode_t maska = ::umask(0);
-    ::umask(maska);
-    EXPECT_EQ(std::filesystem::status(sciezka("a.txt")).permissions(),
-              std::filesystem::perms(0666 & ~maska));
+    EXPECT_EQ(std::filesystem::status(sciezka("a.txt")).permissions(), std::filesystem::perms(0600));
     zapisz(sciezka("fiskwire.dll.ini"), "[Debug]\r\nLogowanie=1\r\nPlikLog=" + sciezka("log.txt") + "\r\n");
     edekInicjuj(0, 2, 2);
     fw::GMDebugLn("wpis");

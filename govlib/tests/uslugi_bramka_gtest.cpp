@@ -166,6 +166,10 @@ TEST_F(UslugiBramka, HostileAnswersAreRefusedBeforeTheyAreRead)
         {"attributes", "element odpowiedzi ma więcej niż 64 atrybuty"},
         // what is read is bounded too: no field of the gateway's is that long
         {"long", "pole statusOpis dłuższe niż 64 KB"},
+        // written in UTF-7, no '<' byte is left for a scan of bytes
+        {"utf7_attributes", "odpowiedź ma niedozwolone kodowanie znaków (dozwolone: UTF-8, UTF-16, ISO-8859-2, windows-1250)"},
+        {"utf7_deep", "odpowiedź ma niedozwolone kodowanie znaków (dozwolone: UTF-8, UTF-16, ISO-8859-2, windows-1250)"},
+        {"utf7_external", "odpowiedź ma niedozwolone kodowanie znaków (dozwolone: UTF-8, UTF-16, ISO-8859-2, windows-1250)"},
     };
     // Each answer is under 1.5 MB; read as it says, it would be hundreds.
     constexpr long kWzrostPamieciKB = 64 * 1024;
@@ -203,6 +207,44 @@ TEST_F(UslugiBramka, HostileAnswersAreRefusedBeforeTheyAreRead)
         EXPECT_FALSE(fs::exists(upo)) << c.postac;
         EXPECT_EQ(s->dziennik().size(), 2u) << c.postac;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A switch that turns a check off or the log on takes 0 or 1 only: any
+// other value refuses the request with the reason, nothing sent.
+TEST_F(UslugiBramka, ASwitchSetToNoValueOfItsOwnRefusesTheRequest)
+{
+    Standin s;
+    naStandin(s);
+    const struct
+    {
+        const char *sekcja, *klucz, *wartosc;
+    } przypadki[] = {
+        {"Uslugi", "HttpLoopback", "10"}, {"Uslugi", "HttpLoopback", "1;x"}, {"Uslugi", "HttpLoopback", "tak"},
+        {"Debug", "Logowanie", "10"},     {"Debug", "Logowanie", "1;x"},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(std::string(p.klucz) + "=" + p.wartosc);
+        fw::ustawUstawienie(p.sekcja, p.klucz, p.wartosc);
+        std::string ref = "x", opis = "y";
+        int32_t status = 7;
+        EXPECT_EQ(fw::edekWyslij(dokument, true, true, ref, status, opis), 3);
+        EXPECT_EQ(fw::ostatniBlad(), std::string("Wyjatek podczas wysylania dokumentu: Nieprawidłowa wartość „") + p.wartosc + "” ustawienia [" + p.sekcja
+                                         + "] " + p.klucz + " w fiskwire.dll.ini (dozwolone: 0 lub 1)");
+        EXPECT_EQ(ref, "x");
+        EXPECT_TRUE(s.dziennik().empty());
+        fw::ustawUstawienie(p.sekcja, p.klucz, "0");
+    }
+    // its own values work
+    std::string ref, opis;
+    int32_t status = 0;
+    fw::ustawUstawienie("Uslugi", "HttpLoopback", "1");
+    EXPECT_EQ(fw::edekWyslij(dokument, true, true, ref, status, opis), 0) << fw::ostatniBlad();
+    fw::ustawUstawienie("Uslugi", "HttpLoopback", "");
+    fw::ustawUstawienie("Debug", "Logowanie", "");
 }
 
 } // namespace

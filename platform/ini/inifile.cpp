@@ -1,5 +1,7 @@
 #include "inifile.h"
 
+#include <zapis_pliku.h>
+
 #include <codepage.h>
 #include <utfconv.h>
 
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -172,8 +175,20 @@ std::optional<std::size_t> findKey(const Document &doc, const Codec &codec, Sect
 
 enum class LoadStatus { Loaded, Missing, Failed };
 
+// What tells one version of a file from another: a rename over it gives it
+// another inode, a write in place another time or size.
+struct Identity
+{
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    time_t sec = 0;
+    long nsec = 0;
+    bool operator==(const Identity &) const = default;
+};
+
 LoadStatus loadDocument(const std::filesystem::path &path, IniEncoding encoding, Document &doc,
-                        std::string &error)
+                        std::string &error, Identity *identity = nullptr)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -182,9 +197,27 @@ LoadStatus loadDocument(const std::filesystem::path &path, IniEncoding encoding,
         error = std::strerror(errno);
         return LoadStatus::Failed;
     }
+    // no settings file is that large: one that is is read as none, and
+    // never written over
+    const std::string tooLarge = "it is larger than " + std::to_string(kMaxIniFileBytes / (1024 * 1024)) + " MB";
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+        if (identity)
+            *identity = {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+        if (st.st_size > off_t(kMaxIniFileBytes)) {
+            ::close(fd);
+            error = tooLarge;
+            return LoadStatus::Failed;
+        }
+    }
     std::string bytes;
     char buffer[8192];
     for (;;) {
+        if (bytes.size() > kMaxIniFileBytes) {
+            ::close(fd);
+            error = tooLarge;
+            return LoadStatus::Failed;
+        }
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR)
@@ -228,69 +261,19 @@ std::string serialize(const Document &doc)
     return out;
 }
 
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 // Writes a sibling temporary file and renames it over the target, so that
 // readers see either the old file or the new one. Returns the reason of a
 // failure, or an empty text.
 std::string replaceFile(const std::filesystem::path &path, std::string_view bytes)
 {
-    static std::atomic<unsigned> counter{0};
-
     std::filesystem::path folder = path.parent_path();
     if (folder.empty())
         folder = ".";
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
         return "the folder " + folder.string() + " does not exist";
-
-    struct stat existing;
-    const bool keepMode = ::stat(path.c_str(), &existing) == 0;
-
-    std::filesystem::path temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder / ("." + path.filename().string() + ".tmp" + std::to_string(::getpid()) + "_"
-                         + std::to_string(counter++));
-        // 0666 so that the umask, not we, decides the mode of a new file.
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        return std::strerror(errno);
-
-    bool ok = writeAll(fd, bytes);
-    if (ok && keepMode)
-        ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
-    if (ok)
-        ok = ::fsync(fd) == 0;
-    int savedErrno = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return std::strerror(savedErrno);
-    }
-    return {};
+    // a file made private before stays so; a new one as the umask decides
+    return pliki::zapiszPlik(path.string(), bytes, pliki::Dostep::jakDotad);
 }
 
 bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
@@ -349,14 +332,48 @@ IniFile::IniFile(std::filesystem::path path, IniEncoding encoding)
 
 namespace {
 
-// The file as it is now; an unreadable file reads as an empty one.
-Document readDocument(const std::filesystem::path &path, IniEncoding encoding)
+// The file as last read, kept while the file stays the same: a key read
+// does not read and split the whole file again.
+struct Cache
 {
-    Document doc;
+    std::mutex mutex;
+    Identity identity;
+    std::shared_ptr<const Document> doc;
+};
+
+} // namespace
+
+// The file as it is now; an unreadable file reads as an empty one.
+std::shared_ptr<const void> IniFile::document() const
+{
+    static const auto empty = std::make_shared<const Document>();
+    if (!m_cache)
+        m_cache = std::make_shared<Cache>();
+    auto &cache = *static_cast<Cache *>(m_cache.get());
+    struct stat st {};
+    if (::stat(m_path.c_str(), &st) != 0)
+        return empty;
+    const Identity now{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+    std::lock_guard lock(cache.mutex);
+    if (cache.doc && cache.identity == now)
+        return cache.doc;
+    auto doc = std::make_shared<Document>();
     std::string ignored;
-    if (loadDocument(path, encoding, doc, ignored) != LoadStatus::Loaded)
-        return {};
+    Identity read;
+    if (loadDocument(m_path, m_encoding, *doc, ignored, &read) != LoadStatus::Loaded) {
+        cache.doc.reset();
+        return empty;
+    }
+    cache.identity = read;
+    cache.doc = doc;
     return doc;
+}
+
+namespace {
+
+const Document &asDocument(const std::shared_ptr<const void> &d)
+{
+    return *static_cast<const Document *>(d.get());
 }
 
 std::optional<std::string> rawValue(const Document &doc, const Codec &codec, std::string_view section,
@@ -376,7 +393,8 @@ std::optional<std::string> rawValue(const Document &doc, const Codec &codec, std
 std::string IniFile::readString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const
 {
-    const auto value = rawValue(readDocument(m_path, m_encoding), Codec(m_encoding), section, key);
+    const auto d = document();
+    const auto value = rawValue(asDocument(d), Codec(m_encoding), section, key);
     return value ? unquote(*value) : std::string(defaultValue);
 }
 
@@ -387,22 +405,25 @@ int IniFile::readInteger(std::string_view section, std::string_view key, int def
 
 bool IniFile::readBool(std::string_view section, std::string_view key, bool defaultValue) const
 {
-    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+    return parseFlag(readString(section, key)).value_or(defaultValue);
 }
 
 bool IniFile::sectionExists(std::string_view section) const
 {
-    return findSection(readDocument(m_path, m_encoding), Codec(m_encoding), section).has_value();
+    const auto d = document();
+    return findSection(asDocument(d), Codec(m_encoding), section).has_value();
 }
 
 bool IniFile::valueExists(std::string_view section, std::string_view key) const
 {
-    return rawValue(readDocument(m_path, m_encoding), Codec(m_encoding), section, key).has_value();
+    const auto d = document();
+    return rawValue(asDocument(d), Codec(m_encoding), section, key).has_value();
 }
 
 std::vector<std::string> IniFile::readSection(std::string_view section) const
 {
-    const Document doc = readDocument(m_path, m_encoding);
+    const auto d = document();
+    const Document &doc = asDocument(d);
     const Codec codec(m_encoding);
     std::vector<std::string> keys;
     const auto range = findSection(doc, codec, section);
@@ -425,7 +446,8 @@ std::vector<std::string> IniFile::readSection(std::string_view section) const
 
 std::vector<std::string> IniFile::readSections() const
 {
-    const Document doc = readDocument(m_path, m_encoding);
+    const auto d = document();
+    const Document &doc = asDocument(d);
     const Codec codec(m_encoding);
     std::vector<std::string> sections;
     std::vector<std::string> seen;

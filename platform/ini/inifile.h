@@ -1,9 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "inivalues.h"
 
 namespace vimo {
 
@@ -23,7 +26,8 @@ struct [[nodiscard]] IniWriteResult {
 
 // An ini file handled the way the Windows profile API handles one.
 //
-// Every call goes to the file: nothing is cached, so a change made by another
+// Every call goes to the file: what was read is kept only while the file
+// stays the same (its inode, size and time), so a change made by another
 // process in between (the sending program answering in dokument.ini) is seen,
 // and every write rewrites the file at once, keeping every other line
 // (comments, blank lines, keys the program does not know) as it was. The
@@ -37,7 +41,8 @@ struct [[nodiscard]] IniWriteResult {
 // one pair of matching surrounding quotes (" or ') removed.
 //
 // All texts in and out are UTF-8. In an Ansi file a character CP1250 cannot
-// hold is written as '?'. A missing or unreadable file reads as empty.
+// hold is written as '?'. A missing or unreadable file reads as empty, and
+// so does one larger than kMaxIniFileBytes, which is never written over.
 class IniFile
 {
 public:
@@ -51,7 +56,8 @@ public:
     // Decimal with an optional sign, or hexadecimal after "$" or "0x";
     // anything else, or a value outside int, gives defaultValue.
     int readInteger(std::string_view section, std::string_view key, int defaultValue) const;
-    // An integer value: 0 is false, any other is true; no integer gives defaultValue.
+    // "1" is true, "0" false; anything else, or nothing, gives defaultValue
+    // (parseFlag).
     bool readBool(std::string_view section, std::string_view key, bool defaultValue) const;
 
     bool sectionExists(std::string_view section) const;
@@ -78,8 +84,11 @@ public:
     IniWriteResult deleteKey(std::string_view section, std::string_view key);
 
 private:
+    std::shared_ptr<const void> document() const;
+
     std::filesystem::path m_path;
     IniEncoding m_encoding;
+    mutable std::shared_ptr<void> m_cache;
 };
 
 } // namespace vimo

@@ -28,12 +28,26 @@ std::string lowered(std::string_view s)
 
 } // namespace
 
+std::optional<bool> parseFlag(std::string_view value)
+{
+    const std::string_view t = trimmed(value);
+    if (t == "1")
+        return true;
+    if (t == "0")
+        return false;
+    return std::nullopt;
+}
+
 bool IniValues::readFile(const std::filesystem::path &path)
 {
     std::ifstream f(path, std::ios::binary);
     if (!f)
         return false;
-    const std::string text{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    std::string text(kMaxIniFileBytes + 1, '\0');
+    f.read(text.data(), std::streamsize(text.size()));
+    if (f.bad() || size_t(f.gcount()) > kMaxIniFileBytes)
+        return false;
+    text.resize(size_t(f.gcount()));
     readText(text);
     return true;
 }

@@ -8,6 +8,15 @@
 
 namespace vimo {
 
+// More than any settings file of the program, posto or the library holds;
+// a larger one is not read.
+inline constexpr std::size_t kMaxIniFileBytes = 2 * 1024 * 1024;
+
+// A setting that turns something on or off: "1" or "0", blanks around
+// trimmed; nothing for any other value ("10", "1;x", "tak") and for an
+// empty one, which the caller tells apart.
+std::optional<bool> parseFlag(std::string_view value);
+
 // An ini file read whole, as the e-services library reads its
 // fiskwire.dll.ini: the library keeps its settings in one, and the program,
 // naming what the library will use (the gateway's host), reads the file with
@@ -27,7 +36,7 @@ class IniValues
 {
 public:
     // Adds the file's values over those held. False, with nothing added,
-    // when the file cannot be read.
+    // when the file cannot be read or is larger than kMaxIniFileBytes.
     bool readFile(const std::filesystem::path &path);
     void readText(std::string_view text);
 

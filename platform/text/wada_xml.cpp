@@ -1,14 +1,16 @@
 #include "wada_xml.h"
 
+#include <array>
+#include <cctype>
 #include <utility>
 
 namespace vimo {
 
 namespace {
 
-// A text of one-byte units, or of UTF-16 ones in either order (their
-// markup characters are the same code points): each unit as a character,
-// a unit outside ASCII as '\x01', which is no markup.
+// A text of one-byte units, or of UTF-16 ones in either order after their
+// byte-order mark (their markup characters are the same code points): each
+// unit as a character, a unit outside ASCII as '\x01', which is no markup.
 class Jednostki {
 public:
     explicit Jednostki(std::string_view t)
@@ -16,10 +18,10 @@ public:
     {
         if (t.size() >= 2) {
             const auto a = static_cast<unsigned char>(t[0]), b = static_cast<unsigned char>(t[1]);
-            if ((a == 0xFF && b == 0xFE) || (a == '<' && b == 0)) {
+            if (a == 0xFF && b == 0xFE) {
                 m_szerokosc = 2;
                 m_znaczacy = 0;
-            } else if ((a == 0xFE && b == 0xFF) || (a == 0 && b == '<')) {
+            } else if (a == 0xFE && b == 0xFF) {
                 m_szerokosc = 2;
                 m_znaczacy = 1;
             }
@@ -58,11 +60,62 @@ private:
     size_t m_n = 0;
 };
 
+bool bajtyOd(std::string_view t, std::string_view poczatek)
+{
+    return t.substr(0, poczatek.size()) == poczatek;
+}
+
+// The parsers decode whatever a document declares or its first bytes
+// suggest (UTF-7, UTF-32, EBCDIC and the rest), and in those the markup is
+// no longer the bytes this scan reads: only the encodings the services and
+// our own files use pass, each in the units it is written in.
+bool kodowanieDozwolone(std::string_view tekst, const Jednostki &t)
+{
+    constexpr std::string_view ucs4[] = {
+        {"\x00\x00\xFE\xFF", 4}, {"\xFF\xFE\x00\x00", 4}, {"\x00\x00\xFF\xFE", 4}, {"\xFE\xFF\x00\x00", 4}};
+    for (const std::string_view bom : ucs4)
+        if (bajtyOd(tekst, bom))
+            return false;
+    const bool utf16 = bajtyOd(tekst, "\xFF\xFE") || bajtyOd(tekst, "\xFE\xFF");
+    const bool bomUtf8 = bajtyOd(tekst, "\xEF\xBB\xBF");
+    // Wide units without a byte-order mark (UCS-2, UTF-32 of any order) and
+    // EBCDIC's "<?xm".
+    if (!utf16 && (tekst.substr(0, 4).find('\0') != std::string_view::npos || bajtyOd(tekst, "\x4C\x6F\xA7\x94")))
+        return false;
+    size_t i = utf16 ? 1 : bomUtf8 ? 3 : 0;
+    if (!t.od(i, "<?xml"))
+        return true;
+    const size_t koniec = t.znajdz(i, "?>");
+    if (koniec == std::string_view::npos)
+        return true;  // the parser refuses an unfinished declaration
+    size_t k = i + 5;
+    for (; k + 8 <= koniec && !t.od(k, "encoding"); ++k) {
+    }
+    if (k + 8 > koniec)
+        return true;  // none declared: UTF-8, or UTF-16 by its mark
+    k += 8;
+    while (k < koniec && (t[k] == ' ' || t[k] == '\t' || t[k] == '\r' || t[k] == '\n' || t[k] == '='))
+        ++k;
+    if (k >= koniec || (t[k] != '"' && t[k] != '\''))
+        return false;
+    const char cudzyslow = t[k];
+    std::string nazwa;
+    for (++k; k < koniec && t[k] != cudzyslow && nazwa.size() < 32; ++k)
+        nazwa += static_cast<char>(std::tolower(static_cast<unsigned char>(t[k])));
+    if (utf16)
+        return nazwa == "utf-16";
+    if (bomUtf8)
+        return nazwa == "utf-8";
+    return nazwa == "utf-8" || nazwa == "iso-8859-2" || nazwa == "windows-1250";
+}
+
 } // namespace
 
 WadaXml wadaXml(std::string_view tekst)
 {
     const Jednostki t(tekst);
+    if (!kodowanieDozwolone(tekst, t))
+        return WadaXml::Kodowanie;
     constexpr auto npos = std::string_view::npos;
     int glebokosc = 0;
     for (size_t i = 0; i < t.size();) {
@@ -135,6 +188,8 @@ std::string opisWadyXml(WadaXml w)
         return "ma elementy zagnieżdżone głębiej niż " + std::to_string(kGlebokoscXml) + " poziomy";
     case WadaXml::Atrybuty:
         return "ma element z więcej niż " + std::to_string(kAtrybutyXml) + " atrybutami";
+    case WadaXml::Kodowanie:
+        return "ma niedozwolone kodowanie znaków (dozwolone: UTF-8, UTF-16, ISO-8859-2, windows-1250)";
     }
     return {};
 }

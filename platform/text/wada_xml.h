@@ -15,10 +15,12 @@ namespace vimo {
 inline constexpr int kGlebokoscXml = 64;
 inline constexpr int kAtrybutyXml = 64;
 
-enum class WadaXml { Brak, Dtd, Glebokosc, Atrybuty };
+enum class WadaXml { Brak, Dtd, Glebokosc, Atrybuty, Kodowanie };
 
-// One linear scan of the markup (bytes, or UTF-16 in either order);
-// `Brak` also for a text that is no XML: the parser refuses that.
+// One linear scan of the markup (bytes, or UTF-16 with its byte-order
+// mark); `Kodowanie` for a text declared or written in an encoding other
+// than UTF-8, UTF-16, ISO-8859-2 and windows-1250, whose markup no byte
+// scan sees; `Brak` also for a text that is no XML: the parser refuses that.
 WadaXml wadaXml(std::string_view tekst);
 
 // The reason in Polish (UTF-8), to follow the name of what was read

@@ -7,6 +7,7 @@
 #include "xades_testowe.h"
 
 #include <gtest/gtest.h>
+#include <utf7_testowe.h>
 #include <w_terminie.h>
 
 #include <QByteArray>
@@ -808,6 +809,69 @@ TEST(PostoZadanie, EDeclarationSignedSentAndConfirmedWithAVerifiableSignature)
     EXPECT_EQ(uslugitest::bladCertyfikatuXades(podpisany.toStdString(), uslugitest::testPki().certPodpisu), "");
 }
 
+// Links planted before the filing at each name posto writes, in the working
+// folder and in its own, pointing at files elsewhere or at nothing: each
+// file is written in the link's place, no target touched; what holds the
+// taxpayer's data is the owner's alone whatever the umask.
+TEST(PostoZadanie, LinksPlantedAtPostosFilesAreReplacedNeverWrittenThrough)
+{
+    const mode_t umaskDotad = ::umask(022);
+    Srodowisko sr;
+    Standin s(nlohmann::json{{"gate_upo", UPO_EDEK}});
+    sr.uslugi(s);
+    const QString f = sr.folder("deklaracja.xml", DEKLARACJA);
+    const QString posto = QString::fromStdString(sr.katalog) + "/posto/";
+    const QString obce = QString::fromStdString(sr.katalog) + "/obce/";
+    QDir().mkpath(obce);
+    const struct
+    {
+        QString plik;
+        bool prywatny;
+    } nazwy[] = {
+        {f + "deklaracja.xml.sig", true}, {f + "upo.xml", true},     {f + "log.INI", true},
+        {f + ".dokument.ini.posto", true}, {posto + "cert.ini", true}, {posto + "xsd/JPKVAT3.xsd", false},
+    };
+    QDir().mkpath(posto + "xsd");
+    int i = 0;
+    for (const auto &n : nazwy) {
+        // every other one dangling
+        const QString ofiara = obce + QString::number(i);
+        if (i++ % 2 == 0)
+            zapisz(ofiara, "cudze");
+        ASSERT_TRUE(QFile::link(ofiara, n.plik)) << n.plik.toStdString();
+    }
+    ASSERT_TRUE(posto::przygotujXsd(posto));
+    TJPK job(1, 1, f);
+    job.dialogCertyfikatow = wybierzPierwszy;
+    job.action();
+    ASSERT_EQ(job.action(), 2) << job.text().join("\n").toStdString();
+    ASSERT_EQ(job.action(), 4) << job.text().join("\n").toStdString();
+    ::umask(umaskDotad);
+    i = 0;
+    for (const auto &n : nazwy) {
+        SCOPED_TRACE(n.plik.toStdString());
+        const QString ofiara = obce + QString::number(i);
+        if (i++ % 2 == 0)
+            EXPECT_EQ(wczytaj(ofiara), "cudze");
+        else
+            EXPECT_FALSE(QFileInfo::exists(ofiara));
+        // the temporary copy is renamed over dokument.ini once whole
+        if (n.plik.endsWith(".posto")) {
+            EXPECT_FALSE(QFileInfo(n.plik).isSymLink() && QFileInfo::exists(n.plik));
+            continue;
+        }
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(n.plik).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        if (n.prywatny)
+            EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(f + "dokument.ini").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "200");
+}
+
 TEST(PostoZadanie, AuthorisationDataAreRoundedRememberedAndProtected)
 {
     Srodowisko sr;
@@ -918,7 +982,9 @@ TEST(PostoZadanie, AReceiptPastTheBoundsIsRefusedAndTheFilingStillWaits)
         return upo.replace(upo.find("<Potwierdzenie") + 14, 0, atrybuty);
     };
     const std::string glebiej = "odpowiedź nie jest dokumentem UPO: dokument ma elementy zagnieżdżone głębiej niż 64 poziomy",
-                      wiecej = "odpowiedź nie jest dokumentem UPO: dokument ma element z więcej niż 64 atrybutami";
+                      wiecej = "odpowiedź nie jest dokumentem UPO: dokument ma element z więcej niż 64 atrybutami",
+                      kodowanie = "odpowiedź nie jest dokumentem UPO: dokument ma niedozwolone kodowanie znaków (dozwolone: "
+                                  "UTF-8, UTF-16, ISO-8859-2, windows-1250)";
     const struct
     {
         const char *nazwa;
@@ -929,6 +995,17 @@ TEST(PostoZadanie, AReceiptPastTheBoundsIsRefusedAndTheFilingStillWaits)
         {"JPK, 100 000 attributes on Potwierdzenie", true, zAtrybutami(UPO_TESTOWE), wiecej},
         {"e-declaration, 100 000 elements nested in Blad", false, wBledzie(UPO_EDEK), glebiej},
         {"e-declaration, 100 000 attributes on Potwierdzenie", false, zAtrybutami(UPO_EDEK), wiecej},
+        // in UTF-7 no '<' byte is left for a scan of bytes to see
+        {"JPK, UTF-7, 100 000 elements nested in Blad", true, vimo::testing::dokumentUtf7(wBledzie(UPO_TESTOWE)), kodowanie},
+        {"e-declaration, UTF-7, 100 000 elements nested in Blad", false, vimo::testing::dokumentUtf7(wBledzie(UPO_EDEK)),
+         kodowanie},
+        {"e-declaration, UTF-7, 100 000 attributes on Potwierdzenie", false,
+         vimo::testing::dokumentUtf7(zAtrybutami(UPO_EDEK)), kodowanie},
+        {"JPK, UTF-7, an external entity", true,
+         vimo::testing::dokumentUtf7("<!DOCTYPE Potwierdzenie [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>"
+                                     + std::string(UPO_TESTOWE).replace(std::string(UPO_TESTOWE).find("</Potwierdzenie>"), 0,
+                                                                        "<Blad>&e;</Blad>")),
+         kodowanie},
     };
     for (const auto &c : przypadki) {
         Srodowisko sr;

@@ -1,5 +1,7 @@
 #include "xmlbinding.h"
 
+#include <zapis_pliku.h>
+
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -1344,41 +1346,10 @@ void XmlDocument::saveToFile(const std::string &path) const
 {
     // A new file of its own beside the target, renamed over it once whole: a
     // link planted under the target's name or ours is never written through.
-    static std::atomic<unsigned> counter{0};
-    struct stat existing {};
-    const bool keepMode = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-        // 0666: the umask decides a new file's mode, as it did for fopen.
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    std::FILE *f = fd < 0 ? nullptr : ::fdopen(fd, "wb");
-    if (!f) {
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(temp.c_str());
-        }
+    std::string text;
+    write(nullptr, &text);
+    if (!vimo::pliki::zapiszPlik(path, text, vimo::pliki::Dostep::jakDotad).empty())
         throw XmlDocError("Cannot write file \"" + path + "\"");
-    }
-    bool ok = !keepMode || ::fchmod(fd, existing.st_mode & 07777) == 0;
-    try {
-        if (ok)
-            write(f, nullptr);
-    } catch (const XmlDocError &) {
-        ok = false;
-    }
-    if (std::fclose(f) != 0)
-        ok = false;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0)
-        ok = false;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        throw XmlDocError("Cannot write file \"" + path + "\"");
-    }
 }
 
 static xmlNodePtr lastElement(xmlDocPtr doc)

@@ -6,6 +6,7 @@
 #include <sciezki.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -303,6 +304,41 @@ TEST_F(ErrorLogTest, AnEndAgainstTheProgramsWillLeavesItsReasonAndTheStack)
         EXPECT_TRUE(stos.contains(q("core_gtest("))) << qPrintable(stos);
         EXPECT_TRUE(stos.endsWith(q(" ]\r\n") + QString(66, u'=') + q("\r\n"))) << qPrintable(stos);
     }
+}
+
+// A link planted under the log's name, at a file elsewhere or at nothing:
+// neither the ordinary writer nor the one of a fatal signal writes
+// through it; the entry is lost, as any the log cannot take.
+TEST_F(ErrorLogTest, ALinkAtTheLogsNameIsNeverWrittenThrough)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const QString ofiara = dir.filePath(q("ofiara")), brak = dir.filePath(q("brak"));
+    for (const QString &cel : {ofiara, brak}) {
+        SCOPED_TRACE(cel.toStdString());
+        QFile::remove(Tdm::errorLogPath());
+        if (cel == ofiara) {
+            QFile f(ofiara);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("cudze");
+        }
+        ASSERT_TRUE(QFile::link(cel, Tdm::errorLogPath()));
+        Tdm::error_log(q("Main/Start#1"), q("wpis"));
+        EXPECT_DEATH(
+            {
+                vimo::zapisuj_koniec_w_dzienniku();
+                std::raise(SIGSEGV);
+            },
+            "");
+        EXPECT_EQ(readAll(ofiara), QByteArray("cudze"));
+        EXPECT_FALSE(QFile::exists(brak));
+        EXPECT_TRUE(QFileInfo(Tdm::errorLogPath()).isSymLink());
+    }
+    // once the link is gone the log is written again, the owner's alone
+    QFile::remove(Tdm::errorLogPath());
+    Tdm::error_log(q("Main/Start#1"), q("wpis"));
+    EXPECT_TRUE(readAll(Tdm::errorLogPath()).contains("Error: [ wpis ]"));
+    EXPECT_EQ(QFileInfo(Tdm::errorLogPath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
 }
 
 TEST_F(ErrorLogTest, AnExitCodeOtherThanZeroIsLogged)

@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -274,6 +275,57 @@ TEST_F(ObslugaBazyTest, BackupOfOpenDatabasesRestoresEveryRowAndIsRecorded)
     EXPECT_FALSE(wUzyciu.ok);
     EXPECT_EQ(wUzyciu.blad, QStringLiteral("[ Plik ") + cel + QStringLiteral(" jest bazą, na której pracuje program – nie zostanie zastąpiony ]"));
     EXPECT_EQ(wszystkieWiersze(QFile::encodeName(cel).toStdString()), przed);
+}
+
+// Links planted in the backup folder at each name a backup writes, at files
+// elsewhere or at nothing: each backup and digest is written in the link's
+// place, no target touched; a new folder and every copy are the owner's
+// alone whatever the umask.
+TEST_F(ObslugaBazyTest, LinksPlantedInTheBackupFolderAreReplacedNeverWrittenThrough)
+{
+    const mode_t umaskDotad = ::umask(022);
+    const PlikiKopii p = KopiaBazy::pliki(folder, 12, piaty);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString nazwy[] = {p.glowna, p.firmy, p.glowna + QStringLiteral(".nowa"), OdtworzenieBazy::plik_sumy(p.glowna),
+                             OdtworzenieBazy::plik_sumy(p.firmy + QStringLiteral(".nowa"))};
+    const QString obce = QString::fromStdString(bazaGlowna.filePath("obce"));
+    ASSERT_TRUE(QDir().mkpath(obce));
+    int i = 0;
+    for (const QString &n : nazwy) {
+        const QString ofiara = obce + u'/' + QString::number(i);
+        if (i++ % 2 == 0) {
+            QFile f(ofiara);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("cudze");
+        }
+        ASSERT_TRUE(QFile::link(ofiara, n)) << n.toStdString();
+    }
+    const WynikObslugi w = KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty);
+    ::umask(umaskDotad);
+    ASSERT_TRUE(w.ok) << w.blad.toStdString();
+    for (int k = 0; k < i; ++k) {
+        QFile f(obce + u'/' + QString::number(k));
+        if (k % 2 == 0) {
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("cudze")) << k;
+        } else {
+            EXPECT_FALSE(f.exists()) << k;
+        }
+    }
+    for (const QString &k : {p.glowna, p.firmy, OdtworzenieBazy::plik_sumy(p.glowna), OdtworzenieBazy::plik_sumy(p.firmy)}) {
+        SCOPED_TRACE(k.toStdString());
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(k).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+    EXPECT_EQ(OdtworzenieBazy::sprawdz(p.firmy).stan, SprawdzenieKopii::Stan::Zgodna);
+    // a folder the backup makes is the owner's
+    const QString nowy = folder + QStringLiteral("/nowy");
+    ASSERT_TRUE(KopiaBazy::wykonaj(dm, dane, nowy, 12, 1, QStringLiteral("ADM"), piaty).ok);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(nowy).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
 }
 
 // A digest that is not one, or a backup changed since, is refused before

@@ -5,6 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
 #include <vector>
 
 using namespace vimo;
@@ -58,4 +66,51 @@ TEST(UwagaWiersza, ARefusedReceiptStaysUntilAReceiptIsTaken)
         EXPECT_EQ(u.powod.toStdString(), c.wynik.powod.toStdString());
         EXPECT_EQ(u.nieprzyjete.toStdString(), c.wynik.nieprzyjete.toStdString());
     }
+}
+
+// A folder rebuilt from the firm database: links planted at each name it
+// writes, at files elsewhere or at nothing, are replaced by the files, no
+// target touched; the folder and its files are the owner's alone.
+TEST(OdtworzenieFolderu, LinksPlantedAtItsFilesAreReplacedNeverWrittenThrough)
+{
+    QTemporaryDir tmp;
+    const mode_t umaskDotad = ::umask(022);
+    const QString folder = tmp.filePath("eJPK/firma12/2024-03_0");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const char *const nazwy[] = {"JPK.xml", "upo.xml", "posto.ini", "dokument.ini"};
+    int i = 0;
+    for (const char *n : nazwy) {
+        const QString ofiara = tmp.filePath(QString::number(i));
+        if (i++ % 2 == 0) {
+            QFile f(ofiara);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("cudze");
+        }
+        ASSERT_TRUE(QFile::link(ofiara, folder + u'/' + QString::fromLatin1(n)));
+    }
+    const UpoWiersza u{QStringLiteral("REF-1"), "<JPK/>", "<Potwierdzenie/>"};
+    EXPECT_TRUE(odtworzFolderPosto(folder, QStringLiteral("JPK.xml"), u, true, QDateTime()));
+    ::umask(umaskDotad);
+    i = 0;
+    for (const char *n : nazwy) {
+        SCOPED_TRACE(n);
+        QFile ofiara(tmp.filePath(QString::number(i)));
+        if (i++ % 2 == 0) {
+            ASSERT_TRUE(ofiara.open(QIODevice::ReadOnly));
+            EXPECT_EQ(ofiara.readAll(), QByteArray("cudze"));
+        } else {
+            EXPECT_FALSE(ofiara.exists());
+        }
+        const QString plik = folder + u'/' + QString::fromLatin1(n);
+        EXPECT_FALSE(QFileInfo(plik).isSymLink());
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(plik).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    QFile jpk(folder + "/JPK.xml");
+    ASSERT_TRUE(jpk.open(QIODevice::ReadOnly));
+    EXPECT_EQ(jpk.readAll(), QByteArray("<JPK/>"));
 }

@@ -5,6 +5,7 @@
 #include "tekst_widoczny.h"
 #include "tform_upo_nieprzyjete.h"
 #include "upo_pola.h"
+#include "utf7_testowe.h"
 #include "zrzuty_testowe.h"
 
 #include <QFontMetrics>
@@ -182,6 +183,20 @@ private slots:
             << QByteArray("<!DOCTYPE Potwierdzenie [<!ENTITY e \"Ministerstwo\">]><Potwierdzenie>"
                           "<NazwaPodmiotuPrzyjmujacego>&e;</NazwaPodmiotuPrzyjmujacego></Potwierdzenie>")
             << QStringLiteral("To nie jest UPO: dokument zawiera niedozwoloną deklarację typu dokumentu (DTD)");
+        // in UTF-7 no '<' byte is left for a scan of bytes to see
+        const QString kodowanie = QStringLiteral(
+            "To nie jest UPO: dokument ma niedozwolone kodowanie znaków (dozwolone: UTF-8, UTF-16, ISO-8859-2, windows-1250)");
+        const auto wUtf7 = [](const QByteArray &upo) {
+            return QByteArray::fromStdString(vimo::testing::dokumentUtf7(upo.toStdString()));
+        };
+        QTest::newRow("UTF-7, 100 000 elements nested in Blad")
+            << wUtf7(QByteArray("<Potwierdzenie>") + kPola + "<Blad>" + glebokie + "</Blad></Potwierdzenie>") << kodowanie;
+        QTest::newRow("UTF-7, 100 000 attributes on Potwierdzenie")
+            << wUtf7(QByteArray("<Potwierdzenie") + atrybuty + ">" + kPola + "</Potwierdzenie>") << kodowanie;
+        QTest::newRow("UTF-7, an external entity")
+            << wUtf7("<!DOCTYPE Potwierdzenie [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><Potwierdzenie>"
+                     "<NazwaPodmiotuPrzyjmujacego>&e;</NazwaPodmiotuPrzyjmujacego></Potwierdzenie>")
+            << kodowanie;
     }
     void aReceiptPastTheBoundsIsRefused()
     {

@@ -13,7 +13,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using namespace vimo;
 using namespace vimo::edecl;
@@ -541,4 +544,45 @@ TEST(EdekOdpowiedz, RequestFilesOfBothSenders)
     QFile::remove(d.filePath("dokument.ini"));
     ASSERT_TRUE(zapiszDokumentIni(d.path(), Nadawca::posto, false, 1));
     EXPECT_TRUE(czytaj(d.filePath("dokument.ini")).contains("[WysloJPKPliki]\r\nPlikXMLNazwa=DEKLARACJA.XML\r\n"));
+}
+
+// Links planted in the working folder before the filing, at each name the
+// program writes there, pointing at files elsewhere or at nothing: each
+// file is written in the link's place, no target touched. The folder and
+// the files holding the taxpayer's data are the owner's alone whatever the
+// umask.
+TEST_F(Przebieg, LinksPlantedInTheWorkingFolderAreReplacedNeverWrittenThrough)
+{
+    const mode_t umaskDotad = ::umask(022);
+    UstawieniaTransmitera u = ustawienia();
+    u.programPosto = nadawca("posto", "[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Details=ABC123\r\n");
+    Transmiter t(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(t.przygotuj());
+    const QString folder = t.rvat7().xmldir;
+    const char *const nazwy[] = {"deklaracja.xml", "posto.ini", "dokument.ini"};
+    for (const char *n : nazwy) {
+        const QString ofiara = tmp.filePath(QStringLiteral("ofiara_") + QString::fromLatin1(n));
+        zapisz(ofiara, "cudze");
+        ASSERT_TRUE(QFile::link(ofiara, folder + u'/' + QString::fromLatin1(n))) << n;
+    }
+    ASSERT_TRUE(QFile::link(tmp.filePath("nic_tu_nie_ma"), folder + "/deklaracja.xml.sig"));
+    const WynikPrzebiegu w = t.uruchom({}, true);
+    ::umask(umaskDotad);
+    EXPECT_EQ(w.nowyStatus, 16) << w.komunikat.toStdString();
+    for (const char *n : nazwy) {
+        SCOPED_TRACE(n);
+        const QString plik = folder + u'/' + QString::fromLatin1(n);
+        EXPECT_EQ(czytaj(tmp.filePath(QStringLiteral("ofiara_") + QString::fromLatin1(n))), "cudze");
+        EXPECT_FALSE(QFileInfo(plik).isSymLink());
+        EXPECT_TRUE(QFileInfo(plik).isFile());
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(plik).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+    EXPECT_TRUE(czytaj(folder + "/deklaracja.xml").contains("<P_15>1235</P_15>"));
+    EXPECT_EQ(czytaj(folder + "/posto.ini"), "; Plik kontrolny - NIE KASUJ\r\n");
+    EXPECT_FALSE(QFile::exists(tmp.filePath("nic_tu_nie_ma")));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
 }

@@ -145,6 +145,19 @@ private slots:
             << QByteArray("[Uslugi]\r\nHttpLoopback=1\r\nBramkaProd=http://bramka.example.pl\r\n")
             << "[server: Adres usługi musi zaczynać się od https:// (ustawienie [Uslugi] BramkaProd w "
                "posto/fiskwire.dll.ini)]";
+        // the switch that lets plain http through takes its own values only
+        QTest::newRow("loopback switch 10")
+            << QByteArray("[Uslugi]\r\nHttpLoopback=10\r\nBramkaProd=http://127.0.0.1:47011\r\n")
+            << "[server: Nieprawidłowa wartość „10” ustawienia [Uslugi] HttpLoopback w posto/fiskwire.dll.ini "
+               "(dozwolone: 0 lub 1)]";
+        QTest::newRow("loopback switch 1;x")
+            << QByteArray("[Uslugi]\r\nHttpLoopback=1;x\r\nBramkaProd=https://bramka.example.pl\r\n")
+            << "[server: Nieprawidłowa wartość „1;x” ustawienia [Uslugi] HttpLoopback w posto/fiskwire.dll.ini "
+               "(dozwolone: 0 lub 1)]";
+        QTest::newRow("loopback switch 0")
+            << QByteArray("[Uslugi]\r\nHttpLoopback=0\r\nBramkaProd=http://127.0.0.1:47011\r\n")
+            << "[server: Adres usługi musi zaczynać się od https:// (ustawienie [Uslugi] BramkaProd w "
+               "posto/fiskwire.dll.ini)]";
         QTest::newRow("empty")
             << QByteArray("[Uslugi]\r\nBramkaProd=\r\n")
             << "[server: Brak adresu usługi: ustawienie [Uslugi] BramkaProd w posto/fiskwire.dll.ini jest puste]";

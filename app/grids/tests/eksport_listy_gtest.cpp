@@ -123,6 +123,16 @@ TEST_F(EksportTest, CsvValuesOfEveryKind)
         {TFieldType::ftTime, db::Time{8, 0, 1, 0}, "08:00:01", "time"},
         {TFieldType::ftFixedChar, "AB   ", "AB", "CHAR padding trimmed"},
         {TFieldType::ftWideString, "a\r\nb\nc", "a bc", "a line break would split the record"},
+        // a text a spreadsheet would take as a formula stays text; amounts,
+        // negative ones too, stay numbers
+        {TFieldType::ftWideString, "=HYPERLINK(\"http://x\",\"Kliknij\")", "'=HYPERLINK(\"http://x\",\"Kliknij\")",
+         "a formula"},
+        {TFieldType::ftWideString, "+48 22 1", "'+48 22 1", "a leading plus"},
+        {TFieldType::ftWideString, " -2+3", "'-2+3", "a leading minus after the blanks trimmed"},
+        {TFieldType::ftWideString, "@SUM(A1)", "'@SUM(A1)", "a leading at"},
+        {TFieldType::ftWideString, "a=b", "a=b", "only the first character counts"},
+        {TFieldType::ftFMTBcd, db::ScaledInt{-12345, 2}, "-123,45", "a negative amount is a number"},
+        {TFieldType::ftInteger, -7, "-7", "a negative whole number too"},
         {TFieldType::ftBoolean, true, "", "logical: not written"},
         {TFieldType::ftWideMemo, "notatka", "", "memo: not written"},
     };

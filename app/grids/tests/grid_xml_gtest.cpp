@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 #include "teksty_testowe.h"
 
@@ -122,6 +124,36 @@ TEST_F(StaryUkladTest, MissingBrokenOrEmptyFilesChangeNothing)
     QString blad;
     EXPECT_EQ(Loadgrids(zapisz(q("gridxml_Vdefault.xml"), q("<inne/>")), &blad), nullptr);
     EXPECT_FALSE(blad.isEmpty());
+}
+
+// The file lies where a user can copy one in: nested or wide past any
+// layout it is refused at once with the reason, never a crash or a freeze.
+TEST_F(StaryUkladTest, AFileNestedOrWidePastTheBoundsIsRefusedAtOnce)
+{
+    QString atrybuty;
+    for (int i = 0; i < 100000; ++i)
+        atrybuty += q(" a%1=\"x\"").arg(i);
+    const struct
+    {
+        const char *opis;
+        QString xml;
+        const char *powod;
+    } przypadki[] = {
+        {"100 000 nested", q("<grids><grid><columns>") + q("<a>").repeated(100000) + q("</a>").repeated(100000)
+                               + q("</columns></grid></grids>"),
+         "Dokument ma elementy zagnieżdżone głębiej niż 64 poziomy"},
+        {"100 000 attributes", q("<grids><grid") + atrybuty + q("><columns/></grid></grids>"),
+         "Dokument ma element z więcej niż 64 atrybutami"},
+    };
+    for (const auto &p : przypadki) {
+        const auto poczatek = std::chrono::steady_clock::now();
+        const QString plik = zapisz(q("gridxml_Udefault.xml"), p.xml);
+        QString blad;
+        EXPECT_EQ(Loadgrids(plik, &blad), nullptr) << p.opis;
+        EXPECT_EQ(blad, q(p.powod) + q(": ") + plik) << p.opis;
+        EXPECT_FALSE(czytajStaryUklad(plik, {}).wczytany) << p.opis;
+        EXPECT_LT(std::chrono::steady_clock::now() - poczatek, std::chrono::seconds(5)) << p.opis;
+    }
 }
 
 TEST(GridXmlBinding, CollectionsAndAccessors)

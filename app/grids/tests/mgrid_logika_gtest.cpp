@@ -586,6 +586,24 @@ TEST(MgridZestawy, DocumentRoundTrip)
     filtryZXml(b, QString());
     EXPECT_EQ(ds.recordCount(), 3);
     EXPECT_THROW(filtryZXml(b, q("<gridfiltr><x>")), dane::DataSetError);
+    // nested or wide past any set: refused with the reason, never a crash
+    QString atrybuty;
+    for (int i = 0; i < 100000; ++i)
+        atrybuty += q(" a%1=\"x\"").arg(i);
+    const std::pair<QString, std::string> wrogie[] = {
+        {q("<gridfiltr>") + q("<a>").repeated(100000) + q("</a>").repeated(100000) + q("</gridfiltr>"),
+         "Błąd zestawu filtrów: Dokument ma elementy zagnieżdżone głębiej niż 64 poziomy"},
+        {q("<gridfiltr") + atrybuty + q("/>"), "Błąd zestawu filtrów: Dokument ma element z więcej niż 64 atrybutami"},
+    };
+    for (const auto &[xml, powod] : wrogie) {
+        try {
+            filtryZXml(b, xml);
+            ADD_FAILURE() << powod;
+        } catch (const dane::DataSetError &e) {
+            EXPECT_EQ(std::string(e.what()), powod);
+        }
+        EXPECT_EQ(ds.recordCount(), 3) << powod;
+    }
 
     // a column that is gone: the saved expression keeps working
     TFiltrowanie c;

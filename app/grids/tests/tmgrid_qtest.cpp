@@ -12,6 +12,7 @@
 #include <surface.h>
 #include "pyx_szukaj.h"
 #include "tfeditfilters.h"
+#include "tekst_widoczny.h"
 #include "tform_info.h"
 #include "tform_kolory.h"
 #include "tftaknie.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -399,6 +401,47 @@ private slots:
             QCOMPARE(e.grid->dbgrid()->Columns[0].FieldName, q("NAZWA"));
         }
         QCOMPARE(wczytajUklad(plikUkladu(q("UKLAD"))).stan, StanUkladu::wczytany);
+    }
+
+    // The layout's folder takes any file a user copies in: one nested or
+    // wide past any layout is refused with the reason, and the grid opens
+    // with its defined layout, written over the file.
+    void aLayoutNestedOrWideIsRefusedAndTheGridOpens_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("powod");
+        QByteArray atrybuty;
+        for (int i = 0; i < 100000; ++i)
+            atrybuty += " a" + QByteArray::number(i) + "=\"x\"";
+        QTest::newRow("100 000 nested") << QByteArray("<grid><common>") + QByteArray("<a>").repeated(100000)
+                                                   + QByteArray("</a>").repeated(100000) + "</common></grid>"
+                                        << q("Dokument ma elementy zagnieżdżone głębiej niż 64 poziomy");
+        QTest::newRow("100 000 attributes") << QByteArray("<grid") + atrybuty + "><common/></grid>"
+                                            << q("Dokument ma element z więcej niż 64 atrybutami");
+    }
+    void aLayoutNestedOrWideIsRefusedAndTheGridOpens()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, powod);
+        {
+            QFile f(plikUkladu(q("WROGI")));
+            QVERIFY(QDir().mkpath(QFileInfo(f).absolutePath()));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(xml);
+        }
+        QString komunikat, niewidoczny;
+        naModalnym<TForm_info>([&](TForm_info *i) {
+            komunikat = i->Label_info1->text();
+            niewidoczny = vimo::testing::tekstNiewidoczny(i->Label_info1);
+            i->Button_ok->click();
+        });
+        {
+            Ekran e(q("WROGI"));
+            QVERIFY2(niewidoczny.isEmpty(), qPrintable(niewidoczny));
+            QCOMPARE(komunikat, q("Nieprawidłowa struktura pliku konfiguracyjnego !!! ") + powod);
+            QCOMPARE(e.grid->dbgrid()->Columns[0].FieldName, q("NAZWA"));
+        }
+        QCOMPARE(wczytajUklad(plikUkladu(q("WROGI"))).stan, StanUkladu::wczytany);
     }
 
     void searchAsksAndAnnounces()

@@ -3,6 +3,7 @@
 #include "przekazanie_jpk.h"
 
 #include <bledy_bazy.h>
+#include <zapis_pliku_qt.h>
 #include <tdm.h>
 
 #include <QDir>
@@ -80,7 +81,7 @@ Wynik<QString> dodajDoWyslo(const QString &katalogProgramu, int firma, const QSt
                             const QString &plikxml, const QString &nazwaBazowa, int wersja, bool nadpisz)
 {
     const QString wyslo = folderWyslo(katalogProgramu, firma);
-    if (!QDir().mkpath(wyslo))
+    if (!pliki::utworzFolder(wyslo))
         return Blad{QStringLiteral("BŁĄD - brak foldera eJPK/firma") + QString::number(firma)};
     const QString nazwa = QFileInfo(plikxml).completeBaseName();
     QString cel = wyslo + u'/' + nazwa;
@@ -96,13 +97,11 @@ Wynik<QString> dodajDoWyslo(const QString &katalogProgramu, int firma, const QSt
             cel = wyslo + u'/' + nazwa + u'_' + QString::number(n);
         }
     }
-    if (!QDir().mkpath(cel))
+    if (!pliki::utworzFolder(cel))
         return Blad{QStringLiteral("BŁĄD - brak foldera ") + cel};
     if (!QFile::exists(cel + u'/' + xml) && !QFile::copy(plikxmltemp, cel + u'/' + xml))
         return Blad{QStringLiteral("Nie można skopiować pliku ") + plikxmltemp};
-    QFile info(cel + u'/' + nazwaBazowa + QStringLiteral("_info.txt"));
-    if (info.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        info.write(QByteArray::number(wersja) + "\r\n \r\n");
+    (void)pliki::zapiszPlik(cel + u'/' + nazwaBazowa + QStringLiteral("_info.txt"), QByteArray::number(wersja) + "\r\n \r\n");
     return QFileInfo(cel).fileName();
 }
 
@@ -116,9 +115,8 @@ Wynik<> zadanieStaregoNadawcy(const QString &folder, const QString &nazwaXml, co
                          + nazwaXml.toLocal8Bit() + "\r\n[WysloJPKOpcje]\r\nWRamachKontroli=" + (vat ? "0" : "1")
                          + "\r\n[WysloJPK]\r\n[WysloJPKTest]\r\n[OpisZlozonegoPodpisu]\r\n[WydrukDrukarka]\r\n"
                            "[WydrukAcrobat]\r\n";
-    QFile f(plik);
     errno = 0;
-    if (!f.open(QIODevice::WriteOnly) || f.write(t) != t.size() || !f.flush())
+    if (!pliki::zapiszPlik(plik, t).isEmpty())
         return Blad{bladZapisuPliku(plik, errno, QStringLiteral("Nie można zapisać pliku ") + plik)};
     return Wynik<>();
 }

@@ -3,6 +3,7 @@
 #include "magazyn_jpk.h"
 
 #include <bledy_bazy.h>
+#include <zapis_pliku_qt.h>
 #include <ewidencja_v7.h>
 #include <jpk_ewp.h>
 #include <jpk_pkpir.h>
@@ -116,7 +117,7 @@ Wynik<WygenerowanyJpk> generujJpk(db::Connection &f, const rdanefirmy &firma, co
                                   const QString &folderTemp, const HakiGeneratora &haki, const QDateTime &teraz)
 {
     return naKrawedzi([&]() -> Wynik<WygenerowanyJpk> {
-        if (!QDir().mkpath(folderTemp))
+        if (!pliki::utworzFolder(folderTemp))
             return Blad{QStringLiteral("BŁĄD - brak foldera: ") + folderTemp};
         WygenerowanyJpk w;
         if (z.m1 < 1 || z.m2 < z.m1 || z.m2 > 12)
@@ -178,11 +179,8 @@ Wynik<WygenerowanyJpk> generujJpk(db::Connection &f, const rdanefirmy &firma, co
         w.plikxmltemp = folderTemp + u'/' + nazwaJpk(r, firma.id, z.id_ks, d1, d2, stempel, w.wersja);
         QFile plik(w.plikxmltemp);
         errno = 0;
-        if (!plik.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || plik.write(tekst.data(), qint64(tekst.size())) != qint64(tekst.size()) || !plik.flush()) {
+        if (!pliki::zapiszPlik(plik.fileName(), QByteArray::fromRawData(tekst.data(), qsizetype(tekst.size()))).isEmpty()) {
             const int kod = errno;
-            plik.close();
-            QFile::remove(w.plikxmltemp);
             return Blad{bladZapisuPliku(w.plikxmltemp, kod, QStringLiteral("Błąd zapisu pliku ") + w.plikxmltemp)};
         }
         return w;

@@ -3,6 +3,7 @@
 #include "przekazanie_jpk.h"
 
 #include <tdm.h>
+#include <zapis_pliku_qt.h>
 
 #include <vimo/db/db.h>
 
@@ -123,7 +124,7 @@ Wynik<int> migrujDoMagazynu(db::Connection &f, const PlikJpk &p, int idPustego, 
         for (size_t i = 0; i < n; ++i) {
             const KandydatMigracji &c = plan.kandydaci[i];
             const QString cel = folderRoboczy(katalogProgramu, firma, rodzajJpk(p.rodzaj), p.id_ks, p.rok, p.mc, c.cel);
-            if (!QDir().mkpath(cel))
+            if (!pliki::utworzFolder(cel))
                 return Blad{QStringLiteral("BŁĄD - brak foldera ") + cel};
             QFile xml(staryXml(c.folder, rodzajJpk(p.rodzaj)));
             if (!xml.open(QIODevice::ReadOnly))

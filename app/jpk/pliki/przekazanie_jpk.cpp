@@ -2,6 +2,7 @@
 
 #include <tdm.h>
 #include <upo_wiersza.h>
+#include <zapis_pliku_qt.h>
 
 #include <vimo/db/db.h>
 
@@ -17,10 +18,7 @@ namespace {
 
 bool zapiszPlik(const QString &plik, const QByteArray &tresc)
 {
-    QFile f(plik);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return f.write(tresc) == tresc.size() && f.flush();
+    return pliki::zapiszPlik(plik, tresc).isEmpty();
 }
 
 QString bezCudzyslowow(const QString &s) { return Tdm::unquoteplik(s); }

@@ -8,6 +8,7 @@
 #include "tform_jpk_dialogi.h"
 
 #include <bledy_bazy.h>
+#include <zapis_pliku_qt.h>
 #include <dbgrid.h>
 #include <katalog_kolumn.h>
 #include <kolory.h>
@@ -461,8 +462,8 @@ void TForm_JPK_v2::Button_zapiszClick()
     QFile f(r.plik);
     const QByteArray b = QByteArray("\xEF\xBB\xBF") + (t ? t->toUtf8() : QByteArray());
     errno = 0;
-    if (!t || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(b) != b.size() || !f.flush())
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), t ? bladZapisuPliku(r.plik, errno, f.errorString()) : t.blad());
+    if (QString blad; !t || !(blad = pliki::zapiszPlik(f.fileName(), b)).isEmpty())
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), t ? bladZapisuPliku(r.plik, errno, blad) : t.blad());
     Grid->setFocus();
 }
 

@@ -4,6 +4,7 @@
 #include "kontrola_jpk.h"
 
 #include <bledy_bazy.h>
+#include <zapis_pliku_qt.h>
 #include <foldery_jpk.h>
 #include <magazyn_jpk.h>
 #include <tdm.h>
@@ -71,7 +72,7 @@ bool TransmisjaJpk::przygotuj()
     }
     // the row's own year: a correction of an earlier year keeps its folder
     m_xmldir = folderRoboczy(m_u.katalogProgramu, m_u.firma.id, m_typ, m_idKs, m_wiersz.rok(), m_wiersz.mc(), m_cel);
-    if (!QDir().mkpath(m_xmldir)) {
+    if (!pliki::utworzFolder(m_xmldir)) {
         m_komunikat = QStringLiteral("BŁĄD - brak foldera ") + m_xmldir;
         m_xmldir.clear();
         return false;
@@ -126,7 +127,7 @@ bool TransmisjaJpk::bezNumeruReferencyjnego()
     m_status0 = nowy;
     const QString cel = m_xmldir + sufiksBledu(QDateTime::currentDateTime());
     if (std::rename(QFile::encodeName(m_xmldir).constData(), QFile::encodeName(cel).constData()) == 0)
-        QDir().mkpath(m_xmldir);
+        pliki::utworzFolder(m_xmldir);
     return true;
 }
 
@@ -167,8 +168,7 @@ void TransmisjaJpk::uruchom()
                 QFile f(plik);
                 const std::string t = plikJpkXml(d.xml);
                 errno = 0;
-                if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                    || f.write(t.data(), qint64(t.size())) != qint64(t.size()) || !f.flush()) {
+                if (!pliki::zapiszPlik(f.fileName(), QByteArray::fromRawData(t.data(), qsizetype(t.size()))).isEmpty()) {
                     kodSystemu = errno;
                     kod = 3;
                 }
@@ -188,7 +188,7 @@ void TransmisjaJpk::uruchom()
             QFile f(plik);
             const QByteArray t = QByteArray("\xEF\xBB\xBF") + m_wiersz.tekst("TEKST").toUtf8();
             errno = 0;
-            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(t) != t.size() || !f.flush())
+            if (!pliki::zapiszPlik(f.fileName(), t).isEmpty())
                 return koniecBezPosto(QStringLiteral("BŁĄD: ") + bladZapisuPliku(plik, errno, komunikatV7(3, m_u.jaka_dekl)));
             (void)nowaTransmisja(m_xmldir);
         }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <w_terminie.h>
+#include <utf7_testowe.h>
 
 #include <memory>
 
@@ -257,6 +258,8 @@ TEST(Nbp, ATablePastTheBoundsIsRefusedAtOnce)
         atrybuty += QStringLiteral(" a%1=\"x\"").arg(i);
     const QString glebokie = QStringLiteral("<a>").repeated(100000) + QStringLiteral("</a>").repeated(100000);
     const QString kurs = pozycja(QStringLiteral("EUR"), 1, QStringLiteral("4,3565"));
+    const QString kodowanie = QStringLiteral(
+        "Błąd pliku XML: tabela kursów ma niedozwolone kodowanie znaków (dozwolone: UTF-8, UTF-16, ISO-8859-2, windows-1250)");
     const struct
     {
         const char *opis;
@@ -268,6 +271,17 @@ TEST(Nbp, ATablePastTheBoundsIsRefusedAtOnce)
          QStringLiteral("Błąd pliku XML: tabela kursów ma element z więcej niż 64 atrybutami")},
         {"100 000 nested elements", tabela(QStringLiteral("004/A/NBP/2024"), QStringLiteral("2024-01-05"), kurs + glebokie),
          QStringLiteral("Błąd pliku XML: tabela kursów ma elementy zagnieżdżone głębiej niż 64 poziomy")},
+        // in UTF-7 no '<' byte is left for a scan of bytes to see
+        {"UTF-7, 100 000 attributes",
+         QString::fromStdString(vimo::testing::dokumentUtf7(
+             tabela(QStringLiteral("004/A/NBP/2024"), QStringLiteral("2024-01-05"), kurs)
+                 .replace(QStringLiteral("uid=\"x\""), QStringLiteral("uid=\"x\"") + atrybuty)
+                 .toStdString())),
+         kodowanie},
+        {"UTF-7, 100 000 nested elements",
+         QString::fromStdString(vimo::testing::dokumentUtf7(
+             tabela(QStringLiteral("004/A/NBP/2024"), QStringLiteral("2024-01-05"), kurs + glebokie).toStdString())),
+         kodowanie},
     };
     for (const auto &p : przypadki) {
         QJsonObject trasy = trasyBanku();

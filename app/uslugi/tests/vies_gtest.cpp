@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <w_terminie.h>
+#include <utf7_testowe.h>
 
 #include <sys/resource.h>
 
@@ -152,6 +153,11 @@ TEST(Vies, HostileAnswersAreRefusedBeforeTheyAreRead)
         atrybuty += QStringLiteral(" a%1=\"x\"").arg(i);
     const QString dtd = QStringLiteral("<!DOCTYPE env:Envelope>");
     const QString zagniezdzone = QStringLiteral("<a>").repeated(100000) + QStringLiteral("</a>").repeated(100000);
+    const auto wUtf7 = [](const QString &odpowiedz) {
+        return QString::fromStdString(vimo::testing::dokumentUtf7(odpowiedz.toStdString()));
+    };
+    const QString kodowanie =
+        QStringLiteral("odpowiedź ma niedozwolone kodowanie znaków (dozwolone: UTF-8, UTF-16, ISO-8859-2, windows-1250)");
     const struct
     {
         const char *opis;
@@ -172,6 +178,13 @@ TEST(Vies, HostileAnswersAreRefusedBeforeTheyAreRead)
         // what is read is bounded too: no name is that long
         {"a name of 70 000 characters", odpowiedzZ({}, {}, QString(70000, u'x')),
          QStringLiteral("pole name dłuższe niż 64 KB")},
+        // in UTF-7 no '<' byte is left for a scan of bytes to see
+        {"UTF-7, 100 000 attributes", wUtf7(odpowiedzZ({}, atrybuty, QStringLiteral("Firma"))), kodowanie},
+        {"UTF-7, 100 000 nested elements", wUtf7(odpowiedzZ({}, {}, zagniezdzone)), kodowanie},
+        {"UTF-7, an external entity",
+         wUtf7(odpowiedzZ(QStringLiteral("<!DOCTYPE env:Envelope [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>"), {},
+                          QStringLiteral("&e;"))),
+         kodowanie},
     };
     // Each answer is under 1.5 MB; read as it says, it would be hundreds.
     constexpr long kWzrostPamieciKB = 64 * 1024;

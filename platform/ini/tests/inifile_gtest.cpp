@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -125,6 +127,42 @@ TEST_F(IniFileTest, IntegersAndBooleans)
         EXPECT_EQ(ini.readBool("s", "k", true), c.boolean);
     }
     EXPECT_FALSE(ini.readBool("s", "missing", false));
+    // a switch takes its own values only: another is no value of it
+    for (const char *v : {"10", "1;x", "-1", "tak", "2"}) {
+        put(std::string("[s]\nk=") + v + "\n");
+        EXPECT_FALSE(ini.readBool("s", "k", false)) << v;
+        EXPECT_TRUE(ini.readBool("s", "k", true)) << v;
+    }
+    put("[s]\nk= 1 \nz=0\n");
+    EXPECT_TRUE(ini.readBool("s", "k", false));
+    EXPECT_FALSE(ini.readBool("s", "z", true));
+}
+
+// A settings file is read once while it stays the same, and one past the
+// bound is read as none and never written over.
+TEST_F(IniFileTest, AFileIsReadOnceAndOnePastTheBoundIsLeftWhole)
+{
+    std::string duzy = "[s]\r\n";
+    for (int i = 0; i < 100000; ++i)
+        duzy += "k" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    put(duzy);
+    const IniFile ini(file);
+    const auto poczatek = std::chrono::steady_clock::now();
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(ini.readInteger("s", "k" + std::to_string(i), -1), i);
+    // read anew at each key, 200 reads of the file took seconds
+    EXPECT_LT(std::chrono::steady_clock::now() - poczatek, std::chrono::seconds(2));
+
+    std::string zaDuzy = "[s]\r\nk=" + std::string(vimo::kMaxIniFileBytes, 'x') + "\r\n";
+    put(zaDuzy);
+    IniFile pisany(file);
+    EXPECT_EQ(pisany.readString("s", "k", "brak"), "brak");
+    const vimo::IniWriteResult w = pisany.writeString("s", "n", "1");
+    EXPECT_FALSE(w.ok());
+    EXPECT_EQ(w.error, "Unable to write to " + file.string() + ": it is larger than 2 MB");
+    EXPECT_EQ(fs::file_size(file), zaDuzy.size());
+    vimo::IniValues v;
+    EXPECT_FALSE(v.readFile(file));
 }
 
 TEST_F(IniFileTest, MissingFileReadsEmptyAndIsNotCreatedByReadsOrDeletes)

@@ -1,8 +1,12 @@
 #include <wada_xml.h>
 
+#include "utf7_testowe.h"
+
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <utility>
 
 using namespace vimo;
 
@@ -37,7 +41,103 @@ std::string utf16(const std::string &ascii, bool little)
     return t;
 }
 
+std::string ibm037(const std::string &ascii)
+{
+    std::string t;
+    for (const char c : ascii) {
+        unsigned char e = 0x40;
+        if (c >= 'a' && c <= 'i') e = 0x81 + (c - 'a');
+        else if (c >= 'j' && c <= 'r') e = 0x91 + (c - 'j');
+        else if (c >= 's' && c <= 'z') e = 0xA2 + (c - 's');
+        else if (c >= 'A' && c <= 'I') e = 0xC1 + (c - 'A');
+        else if (c >= 'J' && c <= 'R') e = 0xD1 + (c - 'J');
+        else if (c >= 'S' && c <= 'Z') e = 0xE2 + (c - 'S');
+        else if (c >= '0' && c <= '9') e = 0xF0 + (c - '0');
+        else switch (c) {
+            case '<': e = 0x4C; break;
+            case '>': e = 0x6E; break;
+            case '?': e = 0x6F; break;
+            case '/': e = 0x61; break;
+            case '=': e = 0x7E; break;
+            case '"': e = 0x7F; break;
+            case '!': e = 0x5A; break;
+            case '[': e = 0xBA; break;
+            case ']': e = 0xBB; break;
+            case '.': e = 0x4B; break;
+            case '-': e = 0x60; break;
+            case '&': e = 0x50; break;
+            case ';': e = 0x5E; break;
+            default: break;
+        }
+        t += static_cast<char>(e);
+    }
+    return t;
+}
+
+// Wide units of `szerokosc` bytes, in either order, with or without a mark.
+std::string szerokie(const std::string &ascii, int szerokosc, bool little, bool znak)
+{
+    std::string t;
+    auto jednostka = [&](unsigned v) {
+        for (int b = 0; b < szerokosc; ++b) {
+            const int przesuniecie = little ? b * 8 : (szerokosc - 1 - b) * 8;
+            t += static_cast<char>((v >> przesuniecie) & 0xFF);
+        }
+    };
+    if (znak)
+        jednostka(0xFEFF);
+    for (const char c : ascii)
+        jednostka(static_cast<unsigned char>(c));
+    return t;
+}
+
 } // namespace
+
+// Each encoding the parsers would decode and the byte scan cannot read,
+// with each attack the scan is there for: refused before any parser.
+TEST(WadaXml, EncodingsOutsideTheServicesAreRefused)
+{
+    const std::pair<const char *, std::string> ataki[] = {
+        {"DTD", "<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><a>&e;</a>"},
+        {"nested", zagniezdzone(100000)},
+        {"attributes", atrybuty(100000)},
+    };
+    struct Kodowanie { const char *nazwa; std::string (*zapisz)(const std::string &); };
+    const Kodowanie kodowania[] = {
+        {"UTF-7 declared", [](const std::string &a) { return vimo::testing::dokumentUtf7(a); }},
+        {"IBM037", [](const std::string &a) { return ibm037("<?xml version=\"1.0\" encoding=\"IBM037\"?>" + a); }},
+        {"UTF-32 LE with a mark", [](const std::string &a) { return szerokie("<?xml version=\"1.0\" encoding=\"UTF-32\"?>" + a, 4, true, true); }},
+        {"UTF-32 BE with a mark", [](const std::string &a) { return szerokie("<?xml version=\"1.0\" encoding=\"UTF-32\"?>" + a, 4, false, true); }},
+        {"UTF-32 LE without", [](const std::string &a) { return szerokie("<?xml version=\"1.0\" encoding=\"UTF-32\"?>" + a, 4, true, false); }},
+        {"UTF-32 BE without", [](const std::string &a) { return szerokie("<?xml version=\"1.0\" encoding=\"UTF-32\"?>" + a, 4, false, false); }},
+        {"UCS-2 without a mark", [](const std::string &a) { return szerokie("<?xml version=\"1.0\" encoding=\"UCS-2\"?>" + a, 2, true, false); }},
+        {"UTF-16 mark, UTF-7 declared", [](const std::string &a) { return utf16("<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + a, true); }},
+        {"ASCII bytes, UTF-16 declared", [](const std::string &a) { return "<?xml version='1.0' encoding='UTF-16'?>" + a; }},
+    };
+    for (const auto &k : kodowania)
+        for (const auto &[atak, tekst] : ataki) {
+            SCOPED_TRACE(std::string(k.nazwa) + ", " + atak);
+            EXPECT_EQ(wadaXml(k.zapisz(tekst)), WadaXml::Kodowanie);
+        }
+    // what the services and our own files are written in still passes
+    const std::string dozwolone[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>",
+        "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?><a/>",
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>",
+        "<?xml version=\"1.0\" encoding='ISO-8859-2'?><a>\xB1</a>",
+        "<?xml version=\"1.0\" encoding=\"windows-1250\"?><a/>",
+        "<?xml version=\"1.0\"?><a/>",
+        utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>", true),
+        utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>", false),
+        "no XML at all",
+    };
+    for (const auto &d : dozwolone) {
+        SCOPED_TRACE(d);
+        EXPECT_EQ(wadaXml(d), WadaXml::Brak);
+    }
+    EXPECT_EQ(opisWadyXml(WadaXml::Kodowanie),
+              "ma niedozwolone kodowanie znaków (dozwolone: UTF-8, UTF-16, ISO-8859-2, windows-1250)");
+}
 
 // What an answer or a receipt may be and what it may not, at the bounds
 // themselves and where markup hides in what is no markup.

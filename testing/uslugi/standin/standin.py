@@ -203,6 +203,18 @@ def hostile(kind, open_tag, resp):
     raise ValueError('unknown hostile answer ' + kind)
 
 
+def utf7(text):
+    """The text in UTF-7 as a hostile sender writes it: every character but
+    letters, digits and spaces shifted into base64, no '<' byte left."""
+    out = []
+    for c in text:
+        if c.isascii() and (c.isalnum() or c == ' '):
+            out.append(c)
+        else:
+            out.append('+' + base64.b64encode(c.encode('utf-16-be')).decode().rstrip('=') + '-')
+    return ''.join(out)
+
+
 def hostile_json(kind, answer, field):
     """A hostile form of a JSON answer (a dict): 'deep' adds a member nested
     100 000 arrays deep, 'long' makes `field` 70 000 characters long,
@@ -497,12 +509,17 @@ class Handler(BaseHTTPRequestHandler):
         else:
             return self.soap_fault('unknown operation')
         dtd, open_tag = '', '<ns:%sResponse xmlns:ns="%s">' % (op, NS_GATE)
-        if 'gate_hostile' in config:
-            dtd, open_tag, resp = hostile(config['gate_hostile'], open_tag, resp)
-        env = ('<?xml version="1.0" encoding="UTF-8"?>%s<soapenv:Envelope xmlns:soapenv="%s"><soapenv:Body>'
+        # ("utf7_<form>": that form, the envelope declared and written in UTF-7)
+        kind = config.get('gate_hostile', '')
+        w_utf7 = kind.startswith('utf7_')
+        if kind:
+            dtd, open_tag, resp = hostile(kind[5:] if w_utf7 else kind, open_tag, resp)
+        env = ('%s<soapenv:Envelope xmlns:soapenv="%s"><soapenv:Body>'
                '%s%s</ns:%sResponse></soapenv:Body></soapenv:Envelope>'
                % (dtd, NS_SOAP, open_tag, resp, op))
-        self.reply(200, env, 'text/xml; charset=UTF-8')
+        if w_utf7:
+            return self.reply(200, '<?xml version="1.0" encoding="UTF-7"?>' + utf7(env), 'text/xml; charset=UTF-7')
+        self.reply(200, '<?xml version="1.0" encoding="UTF-8"?>' + env, 'text/xml; charset=UTF-8')
 
     def soap_fault(self, text):
         env = ('<?xml version="1.0" encoding="UTF-8"?><soapenv:Envelope xmlns:soapenv="%s"><soapenv:Body>'

@@ -2,7 +2,9 @@
 // the sales structure asked only when the period needs it, no rows of a
 // book, and the user's stop through the progress callback.
 
+#include "foldery_jpk.h"
 #include "generator_jpk.h"
+#include "przekazanie_jpk.h"
 
 #include <bazy_testowe.h>
 #include <globalne_testowe.h>
@@ -10,8 +12,12 @@
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -164,3 +170,37 @@ TEST(PozycjaKsiegiJpk, TheIdKeepsItsPlaceAfterTheName)
 }
 
 } // namespace
+
+// Links planted in a JPK working folder at each name the hand-off and the
+// older sender's request write, pointing at nothing: each file is written
+// in the link's place, none made at the target, the owner's alone.
+TEST(FolderRoboczyJpk, LinksPlantedAtTheHandOffsFilesAreReplacedNeverWrittenThrough)
+{
+    QTemporaryDir tmp;
+    const mode_t umaskDotad = ::umask(022);
+    for (const bool stary : {false, true}) {
+        SCOPED_TRACE(stary ? "the older sender's request" : "posto's hand-off");
+        const QString folder = tmp.filePath(stary ? QStringLiteral("stary") : QStringLiteral("eJPKv2/firma12/JPK_VAT_2024-03_0"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QStringList nazwy = stary ? QStringList{QStringLiteral("dokument.ini")}
+                                        : QStringList{QStringLiteral("posto.ini"), QStringLiteral("dokument.ini")};
+        for (int i = 0; i < nazwy.size(); ++i)
+            ASSERT_TRUE(QFile::link(tmp.filePath(QStringLiteral("brak%1%2").arg(stary).arg(i)), folder + u'/' + nazwy[i]));
+        if (stary) {
+            EXPECT_TRUE(bool(zadanieStaregoNadawcy(folder, QStringLiteral("JPK.xml"), QStringLiteral("VAT"))));
+        } else {
+            EXPECT_TRUE(bool(nowaTransmisja(folder)));
+            EXPECT_TRUE(bool(zapiszZadanie(folder, QStringLiteral("VAT"))));
+        }
+        for (int i = 0; i < nazwy.size(); ++i) {
+            SCOPED_TRACE(nazwy[i].toStdString());
+            EXPECT_FALSE(QFile::exists(tmp.filePath(QStringLiteral("brak%1%2").arg(stary).arg(i))));
+            const QString plik = folder + u'/' + nazwy[i];
+            EXPECT_FALSE(QFileInfo(plik).isSymLink());
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(plik).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0600u);
+        }
+    }
+    ::umask(umaskDotad);
+}
