@@ -5,6 +5,8 @@
 
 #include "zwroty_ekranow.h"
 #include <kwoty_wpisane.h>
+#include <czesci_daty.h>
+#include <odmowa_pola.h>
 #include "dokument_fv.h"
 #include "faktury.h"
 #include "tform_fv_lista.h"
@@ -591,6 +593,53 @@ private slots:
         });
         pokaz_ustawienia_fv(nullptr);
         QVERIFY(trzeci);
+    }
+
+    // "Termin (dni)" takes 0 to 370 days: under the keys rule of the
+    // program, a digit past it, a letter or a comma is refused at its key
+    // in the program's box, whole, the days typed before it kept and the
+    // keys after it going to the box; a paste the same, the days held kept.
+    // The days typed then are saved.
+    void paymentDaysRefuseAKeyInTheBox()
+    {
+        FirmaFv x;
+        std::unique_ptr<QObject> regula(kwoty::odmowaKlawiszyPol(*qApp));
+        const QString poza = QStringLiteral("Liczba spoza zakresu od 0 do 370");
+        const QString litera = QStringLiteral("Niedozwolony znak „e”");
+        const QString przecinek = QStringLiteral("Niedozwolony znak „,”");
+        QString blad = QStringLiteral("the settings never opened");
+        QStringList pytania;
+        naModalnymVDialog<TForm_RV_ustaw>([&](TForm_RV_ustaw *f) {
+            testing::PudelkoKomunikatow pudelko;
+            QSpinBox *dni = f->VE_dni;
+            blad = testing::sprawdzKlawiszePola(
+                QStringLiteral("Termin (dni)"), dni, dni->findChild<QLineEdit *>(),
+                {{"a digit past the bounds", QStringLiteral("3701"), false, QStringLiteral("370"), poza},
+                 {"a letter of an exponent", QStringLiteral("1e5"), false, QStringLiteral("1"), litera},
+                 {"a comma", QStringLiteral("0,005"), false, QStringLiteral("0"), przecinek},
+                 {"pasted past the bounds", QStringLiteral("3701"), true, QStringLiteral("14"), poza},
+                 {"pasted with an exponent", QStringLiteral("1e5"), true, QStringLiteral("14"), litera},
+                 {"pasted with a comma", QStringLiteral("0,005"), true, QStringLiteral("14"), przecinek},
+                 {"pasted within", QStringLiteral("30"), true, QStringLiteral("30"), {}}},
+                [&] {
+                    dni->setValue(14);
+                    dni->setFocus(Qt::TabFocusReason);
+                    dni->selectAll();
+                });
+            pytania = pudelko.pytania;
+            // the box as the bookkeeper read it, once for each refusal
+            if (blad.isEmpty() && pudelko.pokazane.size() != 6)
+                blad = QStringLiteral("the program's box came %1 times").arg(pudelko.pokazane.size());
+            else if (blad.isEmpty() && pudelko.pokazane.value(0) != QStringLiteral("Uwaga/") + poza + QStringLiteral("/3701"))
+                blad = QStringLiteral("the box read \"%1\"").arg(pudelko.pokazane.value(0));
+            dni->selectAll();
+            QTest::keyClicks(dni, QStringLiteral("21"));
+            QTest::keyClick(dni, Qt::Key_PageDown);
+        });
+        pokaz_ustawienia_fv(nullptr);
+        QVERIFY2(blad.isEmpty(), qPrintable(blad));
+        QVERIFY2(pytania.isEmpty(), qPrintable(pytania.join(u'|')));
+        QCOMPARE(x.d.konfFV().dni, 21);
     }
 
     // The document's seller group opens the settings and shows them after.
