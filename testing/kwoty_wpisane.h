@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -78,7 +79,15 @@ inline void wpiszKlawiszami(QWidget *p, const QString &klawisze, const PudloOdmo
 {
     for (const QChar c : klawisze) {
         const qsizetype przed = pudlo.pokazane.size();
-        QTest::keyClicks(p, QString(c));
+        if (c.unicode() < 0x80) {
+            QTest::keyClicks(p, QString(c));
+        } else {
+            // a letter of no key of QTest's own (Polish "ó"), with its text
+            QKeyEvent wcisniety(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(p, &wcisniety);
+            QKeyEvent puszczony(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(p, &puszczony);
+        }
         if (pudlo.pokazane.size() > przed)
             return;
     }
