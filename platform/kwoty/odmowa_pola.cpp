@@ -3,6 +3,8 @@
 #include "kwota_pola.h"
 #include "pole_kwoty.h"
 
+#include <pole_daty_czesciami.h>
+
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -28,18 +30,6 @@ namespace vimo::kwoty {
 
 namespace {
 
-bool wrocDoPola(const QPointer<QWidget> &pole)
-{
-    if (!pole)
-        return false;
-    if (pole->isVisible() && pole->isEnabled()) {
-        // the window the box was over is the active one again
-        pole->activateWindow();
-        pole->setFocus(Qt::OtherFocusReason);
-    }
-    return true;
-}
-
 bool pokazWPudelku(QWidget *pole, const QString &powod, const QString &wpisane)
 {
     const QPointer<QWidget> p(pole);
@@ -47,7 +37,7 @@ bool pokazWPudelku(QWidget *pole, const QString &powod, const QString &wpisane)
                      pole ? pole->window() : nullptr);
     okno.setInformativeText(wpisane);
     okno.exec();
-    return wrocDoPola(p);
+    return daty::wrocDoPola(p);
 }
 
 PokazOdmowy &biezacyPokaz()
@@ -193,17 +183,6 @@ std::pair<QString, QString> poWstawieniu(const PoleRegul &p, const QString &wsta
     return {caly, komunikatZnaku(wstaw.isEmpty() ? QChar(u' ') : wstaw.back())};
 }
 
-QAction *akcjaWklejenia(const QMenu *menu)
-{
-    // Named by its text alone, in the language the line edit gave it, the
-    // shortcut after a tab.
-    const QString nazwa = QCoreApplication::translate("QLineEdit", "&Paste");
-    for (QAction *a : menu->actions())
-        if (a->text().section(u'\t', 0, 0) == nazwa)
-            return a;
-    return nullptr;
-}
-
 class RegulaKlawiszy : public QObject
 {
 public:
@@ -275,7 +254,7 @@ private:
             return false;
         QMenu *m = p.tekst->createStandardContextMenu();
         m->setAttribute(Qt::WA_DeleteOnClose);
-        if (QAction *a = akcjaWklejenia(m)) {
+        if (QAction *a = daty::akcjaWklejenia(m)) {
             disconnect(a, &QAction::triggered, nullptr, nullptr);
             connect(a, &QAction::triggered, p.tekst, [e = QPointer<QLineEdit>(p.tekst)] {
                 // once the menu is gone, so that a refusal's box has the field

@@ -2,6 +2,8 @@
 
 #include "odmowa_pola.h"
 
+#include <pole_daty_czesciami.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -350,15 +352,13 @@ void PoleKwoty::contextMenuEvent(QContextMenuEvent *e)
 {
     QMenu *m = createStandardContextMenu();
     m->setAttribute(Qt::WA_DeleteOnClose);
-    const QString nazwa = QCoreApplication::translate("QLineEdit", "&Paste");
-    for (QAction *a : m->actions())
-        if (!isReadOnly() && a->text().section(u'\t', 0, 0) == nazwa) {
-            disconnect(a, &QAction::triggered, nullptr, nullptr);
-            // once the menu is gone, so that a refusal's box has the field
-            connect(a, &QAction::triggered, this, [this] {
-                QTimer::singleShot(0, this, [this] { wklej(QGuiApplication::clipboard()->text()); });
-            });
-        }
+    if (QAction *a = isReadOnly() ? nullptr : daty::akcjaWklejenia(m)) {
+        disconnect(a, &QAction::triggered, nullptr, nullptr);
+        // once the menu is gone, so that a refusal's box has the field
+        connect(a, &QAction::triggered, this, [this] {
+            QTimer::singleShot(0, this, [this] { wklej(QGuiApplication::clipboard()->text()); });
+        });
+    }
     m->popup(e->globalPos());
 }
 

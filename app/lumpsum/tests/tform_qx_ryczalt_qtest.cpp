@@ -108,6 +108,19 @@ class TFormQxRyczaltTest : public QObject
         QApplication::sendEvent(e, &wyjscie);
     }
 
+    // A new entry of the firm's first book, shown and active.
+    QPointer<TForm_QX_ryczalt> nowyWpis()
+    {
+        raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
+        m_zwroty.czekaj();
+        QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
+        w->resize(1400, 700);
+        if (!QTest::qWaitForWindowExposed(w))
+            return nullptr;
+        w->activateWindow();
+        return w;
+    }
+
     void wpiszDate(QDateEdit *e)
     {
         e->setFocus();
@@ -152,13 +165,8 @@ private slots:
     // refused with the totals keeping the amount held (never 0,00).
     void aCellTakesAmountsAsEveryAmountField()
     {
-        raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
-        m_zwroty.czekaj();
-        QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
-        w->resize(1400, 700);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QPointer<TForm_QX_ryczalt> w = nowyWpis();
+        QVERIFY(w && QTest::qWaitForWindowActive(w));
         kwoty::PoleKwoty *komorka = w->CE_n[0][0];
         QLineEdit *inna = w->CE_n[4][3];
         QVERIFY(inna->isEnabled());
@@ -186,13 +194,8 @@ private slots:
     // the same; an amount typed anew is taken.
     void aDigitPastTheBoundsIsRefusedInTheProgramsBox()
     {
-        raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
-        m_zwroty.czekaj();
-        QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
-        w->resize(1400, 700);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QPointer<TForm_QX_ryczalt> w = nowyWpis();
+        QVERIFY(w && QTest::qWaitForWindowActive(w));
         const auto zamknij = qScopeGuard([&w] {
             if (w)
                 w->Button_ESCClick();
