@@ -907,13 +907,6 @@ private slots:
         }
 
         // Export of May: one document per invoice.
-        // the invoice's row on the list, found by its number
-        const auto naFakturze = [fg](int nr) {
-            for (fg->CDS.first(); !fg->CDS.eof(); fg->CDS.next())
-                if (fg->CDS.fieldByName("NUMER2").value().toInt() == nr)
-                    return true;
-            return false;
-        };
         QTemporaryDir dir;
         const QString plik = dir.filePath(QStringLiteral("exp_fv_5-5.xml"));
         naModalnymVDialog<TForm_mce>([](TForm_mce *f) {
