@@ -146,6 +146,11 @@ inline std::vector<KwotaWpisana> kwotyWpisane(const kwoty::ZakresKwoty &zakres)
                           QStringLiteral("1234.56"), {}};
     wklejona.wklejone = true;
     w.push_back(wklejona);
+    // pasted with a control character: it goes, the rest is the amount
+    KwotaWpisana sterujacy{"pasted with a control character", QStringLiteral("12\u0001,5\n"), QStringLiteral("12,50"),
+                           QStringLiteral("12.5"), {}};
+    sterujacy.wklejone = true;
+    w.push_back(sterujacy);
     for (auto [opis, klawisze, powod] : {std::tuple{"pasted past the bounds", ponad, poza},
                                          std::tuple{"pasted with an exponent", QStringLiteral("1e5"), litera},
                                          std::tuple{"pasted with a third place", QStringLiteral("0,005"), miejsca}}) {

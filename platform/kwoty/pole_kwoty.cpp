@@ -315,7 +315,8 @@ void PoleKwoty::odmowWstawienia(const QString &powod, const QString &wpisane)
 
 void PoleKwoty::wklej(const QString &schowek, int kursor)
 {
-    const QString tekst = schowek.trimmed();
+    // what no file may hold goes, as from any field's paste
+    const QString tekst = bezZnakowNiedozwolonych(schowek).trimmed();
     QString wpisane;
     if (const QString powod = powodWstawienia(tekst, kursor, &wpisane); !powod.isEmpty()) {
         odmowWstawienia(powod, wpisane);
