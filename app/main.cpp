@@ -306,6 +306,7 @@ void wlacz_program(vimo::rama::TMain_form &okno, vimo::Tdm &dm)
 #include "instalacja_programu.h"
 
 #include <kolko_pol.h>
+#include <odmowa_pola.h>
 
 #include <QTextStream>
 
@@ -359,6 +360,7 @@ int main(int argc, char **argv)
     }
     Program app(argc, argv);
     vimo::kolko::zmianaKolkiemTylkoZFokusem(app);
+    vimo::kwoty::odmowaKlawiszyPol(app);
     // From the first window on, an end without a word leaves its reason in the error log.
     vimo::zapisuj_koniec_w_dzienniku();
     // The application object took the user's locale for the C library

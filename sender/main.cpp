@@ -3,6 +3,7 @@
 #include "tlumaczenia_posto.h"
 
 #include <kolko_pol.h>
+#include <odmowa_pola.h>
 #include <zapis_pliku_qt.h>
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     vimo::kolko::zmianaKolkiemTylkoZFokusem(app);
+    vimo::kwoty::odmowaKlawiszyPol(app);
     // The application object took the user's locale for the C library: its
     // numbers keep the point (the files and requests posto writes).
     std::setlocale(LC_NUMERIC, "C");

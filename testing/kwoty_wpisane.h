@@ -5,11 +5,19 @@
 // refused with its reason and never taken as 0, and the field is left by a
 // mouse click on what the screen does next (print, sign, another cell).
 
+#include "tekst_widoczny.h"
+
 #include <kwota_pola.h>
+#include <odmowa_pola.h>
 #include <pole_kwoty.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QToolTip>
@@ -24,6 +32,67 @@
 
 namespace vimo::testing {
 
+// The refusal box of the fields (odmowa_pola.h) as it is shown, for as
+// long as this lives: each refusal recorded as "reason/what was typed",
+// then shown in the program's own way; a QMessageBox (posto's) is read,
+// its text checked in view whole, and answered with OK.
+class PudloOdmow
+{
+public:
+    PudloOdmow() : m_poprzedni(kwoty::pokazOdmowy())
+    {
+        kwoty::ustawPokazOdmowy([this](QWidget *pole, const QString &powod, const QString &wpisane) {
+            pokazane << powod + u'/' + wpisane;
+            return m_poprzedni(pole, powod, wpisane);
+        });
+        m_zegar.setInterval(5);
+        QObject::connect(&m_zegar, &QTimer::timeout, [this] {
+            auto *b = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!b || !b->isVisible() || b->property("odpowiedziany").toBool())
+                return;
+            b->setProperty("odpowiedziany", true);
+            if (b->windowTitle() != QStringLiteral("Uwaga"))
+                niewidoczne << QStringLiteral("a box \"%1\"").arg(b->windowTitle());
+            for (const char *n : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
+                if (const QString w = tekstNiewidoczny(b->findChild<QLabel *>(QLatin1String(n))); !w.isEmpty())
+                    niewidoczne << w;
+            b->button(QMessageBox::Ok)->click();
+        });
+        m_zegar.start();
+    }
+    ~PudloOdmow() { kwoty::ustawPokazOdmowy(m_poprzedni); }
+    PudloOdmow(const PudloOdmow &) = delete;
+    PudloOdmow &operator=(const PudloOdmow &) = delete;
+
+    QStringList pokazane;
+    QStringList niewidoczne;
+
+private:
+    kwoty::PokazOdmowy m_poprzedni;
+    QTimer m_zegar;
+};
+
+// Typed into `p` key by key as the bookkeeper types: a key refused brings
+// the box up, and the keys after it go to the box, not to the field. Typed
+// on without a box, the field would be left with a figure no one typed.
+inline void wpiszKlawiszami(QWidget *p, const QString &klawisze, const PudloOdmow &pudlo)
+{
+    for (const QChar c : klawisze) {
+        const qsizetype przed = pudlo.pokazane.size();
+        if (c.unicode() < 0x80) {
+            QTest::keyClicks(p, QString(c));
+        } else {
+            // a letter of no key of QTest's own (Polish "ó"), with its text
+            QKeyEvent wcisniety(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(p, &wcisniety);
+            QKeyEvent puszczony(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(p, &puszczony);
+        }
+        if (pudlo.pokazane.size() > przed)
+            return;
+    }
+}
+
 struct KwotaWpisana
 {
     const char *opis;
@@ -37,26 +106,108 @@ struct KwotaWpisana
     bool minus = false;
     QString tekstBezUjemnych = {};
     QString kwotaBezUjemnych = {};
+    // Pasted by Ctrl+V over the whole text, not typed: refused whole at the
+    // sign its keys are refused at, the text held before kept.
+    bool wklejone = false;
 };
 
-inline std::vector<KwotaWpisana> kwotyWpisane()
+// `zakres`: the field's bounds, for the row typed one digit past them.
+inline std::vector<KwotaWpisana> kwotyWpisane(const kwoty::ZakresKwoty &zakres)
 {
     const QString miejsca = QStringLiteral("Najwyżej 2 miejsca po przecinku");
     const QString zla = QStringLiteral("Nieprawidłowa kwota");
-    return {
+    const QString poza = kwoty::komunikatKwoty(kwoty::StanKwoty::PozaZakresem, zakres);
+    const QString litera = kwoty::komunikatZnaku(u'e');
+    // the digits of the largest amount, and a 9 more
+    const Money najwieksza = Money::fromRaw(zakres.do_.raw() / Money::kScale * Money::kScale);
+    const QString cyfry = QString::fromStdString(najwieksza.toString(0));
+    const QString ponad = cyfry + QStringLiteral("9,12");
+    std::vector<KwotaWpisana> w{
         {"thousands with blanks", QStringLiteral("1 234,56"), QStringLiteral("1 234,56"), QStringLiteral("1234.56"), {}},
         {"the keypad's point", QStringLiteral("1234.56"), QStringLiteral("1 234,56"), QStringLiteral("1234.56"), {}},
         {"a third place refused at its key", QStringLiteral("12,345"), QStringLiteral("12,34"),
          QStringLiteral("12.34"), {miejsca}},
+        {"a third place of a grosz", QStringLiteral("0,005"), QStringLiteral("0,00"), QStringLiteral("0"), {miejsca}},
+        // the rest of the keys goes to the box: never 99 999 999,12
+        {"a digit past the bounds", ponad, kwoty::tekstKwoty(najwieksza, 2), QString::fromStdString(najwieksza.toString(2)),
+         {poza}},
+        {"a letter of an exponent", QStringLiteral("1e5"), QStringLiteral("1,00"), QStringLiteral("1"), {litera}},
         {"a bare minus", QStringLiteral("-"), QString(), QString(), {zla}, true, QStringLiteral("0,00"),
          QStringLiteral("0")},
         {"a bare comma", QStringLiteral(","), QString(), QString(), {zla}},
+        // refused at its minus where nothing below zero is taken: the grosz goes to the box
         {"a grosz below zero", QStringLiteral("-0,01"), QStringLiteral("-0,01"), QStringLiteral("-0.01"), {}, true,
-         QStringLiteral("0,01"), QStringLiteral("0.01")},
-        // the second point, then each digit a third place
-        {"a date", QStringLiteral("18.12.2026"), QStringLiteral("18,12"), QStringLiteral("18.12"),
-         {zla, miejsca, miejsca, miejsca, miejsca}},
+         QStringLiteral("0,00"), QStringLiteral("0")},
+        // the second point: the year goes to the box
+        {"a date", QStringLiteral("18.12.2026"), QStringLiteral("18,12"), QStringLiteral("18.12"), {zla}},
     };
+    // pasted: the amount held stays, whatever the paste held before the sign
+    KwotaWpisana wklejona{"pasted thousands", QStringLiteral("1 234,56"), QStringLiteral("1 234,56"),
+                          QStringLiteral("1234.56"), {}};
+    wklejona.wklejone = true;
+    w.push_back(wklejona);
+    // pasted with a control character: it goes, the rest is the amount
+    KwotaWpisana sterujacy{"pasted with a control character", QStringLiteral("12\u0001,5\n"), QStringLiteral("12,50"),
+                           QStringLiteral("12.5"), {}};
+    sterujacy.wklejone = true;
+    w.push_back(sterujacy);
+    for (auto [opis, klawisze, powod] : {std::tuple{"pasted past the bounds", ponad, poza},
+                                         std::tuple{"pasted with an exponent", QStringLiteral("1e5"), litera},
+                                         std::tuple{"pasted with a third place", QStringLiteral("0,005"), miejsca}}) {
+        KwotaWpisana r{opis, klawisze, QStringLiteral("="), QStringLiteral("="), {powod}};
+        r.wklejone = true;
+        w.push_back(r);
+    }
+    return w;
+}
+
+// A row typed (or pasted by Ctrl+V) over the whole text of a field that
+// the keys rule of both programs guards (`kwoty::odmowaKlawiszyPol`: a spin
+// box, a digit field): what it shows after, and the reason the box said at
+// the key refused (empty: none).
+struct KlawiszePola
+{
+    const char *opis;
+    QString klawisze;
+    bool wklejone;
+    QString tekst;
+    QString powod;
+};
+
+// Empty when all holds, else what did not, naming the row. `przed` gives
+// the field its held value and the focus; `tekstPola` is the line edit
+// whose text the field shows. A refused key keeps the text typed before
+// it, the keys after it going to the box; a refused paste keeps the text
+// held. The focus is in the field after the box.
+inline QString sprawdzKlawiszePola(const QString &nazwa, QWidget *pole, const QLineEdit *tekstPola,
+                                   const std::vector<KlawiszePola> &wiersze, const std::function<void()> &przed)
+{
+    for (const KlawiszePola &w : wiersze) {
+        const QString gdzie = nazwa + QStringLiteral(", ") + QString::fromUtf8(w.opis) + QStringLiteral(": ");
+        przed();
+        if (!QTest::qWaitFor([pole] { return pole->hasFocus(); }, 5000))
+            return gdzie + QStringLiteral("the field never got the focus");
+        PudloOdmow pudlo;
+        if (w.wklejone) {
+            QGuiApplication::clipboard()->setText(w.klawisze);
+            QTest::keySequence(pole, QKeySequence::Paste);
+        } else {
+            wpiszKlawiszami(pole, w.klawisze, pudlo);
+        }
+        QStringList wBoxie;
+        for (const QString &b : pudlo.pokazane)
+            wBoxie << b.section(u'/', 0, 0);
+        const QStringList powody = w.powod.isEmpty() ? QStringList() : QStringList{w.powod};
+        if (wBoxie != powody)
+            return gdzie + QStringLiteral("the box said [%1], not [%2]").arg(wBoxie.join(u'|'), powody.join(u'|'));
+        if (!pudlo.niewidoczne.isEmpty())
+            return gdzie + pudlo.niewidoczne.join(u'|');
+        if (tekstPola->text() != w.tekst)
+            return gdzie + QStringLiteral("shows \"%1\", not \"%2\"").arg(tekstPola->text(), w.tekst);
+        if (!QTest::qWaitFor([pole] { return pole->hasFocus(); }, 5000))
+            return gdzie + QStringLiteral("the focus did not come back to the field");
+    }
+    return {};
 }
 
 // Types each row into `pole` and leaves it by a click on `klik`. `przed`
@@ -76,13 +227,25 @@ struct EkranKwoty
 inline QString sprawdzKwotyWpisane(const QString &nazwa, const std::function<EkranKwoty()> &przed)
 {
     const auto czekaj = [](const std::function<bool()> &warunek) { return QTest::qWaitFor(warunek, 5000); };
-    for (const KwotaWpisana &w : kwotyWpisane()) {
-        const QString gdzie = nazwa + QStringLiteral(", ") + QString::fromUtf8(w.opis) + QStringLiteral(": ");
+    std::optional<kwoty::ZakresKwoty> zakres;
+    for (std::size_t i = 0;; ++i) {
         EkranKwoty e = przed();
         kwoty::PoleKwoty *p = e.pole;
+        if (!zakres)
+            zakres = p->zakres();
+        const std::vector<KwotaWpisana> wiersze = kwotyWpisane(*zakres);
+        if (i >= wiersze.size())
+            break;
+        const KwotaWpisana &w = wiersze[i];
+        const QString gdzie = nazwa + QStringLiteral(", ") + QString::fromUtf8(w.opis) + QStringLiteral(": ");
         const bool bezMinusa = w.minus && p->zakres().od >= Money();
-        const QString tekst = bezMinusa ? w.tekstBezUjemnych : w.tekst;
-        const QString kwota = bezMinusa ? w.kwotaBezUjemnych : w.kwota;
+        QString tekst = bezMinusa ? w.tekstBezUjemnych : w.tekst;
+        QString kwota = bezMinusa ? w.kwotaBezUjemnych : w.kwota;
+        // a paste refused: the amount held, as shown
+        if (tekst == u"=") {
+            tekst = p->text();
+            kwota = QString::fromStdString(e.trzymana.toString(2));
+        }
         const QStringList powody =
             bezMinusa ? QStringList{kwoty::komunikatKwoty(kwoty::StanKwoty::PozaZakresem, p->zakres())} : w.powody;
         p->window()->activateWindow();
@@ -92,7 +255,19 @@ inline QString sprawdzKwotyWpisane(const QString &nazwa, const std::function<Ekr
         p->selectAll();
         const QString trzymany = p->text();
         QSignalSpy odrzucenia(p, &kwoty::PoleKwoty::odrzucono);
-        QTest::keyClicks(p, w.klawisze);
+        PudloOdmow pudlo;
+        if (w.wklejone) {
+            QGuiApplication::clipboard()->setText(w.klawisze);
+            QTest::keySequence(p, QKeySequence::Paste);
+        } else {
+            wpiszKlawiszami(p, w.klawisze, pudlo);
+        }
+        // a refusal at a key is said in the box, whole, the text as it was
+        QStringList wBoxie;
+        for (const QString &b : pudlo.pokazane)
+            wBoxie << b.section(u'/', 0, 0);
+        if (!pudlo.niewidoczne.isEmpty())
+            return gdzie + pudlo.niewidoczne.join(u'|');
         // through the window, as the window system delivers a click: the
         // window gets it first and passes it on to the widget under it
         const auto kliknij = [&e] {
@@ -128,6 +303,8 @@ inline QString sprawdzKwotyWpisane(const QString &nazwa, const std::function<Ekr
                 return gdzie + QStringLiteral("the screen took %1").arg(QString::fromStdString(t->toString(2)));
             if (zebrane() != powody)
                 return gdzie + QStringLiteral("said [%1], not [%2]").arg(said.join(u'|'), powody.join(u'|'));
+            if (!wBoxie.isEmpty())
+                return gdzie + QStringLiteral("a key was refused in the box: [%1]").arg(wBoxie.join(u'|'));
             // what the bookkeeper does next: the amount typed anew is taken
             QTest::keyClicks(p, QStringLiteral("5"));
             kliknij();
@@ -145,6 +322,8 @@ inline QString sprawdzKwotyWpisane(const QString &nazwa, const std::function<Ekr
             return gdzie + QStringLiteral("shows \"%1\", not \"%2\"").arg(p->text(), tekst);
         if (zebrane() != powody)
             return gdzie + QStringLiteral("said [%1], not [%2]").arg(said.join(u'|'), powody.join(u'|'));
+        if (wBoxie != powody)
+            return gdzie + QStringLiteral("the box said [%1], not [%2]").arg(wBoxie.join(u'|'), powody.join(u'|'));
     }
     return {};
 }

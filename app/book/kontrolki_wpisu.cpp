@@ -2,6 +2,7 @@
 
 #include "tform_qx_wpis.h"
 
+#include <dlugosc_pola.h>
 #include <kolory.h>
 
 #include <QHBoxLayout>
@@ -36,7 +37,7 @@ QLineEdit *pole_dowodu(QWidget *rodzic)
 {
     auto *e = new QLineEdit(rodzic);
     e->setObjectName(QStringLiteral("Edit_dowod"));
-    e->setMaxLength(40);
+    dialogi::wKolumnach(e, {{"KPR", "DOWOD"}, {"REJ", "DOWOD"}});
     return e;
 }
 

@@ -3,6 +3,7 @@
 #include "pola_wpisu.h"
 #include "wydruk_dekretu.h"
 
+#include <dlugosc_pola.h>
 #include <bledy_bazy.h>
 #include <pole_dnia.h>
 #include <client_dataset.h>
@@ -311,11 +312,10 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
 // The contractor chooser's panel, the day, the document and the description.
 void TForm_QX_Edit::budujNaglowek(QGridLayout *g, int &r)
 {
-    auto edit = [&](const QString &etykieta, const char *nazwa, int max = 0) {
+    auto edit = [&](const QString &etykieta, const char *nazwa, std::initializer_list<dialogi::KolumnaTekstu> kolumny) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(nazwa));
-        if (max > 0)
-            e->setMaxLength(max);
+        dialogi::wKolumnach(e, kolumny);
         g->addWidget(new QLabel(etykieta, this), r, 0);
         g->addWidget(e, r, 1, 1, 3);
         ++r;
@@ -338,7 +338,7 @@ void TForm_QX_Edit::budujNaglowek(QGridLayout *g, int &r)
     Label_mc_rok->setObjectName(QStringLiteral("Label_mc_rok"));
     g->addWidget(Label_mc_rok, r, 2);
     ++r;
-    Edit_dowod = edit(QStringLiteral("Nr dowodu"), "Edit_dowod", 40);
+    Edit_dowod = edit(QStringLiteral("Nr dowodu"), "Edit_dowod", {{"KPR", "DOWOD"}, {"REJ", "DOWOD"}});
     // Yellow while empty: a book row needs its document number.
     auto zoltyDowod = [this] {
         QPalette p = Edit_dowod->palette();
@@ -352,7 +352,7 @@ void TForm_QX_Edit::budujNaglowek(QGridLayout *g, int &r)
     CB_opis->setObjectName(QStringLiteral("CB_opis"));
     CB_opis->setEditable(true);
     CB_opis->setMaxCount(1000);
-    CB_opis->lineEdit()->setMaxLength(30);
+    dialogi::wKolumnach(CB_opis, {{"KPR", "OPIS"}});
     CB_opis->setInsertPolicy(QComboBox::NoInsert);
     Edit_opis = new QLineEdit(this);
     Edit_opis->setObjectName(QStringLiteral("Edit_opis"));
@@ -385,11 +385,10 @@ void TForm_QX_Edit::budujPola(QGridLayout *g, int &r)
         napisy_pol.push_back(napis);
         return cb;
     };
-    auto poleTekstu = [&](QLineEdit *&e, const char *nazwa, int max = 0) {
+    auto poleTekstu = [&](QLineEdit *&e, const char *nazwa, std::initializer_list<dialogi::KolumnaTekstu> kolumny) {
         e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(nazwa));
-        if (max > 0)
-            e->setMaxLength(max);
+        dialogi::wKolumnach(e, kolumny);
         return e;
     };
     // The book's amount columns: -9 999 999 to 99 999 999, two places.
@@ -406,7 +405,7 @@ void TForm_QX_Edit::budujPola(QGridLayout *g, int &r)
                      [&] { return poleDaty(DE_termin, "DE_termin"); });
     CB_zapl = para(QStringLiteral("Zapłacono"), "CB_zapl", [&] { return poleDaty(DE_zapl, "DE_zapl"); });
     CB_uwagi_PIT = para(QStringLiteral("Uwagi PIT"), "CB_uwagi_PIT",
-                        [&] { return poleTekstu(Edit_uwagi_pit, "Edit_uwagi_pit", 30); });
+                        [&] { return poleTekstu(Edit_uwagi_pit, "Edit_uwagi_pit", {{"KPR", "UWAGI_PIT"}}); });
     CB_sprz = para(QStringLiteral("Sprzedaż"), "CB_sprz", [&] { return poleKwoty(CE_sprz, "CE_sprz"); });
     CB_przych = para(QStringLiteral("Przychody pozostałe"), "CB_przych",
                      [&] { return poleKwoty(CE_przych, "CE_przych"); });
@@ -422,9 +421,9 @@ void TForm_QX_Edit::budujPola(QGridLayout *g, int &r)
     g->addWidget(CB_proc_pit, r - 1, 2);
     pary.back().second.push_back(CB_proc_pit);
     CB_pusta = para(QStringLiteral("[ pusta ]"), "CB_pusta", [&] { return poleKwoty(CE_pusta, "CE_pusta"); });
-    CB_uwagi = para(QStringLiteral("Uwagi"), "CB_uwagi", [&] { return poleTekstu(Edit_uwagi, "Edit_uwagi", 30); });
+    CB_uwagi = para(QStringLiteral("Uwagi"), "CB_uwagi", [&] { return poleTekstu(Edit_uwagi, "Edit_uwagi", {{"KPR", "UWAGI"}}); });
     CB_bir_o = para(QStringLiteral("Działalność B+R (opis)"), "CB_bir_o",
-                    [&] { return poleTekstu(Edit_bir, "Edit_bir", 20); });
+                    [&] { return poleTekstu(Edit_bir, "Edit_bir", {{"KPR", "OPIS_BIR"}}); });
     CB_bir_k = para(QStringLiteral("Działalność B+R (kwota)"), "CB_bir_k",
                     [&] { return poleKwoty(CE_bir, "CE_bir"); });
     Label_razem_prz = new QLabel(this);

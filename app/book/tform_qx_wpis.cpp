@@ -7,6 +7,7 @@
 #include "tform_kontr_wybor.h"
 #include "zapis_wpisu_p.h"
 
+#include <dlugosc_pola.h>
 #include <bledy_bazy.h>
 #include <pole_dnia.h>
 #include <pole_daty.h>
@@ -123,6 +124,7 @@ void TForm_QX_wpis::budujNaglowek(QVBoxLayout *glowny)
     CB_opis->setObjectName(QStringLiteral("CB_opis"));
     CB_opis->setEditable(true);
     CB_opis->setMinimumWidth(220);
+    dialogi::wKolumnach(CB_opis, {{"KPR", "OPIS"}});
     DE_vat = nowaData(this, "DE_vat");
     gora->addWidget(new QLabel(QStringLiteral("Data zdarzenia"), this), 0, 0);
     auto *dz = new QHBoxLayout;
@@ -156,16 +158,16 @@ void TForm_QX_wpis::budujNaglowek(QVBoxLayout *glowny)
     };
     DE_termin = nowaData(this, "DE_termin");
     DE_zapl = nowaData(this, "DE_zapl");
-    auto tekst = [&](const char *nazwa, int dl) {
+    auto tekst = [&](const char *nazwa, std::initializer_list<dialogi::KolumnaTekstu> kolumny) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(nazwa));
-        e->setMaxLength(dl);
+        dialogi::wKolumnach(e, kolumny);
         return e;
     };
-    Edit_uwagi_pit = tekst("Edit_uwagi_pit", 30);
-    Edit_uwagi = tekst("Edit_uwagi", 30);
-    Edit_uwagi_vat = tekst("Edit_uwagi_vat", 30);
-    Edit_rd = tekst("Edit_rd", 5);
+    Edit_uwagi_pit = tekst("Edit_uwagi_pit", {{"KPR", "UWAGI_PIT"}});
+    Edit_uwagi = tekst("Edit_uwagi", {{"KPR", "UWAGI"}, {"REJ", "UWAGI"}});
+    Edit_uwagi_vat = tekst("Edit_uwagi_vat", {{"REJ", "UWAGI_VAT"}});
+    Edit_rd = tekst("Edit_rd", {{"REJ", "RD"}});
     para(CB_termin, QStringLiteral("Termin"), DE_termin, 2, 0);
     para(CB_zapl, QStringLiteral("Zapłacono"), DE_zapl, 2, 2);
     para(CB_rd, QStringLiteral("Rodzaj dok."), Edit_rd, 2, 4);

@@ -1,5 +1,6 @@
 #include "pole_dnia.h"
 
+#include <odmowa_pola.h>
 #include <pole_daty_czesciami.h>
 #include <tdm.h>
 
@@ -14,6 +15,11 @@
 namespace vimo::dialogi {
 
 namespace {
+
+// The program's fields say a key or a paste refused in its own box, as the
+// date fields do: set as the program's parts are loaded, before any window,
+// so that every screen (and a test of one) has it without a call of its own.
+[[maybe_unused]] const bool g_odmowaKwotWPudelku = (kwoty::ustawPokazOdmowy(&odrzucCzescDaty), true);
 
 QString zakres(const QSpinBox *s)
 {
@@ -100,6 +106,7 @@ private:
 
 void pilnujDnia(QSpinBox *dzien)
 {
+    kwoty::klawiszeWlasne(dzien);
     dzien->installEventFilter(new StrozDnia(dzien));
 }
 

@@ -32,6 +32,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include "tekst_daty.h"
 
 using vimo::dialogi::podaj_plik_eksportu;
@@ -503,21 +504,30 @@ bool tekstowyXml(TFieldType t)
 
 // Whether XML carries the text unchanged: no characters XML forbids, and no
 // carriage return, which every XML reader turns into a line feed.
-bool bezpiecznyWXml(const QString &s)
+// The first character of `s` no XML file may hold (a control character,
+// an unpaired surrogate, U+FFFE, U+FFFF); nullopt when it has none. Tab,
+// line feed and carriage return are XML's.
+std::optional<char32_t> znakSpozaXml(const QString &s)
 {
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t c = s[i].unicode();
-        if (c == u'\r' || (c < 0x20 && c != u'\t' && c != u'\n') || c == 0xFFFE || c == 0xFFFF)
-            return false;
+        if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF)
+            return c;
         if (QChar::isHighSurrogate(c)) {
             if (i + 1 >= s.size() || !QChar::isLowSurrogate(s[i + 1].unicode()))
-                return false;
+                return c;
             ++i;
         } else if (QChar::isLowSurrogate(c)) {
-            return false;
+            return c;
         }
     }
-    return true;
+    return std::nullopt;
+}
+
+bool bezpiecznyWXml(const QString &s)
+{
+    // a carriage return would come back from the parser as a line feed
+    return !s.contains(u'\r') && !znakSpozaXml(s);
 }
 
 QString ulamekCzasu(const db::Time &t)
@@ -1204,7 +1214,14 @@ QString zapiszPakietXml(const ClientDataSet &ds, const QString &plik)
             if (i >= wiersz.size() || wiersz[i].isNull())
                 continue;
             try {
-                x.writeAttribute(QString::fromStdString(defs[i].name), wartoscPakietu(wiersz[i], defs[i].type));
+                const QString wartosc = wartoscPakietu(wiersz[i], defs[i].type);
+                // Named with its row before anything is written: the writer
+                // would only fail the whole document at its end.
+                if (const auto znak = znakSpozaXml(wartosc))
+                    throw std::runtime_error(QStringLiteral("znak U+%1, którego nie może zawierać plik XML")
+                                                 .arg(QStringLiteral("%1").arg(uint(*znak), 4, 16, QChar(u'0')).toUpper())
+                                                 .toStdString());
+                x.writeAttribute(QString::fromStdString(defs[i].name), wartosc);
             } catch (const std::exception &e) {
                 return QStringLiteral("Wiersz ") + QString::number(w + 1) + QStringLiteral(", pole ")
                     + QString::fromStdString(defs[i].name) + QStringLiteral(": ") + komunikat(e);

@@ -1,5 +1,6 @@
 #pragma once
 // Field makers the invoice screens share.
+#include <dlugosc_pola.h>
 #include <pole_daty.h>
 
 #include <QCheckBox>
@@ -19,6 +20,14 @@ inline QLineEdit *poleFv(QWidget *rodzic, const char *nazwa, int dlugosc)
     e->setObjectName(QString::fromLatin1(nazwa));
     if (dlugosc > 0)
         e->setMaxLength(dlugosc);
+    return e;
+}
+
+// A text of the invoice's `kolumna` of `tabela`: no more than the column holds.
+inline QLineEdit *poleFv(QWidget *rodzic, const char *nazwa, const char *tabela, const char *kolumna)
+{
+    auto *e = poleFv(rodzic, nazwa, 0);
+    dialogi::wKolumnach(e, {{tabela, kolumna}});
     return e;
 }
 

@@ -18,6 +18,20 @@ std::string u8(const QString &s)
     return s.trimmed().toStdString();
 }
 
+// What the bookkeeper knows an element of the file by.
+QString poleEksportu(const std::string &element)
+{
+    static const std::pair<const char *, const char *> pola[] = {
+        {"NumerDok", "numer"},          {"Nazwa", "nazwa nabywcy"}, {"Logo", "nazwa nabywcy"},
+        {"Miasto", "adres nabywcy"},    {"Nip", "NIP nabywcy"},     {"Sposob", "forma płatności"},
+        {"StVat", "stawka VAT"},
+    };
+    for (const auto &[e, nazwa] : pola)
+        if (element == e)
+            return QString::fromUtf8(nazwa);
+    return QString::fromStdString(element);
+}
+
 std::string iso(TDate d)
 {
     return d.isEmpty() ? std::string() : d.toQDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
@@ -62,7 +76,13 @@ void eksportujXml(const std::vector<WierszListy> &wiersze, const std::vector<Wie
 
     for (size_t i = 0; i < wiersze.size(); ++i) {
         const WierszListy &w = wiersze[i];
-        if (w.typ_linii % 10 == 1) {
+        if (w.typ_linii % 10 != 1)
+            continue;
+        // A stored text no XML file may hold (a control character pasted
+        // before the fields refused it) names its invoice before anything is
+        // written: the file would be refused whole by every reader, the
+        // program's own import too.
+        try {
             const QDate d = w.data_fv.toQDate();
             if (!(d.isValid() && d.year() == rok && d.month() >= mcOd && d.month() <= mcDo))
                 continue;
@@ -105,6 +125,16 @@ void eksportujXml(const std::vector<WierszListy> &wiersze, const std::vector<Wie
                 v.Vat(u8(liczbaOgolna(s->brutto - s->netto)));
                 v.StVat(u8(s->stvatc));
             }
+        } catch (const xb::InvalidCharError &e) {
+            QString numer;
+            for (const QChar c : w.numer.trimmed())
+                numer += c.unicode() < 0x20 || c.unicode() >= 0xFFFE ? QChar(u'?') : c;
+            throw std::runtime_error(QStringLiteral("Faktura %1 z dnia %2: %3 zawiera znak U+%4, którego nie może zawierać "
+                                                    "plik XML – popraw fakturę i wykonaj eksport ponownie")
+                                         .arg(numer, Tdm::formdate(w.data_fv, QStringLiteral("dd.mm.yyyy")),
+                                              poleEksportu(e.element()),
+                                              QStringLiteral("%1").arg(uint(e.character()), 4, 16, QChar(u'0')).toUpper())
+                                         .toStdString());
         }
     }
     doc.saveToFile(plik.toStdString());

@@ -32,11 +32,11 @@ TForm_FV_kon_cd::TForm_FV_kon_cd(QWidget *owner) : dialogi::VDialog(owner)
     f.setBold(true);
     tytul->setFont(f);
     g->addWidget(tytul, 0, 0, 1, 2);
-    Edit_NIP = poleFv(this, "Edit_NIP", 15);
-    Edit_nazwa = poleFv(this, "Edit_nazwa", 50);
-    Edit_nazwa_plus = poleFv(this, "Edit_nazwa_plus", 100);
-    Edit_adres = poleFv(this, "Edit_adres", 50);
-    Edit_adres_plus = poleFv(this, "Edit_adres_plus", 100);
+    Edit_NIP = poleFv(this, "Edit_NIP", "FV_LISTA", "NABYWCA_NIP");
+    Edit_nazwa = poleFv(this, "Edit_nazwa", "FV_LISTA", "NABYWCA_NZW");
+    Edit_nazwa_plus = poleFv(this, "Edit_nazwa_plus", "FV_LISTA", "CD_NABYWCA_NZW");
+    Edit_adres = poleFv(this, "Edit_adres", "FV_LISTA", "NABYWCA_ADR");
+    Edit_adres_plus = poleFv(this, "Edit_adres_plus", "FV_LISTA", "CD_NABYWCA_ADR");
     const std::pair<const char *, QLineEdit *> wiersze[] = {{"NIP", Edit_NIP},
                                                             {"Nazwa", Edit_nazwa},
                                                             {"Nazwa c.d.", Edit_nazwa_plus},

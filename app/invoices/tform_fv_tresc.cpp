@@ -86,11 +86,11 @@ private:
 TForm_FV_edit::TForm_FV_edit(QWidget *owner, bool kierunek) : dialogi::VDialog(owner), wprzod(kierunek)
 {
     auto *g = new QGridLayout(this);
-    Edit_nazwa = poleFv(this, "Edit_nazwa", 35);
-    Edit_symbol = poleFv(this, "Edit_symbol", 10);
-    Edit_pkwiu = poleFv(this, "Edit_pkwiu", 15);
-    Edit_jm = poleFv(this, "Edit_jm", 5);
-    Edit_vat = poleFv(this, "Edit_vat", 5);
+    Edit_nazwa = poleFv(this, "Edit_nazwa", "FV_ZAWARTOSC", "NAZWA");
+    Edit_symbol = poleFv(this, "Edit_symbol", "FV_ZAWARTOSC", "SYMBOL");
+    Edit_pkwiu = poleFv(this, "Edit_pkwiu", "FV_ZAWARTOSC", "PKWIU");
+    Edit_jm = poleFv(this, "Edit_jm", "FV_ZAWARTOSC", "JM");
+    Edit_vat = poleFv(this, "Edit_vat", "FV_ZAWARTOSC", "STVATC");
     CE_cn = poleCenyFv(this, "CE_cn");
     CE_cb = poleCenyFv(this, "CE_cb");
     CE_ilosc = poleCenyFv(this, "CE_ilosc");

@@ -4,6 +4,7 @@
 #include "kwoty.h"
 #include "tdm.h"
 
+#include <dlugosc_pola.h>
 #include <pole_dnia.h>
 #include <pokaz_bledu.h>
 #include "podsumowanie.h"
@@ -117,7 +118,7 @@ void TForm_QX_ryczalt::budujNaglowek(QVBoxLayout *glowny)
     Label_mc_rok = new QLabel;
     Edit_dowod = new QLineEdit;
     Edit_dowod->setObjectName(QStringLiteral("Edit_dowod"));
-    Edit_dowod->setMaxLength(40);
+    dialogi::wKolumnach(Edit_dowod, {{"RYCZ", "DOWOD"}, {"REJ", "DOWOD"}});
     DE_vat = new dialogi::PoleDaty;
     CB_oczekuj = new QCheckBox(QStringLiteral("Do rej. oczekującego"));
     gora->addWidget(new QLabel(QStringLiteral("Dzień")), 0, 0);
@@ -131,10 +132,11 @@ void TForm_QX_ryczalt::budujNaglowek(QVBoxLayout *glowny)
     gora->addWidget(DE_vat, 0, 5);
     gora->addWidget(CB_oczekuj, 0, 6);
 
-    auto pole = [&](QCheckBox *&cb, QLineEdit *&e, const char *podpis, int dl, int wiersz, int kol) {
+    auto pole = [&](QCheckBox *&cb, QLineEdit *&e, const char *podpis, std::initializer_list<dialogi::KolumnaTekstu> kolumny,
+                    int wiersz, int kol) {
         cb = new QCheckBox(QString::fromUtf8(podpis));
         e = new QLineEdit;
-        e->setMaxLength(dl);
+        dialogi::wKolumnach(e, kolumny);
         e->setEnabled(false);
         connect(cb, &QCheckBox::toggled, this, [e](bool on) {
             e->setEnabled(on);
@@ -144,10 +146,10 @@ void TForm_QX_ryczalt::budujNaglowek(QVBoxLayout *glowny)
         gora->addWidget(cb, wiersz, kol);
         gora->addWidget(e, wiersz, kol + 1);
     };
-    pole(CB_rd, Edit_rd, "Rodzaj dok.", 5, 1, 0);
-    pole(CB_uwagi, Edit_uwagi, "Uwagi", 30, 1, 2);
-    pole(CB_uwagi_PIT, Edit_uwagi_pit, "Uwagi ryczałt", 30, 2, 0);
-    pole(CB_uwagi_VAT, Edit_uwagi_vat, "Uwagi VAT", 30, 2, 2);
+    pole(CB_rd, Edit_rd, "Rodzaj dok.", {{"REJ", "RD"}}, 1, 0);
+    pole(CB_uwagi, Edit_uwagi, "Uwagi", {{"RYCZ", "UWAGI"}, {"REJ", "UWAGI"}}, 1, 2);
+    pole(CB_uwagi_PIT, Edit_uwagi_pit, "Uwagi ryczałt", {{"RYCZ", "UWAGI_RYCZ"}}, 2, 0);
+    pole(CB_uwagi_VAT, Edit_uwagi_vat, "Uwagi VAT", {{"REJ", "UWAGI_VAT"}}, 2, 2);
     auto data = [&](QCheckBox *&cb, QDateEdit *&e, const char *podpis, const char *nazwa, int kol) {
         cb = new QCheckBox(QString::fromUtf8(podpis));
         e = new dialogi::PoleDaty(QString::fromLatin1(nazwa), false, nullptr);

@@ -2,6 +2,7 @@
 
 #include "tdm.h"
 
+#include <dlugosc_pola.h>
 #include <pole_dnia.h>
 #include <client_dataset.h>
 #include <moje_drukowanie.h>
@@ -99,11 +100,11 @@ TForm_rycz_edit::TForm_rycz_edit(QWidget *parent) : dialogi::EkranDokowany(paren
     dialogi::pilnujDnia(JE_dzien);
     Label_mc_rok = new QLabel;
     Edit_dowod = new QLineEdit;
-    Edit_dowod->setMaxLength(40);
+    dialogi::wKolumnach(Edit_dowod, {{"RYCZ", "DOWOD"}});
     Edit_uwagi = new QLineEdit;
-    Edit_uwagi->setMaxLength(30);
+    dialogi::wKolumnach(Edit_uwagi, {{"RYCZ", "UWAGI"}});
     Edit_uwagi_pit = new QLineEdit;
-    Edit_uwagi_pit->setMaxLength(30);
+    dialogi::wKolumnach(Edit_uwagi_pit, {{"RYCZ", "UWAGI_RYCZ"}});
     g->addWidget(new QLabel(QStringLiteral("Dzień")), 0, 0);
     auto *dz = new QHBoxLayout;
     dz->addWidget(JE_dzien);

@@ -6,6 +6,7 @@
 #include "tform_kon.h"
 #include "uslugi_nip.h"
 
+#include <dlugosc_pola.h>
 #include <vimo/db/db.h>
 
 #include <QCheckBox>
@@ -28,10 +29,12 @@ TForm_kontr_wybor::TForm_kontr_wybor(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Wybór kontrahenta"));
     setObjectName(QStringLiteral("Form_kontr_wybor"));
     auto *l = new QGridLayout(this);
-    auto edit = [this](const char *nazwa, int dlugosc, bool gruby) {
+    // What the chooser holds goes to the contractors' list, the book, the
+    // registers and the invoices: no more than the shortest of them takes.
+    auto edit = [this](const char *nazwa, std::initializer_list<dialogi::KolumnaTekstu> kolumny, bool gruby) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(nazwa));
-        e->setMaxLength(dlugosc);
+        dialogi::wKolumnach(e, kolumny);
         if (gruby) {
             QFont f = e->font();
             f.setBold(true);
@@ -40,10 +43,18 @@ TForm_kontr_wybor::TForm_kontr_wybor(QWidget *parent) : QWidget(parent)
         e->installEventFilter(this);
         return e;
     };
-    Edit_logo = edit("Edit_logo", 20, false);
-    Edit_NIP = edit("Edit_NIP", 15, true);
-    Edit_nazwa = edit("Edit_nazwa", 50, true);
-    Edit_adres = edit("Edit_adres", 50, true);
+    Edit_logo = edit("Edit_logo", {{"KONTRAHENCI", "LOGO"}}, false);
+    Edit_NIP = edit("Edit_NIP",
+                    {{"KONTRAHENCI", "NIP"}, {"KPR", "NIP"}, {"REJ", "NIP"}, {"RYCZ", "NIP"}, {"FV_LISTA", "NABYWCA_NIP"}},
+                    true);
+    Edit_nazwa = edit("Edit_nazwa",
+                      {{"KONTRAHENCI", "NAZWA"}, {"KPR", "FIRMA"}, {"REJ", "FIRMA"}, {"RYCZ", "FIRMA"},
+                       {"FV_LISTA", "NABYWCA_NZW"}},
+                      true);
+    Edit_adres = edit("Edit_adres",
+                      {{"KONTRAHENCI", "ADRES"}, {"KPR", "ADRES"}, {"REJ", "ADRES"}, {"RYCZ", "ADRES"},
+                       {"FV_LISTA", "NABYWCA_ADR"}},
+                      true);
     CB_dontsearch = new QCheckBox(QStringLiteral("Nie wyszukuj"), this);
     CB_dontsearch->setObjectName(QStringLiteral("CB_dontsearch"));
     Label_wstawiono = new QLabel(QStringLiteral("Wstawiono"), this);

@@ -114,6 +114,9 @@ QString komunikatKwoty(StanKwoty stan, const ZakresKwoty &zakres)
 
 QString komunikatZnaku(QChar znak)
 {
+    // one that shows nothing is named by its code
+    if (!znak.isPrint())
+        return QStringLiteral("Niedozwolony znak U+%1").arg(QString::number(znak.unicode(), 16).toUpper().rightJustified(4, u'0'));
     return QStringLiteral("Niedozwolony znak „%1”").arg(znak);
 }
 

@@ -1,9 +1,17 @@
 #include "pole_kwoty.h"
 
+#include "odmowa_pola.h"
+
+#include <pole_daty_czesciami.h>
+
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSignalBlocker>
@@ -263,34 +271,107 @@ bool PoleKwoty::event(QEvent *e)
     return QLineEdit::event(e);
 }
 
+QString PoleKwoty::powodWstawienia(const QString &wstaw, int kursor, QString *wpisane) const
+{
+    QString t = text();
+    int poz = kursor >= 0 ? kursor : cursorPosition();
+    if (kursor < 0 && hasSelectedText()) {
+        poz = selectionStart();
+        t.remove(poz, selectedText().size());
+    }
+    // refused at the first sign that cannot make an amount of the field,
+    // a paste as its keys typed one by one
+    for (qsizetype i = 0; i < wstaw.size(); ++i) {
+        QString czesc = t;
+        czesc.insert(poz, wstaw.left(i + 1));
+        int p = 0;
+        if (validator()->validate(czesc, p) != QValidator::Invalid)
+            continue;
+        if (wpisane) {
+            *wpisane = t;
+            wpisane->insert(poz, wstaw);
+        }
+        const QChar znak = wstaw.at(i);
+        if (!znakKwoty(znak))
+            return komunikatZnaku(znak);
+        const OdczytKwoty o = czytajKwote(czesc, m_zakres);
+        // a minus where the field takes nothing below zero
+        if (o.stan == StanKwoty::Niepelna)
+            return komunikatKwoty(StanKwoty::PozaZakresem, m_zakres);
+        return komunikatKwoty(o.stan, m_zakres);
+    }
+    return {};
+}
+
+void PoleKwoty::odmowWstawienia(const QString &powod, const QString &wpisane)
+{
+    // The key goes nowhere and the keys after it to the box: what was
+    // typed so far stays as it was, never a figure no one typed.
+    const QPointer<PoleKwoty> pole(this);
+    emit odrzucono(powod);
+    if (pole)
+        pokazOdmowe(this, powod, wpisane);
+}
+
+void PoleKwoty::wklej(const QString &schowek, int kursor)
+{
+    // what no file may hold goes, as from any field's paste
+    const QString tekst = bezZnakowNiedozwolonych(schowek).trimmed();
+    QString wpisane;
+    if (const QString powod = powodWstawienia(tekst, kursor, &wpisane); !powod.isEmpty()) {
+        odmowWstawienia(powod, wpisane);
+        return;
+    }
+    if (kursor >= 0) {
+        deselect();
+        setCursorPosition(kursor);
+    }
+    insert(tekst);
+}
+
 void PoleKwoty::keyPressEvent(QKeyEvent *e)
 {
-    // What the keystroke would make of the text, to say why it is refused.
+    if (!isReadOnly() && e->matches(QKeySequence::Paste)) {
+        wklej(QGuiApplication::clipboard()->text());
+        e->accept();
+        return;
+    }
     const QString znak = e->text();
     if (!isReadOnly() && znak.size() == 1 && znak.at(0).isPrint()
         && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        QString t = text();
-        int poz = cursorPosition();
-        if (hasSelectedText()) {
-            poz = selectionStart();
-            t.remove(poz, selectedText().size());
-        }
-        t.insert(poz, znak);
-        int p = 0;
-        if (validator()->validate(t, p) == QValidator::Invalid) {
-            const OdczytKwoty o = czytajKwote(t, m_zakres);
-            QString powod;
-            if (!znakKwoty(znak.at(0)))
-                powod = komunikatZnaku(znak.at(0));
-            else if (o.stan == StanKwoty::Niepelna)
-                // a minus where the field takes nothing below zero
-                powod = komunikatKwoty(StanKwoty::PozaZakresem, m_zakres);
-            else
-                powod = komunikatKwoty(o.stan, m_zakres);
-            odrzuc(powod);
+        QString wpisane;
+        if (const QString powod = powodWstawienia(znak, -1, &wpisane); !powod.isEmpty()) {
+            e->accept();
+            odmowWstawienia(powod, wpisane);
+            return;
         }
     }
     QLineEdit::keyPressEvent(e);
+}
+
+void PoleKwoty::contextMenuEvent(QContextMenuEvent *e)
+{
+    QMenu *m = createStandardContextMenu();
+    m->setAttribute(Qt::WA_DeleteOnClose);
+    if (QAction *a = isReadOnly() ? nullptr : daty::akcjaWklejenia(m)) {
+        disconnect(a, &QAction::triggered, nullptr, nullptr);
+        // once the menu is gone, so that a refusal's box has the field
+        connect(a, &QAction::triggered, this, [this] {
+            QTimer::singleShot(0, this, [this] { wklej(QGuiApplication::clipboard()->text()); });
+        });
+    }
+    m->popup(e->globalPos());
+}
+
+void PoleKwoty::mouseReleaseEvent(QMouseEvent *e)
+{
+    // X11's paste of the selection by the middle button, where the click is
+    if (e->button() == Qt::MiddleButton && !isReadOnly() && QGuiApplication::clipboard()->supportsSelection()) {
+        wklej(QGuiApplication::clipboard()->text(QClipboard::Selection), cursorPositionAt(e->position().toPoint()));
+        e->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
 }
 
 void PoleKwoty::focusInEvent(QFocusEvent *e)

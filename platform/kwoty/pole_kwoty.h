@@ -9,9 +9,10 @@
 namespace vimo::kwoty {
 
 // The one amount field of both programs: Money in, Money out. A keystroke
-// that cannot make an amount of the field (a letter, a second separator, a
-// place too many, a value past its bounds) is refused and the reason shown
-// beside the field; blanks between the digits, a decimal comma or point are
+// or a paste that cannot make an amount of the field (a letter, a second
+// separator, a place too many, a value past its bounds) is refused at once
+// in the programs' refusal box (odmowa_pola.h), the text typed so far as it
+// was and the keys after it going to the box; blanks between the digits, a decimal comma or point are
 // taken. ustawKwote writes the value as the screens show amounts
 // ("1 234,56", or "1234,56" without blanks when set so), and so does the
 // field itself when its editing finishes on an amount: "1234,5" typed reads
@@ -70,6 +71,10 @@ signals:
 protected:
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    // A paste by the context menu or X11's middle button is refused as
+    // Ctrl+V is, at the sign that cannot make an amount.
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
     // Reached by a click the field has its whole text selected, as reached
     // by Tab: the click put the cursor before "0,00" and a typed 1000 became
     // 10000,00. A click into the field already holding the focus places the
@@ -80,6 +85,14 @@ protected:
 
 private:
     void pokazWzorem();
+    // Why `wstaw`, typed or pasted at `kursor` (-1: the cursor, over the
+    // selection), cannot make an amount of the field, and the text it
+    // would have made; empty when it is taken.
+    QString powodWstawienia(const QString &wstaw, int kursor, QString *wpisane) const;
+    // A key or paste refused: said in the programs' refusal box
+    // (odmowa_pola.h) and in odrzucono, the text as it was.
+    void odmowWstawienia(const QString &powod, const QString &wpisane);
+    void wklej(const QString &schowek, int kursor = -1);
     // Leaving with what cannot be read: the text of the field's entry back.
     void przywrocWejscie();
     void wrocPoWyjsciu(const QString &powod);

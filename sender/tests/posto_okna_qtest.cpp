@@ -12,6 +12,7 @@
 #include "form_upo.h"
 #include "kwoty_wpisane.h"
 #include "modalne.h"
+#include "odmowa_pola.h"
 #include "pole_kwoty.h"
 #include "tekst_widoczny.h"
 #include "PYX_view_txt.h"
@@ -633,6 +634,51 @@ private slots:
         job->SignDataKwota = *vimo::Money::parse("1234.56");
         ponownie.setJpk(job.get());
         QCOMPARE(ponownie.currEditKwota->text(), QString("1 234,56"));
+    }
+
+    // The NIP takes digits, dashes and blanks: under the keys rule posto
+    // installs, a letter or a comma is refused at its key in the box,
+    // whole, the digits typed before it kept and the keys after it going to
+    // the box; a paste the same, the NIP held kept; a NIP pasted with a
+    // control character is taken without it.
+    void nipOdmawiaZnakuWPudelku()
+    {
+        std::unique_ptr<QObject> regula(vimo::kwoty::odmowaKlawiszyPol(*qApp));
+        Srodowisko sr;
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        TJPK job(0, 1, f);
+        job.SignDataUr = QDate(1975, 4, 3);
+        TFJPK_sign_data okno;
+        okno.setJpk(&job);
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&okno));
+        const QString litera = QStringLiteral("Niedozwolony znak „e”");
+        const QString przecinek = QStringLiteral("Niedozwolony znak „,”");
+        const QString trzymany = QStringLiteral("123");
+        const QString blad = vimo::testing::sprawdzKlawiszePola(
+            QStringLiteral("NIP"), okno.edtNIP, okno.edtNIP,
+            {{"a letter of an exponent", QStringLiteral("1e5"), false, QStringLiteral("1"), litera},
+             {"a comma", QStringLiteral("0,005"), false, QStringLiteral("0"), przecinek},
+             {"pasted with an exponent", QStringLiteral("1e5"), true, trzymany, litera},
+             {"pasted with a comma", QStringLiteral("0,005"), true, trzymany, przecinek},
+             {"pasted with dashes", QStringLiteral("123-456-32-18"), true, QStringLiteral("123-456-32-18"), {}},
+             {"pasted with a control character", QStringLiteral("123-456\u0001-32-18\n"), true,
+              QStringLiteral("123-456-32-18"), {}}},
+            [&] {
+                okno.activateWindow();
+                okno.edtNIP->setText(trzymany);
+                okno.edtNIP->setFocus(Qt::TabFocusReason);
+                okno.edtNIP->selectAll();
+            });
+        QVERIFY2(blad.isEmpty(), qPrintable(blad));
+        // what the bookkeeper does next: the NIP typed is signed with
+        okno.edtNIP->selectAll();
+        QTest::keyClicks(okno.edtNIP, QStringLiteral("1234563218"));
+        okno.edtImie->setText("Jan");
+        okno.currEditKwota->setText("1234,56");
+        QTimer::singleShot(0, &okno, [&okno] { okno.Button1->click(); });
+        QCOMPARE(okno.exec(), 13);
+        QCOMPARE(job.SignDataNIP(), QString("1234563218"));
     }
 
     // An amount kept that cannot be unsealed is no 0: the field stays empty

@@ -494,6 +494,13 @@ void decodeNamespaceUris(xmlNodePtr n)
 // most values of a register are dates, codes and amounts, and a large
 // document would otherwise hold a small allocation for each besides the node.
 // libxml2 knows the place: it neither frees it nor takes it for an attribute.
+// A value no XML file may hold is refused before it reaches the document.
+void refuseInvalidChars(const std::string &element, std::string_view value)
+{
+    if (const auto c = invalidXmlChar(value))
+        throw InvalidCharError(element, *c);
+}
+
 xmlNodePtr newTextNode(xmlDocPtr doc, const char *data, std::size_t len)
 {
     constexpr std::size_t kInline = sizeof(xmlNode::properties) + sizeof(xmlNode::nsDef);
@@ -525,6 +532,49 @@ const ClassInfo *classOfChild(const ClassInfo *parent, const xmlNode *parentNode
 }
 
 } // namespace
+
+namespace {
+std::string hexCode(char32_t c)
+{
+    char b[16];
+    std::snprintf(b, sizeof b, "U+%04X", static_cast<unsigned>(c));
+    return b;
+}
+} // namespace
+
+InvalidCharError::InvalidCharError(std::string element, char32_t character)
+    : BindingError("Element \"" + element + "\": character " + hexCode(character) + " cannot be written"),
+      m_element(std::move(element)), m_character(character)
+{
+}
+
+std::optional<char32_t> invalidXmlChar(std::string_view utf8)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
+    const std::size_t n = utf8.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            if (b < 0x20 && b != 0x9 && b != 0xA && b != 0xD)
+                return char32_t(b);
+            ++i;
+            continue;
+        }
+        const std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+        if (len == 0 || b > 0xF4 || i + len > n)
+            return char32_t(0xFFFD);
+        char32_t c = b & (0xFF >> (len + 1));
+        for (std::size_t k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return char32_t(0xFFFD);
+            c = (c << 6) | (p[i + k] & 0x3F);
+        }
+        if (c == 0xFFFE || c == 0xFFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return c;
+        i += len;
+    }
+    return std::nullopt;
+}
 
 bool ClassInfo::derivesFrom(const ClassInfo &other) const
 {
@@ -1417,6 +1467,7 @@ std::string Node::text() const
 
 void Node::setText(std::string_view value)
 {
+    refuseInvalidChars(qualifiedName(m_node), value);
     xmlNodePtr t = m_doc->textNode(m_node);
     const std::string v(value);
     xmlNodeSetContent(t, xstr(v.c_str()));
@@ -1446,6 +1497,7 @@ std::optional<std::string> Node::attribute(std::string_view name) const
 
 void Node::setAttribute(std::string_view name, std::string_view value)
 {
+    refuseInvalidChars(std::string(name), value);
     const std::string n(name), v(value);
     xmlSetNsProp(m_node, nullptr, xstr(n.c_str()), xstr(v.c_str()));
 }
@@ -1662,6 +1714,7 @@ std::string Node::readAttribute(const MemberInfo *m) const
 
 void Node::writeText(const MemberInfo *m, std::string_view v)
 {
+    refuseInvalidChars(m->name, v);
     xmlNodePtr el = leaf(m);
     if (!el->children) {
         m_doc->link(el, newTextNode(m_doc->doc, v.data(), v.size()), nullptr);

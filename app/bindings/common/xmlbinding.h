@@ -67,6 +67,26 @@ class ConversionError : public BindingError { using BindingError::BindingError; 
 class OverflowError : public BindingError { using BindingError::BindingError; };
 // "List index out of bounds (%d)"
 class ListError : public BindingError { using BindingError::BindingError; };
+// A value XML 1.0 cannot hold, refused where it is set: "Element \"%s\":
+// character U+%04X cannot be written". Written, it would make a file that
+// every reader (the program's own included) refuses whole. The writer that
+// catches it names the document it was building.
+class InvalidCharError : public BindingError
+{
+public:
+    InvalidCharError(std::string element, char32_t character);
+    const std::string &element() const { return m_element; }
+    char32_t character() const { return m_character; }
+
+private:
+    std::string m_element;
+    char32_t m_character;
+};
+
+// The first character of the UTF-8 text `utf8` that XML 1.0 cannot hold (a
+// control character other than tab, line feed and carriage return, U+FFFE,
+// U+FFFF), or 0xFFFD for bytes that are no UTF-8; nullopt when it has none.
+std::optional<char32_t> invalidXmlChar(std::string_view utf8);
 
 // --- tables ----------------------------------------------------------------
 

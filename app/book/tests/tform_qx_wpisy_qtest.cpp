@@ -16,7 +16,9 @@
 #include "tform_rem.h"
 #include "tform_rfd.h"
 
+#include <dlugosci_kolumn.h>
 #include <ewidencja_v7.h>
+#include <odmowa_pola.h>
 
 #include <client_dataset.h>
 #include <kolory.h>
@@ -1215,6 +1217,54 @@ private slots:
         QVERIFY(m_zwroty.id() > 0);
         QCOMPARE(ile("SELECT COUNT(*) FROM rej WHERE id_wkpr=?", m_zwroty.id()), 0);
         QCOMPARE(f().queryValue("SELECT zakup FROM kpr WHERE id=?", {m_zwroty.id()}).toMoney(), Money::fromUnits(50));
+    }
+
+    // A purchase's description and its contractor's name typed key by key
+    // past what their columns hold (the book's description 30 characters,
+    // the name 50, as the firm's structure makes them): under the program's
+    // keys rule the key past the column is refused at once in the box with
+    // its length, the keys after it going to the box, and what the fields
+    // show is what the book and the register keep.
+    void aTextPastItsColumnIsRefusedAtItsLengthAndSavedAsShown()
+    {
+        std::unique_ptr<QObject> regula(kwoty::odmowaKlawiszyPol(*qApp));
+        m_t.okno->resize(1200, 900);
+        m_zwroty.czekaj();
+        QPointer<TForm_QX_zakup> w = pokazana(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        QCOMPARE(dlugoscKolumny("KPR", "OPIS"), 30);
+        QCOMPARE(dlugoscKolumny("KPR", "FIRMA"), 50);
+        const auto wpiszPrzez = [&](QWidget *pole, const QString &klawisze) {
+            pole->setFocus(Qt::TabFocusReason);
+            if (!QTest::qWaitFor([pole] { return pole->hasFocus(); }, 5000))
+                return QStringList{QStringLiteral("no focus")};
+            if (auto *c = qobject_cast<QComboBox *>(pole))
+                c->lineEdit()->selectAll();
+            else
+                static_cast<QLineEdit *>(pole)->selectAll();
+            testing::PudloOdmow odmowy;
+            testing::wpiszKlawiszami(pole, klawisze, odmowy);
+            return odmowy.pokazane;
+        };
+        const QString opis = QStringLiteral("Zakup towarów 100,00 EUR kurs 4,2512");
+        QCOMPARE(wpiszPrzez(w->CB_opis, opis),
+                 QStringList{QStringLiteral("Najwyżej 30 znaków/") + opis.left(31)});
+        QCOMPARE(w->CB_opis->currentText(), opis.left(30));
+        const QString nazwa = QStringLiteral("Przedsiębiorstwo Handlowo-Usługowe Kowalski i Synowie sp. j.");
+        QCOMPARE(wpiszPrzez(w->Form_kontr_wybor->Edit_nazwa, nazwa),
+                 QStringList{QStringLiteral("Najwyżej 50 znaków/") + nazwa.left(51)});
+        QCOMPARE(w->Form_kontr_wybor->Edit_nazwa->text(), nazwa.left(50));
+        wpisz(w->CE_n[0], "100");
+        w->Edit_dowod->setText(QStringLiteral("FZ 4"));
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        const int id = m_zwroty.id();
+        QVERIFY(id > 0);
+        const db::QueryResult k = f().query("SELECT opis, firma FROM kpr WHERE id=?", {id});
+        QCOMPARE(tekst(k, "opis"), opis.left(30).trimmed());
+        QCOMPARE(tekst(k, "firma"), nazwa.left(50).trimmed());
+        const db::QueryResult r = f().query("SELECT firma FROM rej WHERE id_wkpr=?", {id});
+        QCOMPARE(tekst(r, "firma"), nazwa.left(50).trimmed());
     }
 
     // "Netto 23 %" of a purchase holding 100,00: a lone "-" left by Tab,

@@ -95,6 +95,9 @@ TEST(CzytajKwote, RefusalsAreSaidInTheProgramsWords)
     EXPECT_TRUE(komunikatKwoty(StanKwoty::Dobra, z).isEmpty());
     EXPECT_TRUE(komunikatKwoty(StanKwoty::Pusta, z).isEmpty());
     EXPECT_EQ(komunikatZnaku(u'x'), QStringLiteral("Niedozwolony znak „x”"));
+    // a character that shows nothing is named by its code
+    EXPECT_EQ(komunikatZnaku(QChar(0x01)), QStringLiteral("Niedozwolony znak U+0001"));
+    EXPECT_EQ(komunikatZnaku(QChar(0xFFFE)), QStringLiteral("Niedozwolony znak U+FFFE"));
 }
 
 // The amount fields write an amount as every amount around them is written

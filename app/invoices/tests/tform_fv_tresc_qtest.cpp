@@ -5,6 +5,8 @@
 
 #include "zwroty_ekranow.h"
 #include <kwoty_wpisane.h>
+#include <czesci_daty.h>
+#include <odmowa_pola.h>
 #include "dokument_fv.h"
 #include "faktury.h"
 #include "tform_fv_lista.h"
@@ -179,6 +181,20 @@ struct FirmaFv
         return x.id;
     }
 };
+
+// The list's export of the work months into `plik`, its range and file
+// confirmed as shown; the messages it said.
+QStringList eksportujListe(FirmaFv &x, TForm_FV_lista *lista, const QString &plik)
+{
+    naModalnymVDialog<TForm_mce>([](TForm_mce *f) { f->Button_OKClick(); });
+    naModalnymVDialog<TForm_getfile>([&](TForm_getfile *f) {
+        f->FilenameEdit1->setText(plik);
+        f->Button_OKClick();
+    });
+    x.okna.boxy.clear();
+    lista->Button_exportClick();
+    return x.okna.boxy;
+}
 
 TForm_FV_tresc *dokumentNaEkranie()
 {
@@ -593,6 +609,53 @@ private slots:
         QVERIFY(trzeci);
     }
 
+    // "Termin (dni)" takes 0 to 370 days: under the keys rule of the
+    // program, a digit past it, a letter or a comma is refused at its key
+    // in the program's box, whole, the days typed before it kept and the
+    // keys after it going to the box; a paste the same, the days held kept.
+    // The days typed then are saved.
+    void paymentDaysRefuseAKeyInTheBox()
+    {
+        FirmaFv x;
+        std::unique_ptr<QObject> regula(kwoty::odmowaKlawiszyPol(*qApp));
+        const QString poza = QStringLiteral("Liczba spoza zakresu od 0 do 370");
+        const QString litera = QStringLiteral("Niedozwolony znak „e”");
+        const QString przecinek = QStringLiteral("Niedozwolony znak „,”");
+        QString blad = QStringLiteral("the settings never opened");
+        QStringList pytania;
+        naModalnymVDialog<TForm_RV_ustaw>([&](TForm_RV_ustaw *f) {
+            testing::PudelkoKomunikatow pudelko;
+            QSpinBox *dni = f->VE_dni;
+            blad = testing::sprawdzKlawiszePola(
+                QStringLiteral("Termin (dni)"), dni, dni->findChild<QLineEdit *>(),
+                {{"a digit past the bounds", QStringLiteral("3701"), false, QStringLiteral("370"), poza},
+                 {"a letter of an exponent", QStringLiteral("1e5"), false, QStringLiteral("1"), litera},
+                 {"a comma", QStringLiteral("0,005"), false, QStringLiteral("0"), przecinek},
+                 {"pasted past the bounds", QStringLiteral("3701"), true, QStringLiteral("14"), poza},
+                 {"pasted with an exponent", QStringLiteral("1e5"), true, QStringLiteral("14"), litera},
+                 {"pasted with a comma", QStringLiteral("0,005"), true, QStringLiteral("14"), przecinek},
+                 {"pasted within", QStringLiteral("30"), true, QStringLiteral("30"), {}}},
+                [&] {
+                    dni->setValue(14);
+                    dni->setFocus(Qt::TabFocusReason);
+                    dni->selectAll();
+                });
+            pytania = pudelko.pytania;
+            // the box as the bookkeeper read it, once for each refusal
+            if (blad.isEmpty() && pudelko.pokazane.size() != 6)
+                blad = QStringLiteral("the program's box came %1 times").arg(pudelko.pokazane.size());
+            else if (blad.isEmpty() && pudelko.pokazane.value(0) != QStringLiteral("Uwaga/") + poza + QStringLiteral("/3701"))
+                blad = QStringLiteral("the box read \"%1\"").arg(pudelko.pokazane.value(0));
+            dni->selectAll();
+            QTest::keyClicks(dni, QStringLiteral("21"));
+            QTest::keyClick(dni, Qt::Key_PageDown);
+        });
+        pokaz_ustawienia_fv(nullptr);
+        QVERIFY2(blad.isEmpty(), qPrintable(blad));
+        QVERIFY2(pytania.isEmpty(), qPrintable(pytania.join(u'|')));
+        QCOMPARE(x.d.konfFV().dni, 21);
+    }
+
     // The document's seller group opens the settings and shows them after.
     void sellerGroupOpensTheSettings()
     {
@@ -698,6 +761,117 @@ private slots:
                  QStringLiteral("Odbiorca sp. z o.o."));
         if (const char *png = std::getenv("VIMO_FV_LISTA_PNG"))
             fg->grab().save(QString::fromUtf8(png));
+        delete fg;
+    }
+
+    // The buyer changed with a name typed key by key past the 50
+    // characters its column holds: refused at the 51st in the program's
+    // box, the keys after it going to the box, and the invoice keeps the
+    // name as the field shows it; its continuation the same at 100.
+    void aBuyerTypedPastItsColumnIsSavedAsShown()
+    {
+        std::unique_ptr<QObject> regula(kwoty::odmowaKlawiszyPol(*qApp));
+        FirmaFv x;
+        QVERIFY(x.faktura(1, "10.00"));
+        grids::TForm_grid *fg = pokazListe(x);
+        QVERIFY(fg);
+        auto *lista = fg->findChild<TForm_FV_lista *>();
+        QVERIFY(lista);
+        fg->CDS.first();
+        const int64_t id = lista->biezacyKlucz();
+        const QString nazwa = QStringLiteral("Przedsiebiorstwo Handlowo-Uslugowe Kowalski i Synowie sp. j.");
+        const QString dalej = QString(99, u'x') + QStringLiteral("yz");
+        QStringList pokazane;
+        QString naEkranie, dalejNaEkranie;
+        naModalnymVDialog<TForm_FV_kon_cd>([&](TForm_FV_kon_cd *f) {
+            for (auto [pole, tekst] : {std::pair{f->Edit_nazwa, nazwa}, std::pair{f->Edit_nazwa_plus, dalej}}) {
+                pole->setFocus(Qt::TabFocusReason);
+                QTRY_VERIFY(pole->hasFocus());
+                pole->selectAll();
+                testing::PudloOdmow odmowy;
+                testing::wpiszKlawiszami(pole, tekst, odmowy);
+                pokazane << odmowy.pokazane;
+            }
+            naEkranie = f->Edit_nazwa->text();
+            dalejNaEkranie = f->Edit_nazwa_plus->text();
+            QTest::keyClick(f->Edit_NIP, Qt::Key_PageDown);
+        });
+        lista->Button_nabywcaClick();
+        QCOMPARE(pokazane, (QStringList{QStringLiteral("Najwyżej 50 znaków/") + nazwa.left(51),
+                                        QStringLiteral("Najwyżej 100 znaków/") + dalej.left(101)}));
+        QCOMPARE(naEkranie, nazwa.left(50));
+        QCOMPARE(dalejNaEkranie, dalej.left(100));
+        const auto r = x.f->query("SELECT nabywca_nzw, cd_nabywca_nzw FROM fv_lista WHERE id=" + std::to_string(id));
+        QCOMPARE(QString::fromStdString(r.rows[0][0].toTrimmed()), naEkranie.trimmed());
+        QCOMPARE(QString::fromStdString(r.rows[0][1].toTrimmed()), dalejNaEkranie);
+        delete fg;
+    }
+
+    // Three invoices, the second's buyer with a control character in its
+    // name and the third's number with one, as a paste left them before the
+    // fields dropped such characters: the export names the invoice whose
+    // text no XML file may hold before it writes anything, and writes no
+    // file. The bookkeeper pastes the name again (the character dropped)
+    // and types the prefix anew: exported then, every invoice is read back.
+    void theExportNamesAnInvoiceWhoseTextNoFileMayHold()
+    {
+        std::unique_ptr<QObject> regula(kwoty::odmowaKlawiszyPol(*qApp));
+        FirmaFv x;
+        for (int nr = 1; nr <= 3; ++nr)
+            QVERIFY(x.faktura(nr, "10.00"));
+        x.f->execute("UPDATE fv_lista SET nabywca_nzw = 'Odbiorca' || ascii_char(1) || ' sp. z o.o.' WHERE numer2 = 2");
+        x.f->execute("UPDATE fv_lista SET numer1 = 'FV' || ascii_char(31) || '/' WHERE numer2 = 3");
+        grids::TForm_grid *fg = pokazListe(x);
+        QVERIFY(fg);
+        auto *lista = fg->findChild<TForm_FV_lista *>();
+        QVERIFY(lista);
+        // the invoice's row on the list, found by its number
+        const auto naFakturze = [fg](int nr) {
+            for (fg->CDS.first(); !fg->CDS.eof(); fg->CDS.next())
+                if (fg->CDS.fieldByName("NUMER2").value().toInt() == nr)
+                    return true;
+            return false;
+        };
+        QTemporaryDir dir;
+        const QString plik = dir.filePath(QStringLiteral("exp_fv_5-5.xml"));
+        const auto eksport = [&] { return eksportujListe(x, lista, plik); };
+        const QString blad = QStringLiteral("BŁĄD|Wystąpił błąd|");
+        const QString reszta = QStringLiteral("którego nie może zawierać plik XML – popraw fakturę i wykonaj eksport ponownie");
+        QCOMPARE(eksport(), QStringList{blad + QStringLiteral("[Faktura FV/2/2024 z dnia 10.05.2024: nazwa nabywcy zawiera "
+                                                              "znak U+0001, ") + reszta + u']'});
+        QVERIFY(!QFile::exists(plik));
+
+        // the name pasted again: its control character is dropped at the paste
+        QVERIFY(naFakturze(2));
+        naModalnymVDialog<TForm_FV_kon_cd>([](TForm_FV_kon_cd *f) {
+            f->Edit_nazwa->setFocus(Qt::TabFocusReason);
+            f->Edit_nazwa->selectAll();
+            QGuiApplication::clipboard()->setText(QStringLiteral("Odbiorca\u0001 sp. z o.o."));
+            QTest::keySequence(f->Edit_nazwa, QKeySequence::Paste);
+            QCOMPARE(f->Edit_nazwa->text(), QStringLiteral("Odbiorca sp. z o.o."));
+            QTest::keyClick(f->Edit_NIP, Qt::Key_PageDown);
+        });
+        lista->Button_nabywcaClick();
+        const QStringList trzecia = eksport();
+        QCOMPARE(trzecia.size(), 1);
+        QVERIFY2(trzecia[0].startsWith(blad + QStringLiteral("[Faktura FV?/3/2024 z dnia 10.05.2024: numer zawiera znak U+001F, ")),
+                 qPrintable(trzecia[0]));
+        QVERIFY(!QFile::exists(plik));
+
+        QVERIFY(naFakturze(3));
+        naModalnymVDialog<faktury::TForm_FV_nagl>([](faktury::TForm_FV_nagl *f) {
+            f->Edit_numer_1->setText(QStringLiteral("FV/"));
+            QTest::keyClick(f->Edit_forma, Qt::Key_PageDown);
+        });
+        lista->Button_naglowekClick();
+        QCOMPARE(eksport(), QStringList{QStringLiteral("Komunikat|Plik został zapisany do|") + plik});
+        const auto doc = xb::XmlDocument::loadFile(plik.toStdString());
+        auto dok = export_1::Getexport(*doc).DokumentyFV();
+        QStringList pliku;
+        for (int i = 0; i < dok.Count(); ++i)
+            pliku << QString::fromStdString(dok.Items(i).NaglowekFV().NumerDok() + '|' + dok.Items(i).Kontrahent().Nazwa());
+        QCOMPARE(pliku, (QStringList{QStringLiteral("FV/1/2024|Odbiorca sp. z o.o."), QStringLiteral("FV/2/2024|Odbiorca sp. z o.o."),
+                                     QStringLiteral("FV/3/2024|Odbiorca sp. z o.o.")}));
         delete fg;
     }
 
@@ -834,14 +1008,7 @@ private slots:
                 QTRY_VERIFY2_WITH_TIMEOUT(!fg->szybkieCzeka(), p.nazwa, 30000);
             }
             const QString plik = dir.filePath(QString::fromUtf8(p.nazwa).left(5) + QStringLiteral(".xml"));
-            naModalnymVDialog<TForm_mce>([](TForm_mce *f) { f->Button_OKClick(); });
-            naModalnymVDialog<TForm_getfile>([&](TForm_getfile *f) {
-                f->FilenameEdit1->setText(plik);
-                f->Button_OKClick();
-            });
-            x.okna.boxy.clear();
-            lista->Button_exportClick();
-            QCOMPARE(x.okna.boxy, QStringList{QStringLiteral("Komunikat|Plik został zapisany do|") + plik});
+            QCOMPARE(eksportujListe(x, lista, plik), QStringList{QStringLiteral("Komunikat|Plik został zapisany do|") + plik});
             const auto doc = xb::XmlDocument::loadFile(plik.toStdString());
             auto dok = export_1::Getexport(*doc).DokumentyFV();
             QStringList pliku;

@@ -114,6 +114,7 @@ void wiersze(Jpk jpk, const std::vector<WierszEwp> &lista, int wersja, DokumentJ
     auto l = jpk.EWPWiersz();
     for (const WierszEwp &w : lista) {
         auto e = l.Add();
+        wierszJpk(QStringLiteral("Wiersz %1 ewidencji (dowód %2)").arg(w.lp).arg(widocznyTekst(w.numer)), [&] {
         if constexpr (requires { e.typ("G"); })
             e.typ("G");
         e.K_1(std::to_string(w.lp));
@@ -139,6 +140,7 @@ void wiersze(Jpk jpk, const std::vector<WierszEwp> &lista, int wersja, DokumentJ
                 e.K_12(kwotaJpk(w.razem));
             }
         }
+        });
         wynik.sumaPrzychodow += w.razem;
     }
     auto c = jpk.EWPCtrl();

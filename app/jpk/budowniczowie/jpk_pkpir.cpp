@@ -104,6 +104,7 @@ DokumentJpk jpkPkpir(db::Connection &f, const OkresJpk &okres, const rdanefirmy 
     auto lista = jpk.PKPIRWiersz();
     for (const Tpkpir_wiersz &w : wiersze) {
         auto e = lista.Add();
+        wierszJpk(QStringLiteral("Wiersz %1 księgi (dowód %2)").arg(w.lp).arg(widocznyTekst(w.numer)), [&] {
         e.typ("G");
         e.K_1(std::to_string(w.lp));
         e.K_2(dataJpk(w.data));
@@ -124,6 +125,7 @@ DokumentJpk jpkPkpir(db::Connection &f, const OkresJpk &okres, const rdanefirmy 
         e.K_16B("0");
         if (!w.uwagi.isEmpty())
             e.K_17(u8(w.uwagi));
+        });
         wynik.sumaPrzychodow += w.razem_przychod;
     }
     auto c = jpk.PKPIRCtrl();

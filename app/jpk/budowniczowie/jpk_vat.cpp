@@ -126,11 +126,13 @@ void piszRejestry(Jpk jpk, const RejestryOkresu &rej, const OkresJpk &okres, con
             break;
         }
         const WierszSprzedazy &s = sprzedaz[i];
-        w.NrKontrahenta(v.tekst(s.nip));
-        w.NazwaKontrahenta(v.tekst(s.nazwa));
-        w.AdresKontrahenta(v.tekst(s.adres));
         const std::string dowod = v.tekst(s.dowod);
-        w.DowodSprzedazy(dowod);
+        wierszJpk(QStringLiteral("Sprzedaż, dowód %1").arg(widocznyTekst(s.dowod)), [&] {
+            w.NrKontrahenta(v.tekst(s.nip));
+            w.NazwaKontrahenta(v.tekst(s.nazwa));
+            w.AdresKontrahenta(v.tekst(s.adres));
+            w.DowodSprzedazy(dowod);
+        });
         w.DataWystawienia(dataJpk(s.data_wystawienia));
         ostrzez(s.data_wystawienia, "S: ", dowod, " - Data wystawienia ");
         if (v.trzecia && s.data_sprzedazy != s.data_wystawienia) {
@@ -162,11 +164,13 @@ void piszRejestry(Jpk jpk, const RejestryOkresu &rej, const OkresJpk &okres, con
             break;
         }
         const WierszZakupu &z = zakup[i];
-        w.NrDostawcy(v.tekst(z.nip));
-        w.NazwaDostawcy(v.tekst(z.nazwa));
-        w.AdresDostawcy(v.tekst(z.adres));
         const std::string dowod = v.tekst(z.dowod);
-        w.DowodZakupu(dowod);
+        wierszJpk(QStringLiteral("Zakup, dowód %1").arg(widocznyTekst(z.dowod)), [&] {
+            w.NrDostawcy(v.tekst(z.nip));
+            w.NazwaDostawcy(v.tekst(z.nazwa));
+            w.AdresDostawcy(v.tekst(z.adres));
+            w.DowodZakupu(dowod);
+        });
         w.DataZakupu(dataJpk(z.data_zakupu));
         ostrzez(z.data_zakupu, "Z: ", dowod, " - Data zakupu ");
         if (v.trzecia && z.data_wplywu != z.data_zakupu) {

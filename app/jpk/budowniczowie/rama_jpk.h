@@ -44,6 +44,33 @@ public:
     PrzerwanoJpk() : BladJpk(QStringLiteral("Przerwano tworzenie pliku JPK")) {}
 };
 
+// A text named in a message as it shows: what no file may hold stands as "?".
+inline QString widocznyTekst(const QString &t)
+{
+    QString w;
+    for (const QChar c : t.trimmed())
+        w += c.unicode() < 0x20 || c.unicode() >= 0xFFFE ? QChar(u'?') : c;
+    return w;
+}
+
+// One row of a file written by `pisz`: a stored text no XML file may hold (a
+// control character pasted before the fields dropped it) names the row,
+// `wiersz`, before the file is written, never a file every reader refuses
+// whole. JPK_VAT (3) and JPK_V7 keep their texts to what their token type
+// holds instead (tylkoDozwolone).
+template<class F>
+void wierszJpk(const QString &wiersz, F &&pisz)
+{
+    try {
+        pisz();
+    } catch (const xb::InvalidCharError &e) {
+        throw BladJpk(QStringLiteral("%1: pole %2 zawiera znak U+%3, którego nie może zawierać plik JPK – popraw zapis i "
+                                     "utwórz plik ponownie")
+                          .arg(wiersz, QString::fromStdString(e.element()),
+                               QStringLiteral("%1").arg(uint(e.character()), 4, 16, QChar(u'0')).toUpper()));
+    }
+}
+
 // The period and the firm of one file; the firm's data are those valid for
 // the period (the data module's `firma` for the work year).
 struct OkresJpk

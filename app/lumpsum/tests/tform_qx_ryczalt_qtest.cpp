@@ -108,6 +108,19 @@ class TFormQxRyczaltTest : public QObject
         QApplication::sendEvent(e, &wyjscie);
     }
 
+    // A new entry of the firm's first book, shown and active.
+    QPointer<TForm_QX_ryczalt> nowyWpis()
+    {
+        raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
+        m_zwroty.czekaj();
+        QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
+        w->resize(1400, 700);
+        if (!QTest::qWaitForWindowExposed(w))
+            return nullptr;
+        w->activateWindow();
+        return w;
+    }
+
     void wpiszDate(QDateEdit *e)
     {
         e->setFocus();
@@ -152,13 +165,8 @@ private slots:
     // refused with the totals keeping the amount held (never 0,00).
     void aCellTakesAmountsAsEveryAmountField()
     {
-        raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
-        m_zwroty.czekaj();
-        QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
-        w->resize(1400, 700);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QPointer<TForm_QX_ryczalt> w = nowyWpis();
+        QVERIFY(w && QTest::qWaitForWindowActive(w));
         kwoty::PoleKwoty *komorka = w->CE_n[0][0];
         QLineEdit *inna = w->CE_n[4][3];
         QVERIFY(inna->isEnabled());
@@ -176,6 +184,61 @@ private slots:
         w->Button_ESCClick();
         QTRY_VERIFY(w.isNull());
         QVERIFY2(blad.isEmpty(), qPrintable(blad));
+    }
+
+    // "Netto 8,5 %" under "Zwolniony" typed 123456789,12 key by key: the
+    // ninth digit is refused at once in the program's box, "Uwaga" with the
+    // field's bounds and what was typed, in view whole; the keys after it go
+    // to the box, so that the field keeps the 12345678 typed before it and
+    // never shows 12 345 678,12. Left, the field and the entry's total read
+    // the same; an amount typed anew is taken.
+    void aDigitPastTheBoundsIsRefusedInTheProgramsBox()
+    {
+        QPointer<TForm_QX_ryczalt> w = nowyWpis();
+        QVERIFY(w && QTest::qWaitForWindowActive(w));
+        const auto zamknij = qScopeGuard([&w] {
+            if (w)
+                w->Button_ESCClick();
+        });
+        int wiersz = -1;
+        for (std::size_t r = 0; r < w->CB_netto.size(); ++r)
+            if (w->CB_netto[r]->text().remove(u' ') == u"Netto8,5%")
+                wiersz = int(r);
+        int kolumna = -1;
+        for (std::size_t c = 0; c < w->CB_kolumna.size(); ++c)
+            if (w->CB_kolumna[c]->text() == u"Zwolniony")
+                kolumna = int(c);
+        QVERIFY(wiersz >= 0 && kolumna >= 0);
+        kwoty::PoleKwoty *pole = w->CE_n[size_t(kolumna)][size_t(wiersz)];
+        QVERIFY(pole->isEnabled());
+        pole->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(pole->hasFocus());
+        pole->selectAll();
+        QStringList pokazane, pytania;
+        {
+            vimo::testing::PudelkoKomunikatow pudelko;
+            vimo::testing::PudloOdmow odmowy;
+            vimo::testing::wpiszKlawiszami(pole, QStringLiteral("123456789,12"), odmowy);
+            pokazane = pudelko.pokazane;
+            pytania = pudelko.pytania;
+        }
+        const QString powod = kwoty::komunikatKwoty(kwoty::StanKwoty::PozaZakresem, pole->zakres());
+        QCOMPARE(pokazane, QStringList{QStringLiteral("Uwaga/") + powod + QStringLiteral("/123456789")});
+        QVERIFY2(pytania.isEmpty(), qPrintable(pytania.join(u'|')));
+        // the box took the focus as a window does: the field finished its
+        // editing with what was typed before the digit refused
+        QCOMPARE(pole->text(), QStringLiteral("12 345 678,00"));
+        QTRY_VERIFY(pole->hasFocus());
+        QTest::keyClick(pole, Qt::Key_Tab);
+        QCOMPARE(pole->text(), QStringLiteral("12 345 678,00"));
+        QCOMPARE(w->Label_Snetto->text(), QStringLiteral("12 345 678,00"));
+        // what the bookkeeper does next: the amount typed anew
+        pole->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(pole->hasFocus());
+        pole->selectAll();
+        QTest::keyClicks(pole, QStringLiteral("100"));
+        QTest::keyClick(pole, Qt::Key_Tab);
+        QCOMPARE(w->Label_Snetto->text(), QStringLiteral("100,00"));
     }
 
     void anEntryAtTwoRatesIsSavedWithItsRegisterRow()

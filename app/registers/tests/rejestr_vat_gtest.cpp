@@ -288,6 +288,31 @@ protected:
     TDateTime teraz{TDate::fromYmd(2024, 3, 20), 10 * 3600 * 1000};
 };
 
+// A row whose stored name holds a control character (a paste before the
+// fields dropped it) is named with its field before anything is written,
+// never "Błąd tworzenia dokumentu XML" at the end of the document; put
+// right, every row is exported and read back.
+TEST_F(ImportTest, AStoredTextNoFileMayHoldIsNamedWithItsRowBeforeWriting)
+{
+    dodaj({"S", 0, d(2024, 3, 1), "FV/1"});
+    dodaj({"S", 0, d(2024, 3, 2), "FV/2"});
+    dodaj({"S", 0, d(2024, 3, 3), "FV/3"});
+    f.execute("UPDATE rej SET firma = 'Odbiorca' || ascii_char(1) || ' sp. z o.o.' WHERE dowod = 'FV/2'");
+    ClientDataSet cds;
+    ASSERT_TRUE(wczytaj_rejestr(cds, f, zakres("S", 3, 3), true).ok);
+    const QString plik = QString::fromStdString(baza.filePath("")) + QStringLiteral("/eksport_znak.xml");
+    EXPECT_EQ(eksportuj_rejestr(cds, f, plik),
+              QStringLiteral("Wiersz 2, pole FIRMA: znak U+0001, którego nie może zawierać plik XML"));
+    EXPECT_FALSE(QFile::exists(plik));
+
+    f.execute("UPDATE rej SET firma = 'Odbiorca sp. z o.o.' WHERE dowod = 'FV/2'");
+    ASSERT_TRUE(wczytaj_rejestr(cds, f, zakres("S", 3, 3), true).ok);
+    ASSERT_EQ(eksportuj_rejestr(cds, f, plik), QString());
+    ClientDataSet wczytany;
+    ASSERT_EQ(grids::wczytajXml(plik, wczytany), QString());
+    EXPECT_EQ(wczytany.recordCount(), 3);
+}
+
 TEST_F(ImportTest, BooksOnlyTheSpansRowsOfTheRegisterAsNewRowsAndRenumbersInOneStep)
 {
     dodaj({"S", 0, d(2024, 3, 1), "M1"});

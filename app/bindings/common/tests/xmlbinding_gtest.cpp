@@ -53,6 +53,52 @@ TEST(BindingRuntime, ReadsCreateMissingNodesAndWithoutAutoCreateTheyFail)
     EXPECT_EQ(head.Name(), "");
 }
 
+// What XML 1.0 cannot hold is refused where it is set, the element named,
+// and the document keeps what it held: a file written with it would be
+// refused whole by every reader. Tab, line feed and carriage return are
+// XML's; a text of no UTF-8 is refused as U+FFFD.
+TEST(BindingRuntime, ATextXmlCannotHoldIsRefusedWhereItIsSet)
+{
+    struct Przypadek
+    {
+        const char *opis;
+        std::string tekst;
+        std::optional<char32_t> znak;
+    };
+    const Przypadek przypadki[] = {
+        {"plain Polish", "Żółw sp. z o.o.", std::nullopt},
+        {"tab, line feed, carriage return", "a\tb\nc\rd", std::nullopt},
+        {"U+0001", std::string("Odbiorca\x01 sp."), char32_t(0x01)},
+        {"U+001F", std::string("FV\x1F/1"), char32_t(0x1F)},
+        {"NUL", std::string("a\0b", 3), char32_t(0)},
+        {"U+FFFE", "a\xEF\xBF\xBE", char32_t(0xFFFE)},
+        {"U+FFFF", "a\xEF\xBF\xBF", char32_t(0xFFFF)},
+        {"a lone continuation byte", "a\x80", char32_t(0xFFFD)},
+        {"a cut sequence", "a\xC5", char32_t(0xFFFD)},
+    };
+    for (const Przypadek &p : przypadki) {
+        EXPECT_EQ(invalidXmlChar(p.tekst), p.znak) << p.opis;
+        XmlDocument doc;
+        auto head = GetRoot(doc).Head();
+        head.Name("przed");
+        auto code = head.Code();
+        if (!p.znak) {
+            head.Name(p.tekst);
+            code.system(p.tekst);
+            EXPECT_EQ(head.Name(), p.tekst) << p.opis;
+            continue;
+        }
+        EXPECT_NE(errorOf<InvalidCharError>([&] { head.Name(p.tekst); }).find("Element \"Name\": character U+"),
+                  std::string::npos)
+            << p.opis;
+        EXPECT_NE(errorOf<InvalidCharError>([&] { code.system(p.tekst); }).find("Element \"system\""), std::string::npos)
+            << p.opis;
+        EXPECT_NE(errorOf<InvalidCharError>([&] { code.setText(p.tekst); }).find("Element \"Code\""), std::string::npos)
+            << p.opis;
+        EXPECT_EQ(head.Name(), "przed") << p.opis;
+    }
+}
+
 TEST(BindingRuntime, AttributesAreSetReplacedAndKeptWhenEmpty)
 {
     XmlDocument doc;

@@ -131,6 +131,37 @@ TEST_F(JpkKsiegi, PkpirHoldsThePeriodsRowsAndTheWholeYearsFigures)
     EXPECT_THROW(jpkPkpir(f, {QDate(2019, 2, 1), QDate(2019, 3, 31)}, firma, 7), BladJpk);
 }
 
+// A row whose stored name or number holds a control character (a paste
+// before the fields dropped it) is named before anything is written,
+// never a file every reader refuses; put right, the file is built.
+TEST_F(JpkKsiegi, AStoredTextNoFileMayHoldNamesItsRow)
+{
+    kpr(1, 7, 1, dzienDb(2019, 2, 10), {{"dowod", "FV/1"}, {"sprzedaz", Money::fromUnits(100)}, {"firma", "Odbiorca"}});
+    kpr(2, 7, 1, dzienDb(2019, 2, 11),
+        {{"dowod", "FV/2"}, {"sprzedaz", Money::fromUnits(50)}, {"firma", std::string("Odbiorca\x01 sp. z o.o.")}});
+    try {
+        jpkPkpir(f, {QDate(2019, 2, 1), QDate(2019, 2, 28)}, firma, 7);
+        ADD_FAILURE() << "built";
+    } catch (const BladJpk &e) {
+        EXPECT_EQ(e.tekst(), QStringLiteral("Wiersz 2 księgi (dowód FV/2): pole K_4 zawiera znak U+0001, którego nie może "
+                                            "zawierać plik JPK – popraw zapis i utwórz plik ponownie"));
+    }
+    rycz(1, 3, dzienDb(2019, 2, 12),
+         {{"dowod", std::string("R\x1F/1")}, {"sprzedaz_a", Money::fromUnits(10)}, {"stawka_a", Money::fromUnits(3)}});
+    try {
+        jpkEwp(f, {QDate(2019, 2, 1), QDate(2019, 2, 28)}, firma, 3, 2);
+        ADD_FAILURE() << "built";
+    } catch (const BladJpk &e) {
+        EXPECT_EQ(e.tekst(), QStringLiteral("Wiersz 1 ewidencji (dowód R?/1): pole K_4 zawiera znak U+001F, którego nie może "
+                                            "zawierać plik JPK – popraw zapis i utwórz plik ponownie"));
+    }
+
+    f.execute("UPDATE kpr SET firma = 'Odbiorca sp. z o.o.' WHERE id = 2");
+    const DokumentJpk d = jpkPkpir(f, {QDate(2019, 2, 1), QDate(2019, 2, 28)}, firma, 7);
+    EXPECT_EQ(d.liczbaWierszy, 2);
+    EXPECT_NO_THROW(wczytaj(d.tekst()));
+}
+
 // P_4 is the year's income as the book's yearly summary forms it: revenue
 // less the costs, the opening stock-taking added and the closing one taken
 // off; the rows go in the book's own numbering, not in the order written.
