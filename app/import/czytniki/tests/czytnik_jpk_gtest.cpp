@@ -358,7 +358,8 @@ TEST_F(PlikiJpk, PurchasesFindTheirSelfAssessedSaleByNumberAndSum)
 }
 
 // Fixed assets and corrections of input VAT have no bucket: the rows are
-// counted with their sums for the bookkeeper, never dropped without a word.
+// counted with their sums for the bookkeeper, never dropped without a word;
+// nor is a row dated outside the file's month.
 TEST_F(PlikiJpk, PurchaseAmountsWithoutABucketAreCountedWithTheirSums)
 {
     const std::string v7 = v7m2(
@@ -378,7 +379,7 @@ TEST_F(PlikiJpk, PurchaseAmountsWithoutABucketAreCountedWithTheirSums)
         dowody << r.dokument;
     EXPECT_EQ(dowody, (QStringList{"Z/2", "ST/4"}));
     const auto &p = w->pominiete();
-    ASSERT_EQ(p.size(), 2u);
+    ASSERT_EQ(p.size(), 3u);
     EXPECT_EQ(p[0].rodzaj, QStringLiteral("Nabycie środków trwałych (K_40, K_41)"));
     EXPECT_EQ(p[0].ile, 2);
     EXPECT_EQ(p[0].netto, kw("1200"));
@@ -390,7 +391,8 @@ TEST_F(PlikiJpk, PurchaseAmountsWithoutABucketAreCountedWithTheirSums)
     EXPECT_EQ(p[1].dokumenty, (QStringList{"KOR/3", "ST/4"}));
     EXPECT_EQ(opisPominietych(p).toStdString(), std::string("Nabycie środków trwałych (K_40, K_41): 2 dok., netto 1 200,00, VAT "
                                                  "276,00 (ST/1, ST/4)\nKorekty podatku naliczonego (K_44-K_47): 2 dok., "
-                                                 "VAT 1,50 (KOR/3, ST/4)"));
+                                                 "VAT 1,50 (KOR/3, ST/4)\nDokumenty z datą spoza okresu pliku (od "
+                                                 "01.03.2022 do 31.03.2022): 1 dok. (ST/5)"));
     // The sales side reads no purchase and reports none.
     const auto s = czytajPlikJpk(zapisz(v7), QStringLiteral("JM2"), ustawienia(1, 31, 1));
     ASSERT_TRUE(s.ok()) << s.blad().toStdString();

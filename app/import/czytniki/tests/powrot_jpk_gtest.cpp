@@ -526,7 +526,8 @@ TEST_F(PowrotJpk, EveryAmountOfAFileIsBookedNamedOrTheFileRefused)
          zamien(tekstDanych("jpk_fa1.xml"), "<tns:DomyslnyKodWaluty>PLN", "<tns:DomyslnyKodWaluty>EUR"), false,
          rokres{2016, 3}, 1, {},
          "Faktury w walucie obcej (EUR), nie zaimportowane: 2 dok., netto 172,00, VAT 27,40, brutto 199,40 (FV "
-         "1/03/2016, FV 2/03/2016)",
+         "1/03/2016, FV 2/03/2016)\nDokumenty z datą spoza okresu pliku (od 01.03.2016 do 31.03.2016): 1 dok. (FV "
+         "9/02/2016)",
          "", "0.00|0.00"},
         {"JPK_V7M with 72 KB of blanks between two elements",
          v7m2(sprzedaz(1, "FV/1", "2022-03-05", kZ19) + std::string(72 * 1024, ' ') +
@@ -563,7 +564,7 @@ TEST_F(PowrotJpk, EveryAmountOfAFileIsBookedNamedOrTheFileRefused)
         {"JPK_FA (1) in złoty", tekstDanych("jpk_fa1.xml"), false, rokres{2016, 3}, 1,
          {"FV 1/03/2016=0.23 100.00/23.00", "FV 1/03/2016 - c.d.=4 10.00/0.40", "FV 1/03/2016 - c.d.=0.00 5.00/0.00",
           "FV 1/03/2016 - c.d.=zw. 7.00/0.00", "FV 2/03/2016=0.08 50.00/4.00"},
-         "", "", "172.00|27.40"},
+         "Dokumenty z datą spoza okresu pliku (od 01.03.2016 do 31.03.2016): 1 dok. (FV 9/02/2016)", "", "172.00|27.40"},
         {"JPK_FA (3)", tekstDanych("jpk_fa3.xml"), false, rokres{2020, 3}, 1,
          {"FA/2/2020= 5.0 100.00/5.00", "FA/4/2020= 8.0 -50.00/-4.00", "FA/4/2020 - c.d.= 0.0 12.00/0.00",
           "FA/4/2020 - c.d.=zw.  3.00/0.00"},
