@@ -21,7 +21,10 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <map>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -63,9 +66,15 @@ protected:
     void rej(int id, const char *typ, db::Date data, const char *dowod,
              std::vector<std::pair<std::string, db::Value>> k)
     {
-        k.insert(k.begin(), {{"id", id}, {"typ_rej", typ}, {"war_rej", 0}, {"skasowany", "N"}, {"data_rej", data},
-                             {"data_wyst", data}, {"lp_rej", id}, {"dowod", dowod}, {"nip", "5260250274"},
-                             {"firma", "Kontrahent sp. z o.o."}});
+        // The row's own columns stand in for the defaults.
+        std::vector<std::pair<std::string, db::Value>> d{{"id", id}, {"typ_rej", typ}, {"war_rej", 0}, {"skasowany", "N"},
+                                                          {"data_rej", data}, {"data_wyst", data}, {"lp_rej", id},
+                                                          {"dowod", dowod}, {"nip", "5260250274"},
+                                                          {"firma", "Kontrahent sp. z o.o."}};
+        std::erase_if(d, [&k](const auto &x) {
+            return std::any_of(k.begin(), k.end(), [&x](const auto &y) { return y.first == x.first; });
+        });
+        k.insert(k.begin(), d.begin(), d.end());
         std::string sql = "INSERT INTO rej (", wart;
         for (size_t i = 0; i < k.size(); ++i) {
             sql += (i ? ", " : "") + k[i].first;
@@ -161,6 +170,7 @@ protected:
             s.qx = e == u"23.0" || e == u"0.23" ? 0
                    : e == u"8.0" || e == u"0.08" ? 1
                    : e == u"5.0" || e == u"0.05" || e == u"4" ? 2
+                   : e == u"WDT" && mode != 0                        ? 6
                    : e.startsWith(u"zw", Qt::CaseInsensitive) ? (mode != 0 ? 4 : 3)
                                                                 : 3;
         }
@@ -315,6 +325,98 @@ TEST_F(PowrotJpk, EveryJpkV7FormIsRecognisedAndReadAlike)
         const TabelaImportu z = czytaj(plik, 0);
         ASSERT_EQ(z.wiersze().size(), 1u) << p.kod;
         EXPECT_EQ(z.wiersze()[0].vat_ub, QStringLiteral("8.0"));
+    }
+}
+
+// The program's own JPK_V7 (2), monthly and quarterly, read back into an
+// empty firm, sales and purchases: an EU partner's number keeps its country,
+// a bad-debt correction its marker and its dates (the term of a negative
+// VAT, the payment of a positive one), each register field as it was, and
+// the file built again from the imported registers is the first one.
+TEST_F(PowrotJpk, TheProgramsOwnJpkV7ReadBackGivesTheSameRegistersAndTheSameFile)
+{
+    const struct
+    {
+        bool kwartalny;
+        const char *kod;
+    } przypadki[] = {{false, "JM2"}, {true, "JK2"}};
+    // The register rows the round trip keeps, one line each.
+    const auto rejestry = [](db::Connection &f) {
+        std::vector<std::string> w;
+        for (const auto &r :
+             f.query("SELECT typ_rej, TRIM(dowod), data_rej, TRIM(nip), COALESCE(netto_a, 0), COALESCE(vat_a, 0), "
+                     "COALESCE(netto_VwUE, 0), COALESCE(kor, 0), zd_term, zd_zdnia FROM rej WHERE skasowany='N' "
+                     "ORDER BY dowod")
+                 .rows) {
+            std::string l;
+            for (const auto &v : r)
+                l += (v.isNull() ? std::string("-") : v.toString()) + "|";
+            w.push_back(l);
+        }
+        return w;
+    };
+    // The registers of a file, which the registers alone make: its rows
+    // without their numbers, in the order of their texts (the registers are
+    // read in the database's order), and its control sums.
+    const auto ewidencja = [](const std::string &t) {
+        std::vector<std::string> w;
+        for (const char *e : {"SprzedazWiersz", "ZakupWiersz", "SprzedazCtrl", "ZakupCtrl"}) {
+            const std::string a = std::string("<") + e + ">", b = std::string("</") + e + ">";
+            for (size_t i = t.find(a); i != std::string::npos; i = t.find(a, i + 1)) {
+                std::string x = t.substr(i, t.find(b, i) + b.size() - i);
+                for (const char *lp : {"LpSprzedazy", "LpZakupu"})
+                    if (const size_t l = x.find(std::string("<") + lp + ">"); l != std::string::npos)
+                        x.erase(l, x.find(std::string("</") + lp + ">") + std::strlen(lp) + 3 - l);
+                w.push_back(x);
+            }
+        }
+        std::sort(w.begin(), w.end());
+        return w;
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.kod);
+        zrodlo.execute("DELETE FROM rej");
+        cel.execute("DELETE FROM rej");
+        rej(1, "S", dzien(2022, 3, 5), "WDT/1", {{"netto_VwUE", Money::fromUnits(1000)}, {"nip", "DE123456789"}});
+        rej(2, "S", dzien(2022, 3, 8), "KOR/1",
+            {{"netto_a", Money::fromUnits(-100)}, {"vat_a", Money::fromUnits(-23)}, {"kor", 1},
+             {"zd_term", dzien(2022, 1, 10)}});
+        rej(3, "S", dzien(2022, 3, 9), "KOR/2",
+            {{"netto_a", Money::fromUnits(100)}, {"vat_a", Money::fromUnits(23)}, {"kor", 1},
+             {"zd_zdnia", dzien(2022, 3, 2)}});
+        rej(4, "Z", dzien(2022, 3, 7), "ZUE/1",
+            {{"netto_a", Money::fromUnits(200)}, {"vat_a", Money::fromUnits(46)}, {"nip", "FR12345678901"},
+             {"odl_vat", 1}});
+        jpk::OpcjeEwidencjiV7 o;
+        o.wersja = 2;
+        o.podatnik_kwartalny = p.kwartalny;
+        o.nip = QStringLiteral("526-025-02-74");
+        const std::string pierwszy = jpk::ewidencjaV7(zrodlo, 2022, 3, o).tekst();
+        ASSERT_NE(pierwszy.find("<KodKrajuNadaniaTIN>DE</KodKrajuNadaniaTIN>"), std::string::npos);
+        ASSERT_NE(pierwszy.find("<TerminPlatnosci>2022-01-10</TerminPlatnosci>"), std::string::npos);
+        ASSERT_NE(pierwszy.find("<DataZaplaty>2022-03-02</DataZaplaty>"), std::string::npos);
+        ASSERT_EQ(ewidencja(pierwszy).size(), 6u);
+        const QString plik = zapisz(calyPlikV7(pierwszy));
+        ASSERT_EQ(rozpoznajPlikJpk(plik).wartosc().toStdString(), p.kod);
+
+        const TabelaImportu s = czytaj(plik, 1);
+        ASSERT_EQ(s.wiersze().size(), 3u);
+        std::map<QString, const WierszImportu *> dok;
+        for (const WierszImportu &w : s.wiersze())
+            dok[w.dokument] = &w;
+        ASSERT_EQ(dok.size(), 3u);
+        EXPECT_EQ(dok[QStringLiteral("WDT/1")]->nip, QStringLiteral("DE123456789"));
+        EXPECT_EQ(dok[QStringLiteral("KOR/1")]->znaczniki.at(QStringLiteral("KOR")), 1);
+        EXPECT_EQ(dok[QStringLiteral("KOR/1")]->zd_term, TDate::fromYmd(2022, 1, 10));
+        EXPECT_EQ(dok[QStringLiteral("KOR/2")]->zd_zdnia, TDate::fromYmd(2022, 3, 2));
+        ksieguj(s, 1);
+        const TabelaImportu z = czytaj(plik, 0);
+        ASSERT_EQ(z.wiersze().size(), 1u);
+        EXPECT_EQ(z.wiersze()[0].nip, QStringLiteral("FR12345678901"));
+        ksieguj(z, 0);
+
+        EXPECT_EQ(rejestry(cel), rejestry(zrodlo));
+        EXPECT_EQ(ewidencja(jpk::ewidencjaV7(cel, 2022, 3, o).tekst()), ewidencja(pierwszy));
     }
 }
 
