@@ -88,6 +88,14 @@ struct Nagrane
     }
 };
 
+// A JPK file with its variant written as `wariant`.
+std::string zamienWariant(std::string t, const std::string &wariant)
+{
+    const std::string a = "<tns:WariantFormularza>", b = "</tns:WariantFormularza>";
+    const size_t i = t.find(a) + a.size();
+    return t.replace(i, t.find(b) - i, wariant);
+}
+
 } // namespace
 
 TEST_F(PlikiJpk, TheKindIsFoundWhereverTheHeaderStands)
@@ -107,11 +115,20 @@ TEST_F(PlikiJpk, TheKindIsFoundWhereverTheHeaderStands)
         {"<JPK xmlns=\"http://jpk.mf.gov.pl/wzor/2017/11/13/1113/\"><Naglowek><KodFormularza kodSystemowy=\"JPK_VAT "
          "(3)\">JPK_VAT</KodFormularza><WariantFormularza>3</WariantFormularza></Naglowek></JPK>",
          "V3"},
+        // The variant is the schema's integer, however it is written.
+        {zamienWariant(v7, " 2 "), "JM2"},
+        {zamienWariant(v7, "02"), "JM2"},
+        {zamienWariant(v7, "+2"), "JM2"},
     };
     for (const P &p : przypadki) {
         const auto k = rozpoznajPlikJpk(zapisz(p.tekst));
         ASSERT_TRUE(k.ok()) << k.blad().toStdString();
         EXPECT_EQ(k->toStdString(), p.kod);
+        // A file of the program's kinds is read too: its schema takes the header.
+        if (p.kod == std::string("JM2")) {
+            const auto t = czytajPlikJpk(zapisz(p.tekst), *k, ustawienia(1, 31, 1));
+            EXPECT_TRUE(t.ok()) << t.blad().toStdString();
+        }
     }
 }
 
@@ -131,6 +148,9 @@ TEST_F(PlikiJpk, AFileThatIsNoJpkOfAKnownKindIsRefusedWithTheReason)
          "<WariantFormularza>2</WariantFormularza></Naglowek></JPK>",
          "nieobsługiwany wariant"},
         {"<Faktura/>", "oczekiwanych"},
+        {zamienWariant(v7, "2.0"), "nieobsługiwany wariant"},
+        {zamienWariant(v7, "-2"), "nieobsługiwany wariant"},
+        {zamienWariant(v7, "12"), "nieobsługiwany wariant"},
         // An element of the header given twice is named, not told as a kind no file has.
         {"<JPK xmlns=\"http://jpk.mf.gov.pl/wzor/2017/11/13/1113/\"><Naglowek><KodFormularza kodSystemowy=\"JPK_VAT "
          "(3)\">JPK_VAT</KodFormularza>\n<WariantFormularza>3</WariantFormularza>\n<WariantFormularza>3"
@@ -942,6 +962,11 @@ TEST_F(PlikiJpk, EveryRefusalOfAFileBeginsWithItsPolishSentence)
          "Dokument FV/1: wartość elementu Nazwa zawiera znacznik <a> (wiersz 2)"},
         {"an amount the schema refuses", Jpk, zamiast(v7, "<tns:K_19>100", "<tns:K_19>sto"),
          "Plik nie jest zgodny ze schematem pliku JPK_V7M (2) (wiersz 16, element K_19)."},
+        // A NUL is told as what it is, where it stands, in the header as further on.
+        {"a NUL in the header, its kind asked", Rodzaj, zamiast(v7, "<tns:Rok>2022", std::string("<tns:Rok>20\0" "22", 14)),
+         "Plik zawiera znak NUL, którego nie może zawierać plik XML (wiersz 16, kolumna 504)."},
+        {"a NUL in a sale", Jpk, zamiast(v7, ">FV/1<", std::string(">FV\0/1<", 8)),
+         "Plik zawiera znak NUL, którego nie może zawierać plik XML (wiersz 16, kolumna 939)."},
         {"a value too long", Jpk, zamiast(v7, ">FV/1<", ">" + std::string(kMaksDlugoscTekstu + 1, 'F') + "<"),
          "Plik zawiera wartość dłuższą niż dopuszcza schemat pliku JPK (ponad 65536 bajtów, wiersz 16, element "
          "DowodSprzedazy)"},
