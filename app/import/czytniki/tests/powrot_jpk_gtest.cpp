@@ -32,6 +32,7 @@
 using namespace vimo;
 using namespace vimo::import;
 using namespace vimo::import::testy;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -296,6 +297,52 @@ TEST_F(PowrotJpk, JpkVatFilesOfKnownRegistersGiveBackTheirRows)
     EXPECT_EQ(z.wiersze()[0].brutto_dok, Money::fromUnits(123));
 }
 
+// A JPK_VAT (3) sale dated in the month before the file's is asked about
+// as a JPK_V7's is: Yes books it under the month's first day, its date of
+// sale kept; No leaves it out and tells it, with its sums, as not taken.
+TEST_F(PowrotJpk, AJpkVatSaleDatedOutsideItsMonthIsAskedAboutOrToldAsNotTaken)
+{
+    rej(1, "S", dzien(2022, 3, 5), "FV/1", {{"netto_a", Money::fromUnits(100)}, {"vat_a", Money::fromUnits(23)}});
+    rej(2, "S", dzien(2022, 3, 6), "FV/2",
+        {{"netto_a", Money::fromUnits(200)}, {"vat_a", Money::fromUnits(46)}, {"data_sprz", dzien(2022, 2, 25)}});
+    const QString plik =
+        zapisz(jpk::jpkVat3(zrodlo, {QDate(2022, 3, 1), QDate(2022, 3, 31)}, firmaPliku(), {}).tekst());
+    ASSERT_EQ(rozpoznajPlikJpk(plik).wartosc(), QStringLiteral("V3"));
+    UstawieniaJpk u;
+    u.okres = okres;
+    u.od = 1;
+    u.do_ = 31;
+    u.wariant = 1;
+    for (const bool tak : {false, true}) {
+        SCOPED_TRACE(tak ? "Yes" : "No");
+        QStringList pytania;
+        PytaniaJpk p;
+        p.pytaj = [&](const QString &tytul, const QString &tekst) {
+            pytania << tytul + u'|' + tekst;
+            return tak;
+        };
+        const auto t = czytajPlikJpk(plik, QStringLiteral("V3"), u, p);
+        ASSERT_TRUE(t.ok()) << t.blad().toStdString();
+        EXPECT_EQ(pytania, QStringList{QStringLiteral("Odpowiedz|Czy istniejące w pliku dokumenty spoza zakresu \rod "
+                                                      "01.03.2022 do 31.03.2022\ruwzględnić pod datą 01.03.2022?")});
+        const auto d = [](TDate x) { return x.isEmpty() ? u"-"_s : x.toQDate().toString(u"dd.MM.yyyy"_s); };
+        QStringList wiersze;
+        for (const WierszImportu &w : t->wiersze())
+            wiersze << w.dokument + u'|' + d(w.data) + u'|' + d(w.data3);
+        if (!tak) {
+            EXPECT_EQ(wiersze, QStringList{u"FV/1|05.03.2022|-"_s});
+            EXPECT_EQ(opisPominietych(t->pominiete()),
+                      u"Dokumenty z datą spoza okresu pliku (od 01.03.2022 do 31.03.2022): 1 dok., netto 200,00, VAT "
+                      "46,00 (FV/2)"_s);
+            continue;
+        }
+        EXPECT_EQ(wiersze, (QStringList{u"FV/1|05.03.2022|-"_s, u"FV/2|01.03.2022|25.02.2022"_s}));
+        EXPECT_TRUE(t->pominiete().empty());
+        ksieguj(*t, 1);
+        EXPECT_EQ(cel.queryValue("SELECT data_sprz FROM rej WHERE TRIM(dowod)='FV/2'").toString(), "2022-02-25");
+    }
+}
+
 TEST_F(PowrotJpk, EveryJpkV7FormIsRecognisedAndReadAlike)
 {
     struct P
@@ -459,7 +506,8 @@ std::string dzienTekstem(TDate d)
 
 // The invoice list's transfer export of a month, one of its invoices
 // without a due date, read by the transfer import into an empty firm: every
-// invoice is booked with what it holds, field by field, and none is lost.
+// invoice is booked with what it holds, field by field, and none is lost;
+// one of 0,00 makes no row and is told as not taken.
 TEST_F(PowrotJpk, TheInvoiceListsOwnTransferExportIsBookedWholeIntoAnEmptyFirm)
 {
     const TDate bez;
@@ -480,6 +528,10 @@ TEST_F(PowrotJpk, TheInvoiceListsOwnTransferExportIsBookedWholeIntoAnEmptyFirm)
          bez},
     };
     std::vector<std::string> oczekiwane;
+    // Approval refuses an invoice of 0,00: this one's line is made so after
+    // it, as a list of an older version may hold one.
+    faktury::Faktura zerowa = fakturaFirmy(TDate::fromYmd(2022, 3, 20), TDate::fromYmd(2022, 3, 20), "gotówka",
+                                           "Odbiorca zerowej", "Radom", "1234563218", {{{"1.00", "1.23", "23"}}});
     for (const auto &x : dokumenty) {
         faktury::Faktura f = x.f;
         const faktury::Propozycja n = faktury::proponujNumer(zrodlo, 2022);
@@ -502,6 +554,16 @@ TEST_F(PowrotJpk, TheInvoiceListsOwnTransferExportIsBookedWholeIntoAnEmptyFirm)
             w += '|' + m.toString();
         oczekiwane.push_back(w + '|' + dzienTekstem(f.nagl.termin) + '|' + dzienTekstem(x.zaplata));
     }
+    {
+        const faktury::Propozycja n = faktury::proponujNumer(zrodlo, 2022);
+        zerowa.nagl.numer1 = n.numer1;
+        zerowa.nagl.numer2 = n.numer2;
+        zerowa.nagl.numer3 = n.numer3;
+        const faktury::Wynik z = faktury::zatwierdz(zrodlo, zerowa, QStringLiteral("ADM"));
+        ASSERT_TRUE(z.ok) << z.linia1.toStdString() << ' ' << z.linia2.toStdString();
+        zrodlo.execute("UPDATE fv_zawartosc SET cn=0, cb=0 WHERE id_fv=:i", db::Params{{"i", zerowa.id}});
+        zrodlo.execute("UPDATE fv_lista SET netto=0, brutto=0 WHERE id=:i", db::Params{{"i", zerowa.id}});
+    }
     const auto lista = faktury::wczytajListe(zrodlo, 2022);
     const QString plik = katalog.filePath(QStringLiteral("exp_fv_3-3.xml"));
     faktury::eksportujXml(lista, lista, 2022, 3, 3, QDateTime(QDate(2022, 4, 2), QTime(10, 0)), plik);
@@ -515,6 +577,9 @@ TEST_F(PowrotJpk, TheInvoiceListsOwnTransferExportIsBookedWholeIntoAnEmptyFirm)
     const auto t = czytajPlikTransferu(plik, u);
     ASSERT_TRUE(t.ok()) << t.blad().toStdString();
     EXPECT_EQ(t->bledy.toStdString(), "");
+    EXPECT_EQ(opisPominietych(t->tabela.pominiete()),
+              QStringLiteral("Dokumenty bez kwot (netto i VAT 0,00): 1 dok. (") +
+                  faktury::numerFaktury(zerowa.nagl).trimmed() + u')');
     ASSERT_EQ(cel.queryValue("SELECT COUNT(*) FROM rej").toInt(), 0) << "the firm is empty";
     ksieguj(t->tabela, 1);
 
