@@ -266,6 +266,35 @@ private slots:
                                                        "(K_40, K_41): 1 dok., netto 1 000,00, VAT 230,00 (ST/1)")});
     }
 
+    // A transfer file's invoice of no amount makes no row: it is told before
+    // the review as what was not taken, as a JPK file's are.
+    void aTransferInvoiceOfNoAmountIsToldBeforeTheReview()
+    {
+        Firma b;
+        const auto faktura = [](const char *numer, const char *netto, const char *vat) {
+            return std::string("<DokumentFV><NaglowekFV><IdDok>1</IdDok><NumerDok>") + numer +
+                   "</NumerDok><DataDok>2022-03-15</DataDok><Typ>S</Typ><Rodzaj>1</Rodzaj><Isfisk>0</Isfisk>"
+                   "</NaglowekFV><Kontrahent><Nazwa>Nabywca</Nazwa><Nip/></Kontrahent><VATYFV><VatFV><Netto>" +
+                   netto + "</Netto><Vat>" + vat + "</Vat><StVat>23</StVat></VatFV></VATYFV></DokumentFV>";
+        };
+        const std::string t = "<export><Naglowek><DataOd>2022-03-01</DataOd><DataDo>2022-03-31</DataDo></Naglowek>"
+                              "<DokumentyFV>" +
+                              faktura("FV/1", "100", "23") + faktura("FV/0", "0.00", "0.00") +
+                              "</DokumentyFV></export>";
+        int wiersze = -1;
+        QStringList boxyPrzed;
+        naModalnym<TForm_imp_UB>([&](TForm_imp_UB *s) {
+            wiersze = s->grid->model()->rowCount();
+            boxyPrzed = b.okna.boxy;
+            s->Button_escClick();
+        });
+        QVERIFY(!import_z_pliku_xml(nullptr, b.zapisz(t), 1, 31, 1, b.ksiega, 1, 0, false));
+        QCOMPARE(wiersze, 1);
+        QCOMPARE(boxyPrzed, QStringList{QStringLiteral("UWAGA|Z pliku nie zaimportowano:|Dokumenty bez kwot (netto i "
+                                                       "VAT 0,00): 1 dok. (FV/0)")});
+        QCOMPARE(b.f.queryValue("SELECT COUNT(*) FROM rej").toInt(), 0);
+    }
+
     // A transfer file that is none is told as a JPK file that is none.
     void aTransferFileOfNoKnownKindIsToldInAMessage()
     {
