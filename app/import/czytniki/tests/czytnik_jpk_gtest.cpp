@@ -562,6 +562,12 @@ TEST_F(PlikiJpk, ASaleOfTheMonthBeforeIsBookedUnderTheFirstDayWhenTheUserAgrees)
             EXPECT_EQ(r.data3, TDate::fromYmd(2022, 2, 28));
             EXPECT_EQ(r.data2, TDate::fromYmd(2022, 3, 1));
             EXPECT_TRUE(t->wiersze()[0].data3.isEmpty());
+            EXPECT_TRUE(t->pominiete().empty());
+        } else {
+            // Left out, it is told as not taken.
+            EXPECT_EQ(opisPominietych(t->pominiete()).toStdString(),
+                      "Dokumenty z datą spoza okresu pliku (od 01.03.2022 do 31.03.2022): 1 dok., netto 10,00, VAT "
+                      "2,30 (FV/2)");
         }
     }
 }

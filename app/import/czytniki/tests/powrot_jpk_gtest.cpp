@@ -679,6 +679,12 @@ TEST_F(PowrotJpk, EveryAmountOfAFileIsBookedNamedOrTheFileRefused)
          "Wewnątrzwspólnotowe nabycie paliw silnikowych (K_36): 1 dok., VAT 13,00 (S/36)\n"
          "Sprzedaż w procedurze marży (SprzedazVAT_Marza): 1 dok., brutto 500,00 (S/M)",
          "", "100.00|23.00"},
+        {"JPK_V7M sale of no amount",
+         v7m2(sprzedaz(1, "FV/1", "2022-03-05", kZ19) +
+              sprzedaz(2, "FV/0", "2022-03-06", "<tns:K_19>0</tns:K_19><tns:K_20>0</tns:K_20>") +
+              kontrola(2, "23", 0, "0")),
+         false, rokres{2022, 3}, 1, {"FV/1=23.0 100.00/23.00"}, "Dokumenty bez kwot (netto i VAT 0,00): 1 dok. (FV/0)",
+         "", "100.00|23.00"},
         {"JPK_V7M purchases at a margin",
          v7m2(kontrolaS(0, "0") + zakup(1, "Z/1", "2022-03-05", "<tns:K_42>100</tns:K_42><tns:K_43>23</tns:K_43>") +
               zakup(2, "Z/M", "2022-03-06", "<tns:ZakupVAT_Marza>300</tns:ZakupVAT_Marza>") + kontrolaZ(2, "23")),
