@@ -193,13 +193,17 @@ protected:
     // The register rows a firm holds, one line each, in order of the number.
     static std::vector<std::string> wiersze(db::Connection &f)
     {
+        return linie(f, "SELECT TRIM(dowod), data_rej, COALESCE(netto_a, 0), COALESCE(vat_a, 0), COALESCE(netto_b, 0), "
+                        "COALESCE(vat_b, 0), COALESCE(netto_c, 0), COALESCE(vat_c, 0), "
+                        "COALESCE(gtu_06, 0), COALESCE(tp, 0), COALESCE(j_mpp, 0), TRIM(nip) FROM rej WHERE "
+                        "skasowany='N' AND typ_rej='S' ORDER BY dowod");
+    }
+
+    // The rows of a query, one line each, its values between "|".
+    static std::vector<std::string> linie(db::Connection &f, const std::string &sql)
+    {
         std::vector<std::string> w;
-        for (const auto &r :
-             f.query("SELECT TRIM(dowod), data_rej, COALESCE(netto_a, 0), COALESCE(vat_a, 0), COALESCE(netto_b, 0), "
-                     "COALESCE(vat_b, 0), COALESCE(netto_c, 0), COALESCE(vat_c, 0), "
-                     "COALESCE(gtu_06, 0), COALESCE(tp, 0), COALESCE(j_mpp, 0), TRIM(nip) FROM rej WHERE "
-                     "skasowany='N' AND typ_rej='S' ORDER BY dowod")
-                 .rows) {
+        for (const auto &r : f.query(sql).rows) {
             std::string l;
             for (const auto &v : r)
                 l += (v.isNull() ? std::string("-") : v.toString()) + "|";
@@ -389,18 +393,9 @@ TEST_F(PowrotJpk, TheProgramsOwnJpkV7ReadBackGivesTheSameRegistersAndTheSameFile
     } przypadki[] = {{false, "JM2"}, {true, "JK2"}};
     // The register rows the round trip keeps, one line each.
     const auto rejestry = [](db::Connection &f) {
-        std::vector<std::string> w;
-        for (const auto &r :
-             f.query("SELECT typ_rej, TRIM(dowod), data_rej, TRIM(nip), COALESCE(netto_a, 0), COALESCE(vat_a, 0), "
-                     "COALESCE(netto_VwUE, 0), COALESCE(kor, 0), zd_term, zd_zdnia FROM rej WHERE skasowany='N' "
-                     "ORDER BY dowod")
-                 .rows) {
-            std::string l;
-            for (const auto &v : r)
-                l += (v.isNull() ? std::string("-") : v.toString()) + "|";
-            w.push_back(l);
-        }
-        return w;
+        return linie(f, "SELECT typ_rej, TRIM(dowod), data_rej, TRIM(nip), COALESCE(netto_a, 0), COALESCE(vat_a, 0), "
+                        "COALESCE(netto_VwUE, 0), COALESCE(kor, 0), zd_term, zd_zdnia FROM rej WHERE skasowany='N' "
+                        "ORDER BY dowod");
     };
     // The registers of a file, which the registers alone make: its rows
     // without their numbers, in the order of their texts (the registers are
@@ -532,14 +527,18 @@ TEST_F(PowrotJpk, TheInvoiceListsOwnTransferExportIsBookedWholeIntoAnEmptyFirm)
     // it, as a list of an older version may hold one.
     faktury::Faktura zerowa = fakturaFirmy(TDate::fromYmd(2022, 3, 20), TDate::fromYmd(2022, 3, 20), "gotówka",
                                            "Odbiorca zerowej", "Radom", "1234563218", {{{"1.00", "1.23", "23"}}});
-    for (const auto &x : dokumenty) {
-        faktury::Faktura f = x.f;
+    // An invoice numbered next and approved; the refusal's lines, or nothing.
+    const auto zatwierdz = [this](faktury::Faktura &f) {
         const faktury::Propozycja n = faktury::proponujNumer(zrodlo, 2022);
         f.nagl.numer1 = n.numer1;
         f.nagl.numer2 = n.numer2;
         f.nagl.numer3 = n.numer3;
         const faktury::Wynik z = faktury::zatwierdz(zrodlo, f, QStringLiteral("ADM"));
-        ASSERT_TRUE(z.ok) << z.linia1.toStdString() << ' ' << z.linia2.toStdString();
+        return z.ok ? std::string() : z.linia1.toStdString() + ' ' + z.linia2.toStdString();
+    };
+    for (const auto &x : dokumenty) {
+        faktury::Faktura f = x.f;
+        ASSERT_EQ(zatwierdz(f), "");
         // The register row the invoice should become, by rate bucket (23, 8, 5 per cent).
         Money kub[6];
         for (const faktury::Linia &l : f.linie) {
@@ -554,16 +553,9 @@ TEST_F(PowrotJpk, TheInvoiceListsOwnTransferExportIsBookedWholeIntoAnEmptyFirm)
             w += '|' + m.toString();
         oczekiwane.push_back(w + '|' + dzienTekstem(f.nagl.termin) + '|' + dzienTekstem(x.zaplata));
     }
-    {
-        const faktury::Propozycja n = faktury::proponujNumer(zrodlo, 2022);
-        zerowa.nagl.numer1 = n.numer1;
-        zerowa.nagl.numer2 = n.numer2;
-        zerowa.nagl.numer3 = n.numer3;
-        const faktury::Wynik z = faktury::zatwierdz(zrodlo, zerowa, QStringLiteral("ADM"));
-        ASSERT_TRUE(z.ok) << z.linia1.toStdString() << ' ' << z.linia2.toStdString();
-        zrodlo.execute("UPDATE fv_zawartosc SET cn=0, cb=0 WHERE id_fv=:i", db::Params{{"i", zerowa.id}});
-        zrodlo.execute("UPDATE fv_lista SET netto=0, brutto=0 WHERE id=:i", db::Params{{"i", zerowa.id}});
-    }
+    ASSERT_EQ(zatwierdz(zerowa), "");
+    zrodlo.execute("UPDATE fv_zawartosc SET cn=0, cb=0 WHERE id_fv=:i", db::Params{{"i", zerowa.id}});
+    zrodlo.execute("UPDATE fv_lista SET netto=0, brutto=0 WHERE id=:i", db::Params{{"i", zerowa.id}});
     const auto lista = faktury::wczytajListe(zrodlo, 2022);
     const QString plik = katalog.filePath(QStringLiteral("exp_fv_3-3.xml"));
     faktury::eksportujXml(lista, lista, 2022, 3, 3, QDateTime(QDate(2022, 4, 2), QTime(10, 0)), plik);
