@@ -590,13 +590,18 @@ private:
             m_t.pomin(kBezKwot, w.dokument, Money(), Money());
     }
     // A document its date leaves out of the range: one dated outside the
-    // file's own period is told (the bookkeeper chose the days of the range,
-    // not to leave that one out); so is one whose date could not be read.
-    void pominPozaOkresem(TDate d, const QString &dowod, Money netto, Money vat)
+    // file's own period is told with its net and VAT (`sumy`, read only
+    // then); the bookkeeper chose the days of the range, not to leave that
+    // one out. So is one whose date could not be read.
+    template <class Sumy>
+    void pominPozaOkresem(TDate d, const QString &dowod, Sumy sumy)
     {
+        if (!d.isEmpty() && d >= m_okresOd && d <= m_okresDo)
+            return;
+        const auto [netto, vat] = sumy();
         if (d.isEmpty())
             m_t.pomin(QStringLiteral("Dokumenty bez odczytanej daty"), dowod, netto, vat);
-        else if (d < m_okresOd || d > m_okresDo)
+        else
             m_t.pomin(QStringLiteral("Dokumenty z datą spoza okresu pliku (od ") + tekstDaty(m_okresOd) +
                           QStringLiteral(" do ") + tekstDaty(m_okresDo) + u')',
                       dowod, netto, vat);
@@ -680,7 +685,7 @@ private:
             const TDate wyst = dataLubBlad(f[QLatin1String("P_1")], "P_1");
             if (!wPrzedziale(wyst)) {
                 // Without its sums: they may be of another currency.
-                pominPozaOkresem(wyst, f[QLatin1String("P_2A")], Money(), Money());
+                pominPozaOkresem(wyst, f[QLatin1String("P_2A")], [] { return std::pair<Money, Money>(); });
                 continue;
             }
             if (m_u.wariant == 4 && f[QLatin1String("P_3A")].trimmed().isEmpty())
@@ -727,8 +732,7 @@ private:
                     m_t.pomin(QStringLiteral("Faktury z samą kwotą należności (P_15)"), f[QLatin1String("P_2A")],
                               Money(), Money(), p15);
                 else
-                    m_t.pomin(kBezKwot, f[QLatin1String("P_2A")],
-                              Money(), Money());
+                    m_t.pomin(kBezKwot, f[QLatin1String("P_2A")], Money(), Money());
                 continue;
             }
             for (Kub &b : k) {
@@ -792,8 +796,8 @@ private:
                 const bool poza = !wPrzedziale(dRange);
                 if (poza && !m_podPierwszym) {
                     dokument(s, "DowodSprzedazy");
-                    const auto [sn, sv] = sumy(kubelkiSprzedazy(s, true));
-                    pominPozaOkresem(dRange, s[QLatin1String("DowodSprzedazy")], sn, sv);
+                    pominPozaOkresem(dRange, s[QLatin1String("DowodSprzedazy")],
+                                     [&] { return sumy(kubelkiSprzedazy(s, true)); });
                     continue;
                 }
                 if (m_u.wariant == 4 && s[QLatin1String("NazwaKontrahenta")].trimmed().size() <= 4 &&
@@ -830,11 +834,13 @@ private:
             ++m_ordinal;
             dokument(z, "DowodZakupu");
             const TDate dRange = dataZakupuVat(z);
-            const Money netto = z.kwota(QLatin1String("K_45")), vat = z.kwota(QLatin1String("K_46"));
             if (!wPrzedziale(dRange) && !m_podPierwszym) {
-                pominPozaOkresem(dRange, z[QLatin1String("DowodZakupu")], netto, vat);
+                pominPozaOkresem(dRange, z[QLatin1String("DowodZakupu")], [&] {
+                    return std::pair{z.kwota(QLatin1String("K_45")), z.kwota(QLatin1String("K_46"))};
+                });
                 continue;
             }
+            const Money netto = z.kwota(QLatin1String("K_45")), vat = z.kwota(QLatin1String("K_46"));
             // Fixed assets and the corrections of input VAT have no bucket of
             // the import: they are told with their sums for the bookkeeper to book.
             pominNiebrane(z, z[QLatin1String("DowodZakupu")], {{"Nabycie środków trwałych (K_43, K_44)", "K_43", "K_44"}});
@@ -1114,8 +1120,8 @@ private:
             const TDate dDok = dataSprzedazy(s);
             if (!wPrzedziale(dDok) && !m_podPierwszym) {
                 dokument(s, "DowodSprzedazy");
-                const auto [sn, sv] = sumy(kubelkiSprzedazy(s, false));
-                pominPozaOkresem(dDok, s[QLatin1String("DowodSprzedazy")], sn, sv);
+                pominPozaOkresem(dDok, s[QLatin1String("DowodSprzedazy")],
+                                 [&] { return sumy(kubelkiSprzedazy(s, false)); });
                 continue;
             }
             if (m_u.wariant == 4 && s[QLatin1String("NazwaKontrahenta")].trimmed().toUpper() == u"BRAK")
@@ -1186,11 +1192,13 @@ private:
             ++m_ordinal;
             dokument(z, "DowodZakupu");
             const TDate d = dataZakupu(z);
-            const Money netto = z.kwota(QLatin1String("K_42")), vat = z.kwota(QLatin1String("K_43"));
             if (!wPrzedziale(d) && !m_podPierwszym) {
-                pominPozaOkresem(d, z[QLatin1String("DowodZakupu")], netto, vat);
+                pominPozaOkresem(d, z[QLatin1String("DowodZakupu")], [&] {
+                    return std::pair{z.kwota(QLatin1String("K_42")), z.kwota(QLatin1String("K_43"))};
+                });
                 continue;
             }
+            const Money netto = z.kwota(QLatin1String("K_42")), vat = z.kwota(QLatin1String("K_43"));
             // Fixed assets and the corrections of input VAT have no bucket of
             // the import: they are counted for the bookkeeper to book.
             const QString dowod = z[QLatin1String("DowodZakupu")];
