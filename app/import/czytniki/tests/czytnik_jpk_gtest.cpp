@@ -572,6 +572,25 @@ TEST_F(PlikiJpk, ASaleOfTheMonthBeforeIsBookedUnderTheFirstDayWhenTheUserAgrees)
     }
 }
 
+// A sale whose dates the version 2 rule cannot read (a tree no schema
+// checked) is outside every range: it is told as not taken, not dropped.
+TEST_F(PlikiJpk, ASaleWhoseDateCannotBeReadIsToldAsNotTaken)
+{
+    const std::string v7 =
+        v7m2(sprzedaz(1, "FV/1", "2022-03-05", "<tns:K_19>100</tns:K_19><tns:K_20>23</tns:K_20>") +
+             sprzedaz(2, "FV/2", "bez daty", "<tns:K_19>10</tns:K_19><tns:K_20>2.3</tns:K_20>") +
+             kontrola(2, "25.3", 0, "0"));
+    xb::DocOptions o;
+    o.nodeAutoCreate = false;
+    auto doc = xb::XmlDocument::loadText(v7, o);
+    Nagrane n;
+    n.odpowiedz = false;  // not taken under the month's first day
+    const auto t = czytajJpk(*doc, QStringLiteral("JM2"), ustawienia(1, 31, 1), n.p());
+    ASSERT_TRUE(t.ok()) << t.blad().toStdString();
+    ASSERT_EQ(t->wiersze().size(), 1u);
+    EXPECT_EQ(opisPominietych(t->pominiete()).toStdString(), "Dokumenty bez odczytanej daty: 1 dok., netto 10,00, VAT 2,30 (FV/2)");
+}
+
 TEST_F(PlikiJpk, AFileOfAnotherMonthIsReportedOrAskedAbout)
 {
     const std::string luty =
