@@ -112,7 +112,8 @@ std::optional<TabelaImportu> czytajFakturyWlasne(db::Connection &f, const rokres
         w.zaplata = dzien(r[11]);
         w.rd = QStringLiteral("   ");
         w.fisk = QStringLiteral(" ");
-        tabela.dodajDokument(w, kubelki);
+        if (tabela.dodajDokument(w, kubelki) == 0)
+            tabela.pomin(kBezKwot, w.dokument, w.netto_dok, w.brutto_dok - w.netto_dok);
     }
     return tabela;
 }

@@ -50,6 +50,9 @@ bool import_wystawionych_faktur(QWidget *owner, int od, int do_, const raktywna_
     }
     if (!t->has_value())
         return false;
+    if (!(*t)->pominiete().empty())
+        d.pokaz_info(owner, QStringLiteral("UWAGA"), QStringLiteral("Nie zaimportowano:"),
+                     opisPominietych((*t)->pominiete()), clYellow, clBlack);
     if (!(*t)->wiersze().empty()) {
         s.ustawTabele(std::move(**t));
         s.ustawKolumny(QStringLiteral("IMP_FV"), QStringLiteral("IMPUB-S"));

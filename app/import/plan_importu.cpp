@@ -111,6 +111,11 @@ struct Budowa
         Tdm::aadd(k, QStringLiteral("nip"), Tdm::sts(w.nip, 15));
         Tdm::aadd(k, QStringLiteral("termin"), Tdm::dts(w.termin));
         Tdm::aadd(k, QStringLiteral("data_zapl"), Tdm::dts(w.zaplata));
+        // A bad-debt correction's dates have their own columns.
+        if (!w.zd_term.isEmpty())
+            Tdm::aadd(k, QStringLiteral("zd_term"), Tdm::dts(w.zd_term));
+        if (!w.zd_zdnia.isEmpty())
+            Tdm::aadd(k, QStringLiteral("zd_zdnia"), Tdm::dts(w.zd_zdnia));
         Tdm::aadd(k, QStringLiteral("j_mpp"), QString::number(w.mpp));
         Tdm::aadd(k, QStringLiteral("rd"), Tdm::sts(w.rd, 5));
         for (const QString &s : znaczniki) {

@@ -135,6 +135,8 @@ int TabelaImportu::dodajDokument(const WierszImportu &naglowek, std::span<const 
             w.brutto_dok = Money();
             w.termin = TDate();
             w.zaplata = TDate();
+            w.zd_term = TDate();
+            w.zd_zdnia = TDate();
             w.rd.clear();
             w.fisk = QStringLiteral(" ");
         }
@@ -156,6 +158,8 @@ void TabelaImportu::pomin(const QString &rodzaj, const QString &dokument, Money 
     it->brutto += brutto;
     it->dokumenty << dokument.trimmed();
 }
+
+const QString kBezKwot = QStringLiteral("Dokumenty bez kwot (netto i VAT 0,00)");
 
 QString opisPominietych(const std::vector<Pominiete> &p)
 {

@@ -42,6 +42,9 @@ struct WierszImportu
     QString fisk = QStringLiteral(" ");
     TDate data2;
     TDate data3;
+    // A bad-debt correction's payment term and date of payment (JPK_V7's
+    // TerminPlatnosci and DataZaplaty), the register's zd_term and zd_zdnia.
+    TDate zd_term, zd_zdnia;
     QString art28b, art100, art129;
     // The JPK marker columns the table has, by symbol, 1 or 0.
     std::map<QString, int> znaczniki;
@@ -89,6 +92,10 @@ struct Pominiete
     Money netto, vat, brutto;
     QStringList dokumenty;
 };
+
+// The kind of a document whose every amount is within 0.009 of zero: it
+// makes no row.
+extern const QString kBezKwot;
 
 // The lines that tell it: one per kind, with the count, the sums that are
 // not zero and the first numbers.

@@ -540,6 +540,7 @@ private:
     {
         m_dok = &p;
         m_numer = numer;
+        m_pominietePrzed = ilePominietych();
     }
     // Amounts that no bucket of the import takes, told before the review:
     // each kind whose amounts are not zero counts the document with them.
@@ -572,10 +573,57 @@ private:
         }
     }
 
+    int ilePominietych() const
+    {
+        int n = 0;
+        for (const Pominiete &p : m_t.pominiete())
+            n += p.ile;
+        return n;
+    }
+    // Appends the document's rows; a document that makes none and is not
+    // told already under a kind of its amounts (since dokument()) is told as
+    // one without them.
+    void dopiszDokument(const WierszImportu &w, const std::vector<Kub> &k,
+                        const std::function<void(WierszImportu &)> &kazdy = {})
+    {
+        if (dopisz(m_t, w, k, kazdy) == 0 && ilePominietych() == m_pominietePrzed)
+            m_t.pomin(kBezKwot, w.dokument, Money(), Money());
+    }
+    // A document its date leaves out of the range: one dated outside the
+    // file's own period is told with its net and VAT (`sumy`, read only
+    // then); the bookkeeper chose the days of the range, not to leave that
+    // one out. So is one whose date could not be read.
+    template <class Sumy>
+    void pominPozaOkresem(TDate d, const QString &dowod, Sumy sumy)
+    {
+        if (!d.isEmpty() && d >= m_okresOd && d <= m_okresDo)
+            return;
+        const auto [netto, vat] = sumy();
+        if (d.isEmpty())
+            m_t.pomin(QStringLiteral("Dokumenty bez odczytanej daty"), dowod, netto, vat);
+        else
+            m_t.pomin(QStringLiteral("Dokumenty z datą spoza okresu pliku (od ") + tekstDaty(m_okresOd) +
+                          QStringLiteral(" do ") + tekstDaty(m_okresDo) + u')',
+                      dowod, netto, vat);
+    }
+    // The question of a file whose period is the booking range, asked when a
+    // document of the side is dated outside it: Yes books them under its
+    // first day.
+    void pytajPodPierwszym(bool jestPoza)
+    {
+        if (jestPoza && pytaj(QStringLiteral("Odpowiedz"),
+                              QStringLiteral("Czy istniejące w pliku dokumenty spoza zakresu \rod ") + tekstDaty(m_okresOd) +
+                                  QStringLiteral(" do ") + tekstDaty(m_okresDo) + QStringLiteral("\ruwzględnić pod datą ") +
+                                  tekstDaty(m_okresOd) + u'?'))
+            m_podPierwszym = true;
+    }
+
     // The period check of JPK_FA and JPK_VAT; `spacja` is the blank JPK_VAT (3)
     // puts before the missing days at the end.
     bool sprawdzOkres(TDate od, TDate do_, bool spacja)
     {
+        m_okresOd = od;
+        m_okresDo = do_;
         if (od > m_data2 || do_ < m_data1) {
             info(QStringLiteral("UWAGA"),
                  QStringLiteral("Plik nie zawiera danych z wskazanego przedziału (od ") + tekstDaty(m_data1) +
@@ -635,8 +683,11 @@ private:
             ++m_ordinal;
             dokument(f, "P_2A");
             const TDate wyst = dataLubBlad(f[QLatin1String("P_1")], "P_1");
-            if (!wPrzedziale(wyst))
+            if (!wPrzedziale(wyst)) {
+                // Without its sums: they may be of another currency.
+                pominPozaOkresem(wyst, f[QLatin1String("P_2A")], [] { return std::pair<Money, Money>(); });
                 continue;
+            }
             if (m_u.wariant == 4 && f[QLatin1String("P_3A")].trimmed().isEmpty())
                 continue;
             Money n[8], v[6];
@@ -680,6 +731,8 @@ private:
                 if (const Money p15 = f.kwota(QLatin1String("P_15")); !zero(p15))
                     m_t.pomin(QStringLiteral("Faktury z samą kwotą należności (P_15)"), f[QLatin1String("P_2A")],
                               Money(), Money(), p15);
+                else
+                    m_t.pomin(kBezKwot, f[QLatin1String("P_2A")], Money(), Money());
                 continue;
             }
             for (Kub &b : k) {
@@ -694,7 +747,7 @@ private:
             w.kontrahent = f[QLatin1String("P_3A")].trimmed().left(50);
             w.adres = f[QLatin1String("P_3B")].left(50);
             w.nip = f[QLatin1String("P_5B")].trimmed().left(15);
-            dopisz(m_t, w, k);
+            dopiszDokument(w, k);
         }
     }
 
@@ -706,15 +759,47 @@ private:
         const TDate do_ = dataLubBlad(m_d.naglowek[QLatin1String("DataDo")], "DataDo");
         if (!sprawdzOkres(od, do_, v3))
             return;
+        const auto dataSprzedazyVat = [&](const Pola &s) {
+            const auto sprz = data(s[QLatin1String("DataSprzedazy")]);
+            const QString wystT = s[QLatin1String("DataWystawienia")];
+            return v3 ? (sprz ? *sprz : dataLubBlad(wystT, "DataWystawienia")) : dataLubBlad(wystT, "DataWystawienia");
+        };
+        const auto dataZakupuVat = [&](const Pola &z) {
+            TDate d = dataLubBlad(z[QLatin1String("DataZakupu")], "DataZakupu");
+            if (v3)
+                if (const auto dw = data(z[QLatin1String("DataWplywu")]))
+                    d = *dw;
+            return d;
+        };
+        // As a JPK_V7 of its month: documents dated outside the file's
+        // period, when that is the range, are asked about.
+        m_podPierwszym = false;
+        if (od == m_data1 && do_ == m_data2) {
+            bool poza = false;
+            if (m_u.wariant != 0) {
+                for (const Pola &s : m_d.sprzedaz)
+                    if ((poza = !wPrzedziale(dataSprzedazyVat(s))))
+                        break;
+            } else {
+                for (const Pola &z : m_d.zakup)
+                    if ((poza = !wPrzedziale(dataZakupuVat(z))))
+                        break;
+            }
+            pytajPodPierwszym(poza);
+        }
         if (m_u.wariant != 0) {
             for (const Pola &s : m_d.sprzedaz) {
                 dalej();
                 const QString wystT = s[QLatin1String("DataWystawienia")];
                 const auto sprz = data(s[QLatin1String("DataSprzedazy")]);
-                const TDate dRange = v3 ? (sprz ? *sprz : dataLubBlad(wystT, "DataWystawienia"))
-                                        : dataLubBlad(wystT, "DataWystawienia");
-                if (!wPrzedziale(dRange))
+                const TDate dRange = dataSprzedazyVat(s);
+                const bool poza = !wPrzedziale(dRange);
+                if (poza && !m_podPierwszym) {
+                    dokument(s, "DowodSprzedazy");
+                    pominPozaOkresem(dRange, s[QLatin1String("DowodSprzedazy")],
+                                     [&] { return sumy(kubelkiSprzedazy(s, true)); });
                     continue;
+                }
                 if (m_u.wariant == 4 && s[QLatin1String("NazwaKontrahenta")].trimmed().size() <= 4 &&
                     s[QLatin1String("AdresKontrahenta")].trimmed().size() <= 4)
                     continue;
@@ -731,10 +816,14 @@ private:
                                {"Wewnątrzwspólnotowe nabycie paliw silnikowych (K_39)", nullptr, "K_39"}});
                 const TDate d = sprz && sprz->toQDate().year() > 2010 ? *sprz : wyst;
                 WierszImportu w = naglowek(s[QLatin1String("DowodSprzedazy")], d, wyst, sn, sv);
+                if (poza) {
+                    w.data = m_data1;
+                    w.data3 = dRange;
+                }
                 w.kontrahent = s[QLatin1String("NazwaKontrahenta")].trimmed().left(50);
                 w.adres = s[QLatin1String("AdresKontrahenta")].left(50);
                 w.nip = s[QLatin1String("NrKontrahenta")].trimmed().left(15);
-                dopisz(m_t, w, k);
+                dopiszDokument(w, k);
             }
             return;
         }
@@ -744,13 +833,13 @@ private:
             const Pola &z = m_d.zakup[i];
             ++m_ordinal;
             dokument(z, "DowodZakupu");
-            const TDate dZak = dataLubBlad(z[QLatin1String("DataZakupu")], "DataZakupu");
-            TDate dRange = dZak;
-            if (v3)
-                if (const auto dw = data(z[QLatin1String("DataWplywu")]))
-                    dRange = *dw;
-            if (!wPrzedziale(dRange))
+            const TDate dRange = dataZakupuVat(z);
+            if (!wPrzedziale(dRange) && !m_podPierwszym) {
+                pominPozaOkresem(dRange, z[QLatin1String("DowodZakupu")], [&] {
+                    return std::pair{z.kwota(QLatin1String("K_45")), z.kwota(QLatin1String("K_46"))};
+                });
                 continue;
+            }
             const Money netto = z.kwota(QLatin1String("K_45")), vat = z.kwota(QLatin1String("K_46"));
             // Fixed assets and the corrections of input VAT have no bucket of
             // the import: they are told with their sums for the bookkeeper to book.
@@ -884,14 +973,14 @@ private:
         const TDate d2 = v7 && wersja2() ? dataV2(z[QLatin1String("DataZakupu")])
                                          : dataLubBlad(z[QLatin1String("DataZakupu")], "DataZakupu");
         WierszImportu w = naglowek(z[QLatin1String("DowodZakupu")], d, d2, netto, vat);
-        if (v7 && m_podPierwszym && !wPrzedziale(d)) {
+        if (m_podPierwszym && !wPrzedziale(d)) {
             w.data3 = d;
             w.data = m_data1;
         }
         w.kontrahent = z[QLatin1String("NazwaDostawcy")].trimmed().left(50);
         if (!v7)
             w.adres = z[QLatin1String("AdresDostawcy")].left(50);
-        w.nip = z[QLatin1String("NrDostawcy")].trimmed().left(15);
+        w.nip = v7 ? nipKontrahenta(z, "NrDostawcy") : z[QLatin1String("NrDostawcy")].trimmed().left(15);
         if (v7 && m_u.importuj_gtu) {
             if (m_kolumnyZakupu.isEmpty())
                 for (const QString &k : kolumnyZnacznikow(0))
@@ -910,11 +999,23 @@ private:
                 }
             }
         }
-        dopisz(m_t, w, k);
+        dopiszDokument(w, k);
     }
 
     // --- JPK_V7 ---
     bool wersja2() const { return m_k.endsWith(u'2'); }
+
+    // A partner's number as the registers hold it: an EU number with its
+    // country code in front ("DE123456789"), which the file gives apart in
+    // KodKrajuNadaniaTIN; a Polish one as its digits alone.
+    static QString nipKontrahenta(const Pola &p, const char *numer)
+    {
+        const QString nr = p[QLatin1String(numer)].trimmed();
+        const QString kraj = p[QLatin1String("KodKrajuNadaniaTIN")].trimmed().toUpper();
+        if (kraj.isEmpty() || kraj == u"PL" || nr.startsWith(kraj, Qt::CaseInsensitive))
+            return nr.left(15);
+        return (kraj + nr).left(15);
+    }
 
     // The date of a document: the first choice, else the fallback.
     TDate dataDokumentu(const Pola &p, const char *pierwsza, const char *zapas) const
@@ -961,6 +1062,8 @@ private:
                                          .arg(m_d.naglowek[QLatin1String("Rok")], m_d.naglowek[QLatin1String("Miesiac")])
                                          .toStdString());
         const TDate N = TDate::fromQDate(q), O = TDate::fromQDate(q.addDays(q.daysInMonth() - 1));
+        m_okresOd = N;
+        m_okresDo = O;
         const bool sprzedaz = m_u.wariant != 0;
         const std::vector<Pola> &strona = sprzedaz ? m_d.sprzedaz : m_d.zakup;
         auto dataStrony = [&](const Pola &p) { return sprzedaz ? dataSprzedazy(p) : dataZakupu(p); };
@@ -997,11 +1100,7 @@ private:
                     poza = true;
                     break;
                 }
-            if (poza && pytaj(QStringLiteral("Odpowiedz"),
-                              QStringLiteral("Czy istniejące w pliku dokumenty spoza zakresu \rod ") + tekstDaty(N) +
-                                  QStringLiteral(" do ") + tekstDaty(O) + QStringLiteral("\ruwzględnić pod datą ") +
-                                  tekstDaty(N) + u'?'))
-                m_podPierwszym = true;
+            pytajPodPierwszym(poza);
         }
         if (sprzedaz)
             czytajSprzedazV7();
@@ -1019,8 +1118,12 @@ private:
         for (const Pola &s : m_d.sprzedaz) {
             dalej();
             const TDate dDok = dataSprzedazy(s);
-            if (!wPrzedziale(dDok) && !m_podPierwszym)
+            if (!wPrzedziale(dDok) && !m_podPierwszym) {
+                dokument(s, "DowodSprzedazy");
+                pominPozaOkresem(dDok, s[QLatin1String("DowodSprzedazy")],
+                                 [&] { return sumy(kubelkiSprzedazy(s, false)); });
                 continue;
+            }
             if (m_u.wariant == 4 && s[QLatin1String("NazwaKontrahenta")].trimmed().toUpper() == u"BRAK")
                 continue;
             ++m_ordinal;
@@ -1048,7 +1151,9 @@ private:
                 w.data3 = S;
             }
             w.kontrahent = s[QLatin1String("NazwaKontrahenta")].trimmed().left(50);
-            w.nip = s[QLatin1String("NrKontrahenta")].trimmed().left(15);
+            w.nip = nipKontrahenta(s, "NrKontrahenta");
+            w.zd_term = dataV2(s[QLatin1String("TerminPlatnosci")]);
+            w.zd_zdnia = dataV2(s[QLatin1String("DataZaplaty")]);
             bool fp = false;
             if (m_u.importuj_gtu) {
                 for (const Pola::Pole &p : s.el) {
@@ -1072,7 +1177,7 @@ private:
                     }
                 }
             }
-            dopisz(m_t, w, k, [fp](WierszImportu &r) {
+            dopiszDokument(w, k, [fp](WierszImportu &r) {
                 if (fp)
                     r.fisk = QStringLiteral("$");
             });
@@ -1087,8 +1192,12 @@ private:
             ++m_ordinal;
             dokument(z, "DowodZakupu");
             const TDate d = dataZakupu(z);
-            if (!wPrzedziale(d) && !m_podPierwszym)
+            if (!wPrzedziale(d) && !m_podPierwszym) {
+                pominPozaOkresem(d, z[QLatin1String("DowodZakupu")], [&] {
+                    return std::pair{z.kwota(QLatin1String("K_42")), z.kwota(QLatin1String("K_43"))};
+                });
                 continue;
+            }
             const Money netto = z.kwota(QLatin1String("K_42")), vat = z.kwota(QLatin1String("K_43"));
             // Fixed assets and the corrections of input VAT have no bucket of
             // the import: they are counted for the bookkeeper to book.
@@ -1124,10 +1233,14 @@ private:
     size_t m_krok = 0;
     TabelaImportu m_t;
     TDate m_data1, m_data2;
+    // The period the file gives itself (JPK_V7: its month).
+    TDate m_okresOd, m_okresDo;
     int m_ordinal = 0;
     bool m_podPierwszym = false;
     const Pola *m_dok = nullptr;
     const char *m_numer = nullptr;
+    // The documents told as not taken before the one being read.
+    int m_pominietePrzed = 0;
     // Each number's first and last sales row; the rows of one number chain
     // on through `m_nastepna` in file order.
     std::unordered_map<std::string, std::pair<int, int>> m_indeks;
@@ -1154,6 +1267,9 @@ private:
         if (it == m_role.end()) {
             Rola r;
             r.n = nazwa.trimmed().toUpper();
+            // The bad-debt correction's element stands for the register's KOR.
+            if (r.n == u"KOREKTAPODSTAWYOPODT")
+                r.n = QStringLiteral("KOR");
             ustal(r);
             it = m_role.emplace(nazwa.constData(), std::move(r)).first;
         }
@@ -1193,6 +1309,32 @@ bool komunikatRozpoznania(const QString &blad)
 {
     return blad == kPlikPusty || blad == kNieTekstowy || blad == kNieoczekiwane;
 }
+
+namespace {
+
+// The schemas' variant is an integer: "02", "+2" and " 2 " are the variant
+// 2, as the schema check reads them.
+bool tenWariant(const QString &tekst, const char *wariant)
+{
+    QStringView t = QStringView(tekst);
+    const auto bialy = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    while (!t.isEmpty() && bialy(t.front()))
+        t = t.mid(1);
+    while (!t.isEmpty() && bialy(t.back()))
+        t.chop(1);
+    if (t.startsWith(u'+'))
+        t = t.mid(1);
+    if (t.isEmpty())
+        return false;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9')
+            return false;
+    while (t.size() > 1 && t.front() == u'0')
+        t = t.mid(1);
+    return t == QLatin1String(wariant);
+}
+
+} // namespace
 
 Wynik<QString> rozpoznajPlikJpk(const QString &plik)
 {
@@ -1297,6 +1439,9 @@ Wynik<QString> rozpoznajPlikJpk(const QString &plik)
         return Blad{kNieTekstowy};
     else if (p == Poczatek::Brak && tekst.odmowa().isEmpty())
         return Blad{kPlikPusty};
+    // A control character the parser stopped at is told where it stands.
+    if (const size_t z = znakSterujacy(tekst.tekst(), 0); !xml && z != std::string_view::npos)
+        return Blad{odmowaZnakuW(tekst.tekst(), z)};
     // The text ended before its header where its encoding failed: the
     // bookkeeper is told that, not that it holds no JPK.
     if (!xml && !tekst.odmowa().isEmpty())
@@ -1311,8 +1456,7 @@ Wynik<QString> rozpoznajPlikJpk(const QString &plik)
         if (ns != QLatin1String(k.unit->ns) && !(k.dawnyNs && ns == QLatin1String(k.dawnyNs)))
             continue;
         if (kodFormularza.trimmed() != QLatin1String(k.formularz) ||
-            !kodSystemowy.trimmed().startsWith(QLatin1String(k.systemowy)) ||
-            wariant.trimmed() != QLatin1String(k.wariant))
+            !kodSystemowy.trimmed().startsWith(QLatin1String(k.systemowy)) || !tenWariant(wariant, k.wariant))
             return Blad{kNieoczekiwane};
         return QString::fromLatin1(k.kod);
     }
@@ -1708,6 +1852,16 @@ private:
 
 } // namespace
 
+QString czytniki_p::odmowaZnakuW(std::string_view t, size_t gdzie)
+{
+    const size_t poczatekWiersza = gdzie == 0 ? 0 : t.rfind('\n', gdzie - 1) + 1;
+    int kolumna = 1;
+    for (size_t i = poczatekWiersza; i < gdzie; ++i)
+        if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80)
+            ++kolumna;
+    return odmowaZnaku(static_cast<unsigned char>(t[gdzie]), wierszTekstu(t, gdzie), kolumna);
+}
+
 Wynik<QByteArray> czytniki_p::tekstPlikuPoKawalku(const QString &plik, const PostepOdczytu &o, int od, int do_,
                                                   std::optional<size_t> cap, const QString &dopuszcza)
 {
@@ -1722,6 +1876,7 @@ Wynik<QByteArray> czytniki_p::tekstPlikuPoKawalku(const QString &plik, const Pos
     // Comments and instructions are bounded without a cap on values too.
     MiaraWartosci miara(cap.value_or(std::numeric_limits<size_t>::max()));
     Poczatek poczatek = Poczatek::Brak;
+    size_t sprawdzone = 0;
     for (;;) {
         krokOdczytu(o, od, do_, size_t(t.przeczytane()), rozmiar);
         const bool dalej = t.czytaj(kawalek);
@@ -1730,8 +1885,15 @@ Wynik<QByteArray> czytniki_p::tekstPlikuPoKawalku(const QString &plik, const Pos
         // told, as with any other block size.
         const std::string_view widok = t.tekst();
         // A file that is no text (of NULs) is told so, not as its first value.
-        if (poczatek == Poczatek::Brak && (poczatek = poczatekTekstu(widok)) == Poczatek::NieTekst)
+        if (poczatek == Poczatek::Brak && (poczatek = poczatekTekstu(widok, !dalej)) == Poczatek::NieTekst)
             return Blad{kNieTekstowy};
+        // A control character further on is told where it stands, not as
+        // the parser's fault it leads to (a tag it seems to cut).
+        if (poczatek != Poczatek::Brak) {
+            if (const size_t z = znakSterujacy(widok, sprawdzone); z != std::string_view::npos)
+                return Blad{odmowaZnakuW(widok, z)};
+            sprawdzone = widok.size();
+        }
         if (const auto d = miara.dalej(widok, !dalej)) {
             if (d->co == MiaraWartosci::Dluga::Komentarz || d->co == MiaraWartosci::Dluga::Instrukcja)
                 return Blad{QStringLiteral("Plik zawiera %1 niż dopuszcza program (ponad %2 bajtów, wiersz %3)")

@@ -693,7 +693,9 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
             r.znaczniki[pole] = wart == u"1" ? 1 : 0;
         }
     }
-    w.tabela.dodajDokument(r, kub);
+    // An invoice of no amount makes no row: it is told with what was not taken.
+    if (w.tabela.dodajDokument(r, kub) == 0)
+        w.tabela.pomin(kBezKwot, numer, sn, sv);
 }
 
 } // namespace

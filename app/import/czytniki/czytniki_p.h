@@ -44,6 +44,10 @@ Wynik<QByteArray> tekstPlikuPoKawalku(const QString &plik, const PostepOdczytu &
                                       std::optional<size_t> cap = std::nullopt,
                                       const QString &dopuszcza = QStringLiteral("schemat pliku JPK"));
 
+// The refusal of the control character at `gdzie` of `t`, with its line
+// and its column (in characters).
+QString odmowaZnakuW(std::string_view t, size_t gdzie);
+
 // The handlers of a reading without a tree: elements, their text and
 // CDATA, a document type declaration.
 struct ObslugaSax
@@ -215,13 +219,38 @@ struct BladKwoty : std::runtime_error
 // What the first character of a text that is no blank (after a byte-order
 // mark) tells of it: nothing yet (blanks so far), a text, or no text at
 // all: a control character that no text of XML holds (a file of NULs).
+// A control character among the first bytes before any markup tells it
+// too: the signature of an archive or an image ("PK\x03\x04" of a ZIP file)
+// is no text, not a text in another encoding. Until those bytes are in
+// (`koniec`: the text is whole) nothing is known yet: Brak.
 enum class Poczatek { Brak, Tekst, NieTekst };
-inline Poczatek poczatekTekstu(std::string_view t)
+inline constexpr size_t kBajtyPoczatku = 16;
+inline bool sterujacy(unsigned char c)
+{
+    return c < 0x20 && c != '\t' && c != '\r' && c != '\n';
+}
+inline Poczatek poczatekTekstu(std::string_view t, bool koniec = true)
 {
     const size_t i = t.find_first_not_of(" \t\r\n", t.starts_with("\xEF\xBB\xBF") ? 3 : 0);
     if (i == std::string_view::npos)
         return Poczatek::Brak;
-    return static_cast<unsigned char>(t[i]) < 0x20 ? Poczatek::NieTekst : Poczatek::Tekst;
+    for (size_t j = i; j < t.size() && j < i + kBajtyPoczatku; ++j) {
+        if (t[j] == '<')
+            return Poczatek::Tekst;
+        if (sterujacy(static_cast<unsigned char>(t[j])))
+            return Poczatek::NieTekst;
+    }
+    return koniec || t.size() >= i + kBajtyPoczatku ? Poczatek::Tekst : Poczatek::Brak;
+}
+
+// Where the first control character that no text of XML holds stands in
+// `t`, from `od` on; npos when there is none.
+inline size_t znakSterujacy(std::string_view t, size_t od)
+{
+    for (size_t i = od; i < t.size(); ++i)
+        if (sterujacy(static_cast<unsigned char>(t[i])))
+            return i;
+    return std::string_view::npos;
 }
 
 // A text of blanks only, after a byte-order mark: a file with nothing in it.

@@ -241,6 +241,14 @@ void komunikatOdmowy(Tdm &d, QWidget *owner, const QString &blad, const QString 
     }
 }
 
+// What the reading found and did not take, told before the review.
+void pokazPominiete(Tdm &d, QWidget *owner, const TabelaImportu &t)
+{
+    if (!t.pominiete().empty())
+        d.pokaz_info(owner, QStringLiteral("UWAGA"), QStringLiteral("Z pliku nie zaimportowano:"),
+                     opisPominietych(t.pominiete()), clYellow, clBlack);
+}
+
 bool pokazDoKsiegowania(TForm_imp_UB &s)
 {
     s.exec();
@@ -272,9 +280,7 @@ bool import_z_pliku_jpk(QWidget *owner, const QString &plik, int od, int do_, in
         komunikatOdmowy(d, owner, t.blad(), QStringLiteral("Wystąpił błąd importu z JPK"));
         return false;
     }
-    if (!t->pominiete().empty())
-        d.pokaz_info(owner, QStringLiteral("UWAGA"), QStringLiteral("Z pliku nie zaimportowano:"),
-                     opisPominietych(t->pominiete()), clYellow, clBlack);
+    pokazPominiete(d, owner, *t);
     if (!budujPrzeglad(okno, s, std::move(t.wartosc()),
                        rodzaj.startsWith(u'J') ? QStringLiteral("IMP_V7") : QStringLiteral("IMP_JPK"),
                        wariant == 0 ? QStringLiteral("JPKZ") : QStringLiteral("JPKS"), wariant))
@@ -307,6 +313,7 @@ bool import_z_pliku_xml(QWidget *owner, const QString &plik, int od, int do_, in
         return false;
     if (!t->tabela.wiersze().empty() && !t->bledy.isEmpty())
         d.pokaz_info(owner, QStringLiteral("UWAGA, wystąpiły błędy:"), t->bledy.mid(1), QString(), clYellow, clBlack);
+    pokazPominiete(d, owner, t->tabela);
     if (!budujPrzeglad(okno, s, std::move(t->tabela), QStringLiteral("IMP_XML"), QString(), wariant))
         return false;
     return pokazDoKsiegowania(s);

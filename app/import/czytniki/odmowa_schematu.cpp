@@ -65,4 +65,15 @@ QString odmowaNieobslugiwanegoKodowania(const QString &kodowanie, int wiersz, st
                   wiersz, {}, tekst);
 }
 
+QString odmowaZnaku(unsigned char znak, int wiersz, int kolumna)
+{
+    const QString nazwa = znak == 0 ? QStringLiteral("znak NUL")
+                                    : QStringLiteral("znak sterujący 0x")
+                                          + QString::number(znak, 16).toUpper().rightJustified(2, u'0');
+    return QStringLiteral("Plik zawiera %1, którego nie może zawierać plik XML (wiersz %2, kolumna %3).")
+        .arg(nazwa)
+        .arg(wiersz)
+        .arg(kolumna);
+}
+
 } // namespace vimo::import

@@ -37,4 +37,9 @@ QString odmowaKodowania(const QString &kodowanie, bool deklarowane, int wiersz, 
 // zapisany w kodowaniu XYZ, którego program nie obsługuje (wiersz 1)."
 QString odmowaNieobslugiwanegoKodowania(const QString &kodowanie, int wiersz, std::string_view tekst);
 
+// A file holding a control character that no text of XML holds (a NUL in
+// its middle): "Plik zawiera znak NUL, którego nie może zawierać plik XML
+// (wiersz 1, kolumna 523)."; other such characters by their code.
+QString odmowaZnaku(unsigned char znak, int wiersz, int kolumna);
+
 } // namespace vimo::import

@@ -224,6 +224,8 @@ TEST_F(KsiegowanieImportuTest, OwnInvoicesBecomeRowsPerRate)
     dodajFakture(d(8), QStringLiteral("FV"), 4, true, {{"1", "100.00", "123.00", "23"}}, QStringLiteral("przelew"),
                  {}, QStringLiteral("T"));
     dodajFakture(d(20), QStringLiteral("FV"), 5, true, {{"1", "100.00", "123.00", "23"}});
+    // Its lines cancel out whole: no row, and told as not taken.
+    dodajFakture(d(12), QStringLiteral("FV"), 6, true, {{"1", "10.00", "12.30", "23"}, {"1", "-10.00", "-12.30", "23"}});
 
     const TabelaImportu t = *czytajFakturyWlasne(f, okres, 1, 15);
     const auto &w = t.wiersze();
@@ -246,6 +248,7 @@ TEST_F(KsiegowanieImportuTest, OwnInvoicesBecomeRowsPerRate)
     EXPECT_EQ(w[3].vat_ub, QStringLiteral("zw"));
     EXPECT_TRUE(w[3].kwota_vat.isZero());
     EXPECT_EQ(w[3].lp, 3);
+    EXPECT_EQ(opisPominietych(t.pominiete()), QStringLiteral("Dokumenty bez kwot (netto i VAT 0,00): 1 dok. (FV6/2024)"));
     EXPECT_EQ(tytulImportu(QStringLiteral("Import wystawionych faktur"), 1, 15, okres),
               QStringLiteral("Import wystawionych faktur w dniach od 1 do 15 Marca 2024r."));
     EXPECT_EQ(tytulImportu(QStringLiteral("Import wystawionych faktur"), 5, 5, okres),

@@ -1,6 +1,7 @@
 #include "baza_importu.h"
 
 #include <faktury_wlasne.h>
+#include <import_faktur.h>
 #include <tform_imp_f4.h>
 #include <tform_imp_ub.h>
 #include <tform_import_zakres.h>
@@ -192,6 +193,27 @@ private slots:
         QTest::keyClick(&s, Qt::Key_Escape);
         QVERIFY(!s.isVisible());
         QVERIFY(!s.ksiegowano);
+    }
+
+    // An invoice of the list whose lines cancel out makes no row: it is
+    // told before the review as not taken, the other offered.
+    void anOwnInvoiceOfNoAmountIsToldBeforeTheReview()
+    {
+        BazaImportu b;
+        b.dodajFakture(TDate::fromYmd(2024, 3, 4), QStringLiteral("FV"), 1, false, {{"1", "100.00", "123.00", "23"}});
+        b.dodajFakture(TDate::fromYmd(2024, 3, 6), QStringLiteral("FV"), 2, true,
+                       {{"1", "10.00", "12.30", "23"}, {"1", "-10.00", "-12.30", "23"}});
+        size_t wiersze = 0;
+        QStringList boxy;
+        naModalnym<TForm_imp_UB>([&](TForm_imp_UB *s) {
+            wiersze = s->tabela().wiersze().size();
+            boxy = b.okna.boxy;
+            s->Button_escClick();
+        });
+        QVERIFY(!import_wystawionych_faktur(nullptr, 1, 31, b.ksiega, 1, 0));
+        QCOMPARE(wiersze, size_t(1));
+        QCOMPARE(boxy, QStringList{QStringLiteral("UWAGA|Nie zaimportowano:|Dokumenty bez kwot (netto i VAT 0,00): 1 "
+                                                  "dok. (FV2/2024)")});
     }
 
     void f9BooksAfterTheConfirmationAndClosesTheScreen()

@@ -88,6 +88,14 @@ struct Nagrane
     }
 };
 
+// A JPK file with its variant written as `wariant`.
+std::string zamienWariant(std::string t, const std::string &wariant)
+{
+    const std::string a = "<tns:WariantFormularza>", b = "</tns:WariantFormularza>";
+    const size_t i = t.find(a) + a.size();
+    return t.replace(i, t.find(b) - i, wariant);
+}
+
 } // namespace
 
 TEST_F(PlikiJpk, TheKindIsFoundWhereverTheHeaderStands)
@@ -107,11 +115,20 @@ TEST_F(PlikiJpk, TheKindIsFoundWhereverTheHeaderStands)
         {"<JPK xmlns=\"http://jpk.mf.gov.pl/wzor/2017/11/13/1113/\"><Naglowek><KodFormularza kodSystemowy=\"JPK_VAT "
          "(3)\">JPK_VAT</KodFormularza><WariantFormularza>3</WariantFormularza></Naglowek></JPK>",
          "V3"},
+        // The variant is the schema's integer, however it is written.
+        {zamienWariant(v7, " 2 "), "JM2"},
+        {zamienWariant(v7, "02"), "JM2"},
+        {zamienWariant(v7, "+2"), "JM2"},
     };
     for (const P &p : przypadki) {
         const auto k = rozpoznajPlikJpk(zapisz(p.tekst));
         ASSERT_TRUE(k.ok()) << k.blad().toStdString();
         EXPECT_EQ(k->toStdString(), p.kod);
+        // A file of the program's kinds is read too: its schema takes the header.
+        if (p.kod == std::string("JM2")) {
+            const auto t = czytajPlikJpk(zapisz(p.tekst), *k, ustawienia(1, 31, 1));
+            EXPECT_TRUE(t.ok()) << t.blad().toStdString();
+        }
     }
 }
 
@@ -131,6 +148,9 @@ TEST_F(PlikiJpk, AFileThatIsNoJpkOfAKnownKindIsRefusedWithTheReason)
          "<WariantFormularza>2</WariantFormularza></Naglowek></JPK>",
          "nieobsługiwany wariant"},
         {"<Faktura/>", "oczekiwanych"},
+        {zamienWariant(v7, "2.0"), "nieobsługiwany wariant"},
+        {zamienWariant(v7, "-2"), "nieobsługiwany wariant"},
+        {zamienWariant(v7, "12"), "nieobsługiwany wariant"},
         // An element of the header given twice is named, not told as a kind no file has.
         {"<JPK xmlns=\"http://jpk.mf.gov.pl/wzor/2017/11/13/1113/\"><Naglowek><KodFormularza kodSystemowy=\"JPK_VAT "
          "(3)\">JPK_VAT</KodFormularza>\n<WariantFormularza>3</WariantFormularza>\n<WariantFormularza>3"
@@ -358,7 +378,8 @@ TEST_F(PlikiJpk, PurchasesFindTheirSelfAssessedSaleByNumberAndSum)
 }
 
 // Fixed assets and corrections of input VAT have no bucket: the rows are
-// counted with their sums for the bookkeeper, never dropped without a word.
+// counted with their sums for the bookkeeper, never dropped without a word;
+// nor is a row dated outside the file's month.
 TEST_F(PlikiJpk, PurchaseAmountsWithoutABucketAreCountedWithTheirSums)
 {
     const std::string v7 = v7m2(
@@ -378,7 +399,7 @@ TEST_F(PlikiJpk, PurchaseAmountsWithoutABucketAreCountedWithTheirSums)
         dowody << r.dokument;
     EXPECT_EQ(dowody, (QStringList{"Z/2", "ST/4"}));
     const auto &p = w->pominiete();
-    ASSERT_EQ(p.size(), 2u);
+    ASSERT_EQ(p.size(), 3u);
     EXPECT_EQ(p[0].rodzaj, QStringLiteral("Nabycie środków trwałych (K_40, K_41)"));
     EXPECT_EQ(p[0].ile, 2);
     EXPECT_EQ(p[0].netto, kw("1200"));
@@ -390,7 +411,8 @@ TEST_F(PlikiJpk, PurchaseAmountsWithoutABucketAreCountedWithTheirSums)
     EXPECT_EQ(p[1].dokumenty, (QStringList{"KOR/3", "ST/4"}));
     EXPECT_EQ(opisPominietych(p).toStdString(), std::string("Nabycie środków trwałych (K_40, K_41): 2 dok., netto 1 200,00, VAT "
                                                  "276,00 (ST/1, ST/4)\nKorekty podatku naliczonego (K_44-K_47): 2 dok., "
-                                                 "VAT 1,50 (KOR/3, ST/4)"));
+                                                 "VAT 1,50 (KOR/3, ST/4)\nDokumenty z datą spoza okresu pliku (od "
+                                                 "01.03.2022 do 31.03.2022): 1 dok. (ST/5)"));
     // The sales side reads no purchase and reports none.
     const auto s = czytajPlikJpk(zapisz(v7), QStringLiteral("JM2"), ustawienia(1, 31, 1));
     ASSERT_TRUE(s.ok()) << s.blad().toStdString();
@@ -540,8 +562,33 @@ TEST_F(PlikiJpk, ASaleOfTheMonthBeforeIsBookedUnderTheFirstDayWhenTheUserAgrees)
             EXPECT_EQ(r.data3, TDate::fromYmd(2022, 2, 28));
             EXPECT_EQ(r.data2, TDate::fromYmd(2022, 3, 1));
             EXPECT_TRUE(t->wiersze()[0].data3.isEmpty());
+            EXPECT_TRUE(t->pominiete().empty());
+        } else {
+            // Left out, it is told as not taken.
+            EXPECT_EQ(opisPominietych(t->pominiete()).toStdString(),
+                      "Dokumenty z datą spoza okresu pliku (od 01.03.2022 do 31.03.2022): 1 dok., netto 10,00, VAT "
+                      "2,30 (FV/2)");
         }
     }
+}
+
+// A sale whose dates the version 2 rule cannot read (a tree no schema
+// checked) is outside every range: it is told as not taken, not dropped.
+TEST_F(PlikiJpk, ASaleWhoseDateCannotBeReadIsToldAsNotTaken)
+{
+    const std::string v7 =
+        v7m2(sprzedaz(1, "FV/1", "2022-03-05", "<tns:K_19>100</tns:K_19><tns:K_20>23</tns:K_20>") +
+             sprzedaz(2, "FV/2", "bez daty", "<tns:K_19>10</tns:K_19><tns:K_20>2.3</tns:K_20>") +
+             kontrola(2, "25.3", 0, "0"));
+    xb::DocOptions o;
+    o.nodeAutoCreate = false;
+    auto doc = xb::XmlDocument::loadText(v7, o);
+    Nagrane n;
+    n.odpowiedz = false;  // not taken under the month's first day
+    const auto t = czytajJpk(*doc, QStringLiteral("JM2"), ustawienia(1, 31, 1), n.p());
+    ASSERT_TRUE(t.ok()) << t.blad().toStdString();
+    ASSERT_EQ(t->wiersze().size(), 1u);
+    EXPECT_EQ(opisPominietych(t->pominiete()).toStdString(), "Dokumenty bez odczytanej daty: 1 dok., netto 10,00, VAT 2,30 (FV/2)");
 }
 
 TEST_F(PlikiJpk, AFileOfAnotherMonthIsReportedOrAskedAbout)
@@ -940,6 +987,11 @@ TEST_F(PlikiJpk, EveryRefusalOfAFileBeginsWithItsPolishSentence)
          "Dokument FV/1: wartość elementu Nazwa zawiera znacznik <a> (wiersz 2)"},
         {"an amount the schema refuses", Jpk, zamiast(v7, "<tns:K_19>100", "<tns:K_19>sto"),
          "Plik nie jest zgodny ze schematem pliku JPK_V7M (2) (wiersz 16, element K_19)."},
+        // A NUL is told as what it is, where it stands, in the header as further on.
+        {"a NUL in the header, its kind asked", Rodzaj, zamiast(v7, "<tns:Rok>2022", std::string("<tns:Rok>20\0" "22", 14)),
+         "Plik zawiera znak NUL, którego nie może zawierać plik XML (wiersz 16, kolumna 504)."},
+        {"a NUL in a sale", Jpk, zamiast(v7, ">FV/1<", std::string(">FV\0/1<", 8)),
+         "Plik zawiera znak NUL, którego nie może zawierać plik XML (wiersz 16, kolumna 939)."},
         {"a value too long", Jpk, zamiast(v7, ">FV/1<", ">" + std::string(kMaksDlugoscTekstu + 1, 'F') + "<"),
          "Plik zawiera wartość dłuższą niż dopuszcza schemat pliku JPK (ponad 65536 bajtów, wiersz 16, element "
          "DowodSprzedazy)"},

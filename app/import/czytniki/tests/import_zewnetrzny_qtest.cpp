@@ -241,29 +241,55 @@ private slots:
         b.dm.ustawOkna(&b.okna);
     }
 
-    // Amounts the reading did not take are told before the review.
+    // What the reading did not take is told before the review: a JPK file's
+    // amounts that no bucket takes, a transfer file's invoice of no amount.
     void whatWasNotTakenIsToldBeforeTheReview()
     {
-        Firma b;
-        std::string t = kPlik;
+        std::string jpk = kPlik;
         const std::string zakup =
             "<tns:ZakupWiersz><tns:LpZakupu>1</tns:LpZakupu><tns:NrDostawcy>5260250274</tns:NrDostawcy>"
             "<tns:NazwaDostawcy>D</tns:NazwaDostawcy><tns:DowodZakupu>ST/1</tns:DowodZakupu>"
             "<tns:DataZakupu>2022-03-05</tns:DataZakupu><tns:K_40>1000</tns:K_40><tns:K_41>230</tns:K_41>"
             "<tns:K_42>10</tns:K_42><tns:K_43>2.30</tns:K_43></tns:ZakupWiersz>";
-        t.replace(t.find("<tns:ZakupCtrl>"), 0, zakup);
-        t.replace(t.find("<tns:LiczbaWierszyZakupow>0"), 27, "<tns:LiczbaWierszyZakupow>1");
-        int wiersze = -1;
-        QStringList boxyPrzed;
-        naModalnym<TForm_imp_UB>([&](TForm_imp_UB *s) {
-            wiersze = s->grid->model()->rowCount();
-            boxyPrzed = b.okna.boxy;
-            s->Button_escClick();
-        });
-        QVERIFY(!import_z_pliku_jpk(nullptr, b.zapisz(t), 1, 31, 0, QStringLiteral("JM2"), b.ksiega, 1, 0, false));
-        QCOMPARE(wiersze, 1);
-        QCOMPARE(boxyPrzed, QStringList{QStringLiteral("UWAGA|Z pliku nie zaimportowano:|Nabycie środków trwałych "
-                                                       "(K_40, K_41): 1 dok., netto 1 000,00, VAT 230,00 (ST/1)")});
+        jpk.replace(jpk.find("<tns:ZakupCtrl>"), 0, zakup);
+        jpk.replace(jpk.find("<tns:LiczbaWierszyZakupow>0"), 27, "<tns:LiczbaWierszyZakupow>1");
+        const auto faktura = [](const char *numer, const char *netto, const char *vat) {
+            return std::string("<DokumentFV><NaglowekFV><IdDok>1</IdDok><NumerDok>") + numer +
+                   "</NumerDok><DataDok>2022-03-15</DataDok><Typ>S</Typ><Rodzaj>1</Rodzaj><Isfisk>0</Isfisk>"
+                   "</NaglowekFV><Kontrahent><Nazwa>Nabywca</Nazwa><Nip/></Kontrahent><VATYFV><VatFV><Netto>" +
+                   netto + "</Netto><Vat>" + vat + "</Vat><StVat>23</StVat></VatFV></VATYFV></DokumentFV>";
+        };
+        const std::string transfer =
+            "<export><Naglowek><DataOd>2022-03-01</DataOd><DataDo>2022-03-31</DataDo></Naglowek><DokumentyFV>" +
+            faktura("FV/1", "100", "23") + faktura("FV/0", "0.00", "0.00") + "</DokumentyFV></export>";
+        const struct
+        {
+            bool jpk;
+            std::string tekst;
+            QString box;
+        } przypadki[] = {
+            {true, jpk,
+             QStringLiteral("UWAGA|Z pliku nie zaimportowano:|Nabycie środków trwałych (K_40, K_41): 1 dok., netto "
+                            "1 000,00, VAT 230,00 (ST/1)")},
+            {false, transfer,
+             QStringLiteral("UWAGA|Z pliku nie zaimportowano:|Dokumenty bez kwot (netto i VAT 0,00): 1 dok. (FV/0)")},
+        };
+        for (const auto &p : przypadki) {
+            Firma b;
+            int wiersze = -1;
+            QStringList boxyPrzed;
+            naModalnym<TForm_imp_UB>([&](TForm_imp_UB *s) {
+                wiersze = s->grid->model()->rowCount();
+                boxyPrzed = b.okna.boxy;
+                s->Button_escClick();
+            });
+            const QString plik = b.zapisz(p.tekst);
+            QVERIFY(p.jpk ? !import_z_pliku_jpk(nullptr, plik, 1, 31, 0, QStringLiteral("JM2"), b.ksiega, 1, 0, false)
+                          : !import_z_pliku_xml(nullptr, plik, 1, 31, 1, b.ksiega, 1, 0, false));
+            QCOMPARE(wiersze, 1);
+            QCOMPARE(boxyPrzed, QStringList{p.box});
+            QCOMPARE(b.f.queryValue("SELECT COUNT(*) FROM rej").toInt(), 0);
+        }
     }
 
     // A transfer file that is none is told as a JPK file that is none.

@@ -176,7 +176,7 @@ TEST_F(JpkFa4, ForeignCurrencyAndAmountDueOnlyInvoicesAreCountedNotBooked)
     EXPECT_EQ(t->wiersze()[0].dokument, QStringLiteral("FV/1"));
     EXPECT_EQ(t->wiersze()[0].id_ub, 3);
     const auto &o = t->pominiete();
-    ASSERT_EQ(o.size(), 2u);
+    ASSERT_EQ(o.size(), 3u);
     EXPECT_EQ(o[0].rodzaj, QStringLiteral("Faktury w walucie obcej (EUR), nie zaimportowane"));
     EXPECT_EQ(o[0].ile, 2);
     EXPECT_EQ(o[0].netto, Money::fromUnits(150));
@@ -186,6 +186,9 @@ TEST_F(JpkFa4, ForeignCurrencyAndAmountDueOnlyInvoicesAreCountedNotBooked)
     EXPECT_EQ(o[1].ile, 1);
     EXPECT_EQ(o[1].brutto, Money::fromUnits(250));
     EXPECT_EQ(o[1].dokumenty, (QStringList{"FV/Z1"}));
+    // An invoice of no amount at all makes no row either, and is told.
+    EXPECT_EQ(o[2].rodzaj, kBezKwot);
+    EXPECT_EQ(o[2].dokumenty, (QStringList{"FV/0"}));
 }
 
 TEST_F(JpkFa4, PurchasesAndPeriodsOutsideTheRangeAreReported)

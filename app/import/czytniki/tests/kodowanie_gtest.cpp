@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -356,11 +357,18 @@ TEST_F(Kodowania, AnEmptyFileOrOneOfNoTextIsToldAsWhatItIsOnBothReaders)
         return [=](const std::string &t) { return deklarujac(t, kodowanie); };
     };
     const auto staly = [](const std::string &t) { return [=](const std::string &) { return t; }; };
+    // The reader's file in one line, a NUL in its contractor's name.
+    const auto nulWJednymWierszu = [](std::string t) {
+        std::replace(t.begin(), t.end(), '\n', ' ');
+        return zamiastK(t, ">Nabywca<", std::string(">Naby\0wca<", 11));
+    };
+    const std::string zip("PK\x03\x04\x14\x00\x00\x00\x08\x00\xCC\x36\x5A\x55", 14);
     const struct
     {
         const char *co;
         std::function<std::string(const std::string &)> plik;  // of the reader's file
         std::string blad;
+        std::string bladTransferu = {};  // when the transfer file's differs
     } przypadki[] = {
         {"an empty file", staly(""), pusty},
         {"the byte order mark of UTF-8", staly("\xEF\xBB\xBF"), pusty},
@@ -376,6 +384,12 @@ TEST_F(Kodowania, AnEmptyFileOrOneOfNoTextIsToldAsWhatItIsOnBothReaders)
          nieTekst},
         {"NULs after the byte order mark of UTF-8", staly("\xEF\xBB\xBF" + std::string(1024, '\0')), nieTekst},
         {"other control characters", staly("\x01\x02\x03\x04 binary"), nieTekst},
+        // An archive given as a text: told as no text, not as one in another encoding.
+        {"a ZIP file", staly(zip + std::string(64, '\xCC')), nieTekst},
+        {"a gzip file", staly(std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03\xCC\x36", 12)), nieTekst},
+        {"a NUL inside one line", nulWJednymWierszu,
+         "Plik zawiera znak NUL, którego nie może zawierać plik XML (wiersz 1, kolumna 2960).",
+         "Plik zawiera znak NUL, którego nie może zawierać plik XML (wiersz 1, kolumna 315)."},
         {"an encoding of NULs and markup", zDeklaracja(nule + "<export><a>x</a></export>"), nieobslugiwane},
         {"an encoding of a letter, NULs and markup",
          zDeklaracja("X" + nule + "<export/>"),
@@ -394,12 +408,14 @@ TEST_F(Kodowania, AnEmptyFileOrOneOfNoTextIsToldAsWhatItIsOnBothReaders)
                 o.blok = blok;
                 const auto w = czytajPlik(c, plik, o);
                 ASSERT_FALSE(w.ok()) << w->toStdString();
-                EXPECT_EQ(w.blad().toStdString(), p.blad);
+                const std::string &blad =
+                    c == CzytnikKodowania::Transfer && !p.bladTransferu.empty() ? p.bladTransferu : p.blad;
+                EXPECT_EQ(w.blad().toStdString(), blad);
                 // The JPK file read without its kind asked, as a caller may.
                 if (c == CzytnikKodowania::Jpk) {
                     const auto bez = czytajPlikJpk(plik, QStringLiteral("JM2"), ustawieniaKodowania(), {}, o);
                     ASSERT_FALSE(bez.ok());
-                    EXPECT_EQ(bez.blad().toStdString(), p.blad);
+                    EXPECT_EQ(bez.blad().toStdString(), blad);
                 }
             }
         }

@@ -21,7 +21,10 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <map>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -29,6 +32,7 @@
 using namespace vimo;
 using namespace vimo::import;
 using namespace vimo::import::testy;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -63,9 +67,15 @@ protected:
     void rej(int id, const char *typ, db::Date data, const char *dowod,
              std::vector<std::pair<std::string, db::Value>> k)
     {
-        k.insert(k.begin(), {{"id", id}, {"typ_rej", typ}, {"war_rej", 0}, {"skasowany", "N"}, {"data_rej", data},
-                             {"data_wyst", data}, {"lp_rej", id}, {"dowod", dowod}, {"nip", "5260250274"},
-                             {"firma", "Kontrahent sp. z o.o."}});
+        // The row's own columns stand in for the defaults.
+        std::vector<std::pair<std::string, db::Value>> d{{"id", id}, {"typ_rej", typ}, {"war_rej", 0}, {"skasowany", "N"},
+                                                          {"data_rej", data}, {"data_wyst", data}, {"lp_rej", id},
+                                                          {"dowod", dowod}, {"nip", "5260250274"},
+                                                          {"firma", "Kontrahent sp. z o.o."}};
+        std::erase_if(d, [&k](const auto &x) {
+            return std::any_of(k.begin(), k.end(), [&x](const auto &y) { return y.first == x.first; });
+        });
+        k.insert(k.begin(), d.begin(), d.end());
         std::string sql = "INSERT INTO rej (", wart;
         for (size_t i = 0; i < k.size(); ++i) {
             sql += (i ? ", " : "") + k[i].first;
@@ -161,6 +171,7 @@ protected:
             s.qx = e == u"23.0" || e == u"0.23" ? 0
                    : e == u"8.0" || e == u"0.08" ? 1
                    : e == u"5.0" || e == u"0.05" || e == u"4" ? 2
+                   : e == u"WDT" && mode != 0                        ? 6
                    : e.startsWith(u"zw", Qt::CaseInsensitive) ? (mode != 0 ? 4 : 3)
                                                                 : 3;
         }
@@ -182,13 +193,17 @@ protected:
     // The register rows a firm holds, one line each, in order of the number.
     static std::vector<std::string> wiersze(db::Connection &f)
     {
+        return linie(f, "SELECT TRIM(dowod), data_rej, COALESCE(netto_a, 0), COALESCE(vat_a, 0), COALESCE(netto_b, 0), "
+                        "COALESCE(vat_b, 0), COALESCE(netto_c, 0), COALESCE(vat_c, 0), "
+                        "COALESCE(gtu_06, 0), COALESCE(tp, 0), COALESCE(j_mpp, 0), TRIM(nip) FROM rej WHERE "
+                        "skasowany='N' AND typ_rej='S' ORDER BY dowod");
+    }
+
+    // The rows of a query, one line each, its values between "|".
+    static std::vector<std::string> linie(db::Connection &f, const std::string &sql)
+    {
         std::vector<std::string> w;
-        for (const auto &r :
-             f.query("SELECT TRIM(dowod), data_rej, COALESCE(netto_a, 0), COALESCE(vat_a, 0), COALESCE(netto_b, 0), "
-                     "COALESCE(vat_b, 0), COALESCE(netto_c, 0), COALESCE(vat_c, 0), "
-                     "COALESCE(gtu_06, 0), COALESCE(tp, 0), COALESCE(j_mpp, 0), TRIM(nip) FROM rej WHERE "
-                     "skasowany='N' AND typ_rej='S' ORDER BY dowod")
-                 .rows) {
+        for (const auto &r : f.query(sql).rows) {
             std::string l;
             for (const auto &v : r)
                 l += (v.isNull() ? std::string("-") : v.toString()) + "|";
@@ -286,6 +301,52 @@ TEST_F(PowrotJpk, JpkVatFilesOfKnownRegistersGiveBackTheirRows)
     EXPECT_EQ(z.wiersze()[0].brutto_dok, Money::fromUnits(123));
 }
 
+// A JPK_VAT (3) sale dated in the month before the file's is asked about
+// as a JPK_V7's is: Yes books it under the month's first day, its date of
+// sale kept; No leaves it out and tells it, with its sums, as not taken.
+TEST_F(PowrotJpk, AJpkVatSaleDatedOutsideItsMonthIsAskedAboutOrToldAsNotTaken)
+{
+    rej(1, "S", dzien(2022, 3, 5), "FV/1", {{"netto_a", Money::fromUnits(100)}, {"vat_a", Money::fromUnits(23)}});
+    rej(2, "S", dzien(2022, 3, 6), "FV/2",
+        {{"netto_a", Money::fromUnits(200)}, {"vat_a", Money::fromUnits(46)}, {"data_sprz", dzien(2022, 2, 25)}});
+    const QString plik =
+        zapisz(jpk::jpkVat3(zrodlo, {QDate(2022, 3, 1), QDate(2022, 3, 31)}, firmaPliku(), {}).tekst());
+    ASSERT_EQ(rozpoznajPlikJpk(plik).wartosc(), QStringLiteral("V3"));
+    UstawieniaJpk u;
+    u.okres = okres;
+    u.od = 1;
+    u.do_ = 31;
+    u.wariant = 1;
+    for (const bool tak : {false, true}) {
+        SCOPED_TRACE(tak ? "Yes" : "No");
+        QStringList pytania;
+        PytaniaJpk p;
+        p.pytaj = [&](const QString &tytul, const QString &tekst) {
+            pytania << tytul + u'|' + tekst;
+            return tak;
+        };
+        const auto t = czytajPlikJpk(plik, QStringLiteral("V3"), u, p);
+        ASSERT_TRUE(t.ok()) << t.blad().toStdString();
+        EXPECT_EQ(pytania, QStringList{QStringLiteral("Odpowiedz|Czy istniejące w pliku dokumenty spoza zakresu \rod "
+                                                      "01.03.2022 do 31.03.2022\ruwzględnić pod datą 01.03.2022?")});
+        const auto d = [](TDate x) { return x.isEmpty() ? u"-"_s : x.toQDate().toString(u"dd.MM.yyyy"_s); };
+        QStringList wiersze;
+        for (const WierszImportu &w : t->wiersze())
+            wiersze << w.dokument + u'|' + d(w.data) + u'|' + d(w.data3);
+        if (!tak) {
+            EXPECT_EQ(wiersze, QStringList{u"FV/1|05.03.2022|-"_s});
+            EXPECT_EQ(opisPominietych(t->pominiete()),
+                      u"Dokumenty z datą spoza okresu pliku (od 01.03.2022 do 31.03.2022): 1 dok., netto 200,00, VAT "
+                      "46,00 (FV/2)"_s);
+            continue;
+        }
+        EXPECT_EQ(wiersze, (QStringList{u"FV/1|05.03.2022|-"_s, u"FV/2|01.03.2022|25.02.2022"_s}));
+        EXPECT_TRUE(t->pominiete().empty());
+        ksieguj(*t, 1);
+        EXPECT_EQ(cel.queryValue("SELECT data_sprz FROM rej WHERE TRIM(dowod)='FV/2'").toString(), "2022-02-25");
+    }
+}
+
 TEST_F(PowrotJpk, EveryJpkV7FormIsRecognisedAndReadAlike)
 {
     struct P
@@ -315,6 +376,89 @@ TEST_F(PowrotJpk, EveryJpkV7FormIsRecognisedAndReadAlike)
         const TabelaImportu z = czytaj(plik, 0);
         ASSERT_EQ(z.wiersze().size(), 1u) << p.kod;
         EXPECT_EQ(z.wiersze()[0].vat_ub, QStringLiteral("8.0"));
+    }
+}
+
+// The program's own JPK_V7 (2), monthly and quarterly, read back into an
+// empty firm, sales and purchases: an EU partner's number keeps its country,
+// a bad-debt correction its marker and its dates (the term of a negative
+// VAT, the payment of a positive one), each register field as it was, and
+// the file built again from the imported registers is the first one.
+TEST_F(PowrotJpk, TheProgramsOwnJpkV7ReadBackGivesTheSameRegistersAndTheSameFile)
+{
+    const struct
+    {
+        bool kwartalny;
+        const char *kod;
+    } przypadki[] = {{false, "JM2"}, {true, "JK2"}};
+    // The register rows the round trip keeps, one line each.
+    const auto rejestry = [](db::Connection &f) {
+        return linie(f, "SELECT typ_rej, TRIM(dowod), data_rej, TRIM(nip), COALESCE(netto_a, 0), COALESCE(vat_a, 0), "
+                        "COALESCE(netto_VwUE, 0), COALESCE(kor, 0), zd_term, zd_zdnia FROM rej WHERE skasowany='N' "
+                        "ORDER BY dowod");
+    };
+    // The registers of a file, which the registers alone make: its rows
+    // without their numbers, in the order of their texts (the registers are
+    // read in the database's order), and its control sums.
+    const auto ewidencja = [](const std::string &t) {
+        std::vector<std::string> w;
+        for (const char *e : {"SprzedazWiersz", "ZakupWiersz", "SprzedazCtrl", "ZakupCtrl"}) {
+            const std::string a = std::string("<") + e + ">", b = std::string("</") + e + ">";
+            for (size_t i = t.find(a); i != std::string::npos; i = t.find(a, i + 1)) {
+                std::string x = t.substr(i, t.find(b, i) + b.size() - i);
+                for (const char *lp : {"LpSprzedazy", "LpZakupu"})
+                    if (const size_t l = x.find(std::string("<") + lp + ">"); l != std::string::npos)
+                        x.erase(l, x.find(std::string("</") + lp + ">") + std::strlen(lp) + 3 - l);
+                w.push_back(x);
+            }
+        }
+        std::sort(w.begin(), w.end());
+        return w;
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.kod);
+        zrodlo.execute("DELETE FROM rej");
+        cel.execute("DELETE FROM rej");
+        rej(1, "S", dzien(2022, 3, 5), "WDT/1", {{"netto_VwUE", Money::fromUnits(1000)}, {"nip", "DE123456789"}});
+        rej(2, "S", dzien(2022, 3, 8), "KOR/1",
+            {{"netto_a", Money::fromUnits(-100)}, {"vat_a", Money::fromUnits(-23)}, {"kor", 1},
+             {"zd_term", dzien(2022, 1, 10)}});
+        rej(3, "S", dzien(2022, 3, 9), "KOR/2",
+            {{"netto_a", Money::fromUnits(100)}, {"vat_a", Money::fromUnits(23)}, {"kor", 1},
+             {"zd_zdnia", dzien(2022, 3, 2)}});
+        rej(4, "Z", dzien(2022, 3, 7), "ZUE/1",
+            {{"netto_a", Money::fromUnits(200)}, {"vat_a", Money::fromUnits(46)}, {"nip", "FR12345678901"},
+             {"odl_vat", 1}});
+        jpk::OpcjeEwidencjiV7 o;
+        o.wersja = 2;
+        o.podatnik_kwartalny = p.kwartalny;
+        o.nip = QStringLiteral("526-025-02-74");
+        const std::string pierwszy = jpk::ewidencjaV7(zrodlo, 2022, 3, o).tekst();
+        ASSERT_NE(pierwszy.find("<KodKrajuNadaniaTIN>DE</KodKrajuNadaniaTIN>"), std::string::npos);
+        ASSERT_NE(pierwszy.find("<TerminPlatnosci>2022-01-10</TerminPlatnosci>"), std::string::npos);
+        ASSERT_NE(pierwszy.find("<DataZaplaty>2022-03-02</DataZaplaty>"), std::string::npos);
+        ASSERT_EQ(ewidencja(pierwszy).size(), 6u);
+        const QString plik = zapisz(calyPlikV7(pierwszy));
+        ASSERT_EQ(rozpoznajPlikJpk(plik).wartosc().toStdString(), p.kod);
+
+        const TabelaImportu s = czytaj(plik, 1);
+        ASSERT_EQ(s.wiersze().size(), 3u);
+        std::map<QString, const WierszImportu *> dok;
+        for (const WierszImportu &w : s.wiersze())
+            dok[w.dokument] = &w;
+        ASSERT_EQ(dok.size(), 3u);
+        EXPECT_EQ(dok[QStringLiteral("WDT/1")]->nip, QStringLiteral("DE123456789"));
+        EXPECT_EQ(dok[QStringLiteral("KOR/1")]->znaczniki.at(QStringLiteral("KOR")), 1);
+        EXPECT_EQ(dok[QStringLiteral("KOR/1")]->zd_term, TDate::fromYmd(2022, 1, 10));
+        EXPECT_EQ(dok[QStringLiteral("KOR/2")]->zd_zdnia, TDate::fromYmd(2022, 3, 2));
+        ksieguj(s, 1);
+        const TabelaImportu z = czytaj(plik, 0);
+        ASSERT_EQ(z.wiersze().size(), 1u);
+        EXPECT_EQ(z.wiersze()[0].nip, QStringLiteral("FR12345678901"));
+        ksieguj(z, 0);
+
+        EXPECT_EQ(rejestry(cel), rejestry(zrodlo));
+        EXPECT_EQ(ewidencja(jpk::ewidencjaV7(cel, 2022, 3, o).tekst()), ewidencja(pierwszy));
     }
 }
 
@@ -357,7 +501,8 @@ std::string dzienTekstem(TDate d)
 
 // The invoice list's transfer export of a month, one of its invoices
 // without a due date, read by the transfer import into an empty firm: every
-// invoice is booked with what it holds, field by field, and none is lost.
+// invoice is booked with what it holds, field by field, and none is lost;
+// one of 0,00 makes no row and is told as not taken.
 TEST_F(PowrotJpk, TheInvoiceListsOwnTransferExportIsBookedWholeIntoAnEmptyFirm)
 {
     const TDate bez;
@@ -378,14 +523,22 @@ TEST_F(PowrotJpk, TheInvoiceListsOwnTransferExportIsBookedWholeIntoAnEmptyFirm)
          bez},
     };
     std::vector<std::string> oczekiwane;
-    for (const auto &x : dokumenty) {
-        faktury::Faktura f = x.f;
+    // Approval refuses an invoice of 0,00: this one's line is made so after
+    // it, as a list of an older version may hold one.
+    faktury::Faktura zerowa = fakturaFirmy(TDate::fromYmd(2022, 3, 20), TDate::fromYmd(2022, 3, 20), "gotówka",
+                                           "Odbiorca zerowej", "Radom", "1234563218", {{{"1.00", "1.23", "23"}}});
+    // An invoice numbered next and approved; the refusal's lines, or nothing.
+    const auto zatwierdz = [this](faktury::Faktura &f) {
         const faktury::Propozycja n = faktury::proponujNumer(zrodlo, 2022);
         f.nagl.numer1 = n.numer1;
         f.nagl.numer2 = n.numer2;
         f.nagl.numer3 = n.numer3;
         const faktury::Wynik z = faktury::zatwierdz(zrodlo, f, QStringLiteral("ADM"));
-        ASSERT_TRUE(z.ok) << z.linia1.toStdString() << ' ' << z.linia2.toStdString();
+        return z.ok ? std::string() : z.linia1.toStdString() + ' ' + z.linia2.toStdString();
+    };
+    for (const auto &x : dokumenty) {
+        faktury::Faktura f = x.f;
+        ASSERT_EQ(zatwierdz(f), "");
         // The register row the invoice should become, by rate bucket (23, 8, 5 per cent).
         Money kub[6];
         for (const faktury::Linia &l : f.linie) {
@@ -400,6 +553,9 @@ TEST_F(PowrotJpk, TheInvoiceListsOwnTransferExportIsBookedWholeIntoAnEmptyFirm)
             w += '|' + m.toString();
         oczekiwane.push_back(w + '|' + dzienTekstem(f.nagl.termin) + '|' + dzienTekstem(x.zaplata));
     }
+    ASSERT_EQ(zatwierdz(zerowa), "");
+    zrodlo.execute("UPDATE fv_zawartosc SET cn=0, cb=0 WHERE id_fv=:i", db::Params{{"i", zerowa.id}});
+    zrodlo.execute("UPDATE fv_lista SET netto=0, brutto=0 WHERE id=:i", db::Params{{"i", zerowa.id}});
     const auto lista = faktury::wczytajListe(zrodlo, 2022);
     const QString plik = katalog.filePath(QStringLiteral("exp_fv_3-3.xml"));
     faktury::eksportujXml(lista, lista, 2022, 3, 3, QDateTime(QDate(2022, 4, 2), QTime(10, 0)), plik);
@@ -413,6 +569,9 @@ TEST_F(PowrotJpk, TheInvoiceListsOwnTransferExportIsBookedWholeIntoAnEmptyFirm)
     const auto t = czytajPlikTransferu(plik, u);
     ASSERT_TRUE(t.ok()) << t.blad().toStdString();
     EXPECT_EQ(t->bledy.toStdString(), "");
+    EXPECT_EQ(opisPominietych(t->tabela.pominiete()),
+              QStringLiteral("Dokumenty bez kwot (netto i VAT 0,00): 1 dok. (") +
+                  faktury::numerFaktury(zerowa.nagl).trimmed() + u')');
     ASSERT_EQ(cel.queryValue("SELECT COUNT(*) FROM rej").toInt(), 0) << "the firm is empty";
     ksieguj(t->tabela, 1);
 
@@ -512,6 +671,12 @@ TEST_F(PowrotJpk, EveryAmountOfAFileIsBookedNamedOrTheFileRefused)
          "Wewnątrzwspólnotowe nabycie paliw silnikowych (K_36): 1 dok., VAT 13,00 (S/36)\n"
          "Sprzedaż w procedurze marży (SprzedazVAT_Marza): 1 dok., brutto 500,00 (S/M)",
          "", "100.00|23.00"},
+        {"JPK_V7M sale of no amount",
+         v7m2(sprzedaz(1, "FV/1", "2022-03-05", kZ19) +
+              sprzedaz(2, "FV/0", "2022-03-06", "<tns:K_19>0</tns:K_19><tns:K_20>0</tns:K_20>") +
+              kontrola(2, "23", 0, "0")),
+         false, rokres{2022, 3}, 1, {"FV/1=23.0 100.00/23.00"}, "Dokumenty bez kwot (netto i VAT 0,00): 1 dok. (FV/0)",
+         "", "100.00|23.00"},
         {"JPK_V7M purchases at a margin",
          v7m2(kontrolaS(0, "0") + zakup(1, "Z/1", "2022-03-05", "<tns:K_42>100</tns:K_42><tns:K_43>23</tns:K_43>") +
               zakup(2, "Z/M", "2022-03-06", "<tns:ZakupVAT_Marza>300</tns:ZakupVAT_Marza>") + kontrolaZ(2, "23")),
@@ -526,7 +691,8 @@ TEST_F(PowrotJpk, EveryAmountOfAFileIsBookedNamedOrTheFileRefused)
          zamien(tekstDanych("jpk_fa1.xml"), "<tns:DomyslnyKodWaluty>PLN", "<tns:DomyslnyKodWaluty>EUR"), false,
          rokres{2016, 3}, 1, {},
          "Faktury w walucie obcej (EUR), nie zaimportowane: 2 dok., netto 172,00, VAT 27,40, brutto 199,40 (FV "
-         "1/03/2016, FV 2/03/2016)",
+         "1/03/2016, FV 2/03/2016)\nDokumenty z datą spoza okresu pliku (od 01.03.2016 do 31.03.2016): 1 dok. (FV "
+         "9/02/2016)",
          "", "0.00|0.00"},
         {"JPK_V7M with 72 KB of blanks between two elements",
          v7m2(sprzedaz(1, "FV/1", "2022-03-05", kZ19) + std::string(72 * 1024, ' ') +
@@ -563,7 +729,7 @@ TEST_F(PowrotJpk, EveryAmountOfAFileIsBookedNamedOrTheFileRefused)
         {"JPK_FA (1) in złoty", tekstDanych("jpk_fa1.xml"), false, rokres{2016, 3}, 1,
          {"FV 1/03/2016=0.23 100.00/23.00", "FV 1/03/2016 - c.d.=4 10.00/0.40", "FV 1/03/2016 - c.d.=0.00 5.00/0.00",
           "FV 1/03/2016 - c.d.=zw. 7.00/0.00", "FV 2/03/2016=0.08 50.00/4.00"},
-         "", "", "172.00|27.40"},
+         "Dokumenty z datą spoza okresu pliku (od 01.03.2016 do 31.03.2016): 1 dok. (FV 9/02/2016)", "", "172.00|27.40"},
         {"JPK_FA (3)", tekstDanych("jpk_fa3.xml"), false, rokres{2020, 3}, 1,
          {"FA/2/2020= 5.0 100.00/5.00", "FA/4/2020= 8.0 -50.00/-4.00", "FA/4/2020 - c.d.= 0.0 12.00/0.00",
           "FA/4/2020 - c.d.=zw.  3.00/0.00"},
