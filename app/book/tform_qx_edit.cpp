@@ -1043,6 +1043,8 @@ void TForm_QX_Edit::Button_PgDnClick()
         pokaz_zapis(true);
         return;
     }
+    if (!Form_kontr_wybor->zapisacBezKontrahenta())
+        return;
     const int odp = d.taknieesc(QStringLiteral("Podejmij decyzję"), QStringLiteral("Czy zarejestrować podane wartości?"), 1);
     if (odp == 3) {
         JE_dzien->setFocus();
@@ -1171,7 +1173,7 @@ void TForm_QX_Edit::Button_ESCClick()
         const KwotyZapisu &k = z.kwoty;
         const bool jcos = k.sprzedaz != Money() || k.przychod != Money() || k.zakup != Money() || k.k_uboczny != Money()
             || k.k_wynagr != Money() || k.k_inne != Money() || k.pusta != Money();
-        if (powrocicDoEdycji(jcos, Edit_dowod, 1))
+        if (powrocicDoEdycji(jcos || wpisanoCos(), Edit_dowod, 1))
             return;
     }
     zamknij(edited_id);

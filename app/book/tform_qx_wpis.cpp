@@ -890,6 +890,8 @@ void TForm_QX_wpis::Button_OKClick()
 {
     Tdm &d = dm();
     const PolaWaluty pw = pola_waluty();
+    if (!Form_kontr_wybor->zapisacBezKontrahenta())
+        return;
     if (!zapytaj_o_zapis(Edit_dowod, [this] { zamknij(0); }, pw.pytanie_o_zapis(), pw.ikona_pytania()))
         return;
     Wynik w;
@@ -914,7 +916,7 @@ void TForm_QX_wpis::Button_OKClick()
 
 void TForm_QX_wpis::Button_ESCClick()
 {
-    if (wariant != '4' && powrocicDoEdycji(jcosn() || jcosv(), Edit_dowod, 2, u'?'))
+    if (wariant != '4' && powrocicDoEdycji(jcosn() || jcosv() || wpisanoCos(), Edit_dowod, 2, u'?'))
         return;
     zamknij();
 }

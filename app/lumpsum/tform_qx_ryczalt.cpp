@@ -695,6 +695,8 @@ void TForm_QX_ryczalt::Button_OKClick()
         CE_ent_val = e->kwota();
     }
     Tdm &d = dm();
+    if (!Form_kontr_wybor->zapisacBezKontrahenta())
+        return;
     const int8_t o = pola_waluty().zapytaj_o_zapis();
     if (o == 2) {
         zamknij(0);
@@ -719,7 +721,7 @@ void TForm_QX_ryczalt::Button_OKClick()
 
 void TForm_QX_ryczalt::Button_ESCClick()
 {
-    if (powrocicDoEdycji(m_siatka.jcosn() || m_siatka.jcosv(), Edit_dowod, 2))
+    if (powrocicDoEdycji(m_siatka.jcosn() || m_siatka.jcosv() || wpisanoCos(), Edit_dowod, 2))
         return;
     zamknij(0);
 }
