@@ -30,7 +30,7 @@ void otworz_pit5(QWidget *owner, QWidget *wroc_do)
         return;
     }
     const std::optional<int> idwsp = wybierz_podatnika(owner, *d.FBCONNf);
-    if (!idwsp || !dialogi::urzadWybrany(owner, *idwsp))
+    if (!idwsp)
         return;
     const rtyp_pit typ = Tdm::get_typ_pit(*d.FBCONNf, *idwsp, okres.rok);
     refekt r;

@@ -2,6 +2,7 @@
 #include "ryczalt_baza.h"
 #include <bazy_testowe.h>
 
+#include <tform_kontr_wybor.h>
 #include <tform_qx_ryczalt.h>
 #include <tform_rycz_edit.h>
 #include <tform_rycz_suma.h>
@@ -1062,6 +1063,8 @@ private slots:
                     }
                     if (m.mc == 12)
                         w->JE_dzien->setValue(22);
+                    // the logo found no contractor: the name is the counterparty
+                    w->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Lis i Syn"));
                     w->Edit_dowod->setText(dowod);
                     w->CE_n[0][0]->setFocus();
                     w->CE_n[0][0]->selectAll();
