@@ -216,6 +216,13 @@ QString moje_drukowanie::czcionka(const QString &nazwa)
     return stara;
 }
 
+int moje_drukowanie::pitchMieszczacy(int znakow, int cpi) const
+{
+    if (szerokosc <= 0 || znakow <= 0)
+        return cpi;
+    return qMax(cpi, int(std::ceil(double(znakow) * kDpi / szerokosc - 1e-9)));
+}
+
 int moje_drukowanie::szerokoscTekstu(const QString &t) const
 {
     if (!m_surface)
@@ -586,10 +593,13 @@ int moje_drukowanie::druk_stop(bool stopkaKoncowa)
         return 0;
     if (stopkaKoncowa) {
         druk(QString(ESC) + QStringLiteral("20"));
-        rysujTekst(0, wysstr - interlinia - 45,
-                   QStringLiteral("________ Wydruk z ") + tytulAplikacji() + QStringLiteral(", ver.")
-                       + wersja_programu.wersja + wersja_programu.podwersja + QStringLiteral(", by VIMO ")
-                       + QString(150, u'_'));
+        // The rule after the words runs to the printable area's right edge,
+        // not past it.
+        const QString slowa = QStringLiteral("________ Wydruk z ") + tytulAplikacji() + QStringLiteral(", ver.")
+                              + wersja_programu.wersja + wersja_programu.podwersja + QStringLiteral(", by VIMO ");
+        const int znak = qMax(1, szerokoscTekstu(QStringLiteral("_")));
+        const int miesci = int(szerokosc / znak);
+        rysujTekst(0, wysstr - interlinia - 45, slowa + QString(qMax(0, miesci - int(slowa.size())), u'_'));
     }
     const bool ok = m_surface->zakoncz();
     m_surface.reset();

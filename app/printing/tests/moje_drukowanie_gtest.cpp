@@ -200,6 +200,34 @@ TEST(Silnik, ControlCodesSwitchPitchAndAttributes)
     EXPECT_TRUE(z.powierzchnie.back()->zakonczona());
 }
 
+// The closing footer's rule runs to the printable width and no further,
+// on a portrait page as on a landscape one: a printer clips what lies
+// beyond; a pitch that would let a line run past it gives way to the
+// nearest one that holds it.
+TEST(Silnik, TheFooterAndAWideLineStayWithinThePrintableWidth)
+{
+    for (const char *uklad : {"", "L"}) {
+        SCOPED_TRACE(uklad);
+        Zapis z;
+        moje_drukowanie e;
+        ASSERT_TRUE(e.druk_start(q(uklad), true));
+        EXPECT_EQ(e.pitchMieszczacy(100, 20), 20);
+        // 289 characters at 25 an inch: 294 mm, not on landscape A4 less 10 mm
+        const int pitch = e.pitchMieszczacy(289, 25);
+        EXPECT_GE(pitch * e.szerokosc, 289.0 * moje_drukowanie::kDpi);
+        EXPECT_LT((pitch - 1) * e.szerokosc, 289.0 * moje_drukowanie::kDpi);
+        e.drukln(q("x"));
+        e.druk_stop(true);
+        print::SurfaceZapisu *s = z.powierzchnie.back();
+        const auto &n = s->napisy().back();
+        ASSERT_TRUE(n.tekst.startsWith(q("________ Wydruk z "))) << n.tekst.toStdString();
+        const double koniec = n.x + n.tekst.size() * n.szerokoscZnaku;
+        EXPECT_LE(koniec, s->rozmiarStrony().width());
+        // the rule still reaches across the page
+        EXPECT_GT(koniec, s->rozmiarStrony().width() - 2 * n.szerokoscZnaku);
+    }
+}
+
 TEST(Silnik, DuplexThatDoesNotFitAByteIsRefusedBeforeAnythingOpens)
 {
     Zapis z;
