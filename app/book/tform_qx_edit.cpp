@@ -825,7 +825,7 @@ void TForm_QX_Edit::FormShow()
 {
     const int dni = QDate(okres.rok, okres.mc, 1).daysInMonth();
     JE_dzien->setRange(std::max(1, min_day), dni);
-    Label_mc_rok->setText(u'.' + QString::number(okres.mc) + u'.' + QString::number(okres.rok));
+    Label_mc_rok->setText(dialogi::miesiacIRok(okres.mc, okres.rok));
     if (mode == 0) {
         const int dzien = dm().FBCONNf ? Tdm::get_last_day_qx(*dm().FBCONNf, akt_ksiega.id_ks) : 1;
         JE_dzien->setValue(std::max(dzien, min_day));

@@ -500,7 +500,7 @@ void TForm_QX_wpis::FormShow()
     JE_dzien->setRange(std::clamp(min_day, 1, ostatni), ostatni);
     JE_dzien->setValue(d.FBCONNf ? Tdm::get_last_day_qx(*d.FBCONNf, akt_ksiega.id_ks) : 1);
     m_dzien = JE_dzien->value();
-    Label_mc_rok->setText(u'.' + QString::number(okres.mc) + u'.' + QString::number(okres.rok));
+    Label_mc_rok->setText(dialogi::miesiacIRok(okres.mc, okres.rok));
     const QDate q = data_qx().toQDate();
     DE_vat->setDateRange(QDate(okres.rok, okres.mc, 1), QDate(okres.rok, okres.mc, ostatni).addDays(konf.dni_vat_po_qx));
     DE_vat->setDate(q);

@@ -377,7 +377,7 @@ void TForm_QX_ryczalt::FormShow()
     const int ostatni = QDate(okres.rok, okres.mc, 1).daysInMonth();
     JE_dzien->setRange(1, ostatni);
     JE_dzien->setValue(d.FBCONNf ? Tdm::get_last_day_rycz(*d.FBCONNf, akt_ksiega.id_ks) : 1);
-    Label_mc_rok->setText(u'.' + QString::number(okres.mc) + u'.' + QString::number(okres.rok));
+    Label_mc_rok->setText(dialogi::miesiacIRok(okres.mc, okres.rok));
     const QDate data_qx(okres.rok, okres.mc, JE_dzien->value());
     DE_vat->setDateRange(QDate(okres.rok, okres.mc, 1), QDate(okres.rok, okres.mc, ostatni).addDays(konf.dni_vat_po_qx));
     m_daty.zacznij(data_qx);

@@ -540,13 +540,15 @@ void moje_drukowanie::druk_naglowek(const QString &s1, const QString &s2, const 
     const int C = m_curfont.lfwidth;
     const int odLewej = zaokr(C * kMarginesFirmy);
     druk(QString(ESC) + u'B', drukowac);
-    // The place and date line and the firm's lines framed, with half a line
-    // below the last one: the fonts of the page fill their lines, and the
-    // last line would sit on the frame with the usual 0.3.
-    const double wysokosc = 1 + firma.size() + 0.5;
+    // The place and date line and the firm's lines framed, with a third of
+    // a line above the first and half a line below the last one: the fonts
+    // of the page fill their lines, and a line would sit on the frame.
+    constexpr double kNadPierwsza = 0.3;
+    const double wysokosc = kNadPierwsza + 1 + firma.size() + 0.5;
     ramkaWLiniach(0, 0, wysokosc, 100, drukowac);
     druk(QString(ESC) + u'N', drukowac);
     ramkaWLiniach(0, 21, wysokosc, 0, drukowac);
+    ypos += zaokr(interlinia * kNadPierwsza);
     drukln(druk_p::miejsceIData(miasto, data.toQDate().toString(QStringLiteral("dd.MM.yyyy")), 64), drukowac);
     auto opis = [&](const QString &s) {
         if (s.size() >= 59) {

@@ -246,6 +246,8 @@ private slots:
         QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
         w->resize(1400, 700);
         QVERIFY(QTest::qWaitForWindowExposed(w));
+        // a month of one digit reads as the others do, beside the day
+        QCOMPARE(w->Label_mc_rok->text(), QStringLiteral(".05.2023"));
         wpiszKlawiszami(w->Form_kontr_wybor->Edit_logo, QStringLiteral("Odbiorca"));
         okna.pytania.clear();
         okna.odpowiedzi = {1};

@@ -291,6 +291,12 @@ TEST(Silnik, HeaderFrameLeavesRoomUnderTheLastLine)
     ASSERT_EQ(s.ksztalty().size(), 2);
     for (const print::SurfaceZapisu::Ksztalt &k : s.ksztalty())
         EXPECT_GE(k.r.bottom() - (n->y + linia), 0.45 * linia) << k.r.bottom() << " " << n->y;
+    // The place and date, the first line, keeps clear of the frame's top.
+    const auto data = std::find_if(s.napisy().begin(), s.napisy().end(),
+                                   [](const print::SurfaceZapisu::Napis &x) { return x.tekst.contains(q("31.01.2024")); });
+    ASSERT_NE(data, s.napisy().end());
+    for (const print::SurfaceZapisu::Ksztalt &k : s.ksztalty())
+        EXPECT_GE(data->y - k.r.top(), 0.25 * linia) << k.r.top() << " " << data->y;
     dm().firma = rdanefirmy{};
 }
 
