@@ -120,6 +120,18 @@ private:
     testing::OknoGlowneTestowe m_t;
 
     QAction *akcja(const char *handler) { return m_t.okno->akcja(QString::fromUtf8(handler)); }
+    // A new firm of May 2024 opened, the register of tax offices in the main
+    // database; the firm's database, or nullptr when the firm did not open.
+    db::Connection *nowaFirmaZUrzedami(const QString &nazwa)
+    {
+        okres = rokres{2024, 5};
+        if (!m_t.otworzNowaFirme(nazwa).ok)
+            return nullptr;
+        db::Transaction t(*m_t.conn);
+        Tdm::zapisz_us(t);
+        t.commit();
+        return m_t.dm->FBCONNf;
+    }
     bool bezZapowiedzi() const
     {
         for (const QString &k : m_t.okna.komunikaty)
@@ -231,14 +243,9 @@ private slots:
     // file is built, and the next one is not asked about again.
     void aNewFirmsDefaultOfficeIsConfirmedBeforeItsFirstJpk()
     {
-        okres = rokres{2024, 5};
-        QVERIFY(m_t.otworzNowaFirme(QStringLiteral("Nowa hurtownia")).ok);
-        db::Connection &f = *m_t.dm->FBCONNf;
-        {
-            db::Transaction t(*m_t.conn);
-            Tdm::zapisz_us(t);
-            t.commit();
-        }
+        db::Connection *nowa = nowaFirmaZUrzedami(QStringLiteral("Nowa hurtownia"));
+        QVERIFY(nowa);
+        db::Connection &f = *nowa;
         f.execute("UPDATE firma SET osf='N', nazwa='Nowa Hurtownia Sp. z o.o.', regon='123456785', miasto='Warszawa'");
         QCOMPARE(f.queryValue("SELECT id_us FROM firma").toInt(), 1811);
         const QString pytanie = QStringLiteral("Urząd skarbowy firmy nie został wybrany ani potwierdzony.\n"
@@ -279,15 +286,10 @@ private slots:
     // nothing. One book is taken without a question.
     void theBookIsChosenWhereverABookIsNeeded()
     {
-        okres = rokres{2024, 5};
-        QVERIFY(m_t.otworzNowaFirme(QStringLiteral("Dwie księgi")).ok);
-        db::Connection &f = *m_t.dm->FBCONNf;
+        db::Connection *nowa = nowaFirmaZUrzedami(QStringLiteral("Dwie księgi"));
+        QVERIFY(nowa);
+        db::Connection &f = *nowa;
         // The declarations' checks find the firm's data complete.
-        {
-            db::Transaction t(*m_t.conn);
-            Tdm::zapisz_us(t);
-            t.commit();
-        }
         const int urzad = m_t.conn->queryValue("SELECT FIRST 1 nr_ident FROM urz_sk").toInt();
         QVERIFY(urzad > 0);
         f.execute("UPDATE firma SET id_us=:x_us, osf='N', nazwa='Dwie Księgi Sp. z o.o.', regon='123456785'",
