@@ -396,6 +396,33 @@ private slots:
             s->Button_OKClick();
             QVERIFY(s->Label_zapisano->isVisible());
             QCOMPARE(s->Button_esc->text(), QStringLiteral("Zamknij [Esc]"));
+            // The transfer goes to the partner's office: while he has none
+            // chosen nothing is printed and the bookkeeper is told where to
+            // choose it; chosen, the transfer is printed.
+            int przelewy = 0;
+            printing::moje_drukowanie::fabryka() = [&przelewy](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+                ++przelewy;
+                return std::unique_ptr<print::Surface>(new print::SurfaceZapisu(u.poziomo));
+            };
+            const auto przelew = [s] {
+                naModalnym<printing::TForm_druk>([](printing::TForm_druk *d) {
+                    d->RB_p5_kwota->setChecked(true);
+                    d->CB_def_prin->setChecked(true);
+                    d->Button_drukujClick();
+                });
+                s->Button_drukClick();
+            };
+            przelew();
+            QCOMPARE(przelewy, 0);
+            QCOMPARE(t.okna.komunikaty.value(t.okna.komunikaty.size() - 1),
+                     QStringLiteral("UWAGA/Wybierz urząd skarbowy wspólnika Jan Kowalski/"
+                                    "Pole „Urząd Skarbowy” w: Firma / Dane firmy, Lista wspólników"));
+            f->execute("UPDATE wspolnicy SET id_us=1471 WHERE nazwisko='Kowalski'");
+            przelew();
+            QCOMPARE(przelewy, 1);
+            printing::moje_drukowanie::fabryka() = [pdf](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+                return print::powierzchniaPdf(pdf, u.poziomo, QStringLiteral("Ryczałt"));
+            };
             printing::moje_drukowanie e(s);
             QVERIFY(e.druk_start(QStringLiteral("L"), true));
             s->drukujTekst(e);
