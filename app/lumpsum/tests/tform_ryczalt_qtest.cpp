@@ -23,6 +23,8 @@
 #include <ustawgrid.h>
 #include <vimo_qtest.h>
 
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QStackedWidget>
