@@ -162,11 +162,12 @@ inline std::vector<CzescDaty> czesciDaty(int rok = 2026)
                      QStringLiteral("2"), QStringLiteral("Left"), QStringLiteral("Bksp"), QStringLiteral("End")}
              + klawiszeZTabem(QStringLiteral(".") + r),
          QDate(rok, 2, 15), {}},
-        // Pasted, a date is typed as its keys are: refused at the same sign.
+        // Pasted, a date is typed as its keys are: refused at the same sign,
+        // and what was pasted is quoted whole.
         {"a date pasted whole", listopad, S::NoSection, {QStringLiteral("Ctrl+V 05.11.") + r, QStringLiteral("Tab")},
          QDate(rok, 11, 5), {}},
         {"month 13 pasted", listopad, S::NoSection, {QStringLiteral("Ctrl+V 17.13.") + r, QStringLiteral("Tab")},
-         listopad, miesiac + QStringLiteral("17.13")},
+         listopad, miesiac + QStringLiteral("17.13.") + r},
         {"a date pasted with a key too many", listopad, S::NoSection, {QStringLiteral("Ctrl+V 17.05.") + r + u'6'},
          listopad, zla + QStringLiteral("17.05.") + r + u'6', QDate(rok, 5, 17)},
         {"an ISO date pasted", listopad, S::NoSection, {QStringLiteral("Ctrl+V ") + r + QStringLiteral("-05-17"), QStringLiteral("Tab")},

@@ -34,9 +34,7 @@ TForm_st_zaksieguj::TForm_st_zaksieguj(QWidget *owner, const srodki::rdo_zaksieg
     VE_dz->setRange(std::max(1, d.mind), data.daysInMonth());
     VE_dz->setValue(data.day());
     dialogi::pilnujDnia(VE_dz);
-    Label_mc_rok = new QLabel(QStringLiteral(".%1.%2").arg(data.month(), 2, 10, QLatin1Char('0')).arg(data.year(), 4, 10,
-                                                                                                     QLatin1Char('0')),
-                              this);
+    Label_mc_rok = new QLabel(dialogi::miesiacIRok(data.month(), data.year()), this);
     auto edycja = [this](const char *nazwa, const QString &t, int max) {
         auto *e = new QLineEdit(t, this);
         e->setObjectName(QString::fromLatin1(nazwa));

@@ -36,7 +36,7 @@ int DialogDniaKsiegi::ustaw_dzien(int min_day, int id_ks)
     const int ostatni = QDate(okres.rok, okres.mc, 1).daysInMonth();
     JE_dzien->setRange(std::clamp(min_day, 1, ostatni), ostatni);
     JE_dzien->setValue(d.FBCONNf ? Tdm::get_last_day_qx(*d.FBCONNf, id_ks) : 1);
-    Label_mc_rok->setText(u'.' + QString::number(okres.mc) + u'.' + QString::number(okres.rok));
+    Label_mc_rok->setText(dialogi::miesiacIRok(okres.mc, okres.rok));
     return ostatni;
 }
 

@@ -214,6 +214,8 @@ Zlecenie zlecenie(const SprzedazKsiegi &x)
     kol(k, "pusta", kwotaSql(Money()));
     kol(k, "uwagi_pit", tekstSql(QString()));
     kol(k, "uwagi", tekstSql(QString()));
+    // A sale booked without its buyer is settled on the spot (the day's
+    // takings, receipts): it is due and paid at its own date.
     kol(k, "termin", dataKol(x.data_kpr));
     kol(k, "data_zapl", dataKol(x.data_kpr));
     kol(k, "skasowany", QStringLiteral("'N'"));

@@ -824,7 +824,7 @@ void TForm_QX_Edit::FormShow()
 {
     const int dni = QDate(okres.rok, okres.mc, 1).daysInMonth();
     JE_dzien->setRange(std::max(1, min_day), dni);
-    Label_mc_rok->setText(u'.' + QString::number(okres.mc) + u'.' + QString::number(okres.rok));
+    Label_mc_rok->setText(dialogi::miesiacIRok(okres.mc, okres.rok));
     if (mode == 0) {
         const int dzien = dm().FBCONNf ? Tdm::get_last_day_qx(*dm().FBCONNf, akt_ksiega.id_ks) : 1;
         JE_dzien->setValue(std::max(dzien, min_day));
@@ -1042,6 +1042,8 @@ void TForm_QX_Edit::Button_PgDnClick()
         pokaz_zapis(true);
         return;
     }
+    if (!Form_kontr_wybor->zapisacBezKontrahenta())
+        return;
     const int odp = d.taknieesc(QStringLiteral("Podejmij decyzję"), QStringLiteral("Czy zarejestrować podane wartości?"), 1);
     if (odp == 3) {
         JE_dzien->setFocus();
@@ -1170,7 +1172,7 @@ void TForm_QX_Edit::Button_ESCClick()
         const KwotyZapisu &k = z.kwoty;
         const bool jcos = k.sprzedaz != Money() || k.przychod != Money() || k.zakup != Money() || k.k_uboczny != Money()
             || k.k_wynagr != Money() || k.k_inne != Money() || k.pusta != Money();
-        if (powrocicDoEdycji(jcos, Edit_dowod, 1))
+        if (powrocicDoEdycji(jcos || wpisanoCos(), Edit_dowod, 1))
             return;
     }
     zamknij(edited_id);

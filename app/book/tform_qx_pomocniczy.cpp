@@ -301,6 +301,8 @@ void TForm_QX_pomocniczy::Button_OKClick()
         CE_vat->setFocus();
         return;
     }
+    if (!Form_kontr_wybor->zapisacBezKontrahenta())
+        return;
     if (!zapytaj_o_zapis(Edit_dowod, [this] { zamknijZ(0); }))
         return;
     d.czekaj(true);
@@ -315,7 +317,7 @@ void TForm_QX_pomocniczy::Button_OKClick()
 
 void TForm_QX_pomocniczy::Button_ESCClick()
 {
-    if (wariant == '3' && powrocicDoEdycji(jcos, Edit_dowod, 2, u'?'))
+    if (wariant == '3' && powrocicDoEdycji(jcos || wpisanoCos(), Edit_dowod, 2, u'?'))
         return;
     zamknijZ(0);
 }

@@ -502,7 +502,7 @@ void TForm_QX_wpis::FormShow()
     JE_dzien->setRange(std::clamp(min_day, 1, ostatni), ostatni);
     JE_dzien->setValue(d.FBCONNf ? Tdm::get_last_day_qx(*d.FBCONNf, akt_ksiega.id_ks) : 1);
     m_dzien = JE_dzien->value();
-    Label_mc_rok->setText(u'.' + QString::number(okres.mc) + u'.' + QString::number(okres.rok));
+    Label_mc_rok->setText(dialogi::miesiacIRok(okres.mc, okres.rok));
     const QDate q = data_qx().toQDate();
     DE_vat->setDateRange(QDate(okres.rok, okres.mc, 1), QDate(okres.rok, okres.mc, ostatni).addDays(konf.dni_vat_po_qx));
     DE_vat->setDate(q);
@@ -892,6 +892,8 @@ void TForm_QX_wpis::Button_OKClick()
 {
     Tdm &d = dm();
     const PolaWaluty pw = pola_waluty();
+    if (!Form_kontr_wybor->zapisacBezKontrahenta())
+        return;
     if (!zapytaj_o_zapis(Edit_dowod, [this] { zamknij(0); }, pw.pytanie_o_zapis(), pw.ikona_pytania()))
         return;
     Wynik w;
@@ -916,7 +918,7 @@ void TForm_QX_wpis::Button_OKClick()
 
 void TForm_QX_wpis::Button_ESCClick()
 {
-    if (wariant != '4' && powrocicDoEdycji(jcosn() || jcosv(), Edit_dowod, 2, u'?'))
+    if (wariant != '4' && powrocicDoEdycji(jcosn() || jcosv() || wpisanoCos(), Edit_dowod, 2, u'?'))
         return;
     zamknij();
 }

@@ -451,9 +451,14 @@ bool drukujKsiege(moje_drukowanie &e, Tdm &dm, const raktywna_ksiega &ksiega, co
         sumyKsiag(*dm.FBCONNf, {ksiega.id_ks}, TDate::fromYmd(okres.rok, 1, 1), Tdm::end_of_mb());
     if (!e.druk_start(duplex ? QStringLiteral("L4") : QStringLiteral("L"), domyslna))
         return false;
+    // The sheet at the pitch chosen may be wider than the paper's printable
+    // area (the R&D layout at 25 characters an inch): it is printed at the
+    // nearest pitch that holds its whole width.
+    ZakresArkuszy zakres = z;
+    zakres.cpi = e.pitchMieszczacy(int(podkreslenieKsiegi(ukladBir(okres.rok)).size()), z.cpi);
     bool stopka = false;
     try {
-        stopka = drukujArkusze(e, wiersze, naglowekFirmy(dm, ksiega), z, odPoczatkuRoku);
+        stopka = drukujArkusze(e, wiersze, naglowekFirmy(dm, ksiega), zakres, odPoczatkuRoku);
     } catch (...) {
         e.druk_stop(false);
         throw;

@@ -318,10 +318,12 @@ PlikiKopii KopiaBazy::pliki(const QString &folder, int idFirmy, QDate dzis)
             d.filePath(nazwa_kopii_firmy(idFirmy, dzis))};
 }
 
-QString KopiaBazy::pytanie(const PlikiKopii &p, int idFirmy, QDate dzis, const QString &kto, const QString &data)
+QString KopiaBazy::pytanie(const PlikiKopii &p, int, QDate, const QString &kto, const QString &data)
 {
-    QString t = QStringLiteral("Wykonać kopię do \"") + p.glowna + QStringLiteral("\" i /") + nazwa_kopii_firmy(idFirmy, dzis)
-        + QStringLiteral("?");
+    // Both copies named with their folder: the firm's alone read as a file
+    // at the root.
+    QString t = QStringLiteral("Wykonać kopię do \"") + p.glowna + QStringLiteral("\" i \"") + p.firmy
+                + QStringLiteral("\"?");
     if (!kto.trimmed().isEmpty())
         t += QStringLiteral("\nOstatnia kopia: Data:") + data.trimmed() + QStringLiteral(", ") + kto.trimmed();
     return t;

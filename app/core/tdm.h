@@ -532,6 +532,13 @@ public:
     // Returns how many offices were inserted.
     static int zapisz_us(db::Transaction &m);
     static rurz_sk get_urz_sk(db::Connection &m, int ident);
+    // Whether office `id_us` of the open firm (idw 0) or of its partner idw
+    // was chosen or confirmed by the bookkeeper: any office but
+    // kUrzadDomyslny was typed or picked; that one counts once confirmed for
+    // the firm or partner (the firm's settings in the main database).
+    bool urzad_wybrany(int idw, int id_us);
+    // Records that the bookkeeper chose or confirmed office `id_us`.
+    void potwierdz_urzad(int idw, int id_us);
 
     // ---- readers of firm, book, partner and declaration data ----
 

@@ -213,8 +213,8 @@ void Tdm::zasiej_baze_firmy(db::Transaction &f, const QString &nazwa)
         if (const auto blad = tekstPasujeDoKolumny(f, "FIRMA", "NAZWA", nazwa))
             throw std::runtime_error(blad->toStdString());
         f.execute("INSERT INTO firma (od_r, osf, ryczalt, mp, vat3, id_us, nazwa) "
-                  "VALUES (0, 'N', 'N', 'N', 'N', 1811, :x_nazwa)",
-                  db::Params{{"x_nazwa", tekst(nazwa)}});
+                  "VALUES (0, 'N', 'N', 'N', 'N', :x_id_us, :x_nazwa)",
+                  db::Params{{"x_id_us", kUrzadDomyslny}, {"x_nazwa", tekst(nazwa)}});
     }
     if (f.query("SELECT id FROM ksiegi").empty()) {
         f.execute("INSERT INTO ksiegi (od_roku, do_roku, nazwa, kto, kiedy, skasowany) "

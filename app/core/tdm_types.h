@@ -237,6 +237,10 @@ struct rkontr
     int8_t ro = 0;
 };
 
+// The office a new firm's data and a new partner start with: a value for
+// the readers that need one, never anyone's choice.
+inline constexpr int kUrzadDomyslny = 1811;
+
 struct rurz_sk
 {
     bool jest = false;

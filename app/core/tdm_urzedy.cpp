@@ -26,6 +26,33 @@ int Tdm::zapisz_us(db::Transaction &m)
     return dodane;
 }
 
+namespace {
+
+QString kluczUrzedu(int idw)
+{
+    return idw == 0 ? QStringLiteral("US_WYBRANY") : QStringLiteral("US_WYBRANY_WSP") + QString::number(idw);
+}
+
+} // namespace
+
+bool Tdm::urzad_wybrany(int idw, int id_us)
+{
+    if (id_us <= 0)
+        return false;
+    if (id_us != kUrzadDomyslny)
+        return true;
+    return FBCONNm
+           && konfiguracja_czytaj(QStringLiteral("FIRMA") + QString::number(firma.id), kluczUrzedu(idw), QString())
+                      .trimmed()
+                  == QString::number(id_us);
+}
+
+void Tdm::potwierdz_urzad(int idw, int id_us)
+{
+    if (FBCONNm)
+        konfiguracja_pisz(QStringLiteral("FIRMA") + QString::number(firma.id), kluczUrzedu(idw), QString::number(id_us));
+}
+
 rurz_sk Tdm::get_urz_sk(db::Connection &m, int ident)
 {
     rurz_sk u;

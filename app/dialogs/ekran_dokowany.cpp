@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QShowEvent>
 
 namespace vimo::dialogi {
@@ -74,6 +75,8 @@ void EkranDokowany::showEvent(QShowEvent *e)
         Tdm::error_log(QString::fromLatin1(metaObject()->className()) + QStringLiteral(".FormShow"), tekst);
         pokazBlad(this, QStringLiteral("Wystąpił błąd"), tekst);
     }
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        connect(e, &QLineEdit::textEdited, this, [this] { m_wpisano = true; });
 }
 
 void EkranDokowany::closeEvent(QCloseEvent *e)

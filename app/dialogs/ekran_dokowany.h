@@ -67,6 +67,11 @@ public:
     // edycji?" (default button `domyslny`); true when the user goes back,
     // the focus then in `fokus`.
     bool powrocicDoEdycji(bool zmiany, QWidget *fokus, int domyslny = 2, QChar ikona = u'?');
+    // Whether the bookkeeper typed, pasted or deleted in any edit of the
+    // screen (a line edit, the edit of a combo, spin or date box) since it
+    // was first shown; what the program fills in does not count. A logo
+    // typed alone is as much to lose as an amount.
+    bool wpisanoCos() const { return m_wpisano; }
 
     QWidget *wrocDo() const { return m_wrocDo; }
 
@@ -95,6 +100,7 @@ private:
     bool m_zamykam = false;
     bool m_zakonczony = false;
     bool m_nadokowany = false;
+    bool m_wpisano = false;
 };
 
 // Waits, without polling, until the screen ends and returns its hand-back:

@@ -110,6 +110,11 @@ void pilnujDnia(QSpinBox *dzien)
     dzien->installEventFilter(new StrozDnia(dzien));
 }
 
+QString miesiacIRok(int mc, int rok)
+{
+    return QStringLiteral(".%1.%2").arg(mc, 2, 10, QLatin1Char('0')).arg(rok, 4, 10, QLatin1Char('0'));
+}
+
 QString dzienSpozaZakresu(int od, int do_)
 {
     return daty::dzienSpozaZakresu(od, do_);

@@ -13,6 +13,10 @@ namespace vimo::dialogi {
 // named before the box puts its value back.
 void pilnujDnia(QSpinBox *dzien);
 
+// The month and year beside a day box, so that the two read as a date
+// whatever the month: ".09.2026" as ".10.2026".
+QString miesiacIRok(int mc, int rok);
+
 // The reason a day is refused: "Dzień spoza zakresu od 1 do 30".
 QString dzienSpozaZakresu(int od, int do_);
 

@@ -215,6 +215,38 @@ std::optional<QString> brakDanychDeklaracji(const rdanefirmy &firma)
     return std::nullopt;
 }
 
+bool urzadWybrany(QWidget *owner, int idw)
+{
+    Tdm &d = dm();
+    if (!d.FBCONNf || !d.FBCONNm)
+        return true;
+    int id_us = d.firma.id_us;
+    QString czyj = QStringLiteral("firmy");
+    QString gdzie = QStringLiteral("Firma / Dane firmy");
+    if (idw != 0) {
+        const rwspolnik w = d.podatnik_deklaracji(*d.FBCONNf, idw);
+        id_us = w.id_urzsk;
+        czyj = QStringLiteral("wspólnika ") + (w.imie.trimmed() + u' ' + w.nazwisko.trimmed()).trimmed();
+        gdzie += QStringLiteral(", Lista wspólników");
+    }
+    if (d.urzad_wybrany(idw, id_us))
+        return true;
+    const rurz_sk us = id_us > 0 ? Tdm::get_urz_sk(*d.FBCONNm, id_us) : rurz_sk{};
+    if (us.jest
+        && d.taknie(QStringLiteral("Potwierdź"),
+                    QStringLiteral("Urząd skarbowy ") + czyj + QStringLiteral(" nie został wybrany ani potwierdzony.\n"
+                                                                   "W polu „Urząd Skarbowy” jest: ")
+                        + QString::number(id_us) + u' ' + us.nazwa + QStringLiteral(".\nCzy to urząd skarbowy ")
+                        + czyj + u'?',
+                    2)) {
+        d.potwierdz_urzad(idw, id_us);
+        return true;
+    }
+    d.pokaz_info(owner, QStringLiteral("UWAGA"), QStringLiteral("Wybierz urząd skarbowy ") + czyj,
+                 QStringLiteral("Pole „Urząd Skarbowy” w: ") + gdzie, clYellow, clBlack);
+    return false;
+}
+
 void wybierz_okres_deklaracji(QWidget *owner, bool miesiecznie, refekt &wynik)
 {
     wynik.ok = false;
@@ -233,6 +265,8 @@ void wybierz_okres_deklaracji(QWidget *owner, bool miesiecznie, refekt &wynik)
                      clYellow, clBlack);
         return;
     }
+    if (!urzadWybrany(owner))
+        return;
     refekt w;
     if (miesiecznie)
         podaj_miesiac(owner, okres.mc, w);

@@ -61,8 +61,14 @@ raktywna_ksiega get_ksiege(QWidget *Sender);
 // tax office, then the name and REGON (a firm) or the surname and birth date
 // (a natural person); the first line of the refusal, nothing when complete.
 std::optional<QString> brakDanychDeklaracji(const rdanefirmy &firma);
+// Before a declaration, a JPK or a transfer to the office of the open firm
+// (idw 0) or of its partner idw is built: an office nobody chose or
+// confirmed (the default a new firm or partner starts with) is asked about,
+// naming the field; Yes confirms it for good, No (the default) says where
+// to choose it. True when the office may go into the file.
+bool urzadWybrany(QWidget *owner, int idw = 0);
 // The period of a declaration: the open firm's data reloaded for the work
-// year and checked (each refusal shown), then a month (`miesiecznie`) or a
+// year and checked (each refusal shown, the office as urzadWybrany asks), then a month (`miesiecznie`) or a
 // quarter asked. `ok` when chosen; `id` the month 1..12 or the quarter 1..4.
 void wybierz_okres_deklaracji(QWidget *owner, bool miesiecznie, refekt &wynik);
 

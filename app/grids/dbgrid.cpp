@@ -364,6 +364,7 @@ void TCanvas::FillRect(const QRect &rect)
     m_ostatnio.fontColor = Font.color;
     m_ostatnio.font = Font.font;
     m_ostatnio.text.clear();
+    m_ostatnio.pokazany.clear();
     m_ostatnio.textDrawn = false;
     ++m_ostatnio.paints;
 }
@@ -371,14 +372,17 @@ void TCanvas::FillRect(const QRect &rect)
 void TCanvas::TextRect(const QRect &rect, const QString &text, TAlignment alignment)
 {
     FillRect(rect);
+    const QRect wnetrze = rect.adjusted(2, 0, -2, 0);
+    const QString pokazany = QFontMetrics(Font.font).elidedText(text, Qt::ElideRight, qMax(0, wnetrze.width()));
     if (m_painter) {
         m_painter->save();
         m_painter->setFont(Font.font);
         m_painter->setPen(qc(Font.color));
-        m_painter->drawText(rect.adjusted(2, 0, -2, 0), static_cast<int>(qtAlign(alignment)), text);
+        m_painter->drawText(wnetrze, static_cast<int>(qtAlign(alignment)), pokazany);
         m_painter->restore();
     }
     m_ostatnio.text = text;
+    m_ostatnio.pokazany = pokazany;
     m_ostatnio.textDrawn = true;
 }
 

@@ -138,6 +138,9 @@ public:
         TColor fontColor = 0;
         QFont font;
         QString text;
+        // The text as drawn: cut with "…" where the cell cannot hold it
+        // whole, so that a number cut short never passes for another.
+        QString pokazany;
         bool textDrawn = false; // false: the last paint was a plain fill
         int paints = 0;
     };

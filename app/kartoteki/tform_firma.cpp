@@ -416,6 +416,9 @@ void TForm_firma::budujUklad()
     connect(Button_esc, &QPushButton::clicked, this, &TForm_firma::Button_escClick);
     connect(Button_lista_us, &QPushButton::clicked, this, &TForm_firma::Button_lista_usClick);
     connect(VE_id_us, &QSpinBox::valueChanged, this, &TForm_firma::pokazUrzad);
+    connect(VE_id_us, &QSpinBox::valueChanged, this, [this] { m_urzadWybrany = m_urzadWybrany || !m_wypelniam; });
+    connect(VE_wsp_id_us, &QSpinBox::valueChanged, this,
+            [this] { m_urzadWspWybrany = m_urzadWspWybrany || !m_wypelniam; });
     connect(CB_zapisz_jako, &QComboBox::currentIndexChanged, this,
             [this](int i) { rok_f->setVisible(i == 1); });
     connect(RB_osf, &QRadioButton::toggled, this, [this](bool osf) {
@@ -602,7 +605,10 @@ void TForm_firma::wypelnijWspolnika(const wspolnicy_firmy::Wspolnik &w, bool zas
     DE_wsp_data_ur->ustawDate(w.data_ur);
     VE_udzial->ustawKwote(w.udzial);
     Edit_wsp_nip->setText(w.nip);
+    m_wypelniam = true;
     VE_wsp_id_us->setValue(w.id_us);
+    m_wypelniam = false;
+    m_urzadWspWybrany = false;
     Edit_wsp_kraj->setText(w.kraj);
     Edit_wsp_woj->setText(w.woj);
     Edit_wsp_powiat->setText(w.powiat);
@@ -712,6 +718,8 @@ void TForm_firma::Button_wsp_zapiszClick()
         Edit_wsp_nazwisko->setFocus();
         return;
     }
+    if (m_urzadWspWybrany)
+        d.potwierdz_urzad(r.id, w.id_us);
     panelWspolnika(false);
     odswiez_wspolnikow(r.id);
     ostrzezUdzialy();
@@ -838,7 +846,10 @@ void TForm_firma::wypelnij()
     Edit_miasto->setText(w.miasto);
     Edit_kod_p->setText(w.kod_p);
     Edit_poczta->setText(w.poczta);
+    m_wypelniam = true;
     VE_id_us->setValue(w.id_us);
+    m_wypelniam = false;
+    m_urzadWybrany = false;
     pokazUrzad();
     (w.vat3 ? RB_vat7_kw : RB_vat7_mc)->setChecked(true);
     (w.vue_3 ? RB_vue_kw : RB_vue_mc)->setChecked(true);
@@ -924,11 +935,14 @@ void TForm_firma::Button_zapiszClick()
                                       : QStringLiteral("poprawkę?"));
     if (!d.taknie(QStringLiteral("Potwierdź"), pytanie, 1))
         return;
-    const refekt r = dane_firmy::zapisz(*d.FBCONNf, zPanelu(), zmiana, rok);
+    const dane_firmy::WierszFirmy w = zPanelu();
+    const refekt r = dane_firmy::zapisz(*d.FBCONNf, w, zmiana, rok);
     if (!r.ok) {
         pokazBlad(this, QStringLiteral("Zapis nie powiódł się"), r.text, dialogi::kolory::clWhite);
         return;
     }
+    if (m_urzadWybrany)
+        d.potwierdz_urzad(0, w.id_us);
     // The data module keeps the firm as the work year sees it.
     d.get_dane_firmy(okres.rok);
     odswiez(r.id);
@@ -971,8 +985,10 @@ void TForm_firma::Button_lista_usClick()
         connect(lista, &QObject::destroyed, &petla, &QEventLoop::quit);
         petla.exec();
     }
-    if (dm().urzad_skarbowy.jest)
+    if (dm().urzad_skarbowy.jest) {
         VE_id_us->setValue(dm().urzad_skarbowy.ident);
+        m_urzadWybrany = true;
+    }
     VE_id_us->setFocus();
 }
 

@@ -171,6 +171,12 @@ private:
     void wypelnijWspolnika(const wspolnicy_firmy::Wspolnik &w, bool zasadyOgolne);
     void ostrzezUdzialy();
     std::vector<dane_firmy::WierszFirmy> m_wiersze;
+    // The office of the firm's panel and of the partner's was set by the
+    // bookkeeper (typed, stepped or picked from the list), not filled in
+    // from the row: saved, it counts as chosen (Tdm::potwierdz_urzad).
+    bool m_urzadWybrany = false;
+    bool m_urzadWspWybrany = false;
+    bool m_wypelniam = false;
 };
 
 // Docks the company-data screen of the open firm on the main panel; tells

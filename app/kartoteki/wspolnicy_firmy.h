@@ -24,7 +24,7 @@ struct Wspolnik
     QString imie, nazwisko, nip;
     TDate data_ur;
     Money udzial;
-    int id_us = 1811;
+    int id_us = kUrzadDomyslny;
     QString kraj, woj, powiat, gmina, ulica, nr_d, nr_l, miasto, kod_p, poczta;
     QString konto, mikrorach, nazwa_b, adres_b;
     bool liniowy = false;    // "Liniowy", else "Wg skali"

@@ -379,7 +379,7 @@ void TForm_QX_ryczalt::FormShow()
     const int ostatni = QDate(okres.rok, okres.mc, 1).daysInMonth();
     JE_dzien->setRange(1, ostatni);
     JE_dzien->setValue(d.FBCONNf ? Tdm::get_last_day_rycz(*d.FBCONNf, akt_ksiega.id_ks) : 1);
-    Label_mc_rok->setText(u'.' + QString::number(okres.mc) + u'.' + QString::number(okres.rok));
+    Label_mc_rok->setText(dialogi::miesiacIRok(okres.mc, okres.rok));
     const QDate data_qx(okres.rok, okres.mc, JE_dzien->value());
     DE_vat->setDateRange(QDate(okres.rok, okres.mc, 1), QDate(okres.rok, okres.mc, ostatni).addDays(konf.dni_vat_po_qx));
     m_daty.zacznij(data_qx);
@@ -697,6 +697,8 @@ void TForm_QX_ryczalt::Button_OKClick()
         CE_ent_val = e->kwota();
     }
     Tdm &d = dm();
+    if (!Form_kontr_wybor->zapisacBezKontrahenta())
+        return;
     const int8_t o = pola_waluty().zapytaj_o_zapis();
     if (o == 2) {
         zamknij(0);
@@ -721,7 +723,7 @@ void TForm_QX_ryczalt::Button_OKClick()
 
 void TForm_QX_ryczalt::Button_ESCClick()
 {
-    if (powrocicDoEdycji(m_siatka.jcosn() || m_siatka.jcosv(), Edit_dowod, 2))
+    if (powrocicDoEdycji(m_siatka.jcosn() || m_siatka.jcosv() || wpisanoCos(), Edit_dowod, 2))
         return;
     zamknij(0);
 }

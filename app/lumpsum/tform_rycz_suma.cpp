@@ -9,6 +9,7 @@
 #include <tdm.h>
 #include <tform_druk.h>
 #include <tform_empty.h>
+#include <tform_mce.h>
 
 #include <QComboBox>
 #include <QFrame>
@@ -517,6 +518,8 @@ void TForm_rycz_suma::Button_drukClick()
         }
         return;
     }
+    if (podatnik.id_wsp > 0 && !dialogi::urzadWybrany(this, podatnik.id_wsp))
+        return;
     print::UstawieniaDrukarki u;
     u.tytulZadania = QStringLiteral("Przelew_US");
     if (rv.defaultpr)

@@ -216,6 +216,13 @@ QString moje_drukowanie::czcionka(const QString &nazwa)
     return stara;
 }
 
+int moje_drukowanie::pitchMieszczacy(int znakow, int cpi) const
+{
+    if (szerokosc <= 0 || znakow <= 0)
+        return cpi;
+    return qMax(cpi, int(std::ceil(double(znakow) * kDpi / szerokosc - 1e-9)));
+}
+
 int moje_drukowanie::szerokoscTekstu(const QString &t) const
 {
     if (!m_surface)
@@ -533,13 +540,15 @@ void moje_drukowanie::druk_naglowek(const QString &s1, const QString &s2, const 
     const int C = m_curfont.lfwidth;
     const int odLewej = zaokr(C * kMarginesFirmy);
     druk(QString(ESC) + u'B', drukowac);
-    // The place and date line and the firm's lines framed, with half a line
-    // below the last one: the fonts of the page fill their lines, and the
-    // last line would sit on the frame with the usual 0.3.
-    const double wysokosc = 1 + firma.size() + 0.5;
+    // The place and date line and the firm's lines framed, with a third of
+    // a line above the first and half a line below the last one: the fonts
+    // of the page fill their lines, and a line would sit on the frame.
+    constexpr double kNadPierwsza = 0.3;
+    const double wysokosc = kNadPierwsza + 1 + firma.size() + 0.5;
     ramkaWLiniach(0, 0, wysokosc, 100, drukowac);
     druk(QString(ESC) + u'N', drukowac);
     ramkaWLiniach(0, 21, wysokosc, 0, drukowac);
+    ypos += zaokr(interlinia * kNadPierwsza);
     drukln(druk_p::miejsceIData(miasto, data.toQDate().toString(QStringLiteral("dd.MM.yyyy")), 64), drukowac);
     auto opis = [&](const QString &s) {
         if (s.size() >= 59) {
@@ -586,10 +595,13 @@ int moje_drukowanie::druk_stop(bool stopkaKoncowa)
         return 0;
     if (stopkaKoncowa) {
         druk(QString(ESC) + QStringLiteral("20"));
-        rysujTekst(0, wysstr - interlinia - 45,
-                   QStringLiteral("________ Wydruk z ") + tytulAplikacji() + QStringLiteral(", ver.")
-                       + wersja_programu.wersja + wersja_programu.podwersja + QStringLiteral(", by VIMO ")
-                       + QString(150, u'_'));
+        // The rule after the words runs to the printable area's right edge,
+        // not past it.
+        const QString slowa = QStringLiteral("________ Wydruk z ") + tytulAplikacji() + QStringLiteral(", ver.")
+                              + wersja_programu.wersja + wersja_programu.podwersja + QStringLiteral(", by VIMO ");
+        const int znak = qMax(1, szerokoscTekstu(QStringLiteral("_")));
+        const int miesci = int(szerokosc / znak);
+        rysujTekst(0, wysstr - interlinia - 45, slowa + QString(qMax(0, miesci - int(slowa.size())), u'_'));
     }
     const bool ok = m_surface->zakoncz();
     m_surface.reset();

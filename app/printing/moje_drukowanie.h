@@ -107,6 +107,12 @@ public:
     // cancelled (or the job started). druk_start has shown it already.
     const QString &bladStartu() const { return m_bladStartu; }
 
+    // The pitch (characters per inch) at which a line of `znakow`
+    // characters fits the printable width of the running job: `cpi` when it
+    // fits, else the nearest narrower pitch that does. A printer clips what
+    // lies beyond its printable area.
+    int pitchMieszczacy(int znakow, int cpi) const;
+
     // The surface of the running job (nullptr outside one).
     print::Surface *surface() const { return m_surface.get(); }
     const rczcionka &biezacaCzcionka() const { return m_curfont; }

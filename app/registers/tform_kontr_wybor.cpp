@@ -234,6 +234,21 @@ void TForm_kontr_wybor::Button_listaClick()
     }
 }
 
+bool TForm_kontr_wybor::zapisacBezKontrahenta()
+{
+    const QString logo = Edit_logo->text().trimmed();
+    if (logo.isEmpty() || !Edit_nazwa->text().trimmed().isEmpty())
+        return true;
+    if (dm().taknie(QStringLiteral("UWAGA"),
+                    QStringLiteral("Logo „") + logo
+                        + QStringLiteral("” nie wskazało kontrahenta, a nazwa jest pusta.\n"
+                                         "Zapisać wpis bez danych kontrahenta?"),
+                    2, u'!'))
+        return true;
+    Edit_nazwa->setFocus();
+    return false;
+}
+
 void TForm_kontr_wybor::Button_GUSClick()
 {
     if (!Button_GUS->isEnabled())

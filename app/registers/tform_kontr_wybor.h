@@ -61,6 +61,13 @@ public:
     // Puts the data module's `kontrahent` into the edits and the host's fields.
     void wstaw_kontrahenta(const QString &prefiks);
 
+    // A logo typed that found no contractor, with the name left empty,
+    // would save the entry with no counterparty at all (the name is what
+    // the entry keeps): asks before the save. False (No, the default) puts
+    // the focus on the name, for the bookkeeper to type it or pick the
+    // contractor; true when there is nothing to ask or Yes was chosen.
+    bool zapisacBezKontrahenta();
+
     // "Lista" (Ctrl+L): the contractor list to pick from; waits until it
     // hands back.
     void Button_listaClick();

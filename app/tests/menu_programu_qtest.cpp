@@ -120,6 +120,18 @@ private:
     testing::OknoGlowneTestowe m_t;
 
     QAction *akcja(const char *handler) { return m_t.okno->akcja(QString::fromUtf8(handler)); }
+    // A new firm of May 2024 opened, the register of tax offices in the main
+    // database; the firm's database, or nullptr when the firm did not open.
+    db::Connection *nowaFirmaZUrzedami(const QString &nazwa)
+    {
+        okres = rokres{2024, 5};
+        if (!m_t.otworzNowaFirme(nazwa).ok)
+            return nullptr;
+        db::Transaction t(*m_t.conn);
+        Tdm::zapisz_us(t);
+        t.commit();
+        return m_t.dm->FBCONNf;
+    }
     bool bezZapowiedzi() const
     {
         for (const QString &k : m_t.okna.komunikaty)
@@ -225,20 +237,59 @@ private slots:
         QVERIFY2(bledy.isEmpty(), qPrintable(bledy.join(u'\n')));
     }
 
+    // A new firm saved with the office its data start with, which nobody
+    // chose: its first JPK asks about that office, naming the field; No
+    // builds nothing and says where to choose it, Yes confirms it and the
+    // file is built, and the next one is not asked about again.
+    void aNewFirmsDefaultOfficeIsConfirmedBeforeItsFirstJpk()
+    {
+        db::Connection *nowa = nowaFirmaZUrzedami(QStringLiteral("Nowa hurtownia"));
+        QVERIFY(nowa);
+        db::Connection &f = *nowa;
+        f.execute("UPDATE firma SET osf='N', nazwa='Nowa Hurtownia Sp. z o.o.', regon='123456785', miasto='Warszawa'");
+        QCOMPARE(f.queryValue("SELECT id_us FROM firma").toInt(), 1811);
+        const QString pytanie = QStringLiteral("Urząd skarbowy firmy nie został wybrany ani potwierdzony.\n"
+                                               "W polu „Urząd Skarbowy” jest: 1811 URZĄD SKARBOWY W ŁAŃCUCIE.\n"
+                                               "Czy to urząd skarbowy firmy?");
+        m_t.okna.pytania.clear();
+        m_t.okna.komunikaty.clear();
+        {
+            Odpowiadacz o({});
+            akcja("JPK1Click")->trigger();
+            QCOMPARE(o.widziane, QStringList{});
+        }
+        QVERIFY(!m_t.okno->findChild<jpk::TForm_JPK_v2 *>());
+        QCOMPARE(m_t.okna.pytania, QStringList{pytanie});
+        QCOMPARE(m_t.okna.komunikaty.value(m_t.okna.komunikaty.size() - 1),
+                 QStringLiteral("UWAGA/Wybierz urząd skarbowy firmy/Pole „Urząd Skarbowy” w: Firma / Dane firmy"));
+        QCOMPARE(f.queryValue("SELECT COUNT(*) FROM jpk").toInt(), 0);
+
+        for (const bool pierwszy : {true, false}) {
+            m_t.okna.pytania.clear();
+            m_t.okna.odpowiedzi = {1};
+            Odpowiadacz o({1});
+            m_t.okno->Button_JPK2->click();
+            auto *j = m_t.okno->findChild<jpk::TForm_JPK_v2 *>();
+            QVERIFY2(j, qPrintable(o.widziane.join(u'\n') + m_t.okna.komunikaty.join(u'\n')));
+            QCOMPARE(j->plik().rodzaj, QStringLiteral("VAT"));
+            QCOMPARE(m_t.okna.pytania, pierwszy ? QStringList{pytanie} : QStringList{});
+            QCOMPARE(o.widziane.value(0), QStringLiteral("Okres"));
+            QCOMPARE(f.queryValue("SELECT COUNT(*) FROM jpk").toInt(), 1);
+            j->Button_escClick();
+            QTRY_VERIFY(!m_t.okno->findChild<jpk::TForm_JPK_v2 *>());
+            m_t.okna.odpowiedzi.clear();
+        }
+    }
+
     // Two active books: F5 and the JPK book files each ask which, the last
     // choice offered first and remembered for the firm; cancelling opens
     // nothing. One book is taken without a question.
     void theBookIsChosenWhereverABookIsNeeded()
     {
-        okres = rokres{2024, 5};
-        QVERIFY(m_t.otworzNowaFirme(QStringLiteral("Dwie księgi")).ok);
-        db::Connection &f = *m_t.dm->FBCONNf;
+        db::Connection *nowa = nowaFirmaZUrzedami(QStringLiteral("Dwie księgi"));
+        QVERIFY(nowa);
+        db::Connection &f = *nowa;
         // The declarations' checks find the firm's data complete.
-        {
-            db::Transaction t(*m_t.conn);
-            Tdm::zapisz_us(t);
-            t.commit();
-        }
         const int urzad = m_t.conn->queryValue("SELECT FIRST 1 nr_ident FROM urz_sk").toInt();
         QVERIFY(urzad > 0);
         f.execute("UPDATE firma SET id_us=:x_us, osf='N', nazwa='Dwie Księgi Sp. z o.o.', regon='123456785'",

@@ -407,7 +407,7 @@ private slots:
 
         o.akcja(QStringLiteral("Kopiabazy1Click"))->trigger();
         QCOMPARE(pytania.widziane, QStringList{QStringLiteral("Potwierdź:/Wykonać kopię do \"") + p.glowna
-                                               + QStringLiteral("\" i /") + QFileInfo(p.firmy).fileName() + u'?'});
+                                               + QStringLiteral("\" i \"") + p.firmy + QStringLiteral("\"?")});
         QCOMPARE(czytnik.widziane,
                  QStringList{QStringLiteral("Kopia została pomyślnie wykonana./Baza główna do pliku \"") + p.glowna
                              + QStringLiteral("\"/Baza firmy do pliku \"") + p.firmy + u'"'});

@@ -419,6 +419,7 @@ void PoleDatyCzesciami::wklej(const QString &tekst)
         odrzuc(-1, zapisDaty(), t);
         return;
     }
+    const QScopedValueRollback<QString> wklejany(m_wklejany, t);
     for (const QChar c : t) {
         // a sign after the year whole is a key more of that date
         m_wpisywanie = true;
@@ -603,8 +604,9 @@ bool PoleDatyCzesciami::odrzucPozostawione()
     return false;
 }
 
-void PoleDatyCzesciami::odrzuc(int sekcja, const QString &powod, const QString &wpisane)
+void PoleDatyCzesciami::odrzuc(int sekcja, const QString &powod, const QString &wpisaneKlawiszami)
 {
+    const QString wpisane = m_wklejany.isEmpty() ? wpisaneKlawiszami : m_wklejany;
     m_wpisywanie = false;
     m_poWpisaniu = false;
     m_czesciami = false;

@@ -162,6 +162,9 @@ private:
     // Within a key of the field's own: a refusal is shown at once, otherwise
     // (the field left for another) once the focus has settled.
     bool m_wKlawiszu = false;
+    // A paste being typed in: a refusal on its way quotes it whole, not the
+    // part typed when a key of it was refused.
+    QString m_wklejany;
     // The date before the typing, whole or part by part.
     QDate m_przed;
 

@@ -166,11 +166,30 @@ void ustawDuplex(QPrinter &p, int duplex, bool poziomo)
     }
 }
 
+// Every print is laid out for A4 less 5 mm all round (the PDF files' and
+// the recording surface's page), whatever margins the printer or a file
+// printed through the dialog would start with: a printer that cannot print
+// so near the edge keeps its own minimum. What lies past the printable area
+// is clipped by the printer.
+void ustawMarginesy(QPrinter &p)
+{
+    constexpr double kMargines = 5;
+    // drawn from the margins, not from the paper's edge
+    p.setFullPage(false);
+    QPageLayout l = p.pageLayout();
+    l.setUnits(QPageLayout::Millimeter);
+    const QMarginsF min = l.minimumMargins();
+    p.setPageMargins(QMarginsF(qMax(kMargines, min.left()), qMax(kMargines, min.top()), qMax(kMargines, min.right()),
+                               qMax(kMargines, min.bottom())),
+                     QPageLayout::Millimeter);
+}
+
 } // namespace
 
 std::unique_ptr<Surface> powierzchniaDrukarki(QPrinter *drukarka, bool poziomo)
 {
     drukarka->setPageOrientation(poziomo ? QPageLayout::Landscape : QPageLayout::Portrait);
+    ustawMarginesy(*drukarka);
     auto s = std::make_unique<SurfaceMalarza>(drukarka, nullptr);
     if (!s->gotowa())
         return nullptr;
@@ -194,6 +213,7 @@ std::unique_ptr<Surface> powierzchniaDrukarki(QWidget *owner, const UstawieniaDr
         if (d.exec() != QDialog::Accepted)
             return nullptr;
     }
+    ustawMarginesy(*p);
     const QString nazwa = p->printerName();
     const bool doPliku = !p->outputFileName().isEmpty();
     QPrinter *urzadzenie = p.get();

@@ -109,7 +109,8 @@ private slots:
         naFormieSprzedazy([&](TForm_QX_sprzedaz *s) {
             // "-" in a date of the book is the day before, but not within a date being typed
             przypadki = testing::typujCzesciWZakresie(s->DE_vat, s->Edit_dowod, {s->DE_sprz, s->DE_wyst});
-            m_t.okna.odpowiedzi = {1};
+            // dates were typed: Esc asks whether to go back, No leaves
+            m_t.okna.odpowiedzi = {2};
             s->Button_ESCClick();
         });
         fg->grid->setFocus();

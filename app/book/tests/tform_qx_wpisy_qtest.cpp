@@ -1317,6 +1317,50 @@ private slots:
         QCOMPARE(kwota("SELECT vat_a FROM rej WHERE id_wkpr=? AND typ_rej='Z'", id), *Money::parse("1.15"));
     }
 
+    // A new bookkeeper types the counterparty into "Logo" alone: no
+    // contractor has that logo, the name stays empty, and the entry would
+    // be saved with no counterparty. Esc asks before the logo is dropped;
+    // the save asks, No (the default) goes back to the name, and the
+    // purchase is saved with the name typed there, book and register row.
+    void aPurchaseWithOnlyTheLogoTypedIsNotSavedWithoutAWord()
+    {
+        m_t.okno->resize(1200, 900);
+        m_zwroty.czekaj();
+        QPointer<TForm_QX_zakup> w = pokazana(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        QLineEdit *logo = w->Form_kontr_wybor->Edit_logo;
+        logo->setFocus();
+        QTRY_VERIFY(logo->hasFocus());
+        QTest::keyClicks(logo, QStringLiteral("Hurtownia Zbyszko"));
+        QTest::keyClick(logo, Qt::Key_Tab);
+        QVERIFY(!w->Form_kontr_wybor->Label_wstawiono->isVisible());
+        m_t.okna.odpowiedzi = {1};
+        w->Button_ESCClick();
+        QCOMPARE(m_t.okna.pytania.value(m_t.okna.pytania.size() - 1), QStringLiteral("Powrócić do edycji?"));
+        QVERIFY(w && w->isVisible());
+
+        wpisz(w->CE_n[0], "100");
+        w->Edit_dowod->setText(QStringLiteral("FZ 9"));
+        const qsizetype pytan = m_t.okna.pytania.size();
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QCOMPARE(m_t.okna.pytania.mid(pytan),
+                 QStringList{QStringLiteral("Logo „Hurtownia Zbyszko” nie wskazało kontrahenta, a nazwa jest pusta.\n"
+                                            "Zapisać wpis bez danych kontrahenta?")});
+        QVERIFY(w && w->isVisible());
+        QTRY_VERIFY(w->Form_kontr_wybor->Edit_nazwa->hasFocus());
+        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
+
+        QTest::keyClicks(w->Form_kontr_wybor->Edit_nazwa, QStringLiteral("Hurtownia Zbyszko sp. j."));
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        const int id = m_zwroty.id();
+        QVERIFY(id > 0);
+        QCOMPARE(EkranKsiegi::tekst("SELECT firma FROM kpr WHERE id=?", id), QStringLiteral("Hurtownia Zbyszko sp. j."));
+        QCOMPARE(EkranKsiegi::tekst("SELECT firma FROM rej WHERE id_wkpr=? AND typ_rej='Z'", id),
+                 QStringLiteral("Hurtownia Zbyszko sp. j."));
+    }
+
+
     void theBrowserOpensTheFormsAndShowsThePostedRows()
     {
         remanent();

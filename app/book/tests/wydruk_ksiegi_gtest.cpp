@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include "kwoty_testowe.h"
+#include "tusz_strony.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString &s, std::ostream *os)
@@ -284,6 +285,34 @@ TEST_F(WydrukKsiegiTest, SheetThreeOfFiveCarriesTheTotalsOfSheetsOneAndTwo)
     EXPECT_TRUE(t2.contains(QStringLiteral("Arkusz 5/5")));
     EXPECT_TRUE(t2.contains(QStringLiteral("Wydruk z ")));
     EXPECT_TRUE(t2.contains(QStringLiteral("Razem od początku roku")));
+}
+
+// The R&D sheet (289 characters) at the 25 characters an inch chosen
+// is wider than landscape A4 less its margins: it is printed at the pitch
+// that holds it, so that no column and no rule lies where a printer clips,
+// and every sheet, the one with the footer too, keeps the margins.
+TEST_F(WydrukKsiegiTest, TheSheetAtThePitchChosenKeepsThePageMargins)
+{
+    std::vector<WierszDruku> w;
+    for (int i = 0; i < 40; ++i)
+        w.push_back(wiersz(i + 1, "FV", "1234567.89", "0.50"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("marginesy.pdf");
+    printing::moje_drukowanie::fabryka() = [&](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+        return print::powierzchniaPdf(pdf, u.poziomo);
+    };
+    printing::moje_drukowanie e;
+    ASSERT_TRUE(drukujKsiege(e, dm, ksiega, w, ZakresArkuszy{1, 2, 25}, true, false));
+    const QString blad = vimo::testing::tuszBlizejKrawedzi(pdf, 4.5);
+    EXPECT_TRUE(blad.isEmpty()) << blad.toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString t = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(t.count(u'\f'), 2);
+    // the last column's title and the footer are on the page
+    EXPECT_TRUE(t.contains(QStringLiteral("Uwagi"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Wydruk z ")));
 }
 
 } // namespace

@@ -226,6 +226,9 @@ TEST(KopiaBazyNazwy, NamedByTheDayOfTheMonth)
               QStringLiteral("/d/vimo_qx.fdb"));
     // The question shows the last copy only once one was recorded.
     const PlikiKopii k = KopiaBazy::pliki(QStringLiteral("/k"), 12, QDate(2024, 5, 5));
+    // both copies with their folder
+    EXPECT_EQ(KopiaBazy::pytanie(k, 12, QDate(2024, 5, 5), QString(), QString()),
+              QStringLiteral("Wykonać kopię do \"/k/vimo_QX_main_backup_05.fbk\" i \"/k/vimo_QX_F12_backup_05.fbk\"?"));
     EXPECT_FALSE(KopiaBazy::pytanie(k, 12, QDate(2024, 5, 5), QString(), QString()).contains(QStringLiteral("Ostatnia")));
     EXPECT_TRUE(KopiaBazy::pytanie(k, 12, QDate(2024, 5, 5), QStringLiteral("Comp:1"), QStringLiteral("20240504"))
                     .endsWith(QStringLiteral("\nOstatnia kopia: Data:20240504, Comp:1")));

@@ -12,6 +12,7 @@
 #include <surface.h>
 #include <tdm.h>
 #include <tform_druk.h>
+#include <tform_mce.h>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -195,6 +196,9 @@ void drukuj_pit5(TForm_PIT5 &ekran)
         }
         return;
     }
+    // The transfer goes to the partner's own office.
+    if (const int idw = ekran.podatnik().id_wsp; idw > 0 && !dialogi::urzadWybrany(&ekran, idw))
+        return;
     print::UstawieniaDrukarki u;
     u.tytulZadania = QStringLiteral("Przelew_US");
     if (rv.defaultpr)

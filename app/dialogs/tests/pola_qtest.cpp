@@ -610,7 +610,7 @@ private slots:
         {
             testing::PudelkoKomunikatow pudelko;
             wklejZMenu(QStringLiteral("17.13.2026"));
-            QTRY_COMPARE(pudelko.pokazane, QStringList{QStringLiteral("Uwaga/Miesiąc spoza zakresu od 1 do 12/17.13")});
+            QTRY_COMPARE(pudelko.pokazane, QStringList{QStringLiteral("Uwaga/Miesiąc spoza zakresu od 1 do 12/17.13.2026")});
             QCOMPARE(p->date(), QDate(2026, 5, 17));
             QCOMPARE(tekst->text(), QStringLiteral("17.05.2026"));
             QTRY_VERIFY(p->hasFocus());

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <QTranslator>
@@ -30,6 +33,14 @@ private slots:
             {"QPrintDialog", "Print", "Drukowanie"},
             {"QPrintDialog", "Print to File (PDF)", "Drukuj do pliku (PDF)"},
             {"QPlatformTheme", "Cancel", "Anuluj"},
+            // the printer dialog's options, which Qt's Polish file lacks
+            {"QPrintSettingsOutput", "Pages", "Strony"},
+            {"QPrintSettingsOutput", "Double Sided Printing", "Drukowanie dwustronne"},
+            {"QPrintSettingsOutput", "Off", "Wyłączone"},
+            {"QPrintSettingsOutput", "Long side binding", "Zszycie wzdłuż dłuższej krawędzi"},
+            {"QPrintSettingsOutput", "Short side binding", "Zszycie wzdłuż krótszej krawędzi"},
+            // Qt's own translation still answers for what it has
+            {"QPrintSettingsOutput", "Copies", "Kopie"},
         };
         for (const auto &p : przypadki)
             QCOMPARE(QCoreApplication::translate(p.kontekst, p.tekst), QString::fromUtf8(p.polski));
@@ -41,6 +52,20 @@ private slots:
         auto *przyciski = f.findChild<QDialogButtonBox *>();
         QVERIFY(przyciski);
         QCOMPARE(przyciski->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Anuluj"));
+
+        // The printer dialog's options part as the bookkeeper opens it by
+        // "Opcje >>": no text of it left in English.
+        QPrinter drukarka;
+        drukarka.setOutputFormat(QPrinter::PdfFormat);
+        QPrintDialog d(&drukarka);
+        QStringList teksty;
+        for (const QGroupBox *g : d.findChildren<QGroupBox *>())
+            teksty << g->title();
+        for (const QAbstractButton *b : d.findChildren<QAbstractButton *>())
+            teksty << b->text();
+        for (const char *angielski : {"Pages", "Double Sided Printing", "Off", "Long side binding", "Short side binding"})
+            QVERIFY2(!teksty.contains(QString::fromLatin1(angielski)), angielski);
+        QVERIFY2(teksty.contains(QStringLiteral("Drukowanie dwustronne")), qPrintable(teksty.join(u'|')));
 
         // Gone again for the other tests of the process.
         for (QTranslator *t : qApp->findChildren<QTranslator *>())

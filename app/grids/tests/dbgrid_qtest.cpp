@@ -5,6 +5,7 @@
 #include <tdm.h>
 
 #include <QHeaderView>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
@@ -236,6 +237,7 @@ private slots:
         QCOMPARE(wiersz, 2);
         QCOMPARE(grid.Canvas()->ostatnio().brush, TColor(0x123456));
         QCOMPARE(grid.Canvas()->ostatnio().text, QStringLiteral("Firma 3"));
+        QCOMPARE(grid.Canvas()->ostatnio().pokazany, QStringLiteral("Firma 3"));
         QCOMPARE(grid.Canvas()->ostatnio().paints, 2);
         QCOMPARE(obraz.pixel(1, 1) & 0xFFFFFFu, 0x123456u);
         QCOMPARE(grid.DrawingRow(), -1);
@@ -248,6 +250,34 @@ private slots:
         QPainter p2(&obraz2);
         grid.paintCell(p2, QRect(0, 0, 100, 20), 0, 1);
         QCOMPARE(grid.Canvas()->ostatnio().text, QStringLiteral("Firma 1"));
+    }
+
+    // A cell too narrow for its text (the firms' list's NIP) shows it cut
+    // with "…", never a shorter figure that passes for a whole one.
+    void aTextTooWideForItsCellIsVisiblyCut()
+    {
+        ClientDataSet ds;
+        ds.load(polaFirm(), wierszeFirm(3));
+        TJvDBGrid grid;
+        grid.setDataSet(&ds);
+        grid.OnDrawColumnCell = [](TJvDBGrid &g, const QRect &r, int col, TColumn &c, TGridDrawState st) {
+            g.Canvas()->TextRect(r, QStringLiteral("526-025-02-74"), c.Alignment);
+            (void)col;
+            (void)st;
+        };
+        const int cala = QFontMetrics(grid.Canvas()->Font.font).horizontalAdvance(QStringLiteral("526-025-02-74"));
+        for (const int szerokosc : {cala + 10, cala / 2}) {
+            QImage obraz(szerokosc, 20, QImage::Format_RGB32);
+            QPainter p(&obraz);
+            grid.paintCell(p, QRect(0, 0, szerokosc, 20), 1, 1);
+            p.end();
+            const QString pokazany = grid.Canvas()->ostatnio().pokazany;
+            if (szerokosc > cala)
+                QCOMPARE(pokazany, QStringLiteral("526-025-02-74"));
+            else
+                QVERIFY2(pokazany.endsWith(QChar(0x2026)) && QStringLiteral("526-025-02-74").startsWith(pokazany.chopped(1)),
+                         qPrintable(pokazany));
+        }
     }
 
     void draggedColumnMovesInTheCollectionAndEndsWithATitleClick()

@@ -9,6 +9,7 @@
 #include "tform_konfiguracja.h"
 #include "tform_opisy.h"
 #include "tform_urz_sk.h"
+#include "tform_mce.h"
 #include "urzedy_skarbowe.h"
 
 #include <dbgrid.h>
@@ -605,6 +606,84 @@ private slots:
         QCOMPARE(f()->queryValue("SELECT skasowany FROM wspolnicy WHERE id=:x", {{"x", id}}).toTrimmed(),
                  std::string("T"));
         QCOMPARE(m_f->CDS_wsp.recordCount(), 1);
+    }
+
+    // A new firm starts with the default office and a new partner too; no
+    // file is built on it until the bookkeeper chose or confirmed it. Saving
+    // the firm data untouched confirms nothing; an office typed in the field
+    // (even the default one) counts as chosen; a partner's default office
+    // confirmed once is not asked about again.
+    void theDefaultOfficeIsAskedAboutUntilChosenOrConfirmed()
+    {
+        urzedy();
+        m_t.dm->firma.id = m_t.nowaFirma(QStringLiteral("Hurtownia"));
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QCOMPARE(m_t.dm->firma.id_us, 1811);
+        const QString pytanie = QStringLiteral("Urząd skarbowy firmy nie został wybrany ani potwierdzony.\n"
+                                               "W polu „Urząd Skarbowy” jest: 1811 URZĄD SKARBOWY W ŁAŃCUCIE.\n"
+                                               "Czy to urząd skarbowy firmy?");
+        const QString odmowa = QStringLiteral("UWAGA/Wybierz urząd skarbowy firmy/Pole „Urząd Skarbowy” w: Firma / Dane firmy");
+        auto zapytano = [&](int idw, bool wynik, const QString &p, const QString &k) {
+            m_t.okna.pytania.clear();
+            m_t.okna.komunikaty.clear();
+            const bool w = dialogi::urzadWybrany(m_t.okno.get(), idw);
+            return w == wynik && m_t.okna.pytania == (p.isEmpty() ? QStringList() : QStringList{p})
+                   && komunikatyKartotek(m_t.okna) == (k.isEmpty() ? QStringList() : QStringList{k});
+        };
+        QVERIFY(zapytano(0, false, pytanie, odmowa));
+
+        // Saved without touching the office: still nobody's choice.
+        QVERIFY(otworz());
+        QCOMPARE(m_f->VE_id_us->value(), 1811);
+        wpisz(m_f->Edit_miasto, QStringLiteral("Warszawa"));
+        QTest::keyClick(m_f->Edit_miasto, Qt::Key_PageDown);
+        QCOMPARE(QString::fromStdString(f()->queryValue("SELECT miasto FROM firma").toTrimmed()),
+                 QStringLiteral("Warszawa"));
+        QVERIFY(zapytano(0, false, pytanie, odmowa));
+
+        // The office typed and saved: chosen, the file goes on unasked.
+        m_f->VE_id_us->setFocus();
+        m_f->VE_id_us->selectAll();
+        QTest::keyClicks(m_f->VE_id_us, QStringLiteral("1435"));
+        QTest::keyClick(m_f->VE_id_us, Qt::Key_PageDown);
+        QCOMPARE(f()->queryValue("SELECT id_us FROM firma").toInt(), 1435);
+        QCOMPARE(m_t.dm->firma.id_us, 1435);
+        QVERIFY(zapytano(0, true, {}, {}));
+        // The default typed back by the bookkeeper is a choice as well.
+        m_f->VE_id_us->setFocus();
+        m_f->VE_id_us->selectAll();
+        QTest::keyClicks(m_f->VE_id_us, QStringLiteral("1811"));
+        QTest::keyClick(m_f->VE_id_us, Qt::Key_PageDown);
+        QCOMPARE(m_t.dm->firma.id_us, 1811);
+        QVERIFY(zapytano(0, true, {}, {}));
+
+        // A new partner keeps the default office: asked about by name;
+        // confirmed once, it is his office from then on.
+        QTest::keyClick(m_f->DBGrid_firma, Qt::Key_3, Qt::AltModifier);
+        QTest::keyClick(m_f->DBGrid_wsp, Qt::Key_F3);
+        QCOMPARE(m_f->VE_wsp_id_us->value(), 1811);
+        wpisz(m_f->Edit_wsp_nazwisko, QStringLiteral("Kowalska"));
+        wpisz(m_f->Edit_wsp_imie, QStringLiteral("Anna"));
+        QTest::keyClick(m_f->Edit_wsp_imie, Qt::Key_PageDown);
+        QVERIFY(!m_f->Panel_wsp->isVisible());
+        const int idw = f()->queryValue("SELECT id FROM wspolnicy WHERE nazwisko='Kowalska'").toInt();
+        QVERIFY(idw > 0);
+        const QString pytanieWsp = QStringLiteral("Urząd skarbowy wspólnika Anna Kowalska nie został wybrany ani potwierdzony.\n"
+                                                  "W polu „Urząd Skarbowy” jest: 1811 URZĄD SKARBOWY W ŁAŃCUCIE.\n"
+                                                  "Czy to urząd skarbowy wspólnika Anna Kowalska?");
+        QVERIFY(zapytano(idw, false, pytanieWsp,
+                         QStringLiteral("UWAGA/Wybierz urząd skarbowy wspólnika Anna Kowalska/"
+                                        "Pole „Urząd Skarbowy” w: Firma / Dane firmy, Lista wspólników")));
+        m_t.okna.odpowiedzi = {1};
+        QVERIFY(zapytano(idw, true, pytanieWsp, {}));
+        QVERIFY(zapytano(idw, true, {}, {}));
+        // The confirmation is the partner's own, not the other partner's.
+        const int seed = f()->queryValue("SELECT MIN(id) FROM wspolnicy").toInt();
+        QVERIFY(seed != idw);
+        f()->execute("UPDATE wspolnicy SET id_us=1811 WHERE id=:x", {{"x", seed}});
+        m_t.okna.pytania.clear();
+        QVERIFY(!dialogi::urzadWybrany(m_t.okno.get(), seed));
+        QCOMPARE(m_t.okna.pytania.size(), 1);
     }
 
     // "Lista" beside the office code opens the list on the firm's office

@@ -298,6 +298,48 @@ private slots:
                  QStringLiteral("000XXXXXXXXXX-0X0-00XXXXX")); // rows F and G read as unticked
     }
 
+    // The counterparty typed into "Logo" alone (no contractor has it, the
+    // name stays empty): Esc asks before it is dropped as it asks for an
+    // amount, and the save asks before an entry with no counterparty is
+    // written; No goes back to the name, Yes saves it as it stands.
+    void anEntryWithOnlyTheLogoTypedIsSavedOnlyOnTheBookkeepersWord()
+    {
+        raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
+        m_zwroty.czekaj();
+        QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
+        w->resize(1400, 700);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        // a month of one digit reads as the others do, beside the day
+        QCOMPARE(w->Label_mc_rok->text(), QStringLiteral(".05.2023"));
+        wpiszKlawiszami(w->Form_kontr_wybor->Edit_logo, QStringLiteral("Odbiorca"));
+        okna.pytania.clear();
+        okna.odpowiedzi = {1};
+        w->Button_ESCClick();
+        QCOMPARE(okna.pytania, QStringList{QStringLiteral("Powrócić do edycji?")});
+        QVERIFY(w && w->isVisible());
+
+        w->Edit_dowod->setText(QStringLiteral("R 3/05"));
+        wpisz(w->CE_n[0][0], QStringLiteral("100,00"));
+        const QString pytanie = QStringLiteral("Logo „Odbiorca” nie wskazało kontrahenta, a nazwa jest pusta.\n"
+                                               "Zapisać wpis bez danych kontrahenta?");
+        okna.pytania.clear();
+        w->Button_OKClick();
+        QCOMPARE(okna.pytania, QStringList{pytanie});
+        QVERIFY(w && w->isVisible());
+        QVERIFY(w->Form_kontr_wybor->Edit_nazwa->hasFocus());
+        QCOMPARE(f->queryValue("SELECT COUNT(*) FROM rycz").toInt(), 0);
+
+        okna.pytania.clear();
+        okna.odpowiedzi = {1, 1};
+        w->Button_OKClick();
+        QTRY_VERIFY(w.isNull());
+        QCOMPARE(okna.pytania, (QStringList{pytanie, QStringLiteral("Czy zarejestrować podane wartości?")}));
+        QVERIFY(m_zwroty.id() > 0);
+        const db::Value firma =
+            f->queryValue("SELECT firma FROM rycz WHERE id=:x_id", db::Params{{"x_id", m_zwroty.id()}});
+        QVERIFY(firma.isNull() || firma.toTrimmed().empty());
+    }
+
     void theGroupsFollowTheirColumnsAndAreSaved()
     {
         raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};

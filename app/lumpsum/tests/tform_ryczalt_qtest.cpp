@@ -2,6 +2,7 @@
 #include "ryczalt_baza.h"
 #include <bazy_testowe.h>
 
+#include <tform_kontr_wybor.h>
 #include <tform_qx_ryczalt.h>
 #include <tform_rycz_edit.h>
 #include <tform_rycz_suma.h>
@@ -22,6 +23,8 @@
 #include <ustawgrid.h>
 #include <vimo_qtest.h>
 
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QStackedWidget>
@@ -429,6 +432,33 @@ private slots:
             s->Button_OKClick();
             QVERIFY(s->Label_zapisano->isVisible());
             QCOMPARE(s->Button_esc->text(), QStringLiteral("Zamknij [Esc]"));
+            // The transfer goes to the partner's office: while he has none
+            // chosen nothing is printed and the bookkeeper is told where to
+            // choose it; chosen, the transfer is printed.
+            int przelewy = 0;
+            printing::moje_drukowanie::fabryka() = [&przelewy](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+                ++przelewy;
+                return std::unique_ptr<print::Surface>(new print::SurfaceZapisu(u.poziomo));
+            };
+            const auto przelew = [s] {
+                naModalnym<printing::TForm_druk>([](printing::TForm_druk *d) {
+                    d->RB_p5_kwota->setChecked(true);
+                    d->CB_def_prin->setChecked(true);
+                    d->Button_drukujClick();
+                });
+                s->Button_drukClick();
+            };
+            przelew();
+            QCOMPARE(przelewy, 0);
+            QCOMPARE(t.okna.komunikaty.value(t.okna.komunikaty.size() - 1),
+                     QStringLiteral("UWAGA/Wybierz urząd skarbowy wspólnika Jan Kowalski/"
+                                    "Pole „Urząd Skarbowy” w: Firma / Dane firmy, Lista wspólników"));
+            f->execute("UPDATE wspolnicy SET id_us=1471 WHERE nazwisko='Kowalski'");
+            przelew();
+            QCOMPARE(przelewy, 1);
+            printing::moje_drukowanie::fabryka() = [pdf](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+                return print::powierzchniaPdf(pdf, u.poziomo, QStringLiteral("Ryczałt"));
+            };
             printing::moje_drukowanie e(s);
             QVERIFY(e.druk_start(QStringLiteral("L"), true));
             s->drukujTekst(e);
@@ -1096,6 +1126,8 @@ private slots:
                     }
                     if (m.mc == 12)
                         w->JE_dzien->setValue(22);
+                    // the logo found no contractor: the name is the counterparty
+                    w->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Lis i Syn"));
                     w->Edit_dowod->setText(dowod);
                     w->CE_n[0][0]->setFocus();
                     w->CE_n[0][0]->selectAll();

@@ -200,6 +200,34 @@ TEST(Silnik, ControlCodesSwitchPitchAndAttributes)
     EXPECT_TRUE(z.powierzchnie.back()->zakonczona());
 }
 
+// The closing footer's rule runs to the printable width and no further,
+// on a portrait page as on a landscape one: a printer clips what lies
+// beyond; a pitch that would let a line run past it gives way to the
+// nearest one that holds it.
+TEST(Silnik, TheFooterAndAWideLineStayWithinThePrintableWidth)
+{
+    for (const char *uklad : {"", "L"}) {
+        SCOPED_TRACE(uklad);
+        Zapis z;
+        moje_drukowanie e;
+        ASSERT_TRUE(e.druk_start(q(uklad), true));
+        EXPECT_EQ(e.pitchMieszczacy(100, 20), 20);
+        // 289 characters at 25 an inch: 294 mm, not on landscape A4 less 10 mm
+        const int pitch = e.pitchMieszczacy(289, 25);
+        EXPECT_GE(pitch * e.szerokosc, 289.0 * moje_drukowanie::kDpi);
+        EXPECT_LT((pitch - 1) * e.szerokosc, 289.0 * moje_drukowanie::kDpi);
+        e.drukln(q("x"));
+        e.druk_stop(true);
+        print::SurfaceZapisu *s = z.powierzchnie.back();
+        const auto &n = s->napisy().back();
+        ASSERT_TRUE(n.tekst.startsWith(q("________ Wydruk z "))) << n.tekst.toStdString();
+        const double koniec = n.x + n.tekst.size() * n.szerokoscZnaku;
+        EXPECT_LE(koniec, s->rozmiarStrony().width());
+        // the rule still reaches across the page
+        EXPECT_GT(koniec, s->rozmiarStrony().width() - 2 * n.szerokoscZnaku);
+    }
+}
+
 TEST(Silnik, DuplexThatDoesNotFitAByteIsRefusedBeforeAnythingOpens)
 {
     Zapis z;
@@ -263,6 +291,12 @@ TEST(Silnik, HeaderFrameLeavesRoomUnderTheLastLine)
     ASSERT_EQ(s.ksztalty().size(), 2);
     for (const print::SurfaceZapisu::Ksztalt &k : s.ksztalty())
         EXPECT_GE(k.r.bottom() - (n->y + linia), 0.45 * linia) << k.r.bottom() << " " << n->y;
+    // The place and date, the first line, keeps clear of the frame's top.
+    const auto data = std::find_if(s.napisy().begin(), s.napisy().end(),
+                                   [](const print::SurfaceZapisu::Napis &x) { return x.tekst.contains(q("31.01.2024")); });
+    ASSERT_NE(data, s.napisy().end());
+    for (const print::SurfaceZapisu::Ksztalt &k : s.ksztalty())
+        EXPECT_GE(data->y - k.r.top(), 0.25 * linia) << k.r.top() << " " << data->y;
     dm().firma = rdanefirmy{};
 }
 

@@ -1,5 +1,6 @@
 #include "vimo_qtest.h"
 #include "surface.h"
+#include "tusz_strony.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -85,6 +86,33 @@ private slots:
         p.start(pdfinfo, {plik});
         QVERIFY(p.waitForFinished(30000));
         QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+    }
+
+    // A printer (here one printing to a file) that would let the page run
+    // to the paper's edge gets the 5 mm margins every print is laid out for:
+    // a frame over the whole page and a line to its right edge keep them.
+    void printerSurfaceKeepsTheMarginsOfTheLayout()
+    {
+        for (const bool poziomo : {false, true}) {
+            QTemporaryDir dir;
+            const QString plik = dir.filePath(QStringLiteral("krawedz.pdf"));
+            QPrinter drukarka(QPrinter::HighResolution);
+            drukarka.setOutputFormat(QPrinter::PdfFormat);
+            drukarka.setOutputFileName(plik);
+            drukarka.setPageSize(QPageSize(QPageSize::A4));
+            drukarka.setFullPage(true);
+            drukarka.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+            auto s = powierzchniaDrukarki(&drukarka, poziomo);
+            QVERIFY(s);
+            const QSizeF r = s->rozmiarStrony();
+            QCOMPARE(qRound(r.width()), qRound(SurfaceZapisu(poziomo).rozmiarStrony().width()));
+            QCOMPARE(qRound(r.height()), qRound(SurfaceZapisu(poziomo).rozmiarStrony().height()));
+            s->ramka(QRectF(QPointF(0, 0), r), 0.5);
+            s->linia(0, r.height() / 2, r.width(), r.height() / 2, 0.5);
+            QVERIFY(s->zakoncz());
+            const QString blad = vimo::testing::tuszBlizejKrawedzi(plik, 4.5);
+            QVERIFY2(blad.isEmpty(), qPrintable(blad));
+        }
     }
 
     // Without the dialog nothing can be cancelled: a job that does not open

@@ -24,6 +24,8 @@
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -486,6 +488,14 @@ private slots:
             p.waitForFinished(30000);
             return QString::fromUtf8(p.readAllStandardOutput());
         };
+        // The partner has no office yet: the transfer is not printed to none.
+        QFile::remove(pdf);
+        drukuj(true);
+        QCOMPARE(okna.komunikaty, QStringList{QStringLiteral("UWAGA/Wybierz urząd skarbowy wspólnika Anna Kowalska/"
+                                                             "Pole „Urząd Skarbowy” w: Firma / Dane firmy, Lista wspólników")});
+        QVERIFY(!QFileInfo::exists(pdf));
+        okna.komunikaty.clear();
+        f->execute("UPDATE wspolnicy SET id_us=1471 WHERE id=:x", db::Params{{"x", idwsp}});
         const QString przelew = drukuj(true);
         QVERIFY2(okna.komunikaty.isEmpty(), qPrintable(okna.komunikaty.join(u'#')));
         // The boxes print a letter a cell.

@@ -9,6 +9,7 @@
 #include <pole_kwoty.h>
 #include <money.h>
 #include <surface.h>
+#include <tusz_strony.h>
 #include <zrzuty_testowe.h>
 #include <tform_conowego.h>
 #include <tform_upo_nieprzyjete.h>
@@ -445,6 +446,18 @@ private slots:
         };
         klawisz(m_ekran->Grid, Qt::Key_P, Qt::ControlModifier);
         QVERIFY(strony.join(u'\n').contains(QStringLiteral("ROZLICZENIE PODATKU NALEŻNEGO")));
+        // the same print on paper keeps its margins, the footer's rule too
+        const QString informacja = tmp.filePath(QStringLiteral("informacja.pdf"));
+        printing::moje_drukowanie::fabryka() = [informacja](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+            return print::powierzchniaPdf(informacja, u.poziomo, u.tytulZadania);
+        };
+        naModalnym<printing::TForm_druk>([](printing::TForm_druk *d) { d->Button_drukujClick(); });
+        klawisz(m_ekran->Grid, Qt::Key_P, Qt::ControlModifier);
+        QTRY_VERIFY(QFileInfo(informacja).size() > 1000);
+        for (const QString &pdf : {plik, informacja}) {
+            const QString tusz = testing::tuszBlizejKrawedzi(pdf, 4.5);
+            QVERIFY2(tusz.isEmpty(), qPrintable(pdf + u' ' + tusz));
+        }
         printing::moje_drukowanie::fabryka() = nullptr;
     }
 
@@ -472,6 +485,8 @@ private slots:
         klawisz(m_ekran->Grid, Qt::Key_P, Qt::ControlModifier);
         QTRY_VERIFY(QFileInfo(plik).size() > 1000);
         testing::kopiaDoObejrzenia(plik, QStringLiteral("vat7_formularz_20.pdf"));
+        const QString tusz = testing::tuszBlizejKrawedzi(plik, 4.5);
+        QVERIFY2(tusz.isEmpty(), qPrintable(tusz));
         printing::moje_drukowanie::fabryka() = nullptr;
     }
 
