@@ -86,8 +86,8 @@ struct Pominiete
 {
     QString rodzaj;
     int ile = 0;
-    Money netto, vat, brutto;
-    QStringList dokumenty;
+    Money netto{}, vat{}, brutto{};
+    QStringList dokumenty{};
 };
 
 // The lines that tell it: one per kind, with the count, the sums that are

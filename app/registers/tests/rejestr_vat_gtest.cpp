@@ -34,7 +34,7 @@ struct Wiersz
     TDate data;
     const char *dowod = "FV/1";
     const char *brutto = "123.00";
-    TDate data2;
+    TDate data2{};
 };
 
 class RejestrTest : public ::testing::Test

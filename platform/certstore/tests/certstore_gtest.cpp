@@ -106,7 +106,7 @@ TEST_F(CertStoreTest, FilesInNameOrderWhateverTheirExtensionCase)
 struct Odpowiedzi {
     std::vector<std::string> kolejne;
     size_t n = 0;
-    std::string ponowne;  // "0"/"1" per question
+    std::string ponowne{};  // "0"/"1" per question
     vimo::certstore::PasswordCallback pytaj()
     {
         return [this](const std::string &, bool ponownie) -> std::optional<std::string> {
