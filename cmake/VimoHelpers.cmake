@@ -533,3 +533,27 @@ function(vimo_precompiled_headers)
         target_precompile_headers(${t} REUSE_FROM ${host})
     endforeach()
 endfunction()
+
+# GCC warns of a class with a base or member of a type of the anonymous
+# namespace (-Wsubobject-linkage) when the class is not in the file being
+# compiled: it takes that file for a header that several sources may
+# include, each with a type of its own under one name. In a batch every
+# source is such a file, yet included once: each test of a fixture kept
+# private to its source, and each class holding its source's private types,
+# was warned of (329 warnings in CI's tree) for doing what it should. The
+# batches leave this warning out; a source compiled alone is its own main
+# file and keeps it (the single-file pass, scripts/pojedyncze_pliki.sh, for
+# what a real header declares). Called once the whole tree is read.
+function(vimo_unity_batches)
+    if(NOT CMAKE_UNITY_BUILD)
+        return()
+    endif()
+    _vimo_cele_folderu(${CMAKE_SOURCE_DIR} targets)
+    foreach(t ${targets})
+        get_target_property(type ${t} TYPE)
+        if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+            set_property(TARGET ${t} PROPERTY UNITY_BUILD_CODE_BEFORE_INCLUDE
+                "#if defined(__cplusplus) && !defined(__clang__)\n#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"\n#endif")
+        endif()
+    endforeach()
+endfunction()

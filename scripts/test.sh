@@ -38,8 +38,14 @@ export VIMO_OPTIMIZE=${VIMO_OPTIMIZE:--Og}
 # The test programs' and the benchmarks' own sources (GoogleTest's, Qt
 # Test's and Google Benchmark's macros) at -O0: up to a fifth less
 # processor time than -Og, and the code under test keeps the libraries' -Og.
-export VIMO_CMAKE_ARGS=${VIMO_CMAKE_ARGS:--DVIMO_BUILD_BENCH=ON -DVIMO_TEST_OPTIMIZE=-O0 -DVIMO_BENCH_OPTIMIZE=-O0}
+# A compiler warning fails this tree's build (VIMO_WERROR): one that a
+# change brings is seen here, not later among others; a tree configured
+# before by scripts/build.sh alone is switched over once.
+export VIMO_CMAKE_ARGS="${VIMO_CMAKE_ARGS:--DVIMO_BUILD_BENCH=ON -DVIMO_TEST_OPTIMIZE=-O0 -DVIMO_BENCH_OPTIMIZE=-O0} -DVIMO_WERROR=ON"
 krok configure env VIMO_TYLKO_KONFIGURACJA=1 bash scripts/build.sh
+if ! grep -qx 'VIMO_WERROR:BOOL=ON' "$VIMO_BUILD_DIR/CMakeCache.txt"; then
+    cmake -DVIMO_WERROR=ON "$VIMO_BUILD_DIR" >/dev/null
+fi
 krok build bash scripts/build.sh
 build=$VIMO_BUILD_DIR
 # Every source file compiles alone, not only in its batch (only the files that

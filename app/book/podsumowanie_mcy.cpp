@@ -165,7 +165,7 @@ std::vector<MiesiacRyczaltu> podsumowanieRyczaltuWgMiesiecy(db::Connection &f, c
     }
     sql += ", COALESCE(SUM(CAST(0";
     for (int k = 0; k < 7; ++k)
-        sql += std::string(" + COALESCE(rycz.sprzedaz_") + kKolumny[k] + ", 0)";
+        sql.append(" + COALESCE(rycz.sprzedaz_").append(1, kKolumny[k]).append(", 0)");
     sql += " AS DECIMAL(18,2))), 0) FROM rycz WHERE rycz.nr_rycz IN (" + znaczniki
            + ") AND data_rycz>=:x_d1 AND data_rycz<=:x_d2 AND NOT rycz.skasowany='T' GROUP BY 1";
     wypelnijMiesiace(wynik, f.query(sql, p));

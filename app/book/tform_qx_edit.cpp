@@ -1153,7 +1153,6 @@ void TForm_QX_Edit::przegladaj_zapis()
 
 void TForm_QX_Edit::Button_ESCClick()
 {
-    Tdm &d = dm();
     if (poziom_edycji > 0 && mode == 1) {
         const int w = wybor(this, QStringLiteral("Tryb EDYCJI włączony"),
                             {QStringLiteral("Powrócić do edycji"), QStringLiteral("Anulować edycję i powrócić do przeglądania"),

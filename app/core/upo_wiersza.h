@@ -41,7 +41,7 @@ struct UwagaWiersza
     int kod = 0;       // the answer's code; 0 when no answer came
     QString powod;
     // the receipt that was not taken as proof, as the gateway gave it
-    QByteArray nieprzyjete;
+    QByteArray nieprzyjete{};
     // "[409] reason", or the reason alone without a code (and beside the
     // gateway's 200, which refused nothing); empty without one.
     QString tekst() const;

@@ -62,7 +62,7 @@ struct TFieldDef
     TFieldType type = TFieldType::ftUnknown;
     int size = 0;  // characters of text fields
     int scale = 0; // decimals of NUMERIC/DECIMAL
-    std::string table; // the column's table, empty for an expression
+    std::string table{}; // the column's table, empty for an expression
     bool inKey = false; // written in the WHERE clause of updates and deletes
 };
 
@@ -95,7 +95,7 @@ struct TIndexDef
     std::string fields;     // "A;B"
     bool descending = false; // ixDescending: every field
     bool caseInsensitive = false;
-    std::string descFields; // fields sorted descending (when not all)
+    std::string descFields{}; // fields sorted descending (when not all)
 };
 
 // One row's values where the dataset keeps them: a view, not a copy, valid

@@ -34,7 +34,7 @@ struct OdpowiedzPosto
     bool nieprzyjety = false;
     // posto's reason when its last step got no answer, or it could not read
     // the sent file back; the code stays that of the step before
-    QString bezOdpowiedzi;
+    QString bezOdpowiedzi{};
     // the gateway took the document (its reference number is here) and no
     // receipt question has answered since
     bool wyslanaBezOdpowiedziUpo = false;

@@ -29,7 +29,7 @@ struct TGridFilter
 {
     int64_t id = 0; // 0 while new
     QString name;
-    QString content;
+    QString content{};
     bool nowy = false;
     bool selected = false;
     bool deleted = false;

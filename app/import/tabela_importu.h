@@ -89,8 +89,8 @@ struct Pominiete
 {
     QString rodzaj;
     int ile = 0;
-    Money netto, vat, brutto;
-    QStringList dokumenty;
+    Money netto{}, vat{}, brutto{};
+    QStringList dokumenty{};
 };
 
 // The kind of a document whose every amount is within 0.009 of zero: it

@@ -37,11 +37,6 @@ QString q(const std::string &s)
     return QString::fromStdString(s);
 }
 
-std::string s(const QString &t)
-{
-    return t.trimmed().toStdString();
-}
-
 std::string s(const QString &t, int dl)
 {
     return t.trimmed().left(dl).toStdString();

@@ -316,7 +316,6 @@ ryczalt::DaneDokumentu TForm_rycz_edit::daneDokumentu(const QStringList &dokumen
 
 void TForm_rycz_edit::Button_drukClick()
 {
-    Tdm &d = dm();
     if (!Button_druk->isEnabled())
         return;
     const ryczalt::DaneDokumentu dane = daneDokumentu({});

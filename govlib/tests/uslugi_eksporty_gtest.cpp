@@ -215,8 +215,9 @@ TEST_F(UslugiEksporty, ReceiptReadersRefuseMalformedNumbersTable)
         }
         edekZwolnijTekst(opis);
         EXPECT_EQ(istnieje(sciezka("upo.xml")), p.poprawny);
-        if (!p.poprawny)
+        if (!p.poprawny) {
             EXPECT_EQ(utf8(edekOstatniBladTekst()).rfind("Nieprawidłowa odpowiedź", 0), 0u) << utf8(edekOstatniBladTekst());
+        }
     }
 }
 

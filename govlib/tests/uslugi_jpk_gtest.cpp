@@ -485,8 +485,9 @@ TEST_F(UslugiJpk, StatusQueryFailuresTable)
         const std::string upo = (dir / "upo.xml").string();
         EXPECT_EQ(fw::jpkPobierzUPO("REF-9", upo, true), p.wynik);
         EXPECT_EQ(fw::ostatniBlad().rfind(p.poczatekKomunikatu, 0), 0u) << fw::ostatniBlad();
-        if (p.wynik >= 400)
+        if (p.wynik >= 400) {
             EXPECT_EQ(fw::ostatniBlad(), p.poczatekKomunikatu);
+        }
         EXPECT_FALSE(fs::exists(upo));
     }
 }

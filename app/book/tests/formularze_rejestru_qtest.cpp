@@ -206,7 +206,7 @@ private slots:
                 [](dialogi::EkranDokowany *e) {
                     auto *dowod = e->findChild<QLineEdit *>(QStringLiteral("Edit_dowod"));
                     e->window()->activateWindow();
-                    QTest::qWaitForWindowActive(e->window());
+                    QVERIFY(QTest::qWaitForWindowActive(e->window()));
                     dowod->setFocus();
                     QTest::keyClick(dowod, Qt::Key_PageDown);
                 });

@@ -114,14 +114,17 @@ TEST(JednaRegulaZaokraglen, HelpersAndFormattersAgreeOnEverySign)
             // The formatters show the same figure (a negative amount that
             // rounds to nothing keeps its sign there, as it always did).
             const QString pattern = places == 0 ? q("0") : q("0.00");
-            if (!(x.isNegative() && expected.isZero()))
+            if (!(x.isNegative() && expected.isZero())) {
                 EXPECT_EQ(Tdm::myformatcurr(pattern, x), Tdm::myformatcurr(pattern, expected));
-            if (places == 2)
+            }
+            if (places == 2) {
                 EXPECT_EQ(Tdm::cts(x), QString::fromLatin1(tekst));
+            }
         }
         // The amount in words names the same grosze.
-        if (!(x.isNegative() && zl(c.grosze).isZero()))
+        if (!(x.isNegative() && zl(c.grosze).isZero())) {
             EXPECT_EQ(Tdm::slownie(x, q(" zł"), 200), Tdm::slownie(zl(c.grosze), q(" zł"), 200));
+        }
     }
 }
 

@@ -457,8 +457,9 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
                                                  if (sygnal)
                                                      przerywacz.emplace(cel, sygnal, zatrzymaj);
                                                  *wynik = OdtworzenieBazy::odtworz(d, plik, cel);
-                                                 if (przerywacz)
+                                                 if (przerywacz) {
                                                      EXPECT_EQ(przerywacz->czekal(), std::string());
+                                                 }
                                              }));
         const WynikObslugi &w = *wynik;
         EXPECT_FALSE(w.ok);

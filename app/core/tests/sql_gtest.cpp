@@ -292,8 +292,9 @@ TEST_F(TdmSqlTest, APreparedInsertWritesWhatTheInsertWritesInALaterTransaction)
         ASSERT_EQ(wynik.size(), wzor.size());
         for (size_t i = 0; i < wynik.size(); ++i)
             for (size_t c = 0; c < wynik.columns.size(); ++c)
-                if (wynik.columns[c].name != "ID")
+                if (wynik.columns[c].name != "ID") {
                     EXPECT_EQ(wynik.rows[i][c].toString(), wzor.rows[i][c].toString()) << wynik.columns[c].name;
+                }
     }
     // One preparation serves every row of a posting, each with its own values.
     Tdm::PrzygotowanyInsert przygotowany;

@@ -429,8 +429,9 @@ TEST_F(Przebieg, AChangedOlderSendersPathIsStoredOnceItRan)
         EXPECT_EQ(w.wyslano, !p.wpisana.endsWith("brak.exe"));
         EXPECT_EQ(zapisane, p.zapisane);
         EXPECT_EQ(w.bladLokalizacji.isEmpty(), !p.blad);
-        if (p.blad)
+        if (p.blad) {
             EXPECT_EQ(w.bladLokalizacji, "Błąd zapisu lokalizacji e-Deklaracji. [baza niedostępna]");
+        }
         if (w.wyslano) {
             EXPECT_EQ(w.nowyStatus, 14);
             EXPECT_TRUE(w.potwierdzenie);

@@ -537,8 +537,9 @@ TEST(MgridEksport, EveryNumberOfTheWorkbookHasAPointUnderThePolishLocale)
         EXPECT_TRUE(liczby.contains(q("xl/worksheets/sheet1.xml pageMargins@left=0.7"))) << liczby.join(u'\n').toStdString();
         EXPECT_TRUE(liczby.contains(q("xl/worksheets/sheet1.xml v=85.18")));
         EXPECT_TRUE(liczby.contains(q("xl/worksheets/sheet1.xml v=-0.3")));
-        if (c.szerokosc)
+        if (c.szerokosc) {
             EXPECT_TRUE(liczby.contains(q("xl/worksheets/sheet1.xml col@") + q(c.szerokosc)));
+        }
     }
 }
 

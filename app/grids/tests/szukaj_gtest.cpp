@@ -165,8 +165,9 @@ TEST_F(SzukajTest, AmountTolerance)
         Szukanie s(ds);
         const WynikSzukania w = s.wykonaj(st, false, 1);
         EXPECT_EQ(w.znaleziono, c.id != 0);
-        if (c.id)
+        if (c.id) {
             EXPECT_EQ(id(), c.id);
+        }
     }
 }
 

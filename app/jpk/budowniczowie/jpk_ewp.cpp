@@ -39,7 +39,7 @@ std::vector<WierszEwp> czytajWiersze(db::Connection &f, const OkresJpk &okres, i
     const int kolumny = wersja == 1 ? 5 : 7;
     std::string sql = "SELECT lp_rycz, data_rycz, dowod";
     for (char c = 'a'; c < 'a' + kolumny; ++c)
-        sql += std::string(", sprzedaz_") + c + ", stawka_" + c;
+        sql.append(", sprzedaz_").append(1, c).append(", stawka_").append(1, c);
     sql += " FROM rycz WHERE nr_rycz=:nr AND NOT skasowany='T' AND data_rycz>=:x_d1 AND data_rycz<=:x_d2";
     db::Statement q(f, sql);
     q.bind("nr", nr_rycz);

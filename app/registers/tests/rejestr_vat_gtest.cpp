@@ -34,7 +34,7 @@ struct Wiersz
     TDate data;
     const char *dowod = "FV/1";
     const char *brutto = "123.00";
-    TDate data2;
+    TDate data2{};
 };
 
 class RejestrTest : public ::testing::Test
@@ -634,8 +634,9 @@ TEST(UkladRejestru, TheOldLayoutBecomesTheFirmsOnceAndLaterChangesStayPerFirm)
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("ro"))));
     ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("grids_ADM.ini")), zablokowany));
     QFile::setPermissions(dir.filePath(QStringLiteral("ro")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (::geteuid() != 0)
+    if (::geteuid() != 0) {
         EXPECT_FALSE(kopiuj_uklad_rejestru(zablokowany, QStringLiteral("S"), 14).isEmpty());
+    }
     QFile::setPermissions(dir.filePath(QStringLiteral("ro")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

@@ -106,7 +106,7 @@ TEST_F(CertStoreTest, FilesInNameOrderWhateverTheirExtensionCase)
 struct Odpowiedzi {
     std::vector<std::string> kolejne;
     size_t n = 0;
-    std::string ponowne;  // "0"/"1" per question
+    std::string ponowne{};  // "0"/"1" per question
     vimo::certstore::PasswordCallback pytaj()
     {
         return [this](const std::string &, bool ponownie) -> std::optional<std::string> {
@@ -172,8 +172,9 @@ TEST_F(CertStoreTest, WrongPasswordIsAskedForAgainAndTold)
         if (fs::path(c.plik).extension() == ".p12") {
             wynik = s.entries().empty() ? s.skipped().at(0).status : KeyStatus::Ok;
             EXPECT_EQ(s.entries().size() + s.skipped().size(), 1u);
-            if (wynik == KeyStatus::Ok)  // the key came with the certificate: nothing asked for it
+            if (wynik == KeyStatus::Ok) {  // the key came with the certificate: nothing asked for it
                 EXPECT_EQ(s.privateKey(s.entries()[0], nullptr).status, KeyStatus::Ok);
+            }
         } else {
             ASSERT_EQ(s.entries().size(), 1u);  // the certificate itself is plain
             EXPECT_TRUE(o.ponowne.empty());

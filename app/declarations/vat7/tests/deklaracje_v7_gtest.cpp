@@ -380,8 +380,9 @@ TEST_F(DeklaracjeV7, KorektaDo2016PrzejmujeKwotyWpisaneWDeklaracji)
         const EdycjaV7 e = przygotujEdycje(b.f, okres, l[1].id, wersja, b.firma);
         for (const auto &[pole, k] : p.kwoty)
             EXPECT_EQ(e.d.a.*pole, kwota(k)) << k;
-        if (!p.rb89b.isNull())
+        if (!p.rb89b.isNull()) {
             EXPECT_EQ(e.d.a.rb89b, p.rb89b);
+        }
         // The first filing of the next month takes none of them.
         ::vimo::okres = rokres{2016, p.mc + 1};
         okres = okresDeklaracji(2016, p.mc + 1, true);

@@ -161,7 +161,7 @@ TEST_F(InformacjaV7, DrukowanePoleRownaZapisanemu)
     {
         const char *etykieta;
         std::vector<const char *> kolumny;
-        std::vector<const char *> drukowane; // when not the boxes saved above
+        std::vector<const char *> drukowane{}; // when not the boxes saved above
     };
     const Przypadek przypadki[] = {
         {"opod. stawką 22% albo 23%", {"sp_na", "sp_va"}},

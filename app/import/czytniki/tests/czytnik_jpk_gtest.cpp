@@ -255,8 +255,9 @@ TEST(DatyPlikow, DayMonthYearTextsReadAsQtsStrictFormatReadsThem)
             q = QDate::fromString(Tdm::stringdaty(s), QStringLiteral("dd.MM.yyyy"));
         const auto d = czytniki_p::data(s);
         EXPECT_EQ(d.has_value(), q.isValid()) << t;
-        if (d && q.isValid())
+        if (d && q.isValid()) {
             EXPECT_EQ(d->toQDate(), q) << t;
+        }
     }
 }
 
@@ -496,9 +497,10 @@ TEST_F(PlikiJpk, AReadingReportsItsProgressStopsWhenGivenUpAndRefusesAnOverlongV
         const auto r = czytajPlikJpk(zapisz(v7m2(x.tekst + kontrola(1, "23", 0, "0"))), QStringLiteral("JM2"),
                                      ustawienia(1, 31, 1));
         EXPECT_EQ(r.ok(), x.czytany) << r.blad().toStdString();
-        if (!x.czytany)
+        if (!x.czytany) {
             EXPECT_TRUE(r.blad().startsWith(QStringLiteral("Plik zawiera wartość dłuższą niż dopuszcza schemat pliku JPK")))
                 << r.blad().toStdString();
+        }
     }
 }
 

@@ -407,8 +407,7 @@ TEST(JpkFaStarsze, VersionThreeHasFixedLabelsAndTheFifthBucketWithoutVat)
     ASSERT_TRUE(t.ok()) << t.blad().toStdString();
     // A file that covers more than the range asks nothing.
     EXPECT_TRUE(pytania.isEmpty());
-    const TDate m9 = TDate::fromYmd(2020, 3, 9), m10 = TDate::fromYmd(2020, 3, 10), m12 = TDate::fromYmd(2020, 3, 12),
-                m31 = TDate::fromYmd(2020, 3, 31);
+    const TDate m12 = TDate::fromYmd(2020, 3, 12), m31 = TDate::fromYmd(2020, 3, 31);
     // The euro invoice is no złoty: it is counted with its sums in euro and
     // its number, and writes no row (its ordinal still counts); a date of
     // supply of 2009 gives way to the issue date; the April invoice counts

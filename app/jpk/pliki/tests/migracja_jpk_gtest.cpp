@@ -134,11 +134,11 @@ TEST_F(MigracjaJpk, AnOldFoldersAnswerConfirmsOnlyWithTheReceiptPostoKept)
         const QString d = stary(QStringLiteral("JPK_PKPiR_f5K3_20210") + QString::number(mc), "JPK_PKPiR.xml", 0, 1, 5);
         // as posto writes it
         IniFile ini(QFile::encodeName(d + QStringLiteral("/dokument.ini")).toStdString(), IniEncoding::Ansi);
-        ini.writeString("WysloJPK", "Odpowiedz_Status_Code", "200");
-        ini.writeString("WysloJPK", "Odpowiedz_Status_Description", c.opis);
-        ini.writeString("WysloJPK", "Odpowiedz_Status_Details", "ref-" + std::to_string(mc));
+        ASSERT_TRUE(ini.writeString("WysloJPK", "Odpowiedz_Status_Code", "200"));
+        ASSERT_TRUE(ini.writeString("WysloJPK", "Odpowiedz_Status_Description", c.opis));
+        ASSERT_TRUE(ini.writeString("WysloJPK", "Odpowiedz_Status_Details", "ref-" + std::to_string(mc)));
         if (c.nieprzyjety) {
-            ini.writeInteger("VIMO_JPK", "NIEPRZYJETY", 1);
+            ASSERT_TRUE(ini.writeInteger("VIMO_JPK", "NIEPRZYJETY", 1));
             plik(d + QStringLiteral("/upo_nieprzyjete.xml"), upoOdmowy);
         }
         if (c.upo)

@@ -24,8 +24,8 @@ public:
         // Databases of one key are copies of one file that `prepare` filled
         // once per process (a structure pass, seed rows); without a key the
         // copy is of an empty database of the same page size and set.
-        std::string templateKey;
-        std::function<void(const ConnectParams &)> prepare;
+        std::string templateKey{};
+        std::function<void(const ConnectParams &)> prepare{};
     };
 
     TempDatabase();
