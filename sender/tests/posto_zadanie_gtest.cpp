@@ -863,8 +863,9 @@ TEST(PostoZadanie, LinksPlantedAtPostosFilesAreReplacedNeverWrittenThrough)
         struct stat st {};
         ASSERT_EQ(::lstat(QFile::encodeName(n.plik).constData(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
-        if (n.prywatny)
+        if (n.prywatny) {
             EXPECT_EQ(st.st_mode & 07777, 0600u);
+        }
     }
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(f + "dokument.ini").constData(), &st), 0);

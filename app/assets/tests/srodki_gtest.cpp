@@ -438,8 +438,9 @@ TEST_F(SrodkiBazaTest, AMonthIsPostedOnceThroughEveryYearsTableOfTheAsset)
     for (const Przypadek &p : przypadki) {
         const ksiega::Wynik w = posting(p.id, p.rok, p.mc);
         EXPECT_EQ(w.ok, p.ok) << p.opis;
-        if (!p.ok)
+        if (!p.ok) {
             EXPECT_EQ(w.text, p.tekst) << p.opis;
+        }
         EXPECT_EQ(wiersze(p.rok, p.mc), p.wierszy) << p.opis;
     }
     EXPECT_EQ(ile("SELECT COUNT(*) FROM sr_trw_ksieg WHERE id_sr_trw=?", {st26}), 0);
