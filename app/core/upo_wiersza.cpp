@@ -204,12 +204,14 @@ bool odtworzFolderPosto(const QString &folder, const QString &plikXml, const Upo
         return false;
     const bool zUpo = !u.tekst.isEmpty();
     const QByteArray sekcja = test ? "WysloJPKTest" : "WysloJPK";
-    // posto's own keys: sent (3) goes on with the receipt query, 4 holds it
+    // posto's own keys: sent (3) goes on with the receipt query, 4 holds it;
+    // a filing that waits holds the gateway's reference and no code of its
     const QByteArray zadanie = "; Dodatkowe informacje dotyczace dokumentu\r\n[WysloJPKPliki]\r\nPlikXMLNazwa="
                                + plikXml.toLatin1() + "\r\n[VIMO_JPK]\r\nprogress=" + (zUpo ? "4" : "3")
                                + "\r\nserwer=" + (test ? "1" : "0") + "\r\nReferenceNumber=" + u.ref.trimmed().toLatin1()
+                               + (zUpo ? "" : "\r\nODPOWIEDZ_WYSYLKI=1")
                                + "\r\n[" + sekcja + "]\r\nOdpowiedz_Status_Details=" + u.ref.trimmed().toLatin1()
-                               + "\r\nOdpowiedz_Status_Code=" + (zUpo ? "200" : "120") + "\r\n"
+                               + (zUpo ? "\r\nOdpowiedz_Status_Code=200" : "") + "\r\n"
                                // what posto itself says of a receipt it took
                                + (zUpo ? "Odpowiedz_Status_Description=Pobrano UPO\r\n" : "")
                                + (wyslano.isValid()

@@ -90,7 +90,7 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
     const int nowy = statusOdpowiedzi(o, k.status0);
     s.status = nowy;
     s.servis = QStringLiteral("Status: ") + QString::number(k.status0) + QStringLiteral(" => ") + QString::number(nowy);
-    if (o.numer == 0 && o.odmowaHttp == 0) {
+    if (o.numer == 0 && o.odmowaHttp == 0 && !o.wyslanaBezOdpowiedziUpo()) {
         s.brakOdpowiedzi = true;
         // posto's own reason (a time-out, a refused connection): the
         // bookkeeper reads it here and every station beside the row
@@ -116,7 +116,7 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
     QStringList gora;
     gora << liniaStatusu(o);
     gora << QStringLiteral("Opis: ") + (o.opis.isEmpty() ? QStringLiteral("?") : o.opis);
-    if (o.numer == 200)
+    if (o.numer == 200 || o.wyslanaBezOdpowiedziUpo())
         gora << QStringLiteral("Identyfikator: ") + (o.szczegoly.isEmpty() ? QStringLiteral("?") : o.szczegoly);
     if (!o.bezOdpowiedzi.isEmpty())
         gora << QStringLiteral("Ostatnie zapytanie bez odpowiedzi: ") + o.bezOdpowiedzi;

@@ -43,9 +43,11 @@ UstawieniaTransmisji ustawieniaProgramu(const QString &tabela, int id, const QSt
     u.programStary = programStaregoNadawcy();
     u.test = konf.edek_test;
     u.wariant = wariant_programu;
+    u.stanowisko = {nr_stacji, konf.nazwa_stacji};
     if (Tdm::hasInstance()) {
         Tdm &dm = Tdm::instance();
         u.firma = dm.firma;
+        u.oknoZajecia = dm.oknoBlokady();
         if (wariant_programu != 1)
             u.nipBiura = dm.konfiguracja_czytaj(QStringLiteral("biuro"), QStringLiteral("nip"), QString());
     }
