@@ -152,7 +152,7 @@ TEST(PostoZadanie, CancelledJpkSendLeavesTheSignedFolderAndAnAnsweredOneIsKept)
         {"POST", "/api/Storage/InitUploadSigned", "silent", 2, ""},
         {"PUT", "/blob/", "trickle", 2, ""},
         {"POST", "/api/Storage/FinishUpload", "silent", 2, ""},
-        {"GET", "/api/Storage/Status/", "trickle", 3, "120"},
+        {"GET", "/api/Storage/Status/", "trickle", 3, ""},
     };
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.sciezka);
@@ -307,11 +307,16 @@ TEST(PostoZadanie, SentButNoStatusAnswerIsAwaitingTheReceipt)
     job.action();
     ASSERT_EQ(job.action(), 3) << job.text().join("\n").toStdString();
     EXPECT_TRUE(job.text().last().startsWith("Błąd pobrania UPO: "));
-    // Never the upload's 200, which the desktop program reads as confirmed.
-    EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "120");
-    // the reason goes to the desktop program beside the code of the send
-    EXPECT_EQ("Błąd pobrania UPO: " + ini(f + "dokument.ini", "VIMO_JPK", "BEZ_ODPOWIEDZI"), job.text().last().toStdString());
-    EXPECT_NE(ini(f + "dokument.ini", "VIMO_JPK", "BEZ_ODPOWIEDZI"), "");
+    // Never the upload's 200, which the desktop program reads as confirmed,
+    // nor a code the gateway never gave: the reference and the send's mark
+    // say it waits.
+    EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "");
+    EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "ODPOWIEDZ_WYSYLKI"), "1");
+    // the reason goes to the desktop program, said as what it is: the
+    // document went, its receipt question failed
+    EXPECT_EQ(job.text().last().toStdString(), "Błąd pobrania UPO: Usługa chwilowo niedostępna (HTTP 503)");
+    EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "BEZ_ODPOWIEDZI"),
+              "Nie pobrano UPO (dokument wysłany, czeka na UPO): Usługa chwilowo niedostępna (HTTP 503)");
     EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "ReferenceNumber"), "REF-0001");
     // A later run on the folder asks for that reference number.
     TJPK ponownie(0, 1, f);
@@ -384,7 +389,7 @@ TEST(PostoZadanie, AnAnswerPastItsBoundIsLeftAndTheFilingStillAwaitsItsReceipt)
                 EXPECT_GE(trwalo, 2000);
             }
             EXPECT_EQ(s.zadania("GET", "/api/Storage/Status/").size(), 1u);
-            EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "120");
+            EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "");
             EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "ReferenceNumber"), "REF-0001");
             EXPECT_FALSE(QFile::exists(f + "upo.xml"));
         }

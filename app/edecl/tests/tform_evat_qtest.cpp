@@ -186,7 +186,7 @@ private slots:
         QTest::addColumn<bool>("wyslano");      // the library asked the gateway
         QTest::addColumn<QString>("serwer");    // `{port}`: the gateway's
         QTest::addColumn<QString>("blad");      // the library's refusal, when it sent nothing
-        const QString httpsOnly = QStringLiteral("Wyjatek podczas wysylania dokumentu: Adres usługi musi zaczynać się od "
+        const QString httpsOnly = QStringLiteral("Błąd zapytania o UPO: Adres usługi musi zaczynać się od "
                                                  "https:// (ustawienie [Uslugi] BramkaProd w fiskwire.dll.ini)");
         QTest::newRow("a key given twice, the last counts")
             << QByteArray("[Uslugi]\r\nBramkaProd={obca}\r\nBramkaProd={bramka}\r\n") << true
@@ -205,7 +205,7 @@ private slots:
             << QByteArray("[Uslugi]\r\nBramkaProd={bramka} ; komentarz\r\n") << false
             << "[server: nieprawidłowy adres „https://127.0.0.1:{port} ; komentarz” (ustawienie [Uslugi] BramkaProd w "
                "posto/fiskwire.dll.ini)]"
-            << "Wyjatek podczas wysylania dokumentu: Nieprawidłowy adres usługi „https://127.0.0.1:{port} ; "
+            << "Błąd zapytania o UPO: Nieprawidłowy adres usługi „https://127.0.0.1:{port} ; "
                "komentarz” (ustawienie [Uslugi] BramkaProd w fiskwire.dll.ini; komentarz zapisz w osobnym wierszu, "
                "zaczynając go od średnika)";
         QTest::newRow("plain http")
