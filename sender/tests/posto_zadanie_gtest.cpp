@@ -7,6 +7,7 @@
 #include "xades_testowe.h"
 
 #include <gtest/gtest.h>
+#include <vimo/db/testing/tempdatabase.h>
 #include <w_terminie.h>
 
 #include <QByteArray>
@@ -995,3 +996,45 @@ TEST(PostoZadanie, ReceiptSummaryFromTheReceiptAndTheDocument)
 }
 
 } // namespace
+
+// A full disk just after the gateway gave the reference: no answer can be
+// written, the folder stays as before the send, and posto says so on its
+// screen with the reference the bookkeeper must keep, and in its exit code
+// (KOD_BEZ_ZAPISU_ODPOWIEDZI), which the desktop program takes as "sent,
+// reference unknown", never as a send to make again.
+TEST(PostoZadanie, AnAnswerThatCannotBeWrittenIsSaidOnTheScreenAndInTheExitCode)
+{
+    vimo::db::testing::SmallFilesystem dysk(4);
+    if (!dysk.mounted())
+        GTEST_SKIP() << dysk.reason();
+    Srodowisko sr;
+    Standin s(nlohmann::json{{"gate_upo", UPO_EDEK}});
+    sr.uslugi(s);
+    const QString zrodlo = sr.folder("deklaracja.xml", DEKLARACJA);
+    // the working folder on the small disk
+    const QString f = QString::fromStdString(dysk.folder()) + "/eVAT/";
+    ASSERT_TRUE(QDir().mkpath(f));
+    for (const QString &p : QDir(zrodlo).entryList(QDir::Files | QDir::Hidden))
+        ASSERT_TRUE(QFile::copy(zrodlo + p, f + p)) << p.toStdString();
+    {
+        TJPK job(1, 1, f);
+        job.dialogCertyfikatow = wybierzPierwszy;
+        job.action();
+        ASSERT_EQ(job.action(), 2) << job.text().join("\n").toStdString();
+        EXPECT_FALSE(posto::odpowiedzNiezapisana());
+        const std::string przed = wczytaj(f + "dokument.ini");
+        dysk.fill();
+        job.action();
+        EXPECT_FALSE(s.zadania("POST", "/uslugi/dokumenty").empty());
+        EXPECT_EQ(wczytaj(f + "dokument.ini"), przed);
+        const QStringList t = job.text();
+        ASSERT_FALSE(t.filter("Nie można zapisać odpowiedzi w pliku " + f + "dokument.ini: ").isEmpty())
+            << t.join("\n").toStdString();
+        EXPECT_TRUE(t.contains("Bramka przyjęła dokument, numer referencyjny: " + job.refNo()
+                               + " – nie wysyłaj dokumentu ponownie."))
+            << t.join("\n").toStdString();
+        EXPECT_FALSE(job.refNo().isEmpty());
+        EXPECT_TRUE(posto::odpowiedzNiezapisana());
+        dysk.freeUp();
+    }
+}
