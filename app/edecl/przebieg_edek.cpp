@@ -381,7 +381,8 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
             out.memo << QStringLiteral("Brak pliku DOKUMENT.INI");
             return;
         }
-        if (o.kod.isEmpty() && o.opis.isEmpty())
+        // (a filing the gateway took has its lines, its reference among them)
+        if (o.kod.isEmpty() && o.opis.isEmpty() && !o.wyslanaBezOdpowiedziUpo)
             out.memo << QStringLiteral("Status: ?");
         d = decyzjaPosto(o, stary);
         ref = o.szczegoly;

@@ -6,6 +6,7 @@
 #include <przebieg_edek.h>
 
 #include <bazy_testowe.h>
+#include <inifile.h>
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
@@ -236,6 +237,47 @@ TEST_F(Przebieg, ARowWaitingWithoutAReferenceIsAFailedSendAndIsSentAgain)
     const OdpowiedzPosto o{true, false, "302", "HTTP 302", "", ""};
     ASSERT_TRUE(decyzjaPosto(o, 4));
     EXPECT_EQ(decyzjaPosto(o, 4)->status, 6);
+}
+
+// posto that ended abnormally after the gateway took the document (its
+// receipt question had failed): the filing waits for its receipt, said as
+// such, with posto's reason in the closing pane and beside the row, and no
+// code the gateway never gave.
+TEST_F(Przebieg, PostoEndedBeforeTheReceiptLeavesTheFilingWaitingSaidAsSuch)
+{
+    const QString powod = QStringLiteral("Nie pobrano UPO (dokument wysłany, czeka na UPO): Błąd zapytania o UPO: "
+                                         "nieprawidłowa odpowiedź bramki (HTTP 503)");
+    // posto's answer as it writes it (the folder's files are CP1250)
+    const QString odp = tmp.filePath("odp.ini");
+    {
+        IniFile ini(QFile::encodeName(odp).toStdString(), IniEncoding::Ansi);
+        ASSERT_TRUE(ini.writeInteger("VIMO_JPK", "progress", 3));
+        ASSERT_TRUE(ini.writeString("VIMO_JPK", "ReferenceNumber", "REF5"));
+        ASSERT_TRUE(ini.writeInteger("VIMO_JPK", "ODPOWIEDZ_WYSYLKI", 1));
+        ASSERT_TRUE(ini.writeString("VIMO_JPK", "BEZ_ODPOWIEDZI", powod.toStdString()));
+        ASSERT_TRUE(ini.writeString("WysloJPK", "Odpowiedz_Status_Details", "REF5"));
+    }
+    const QString s = tmp.filePath("posto");
+    zapisz(s, "#!/bin/sh\nfor a in \"$@\"; do d=\"$a\"; done\ncp \"" + odp.toUtf8() + "\" \"$d/dokument.ini\"\nkill -9 $$\n", true);
+    UstawieniaTransmitera u = ustawienia();
+    u.programPosto = s;
+    Transmiter t(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(t.przygotuj());
+    const WynikPrzebiegu w = t.uruchom({}, true);
+    EXPECT_EQ(w.komunikat, "Program komunikacyjny Wyslo JPK (posto) zakończył pracę przed otrzymaniem UPO: dokument "
+                           "został wysłany i czeka na UPO.");
+    EXPECT_FALSE(w.blad);
+    EXPECT_TRUE(w.wyslano);
+    EXPECT_EQ(w.nowyStatus, 14);
+    EXPECT_EQ(w.memo, (QStringList{"Status: ?", "Opis: ?", "Identyfikator: REF5",
+                                   "Ostatnie zapytanie bez odpowiedzi: " + powod}));
+    EXPECT_EQ(wiersz().at(0, "status").toInt(), 14);
+    EXPECT_EQ(wiersz().at(0, "edek_ref").toTrimmed(), "REF5");
+    db::Connection druga = baza.connect();
+    EXPECT_EQ(wczytajUwage(druga, QStringLiteral("vat7"), 5).tekst(), powod);
+    // the row is free: the next F6 only asks
+    EXPECT_EQ(f.queryValue("SELECT COALESCE(wysyla_stan, 0) FROM vat7 WHERE id = 5").toInt(), 0);
+    EXPECT_TRUE(t.tylkoPonow());
 }
 
 // posto's own reason beside a filing that waits (a sent file it could not

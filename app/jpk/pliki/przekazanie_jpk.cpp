@@ -85,7 +85,8 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
         s.status = -1;
         return s;
     }
-    if (o.kod.isEmpty() && o.opis.isEmpty())
+    // (a filing the gateway took has its lines, its reference among them)
+    if (o.kod.isEmpty() && o.opis.isEmpty() && !o.wyslanaBezOdpowiedziUpo())
         s.memo << QStringLiteral("Status: ?");
     const int nowy = statusOdpowiedzi(o, k.status0);
     s.status = nowy;
