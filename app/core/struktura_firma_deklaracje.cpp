@@ -354,6 +354,9 @@ const rectyp UPO_pola[] = {
     {"powod", "VARCHAR", 1000, ZZ_UTF8},
     // the receipt the note refused, for every station to see
     {"nieprzyjete", "BLOB", 0, ZZ_DOMYSLNY},
+    // the ministry's refusals of the row's earlier files (UTF-8 lines): the
+    // history of the filing stays once a corrected file is accepted
+    {"odmowy", "BLOB", 0, ZZ_DOMYSLNY},
 };
 
 const recidx UPO_indeksy[] = {

@@ -155,6 +155,46 @@ UwagaWiersza wczytajUwage(db::Connection &f, const QString &tabela, int id)
     return u;
 }
 
+void zapiszOdmowe(db::Transaction &t, const QString &tabela, int id, const QString &ref, const UwagaWiersza &u)
+{
+    const std::string tab = tabela.trimmed().toLower().toStdString();
+    const db::Timestamp teraz = t.queryValue("SELECT CURRENT_TIMESTAMP FROM rdb$database").toTimestamp();
+    const QString kiedy = QString::fromStdString(teraz.date.toIsoString()) + u' '
+                          + QString::fromStdString(teraz.time.toIsoString()).left(8);
+    const QString wpis = kiedy + QStringLiteral(", nr ref. ") + (ref.trimmed().isEmpty() ? QStringLiteral("?") : ref.trimmed())
+                         + QStringLiteral(": ") + (u.tekst().isEmpty() ? QStringLiteral("?") : u.tekst());
+    const db::QueryResult r =
+        t.query("SELECT id, odmowy FROM upo WHERE tabela = ? AND id_wiersza = ?", {db::Value(tab), db::Value(id)});
+    // one entry a line: a reason's own line breaks are no entries
+    QString linia = wpis;
+    linia.replace(u'\n', u' ').replace(u'\r', u' ');
+    if (r.empty()) {
+        t.execute("INSERT INTO upo (tabela, id_wiersza, kiedy, odmowy) VALUES (?, ?, CURRENT_TIMESTAMP, ?)",
+                  {db::Value(tab), db::Value(id), db::Value(linia.toUtf8().toStdString() + "\n")});
+        return;
+    }
+    const QByteArray byly = zBazy(r.rows[0][1]);
+    t.execute("UPDATE upo SET odmowy = ? WHERE id = ?",
+              {db::Value(bajty(byly + linia.toUtf8() + "\n")), db::Value(r.rows[0][0].toInt())});
+}
+
+QStringList wczytajOdmowy(db::Connection &f, const QString &tabela, int id)
+{
+    const db::QueryResult r = f.query("SELECT odmowy FROM upo WHERE tabela = ? AND id_wiersza = ?",
+                                      {db::Value(tabela.trimmed().toLower().toStdString()), db::Value(id)});
+    if (r.empty())
+        return {};
+    return QString::fromUtf8(zBazy(r.rows[0][0])).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QStringList linieOdmow(const QStringList &odmowy)
+{
+    QStringList l;
+    for (const QString &o : odmowy)
+        l << QStringLiteral("Wcześniej nie przyjęto: ") + o;
+    return l;
+}
+
 std::string kolumnyUwagi(const std::string &tabela)
 {
     // at most one row of upo per row of the table

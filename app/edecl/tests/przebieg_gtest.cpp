@@ -328,6 +328,20 @@ TEST_F(Przebieg, PostosReasonAndTheMinistrysRefusalAreTheRowsNote)
     EXPECT_EQ(n.uruchom({}, true).nowyStatus, 14);
     EXPECT_EQ(wczytajUwage(druga, QStringLiteral("vat7"), 5).powod, QString());
     EXPECT_EQ(wczytajUwage(druga, QStringLiteral("vat7"), 5).nieprzyjete, QByteArray());
+
+    // its receipt taken: the refusal of the first file stays beside it, for
+    // every station, and the closing pane shows it
+    u.programPosto = nadawca("posto", "[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Description=Pobrano UPO\r\n"
+                                      "Odpowiedz_Status_Details=REF10\r\n");
+    Transmiter p(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(p.przygotuj());
+    const WynikPrzebiegu w = p.uruchom({}, true);
+    EXPECT_EQ(w.nowyStatus, 16);
+    const QStringList odmowy = wczytajOdmowy(druga, QStringLiteral("vat7"), 5);
+    ASSERT_EQ(odmowy.size(), 1);
+    EXPECT_TRUE(odmowy[0].endsWith(QStringLiteral(", nr ref. REF9: Ministerstwo nie przyjelo dokumentu: Zla kwota")))
+        << odmowy[0].toStdString();
+    EXPECT_EQ(w.memo.last(), QStringLiteral("Wcześniej nie przyjęto: ") + odmowy[0]);
 }
 
 // A send the gateway took nothing of (no answer, or a request it refused

@@ -161,6 +161,8 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
                        nowy == 16 ? plikFolderu(d, QStringLiteral("upo.xml")) : QByteArray()});
         // a row that was sent anew answers for the new file: a receipt
         // refused for the file before is no longer its record
+        if (nowy == 13)
+            zapiszOdmowe(t, tabela, k.id, o.szczegoly, uwaga);
         if (k.status0 <= 13)
             usunUwage(t, tabela, k.id);
         zapiszUwage(t, tabela, k.id, uwaga);
@@ -169,6 +171,12 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
     s.zapisano = zapis.ok();
     if (!zapis.ok())
         s.blad = QStringLiteral("Błąd zapisu statusu JPK [") + zapis.blad() + u']';
+    // the filing's history beside its receipt
+    if (nowy == 16 && k.status0 != 16)
+        try {
+            s.memo << linieOdmow(wczytajOdmowy(f, tabela, k.id));
+        } catch (const std::exception &) {
+        }
     if (nowy <= 13) {
         // the failed folder goes aside so that the next run starts afresh
         const QString cel = d + sufiksBledu(k.teraz);
