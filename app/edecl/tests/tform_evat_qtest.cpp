@@ -4,6 +4,8 @@
 
 #include "vimo_qtest.h"
 
+#include <zajecie_wysylki.h>
+
 #include <bazy_testowe.h>
 #include <ekran_deklaracji.h>
 #include <tform_evat.h>
@@ -402,6 +404,44 @@ private slots:
                                                  + nazwy_statusow[6].trimmed() + QStringLiteral(" – [400] Zły podpis"));
         QTest::keyClick(e, Qt::Key_Escape);
         QTRY_VERIFY(!e);
+    }
+
+    // F6 while another station files the row: refused on the screen whole,
+    // naming that station, nothing sent; once that filing has ended, F6
+    // goes on (here the row, still saved, is sent).
+    void anotherStationsFilingIsNamedAndNothingIsSent()
+    {
+        wiersz(4, "");
+        db::Connection druga = m_baza->connect();
+        const ZajecieWysylki z = zajmijWysylke(druga, QStringLiteral("vat7"), 9, {2, QStringLiteral("Komputer_VIMO-VZ_nr_002")}, 12);
+        QCOMPARE(int(z.wynik), int(ZajecieWysylki::Wynik::zajete));
+        UstawieniaTransmitera u = ustawienia("[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Description=OK\r\n"
+                                             "Odpowiedz_Status_Details=ABC123\r\n");
+        u.stanowisko = {1, QStringLiteral("Komputer_VIMO-VZ_nr_001")};
+        {
+            QWidget panel;
+            QPointer<TForm_eVAT> e = zadokowany(panel, new TForm_eVAT(&panel, *m_f, Rodzaj::vat7, 9, QString(), u));
+            QTRY_VERIFY(e->pokazanaJuz());
+            QTest::mouseClick(e->Button_run, Qt::LeftButton);
+            QCOMPARE(e->Label_komunikat->text(), QStringLiteral("BŁĄD: Ten dokument wysyła teraz stanowisko "
+                                                                "Komputer_VIMO-VZ_nr_002 (ID=2). Poczekaj na koniec jego "
+                                                                "wysyłki."));
+            const QString niewidoczny = vimo::testing::tekstNiewidoczny(e->Label_komunikat);
+            QVERIFY2(niewidoczny.isEmpty(), qPrintable(niewidoczny));
+            QCOMPARE(m_f->queryValue("SELECT status FROM vat7 WHERE id=9").toInt(), 4);
+            QVERIFY(!e->Memo_odp->isVisible());
+            QTest::keyClick(e, Qt::Key_Escape);
+            QTRY_VERIFY(!e);
+        }
+        // the other station's filing ended: F6 again
+        QVERIFY(zwolnijWysylke(druga, QStringLiteral("vat7"), 9, 2));
+        QWidget panel;
+        QPointer<TForm_eVAT> e = zadokowany(panel, new TForm_eVAT(&panel, *m_f, Rodzaj::vat7, 9, QString(), u));
+        QTRY_VERIFY(e->pokazanaJuz());
+        QTest::mouseClick(e->Button_run, Qt::LeftButton);
+        QCOMPARE(e->Label_komunikat->text(), QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony."));
+        QCOMPARE(m_f->queryValue("SELECT status FROM vat7 WHERE id=9").toInt(), 16);
+        QCOMPARE(m_f->queryValue("SELECT COALESCE(wysyla_stan, 0) FROM vat7 WHERE id=9").toInt(), 0);
     }
 
     // A receipt that was not accepted keeps the row waiting with a long
