@@ -5,6 +5,8 @@
 #include "vimo_qtest.h"
 
 #include <zajecie_wysylki.h>
+#include <modalne.h>
+#include <tform_taknie.h>
 
 #include <bazy_testowe.h>
 #include <ekran_deklaracji.h>
@@ -430,6 +432,40 @@ private slots:
             QVERIFY2(niewidoczny.isEmpty(), qPrintable(niewidoczny));
             QCOMPARE(m_f->queryValue("SELECT status FROM vat7 WHERE id=9").toInt(), 4);
             QVERIFY(!e->Memo_odp->isVisible());
+            QTest::keyClick(e, Qt::Key_Escape);
+            QTRY_VERIFY(!e);
+        }
+        // that station died (its claim past the lock window): asked, the
+        // default sends nothing, and what was not done is read whole
+        m_f->execute("UPDATE vat7 SET wysyla_zywy = DATEADD(-60 SECOND TO CURRENT_TIMESTAMP) WHERE id = 9");
+        {
+            QWidget panel;
+            QPointer<TForm_eVAT> e = zadokowany(panel, new TForm_eVAT(&panel, *m_f, Rodzaj::vat7, 9, QString(), u));
+            QTRY_VERIFY(e->pokazanaJuz());
+            QStringList pytanie;
+            QString niewidoczny = QStringLiteral("no question");
+            naModalnym<dialogi::TForm_taknie>([&](dialogi::TForm_taknie *d) {
+                QVERIFY(QTest::qWaitForWindowExposed(d));
+                niewidoczny = vimo::testing::tekstNiewidoczny(d->Label_tytul);
+                pytanie << d->Label_tytul->text();
+                for (auto *p : d->pan)
+                    pytanie << p->caption;
+                QTest::keyClick(d, Qt::Key_Escape);
+            });
+            QTest::mouseClick(e->Button_run, Qt::LeftButton);
+            QVERIFY2(niewidoczny.isEmpty(), qPrintable(niewidoczny));
+            QCOMPARE(pytanie.mid(1), (QStringList{QStringLiteral("Wyślij ponownie"), QStringLiteral("Nie wysyłaj [Esc]")}));
+            const QString opis = QStringLiteral("Wysyłka tego dokumentu rozpoczęta na stanowisku Komputer_VIMO-VZ_nr_002 (ID=2) (");
+            QVERIFY2(pytanie.value(0).startsWith(opis), qPrintable(pytanie.value(0)));
+            QVERIFY2(e->Label_komunikat->text().startsWith(QStringLiteral("BŁĄD: ") + opis), qPrintable(e->Label_komunikat->text()));
+            QVERIFY2(e->Label_komunikat->text().endsWith(QStringLiteral(") nie została zakończona: dokument mógł dotrzeć do bramki "
+                                                                        "ministerstwa. Folder roboczy wysyłki: eVAT/firma12/2016-03_0 "
+                                                                        "(w folderze danych tamtego stanowiska). Dokument nie został "
+                                                                        "wysłany.")),
+                     qPrintable(e->Label_komunikat->text()));
+            const QString n = vimo::testing::tekstNiewidoczny(e->Label_komunikat);
+            QVERIFY2(n.isEmpty(), qPrintable(n));
+            QCOMPARE(m_f->queryValue("SELECT status FROM vat7 WHERE id=9").toInt(), 4);
             QTest::keyClick(e, Qt::Key_Escape);
             QTRY_VERIFY(!e);
         }
