@@ -5,6 +5,7 @@
 // (2) are sent once whoever presses F6 and whenever, also after the program
 // died while posto waited.
 
+#include <serwer_testowy.h>
 #include <struktura.h>
 #include <struktura_upgrade.h>
 #include <tdm.h>
@@ -38,14 +39,6 @@ using namespace vimo;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string linia(const fs::path &p)
-{
-    std::ifstream f(p);
-    std::string s;
-    std::getline(f, s);
-    return s;
-}
 
 QByteArray czytaj(const QString &plik)
 {
@@ -104,22 +97,14 @@ class StacjeWysylki : public ::testing::TestWithParam<Sciezka>
 protected:
     void SetUp() override
     {
-        const char *folder = std::getenv("VIMO_SERWER_FB");
-        ASSERT_TRUE(folder && *folder) << "VIMO_SERWER_FB is not set: run through ctest, whose fixture starts the server";
-        serwer = db::testing::runFolder(folder);
-        ASSERT_FALSE(serwer.empty()) << "no test server of this run under " << folder;
-        if (fs::exists(serwer / "brak_serwera")) {
-            if (std::getenv("CI"))
-                FAIL() << "firebird3.0-server is not installed; CI must install it (scripts/install-deps.sh)";
-            GTEST_SKIP() << "firebird3.0-server is not installed: the multi-station tests did not run";
-        }
-        ASSERT_TRUE(fs::exists(serwer / "port")) << "the test server did not start: see " << (serwer / "serwer.log");
         std::string nazwa = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(nazwa.begin(), nazwa.end(), '/', '_');
-        plik = (serwer / "bazy" / (nazwa + "_" + std::to_string(::getpid()) + ".fdb")).string();
-        fs::remove(plik);
-        params.database = "127.0.0.1/" + linia(serwer / "port") + ":" + plik;
-        params.password = linia(serwer / "haslo");
+        const vimo::testing::BazaSerweraTestowego b = vimo::testing::bazaSerweraTestowego(nazwa);
+        if (!b.pominiecie.empty())
+            GTEST_SKIP() << b.pominiecie;
+        ASSERT_EQ(b.blad, "");
+        plik = b.plik;
+        params = b.params;
         db::CreateParams cp;
         cp.connect = params;
         f = db::Connection::create(cp);
@@ -239,7 +224,6 @@ protected:
                + QString::number(nr) + QStringLiteral("). Poczekaj na koniec jego wysyłki.\n");
     }
 
-    fs::path serwer;
     std::string plik;
     db::ConnectParams params;
     db::Connection f;
