@@ -226,6 +226,11 @@ QString opisZajecia(const ZajecieWysylki &z, const QString &folder)
     return z.blad;
 }
 
+QString zajeciePrzejete()
+{
+    return QStringLiteral("Wysyłkę tego dokumentu przejęło w międzyczasie inne stanowisko – dokument nie został wysłany.");
+}
+
 QString bezZapisuPosto()
 {
     return QStringLiteral("Program posto nie zapisał odpowiedzi bramki w folderze roboczym: dokument mógł zostać "

@@ -74,6 +74,9 @@ ZajecieWysylki zajmijDoWysylki(db::Connection &f, const QString &tabela, int id,
                                bool wyslanyWFolderze, const std::function<bool(const QString &)> &pytaj,
                                const QString &folderTu, const QString &folderWzgledny, QString &komunikat);
 
+// The claim found taken over when posto was to start (a question left open
+// past the lock window let another station's bookkeeper send it).
+QString zajeciePrzejete();
 // posto ended with kKodPostoBezZapisu: what the transmitters say and note.
 QString bezZapisuPosto();
 // posto ended abnormally after the gateway took the document.

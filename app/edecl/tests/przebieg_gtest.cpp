@@ -239,6 +239,32 @@ TEST_F(Przebieg, ARowWaitingWithoutAReferenceIsAFailedSendAndIsSentAgain)
     EXPECT_EQ(decyzjaPosto(o, 4)->status, 6);
 }
 
+// The filing taken over by another station while this one's message was
+// still open (its claim past the lock window, that bookkeeper's explicit
+// word): nothing is handed to posto here.
+TEST_F(Przebieg, AFilingTakenOverMeanwhileIsNotHandedToPosto)
+{
+    UstawieniaTransmitera u = ustawienia();
+    u.programPosto = nadawca("posto", "[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Details=ABC123\r\n");
+    u.stanowisko = {1, QStringLiteral("S1")};
+    Transmiter t(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(t.przygotuj());
+    db::Connection druga = baza.connect();
+    t.poZbudowaniu([&](const QString &) {
+        druga.execute("UPDATE vat7 SET wysyla_zywy = DATEADD(-60 SECOND TO CURRENT_TIMESTAMP) WHERE id = 5");
+        ASSERT_EQ(int(zajmijWysylke(druga, QStringLiteral("vat7"), 5, {2, QStringLiteral("S2")}, 12, true).wynik),
+                  int(ZajecieWysylki::Wynik::zajete));
+    });
+    const WynikPrzebiegu w = t.uruchom({}, true);
+    EXPECT_EQ(w.komunikat, "Wysyłkę tego dokumentu przejęło w międzyczasie inne stanowisko – dokument nie został wysłany.");
+    EXPECT_TRUE(w.blad);
+    EXPECT_FALSE(w.wyslano);
+    EXPECT_FALSE(QFile::exists(tmp.filePath("argumenty")));
+    EXPECT_EQ(wiersz().at(0, "status").toInt(), 4);
+    // the claim stays the other station's
+    EXPECT_EQ(f.queryValue("SELECT wysyla_komp FROM vat7 WHERE id = 5").toInt(), 2);
+}
+
 // posto that ended abnormally after the gateway took the document (its
 // receipt question had failed): the filing waits for its receipt, said as
 // such, with posto's reason in the closing pane and beside the row, and no

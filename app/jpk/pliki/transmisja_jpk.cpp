@@ -294,6 +294,12 @@ void TransmisjaJpk::uruchom()
         return koniecBezPosto(z.blad());
     m_argumenty = argumentyPosto(m_u.firma.dane_listy.nip, m_u.wariant, m_u.nipBiura, m_u.test, m_xmldir);
     auto start = [this] {
+        // (a question or message left open past the lock window let another
+        // station take the filing over: this one sends nothing)
+        if (!odswiezWysylke(m_f, m_u.tabela, m_u.id, m_u.stanowisko.komp)) {
+            m_zajete = false;
+            return koniecBezPosto(zajeciePrzejete());
+        }
         emit postep(QStringLiteral("Czekaj na zakończenie programu komunikacyjnego Wyslo JPK (posto)."));
         m_zegar->start();
         m_posto.uruchom(m_u.programPosto, m_argumenty);
