@@ -14,7 +14,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 using vimo::opisWadyXml;
 using vimo::WadaXml;
@@ -26,6 +28,9 @@ namespace {
 
 const char *const ODPOWIEDZ = "VIMO_JPK";
 const char *const DANE = "VIMO_JPK_SIGN_DATA";
+// a receipt question that failed: the document was sent, only its receipt
+// is still to come
+const QString BEZ_UPO = QStringLiteral("Nie pobrano UPO (dokument wysłany, czeka na UPO): ");
 const char *const BRAK_ODPOWIEDZI_UPO = "Brak odpowiedzi na zapytanie o UPO: posto zakończył pracę przed odpowiedzią";
 
 std::string s(const QString &t)
@@ -531,50 +536,89 @@ void TJPK::zapiszCertIni()
     (void)ini.writeString(sekcja, "email", s(SignDataEmail));
 }
 
-void TJPK::zapiszOdpowiedz()
+bool TJPK::zapiszOdpowiedz()
 {
     zapiszCertIni();
     // The whole answer goes into a private copy that replaces the file at
     // once: the desktop program never reads half an answer.
     const QString plik = Fpath + "dokument.ini";
     const QString tymczasowy = Fpath + ".dokument.ini.posto";
+    // Every failed write is said: an answer of the gateway lost here would
+    // leave the folder as it was before the send, and the desktop program
+    // would send the document again.
+    QString blad;
+    auto zapis = [&](const vimo::IniWriteResult &w) {
+        if (!w && blad.isEmpty())
+            blad = q(w.error);
+    };
     QFile::remove(tymczasowy);
-    if (QFileInfo::exists(plik) && !QFile::copy(plik, tymczasowy))
-        return;
-    if (!plikPrywatny(tymczasowy))
-        return;
+    if (QFile zrodlo(plik); QFileInfo::exists(plik) && !zrodlo.copy(tymczasowy))
+        return bladZapisuOdpowiedzi(plik, zrodlo.errorString());
+    if (!plikPrywatny(tymczasowy)) {
+        const QString powod = q(std::strerror(errno));
+        QFile::remove(tymczasowy);
+        return bladZapisuOdpowiedzi(plik, powod);
+    }
     {
         vimo::IniFile ini = ansi(tymczasowy);
         const std::string odp = s(sekcjaOdpowiedzi());
-        (void)ini.writeInteger(ODPOWIEDZ, "progress", FProgress);
-        (void)ini.writeInteger(ODPOWIEDZ, "serwer", FserwerType);
-        (void)ini.writeString("WysloJPKPliki", "PlikXMLNazwa", s(FFilename));
-        (void)ini.writeString(ODPOWIEDZ, "ReferenceNumber", s(FRefNo));
-        (void)ini.writeString(ODPOWIEDZ, "data_wysylki", s(tekstDaty(FSendDate) + "T" + tekstCzasu(FSendTime)));
-        (void)ini.writeString(ODPOWIEDZ, "STATUS_WYSYLKI_DESC", s(FOdpowiedzStatusDescription));
-        (void)ini.writeString(ODPOWIEDZ, "STATUS_WYSYLKI_CODE", s(FOdpowiedzStatusCode));
-        (void)ini.writeString(odp, "Odpowiedz_InitUploadSigned_Data", s(tekstDaty(FSendDate)));
-        (void)ini.writeString(odp, "Odpowiedz_InitUploadSigned_Czas", s(tekstCzasu(FSendTime)));
-        (void)ini.writeString(odp, "Odpowiedz_Status_Data", s(tekstDaty(FUpoDate)));
-        (void)ini.writeString(odp, "Odpowiedz_Status_Czas", s(tekstCzasu(FUpoTime)));
-        (void)ini.writeString(odp, "Odpowiedz_Status_Upo", s(FUpoStatus));
-        (void)ini.writeString(odp, "Odpowiedz_Status_Description", s(FOdpowiedzStatusDescription));
-        (void)ini.writeString(odp, "Odpowiedz_Status_Details", s(FRefNo));
-        (void)ini.writeString(odp, "Odpowiedz_Status_Code", s(FOdpowiedzStatusCode));
-        (void)ini.writeString(odp, "Odpowiedz_Status_Status", s(FOdpowiedzStatusCode));
-        (void)ini.writeInteger(ODPOWIEDZ, "signmode", FSignMode);
-        (void)ini.writeString(odp, "Odpowiedz_HTTP_Status", FOdmowaHttp ? std::to_string(FOdmowaHttp) : std::string());
-        (void)ini.writeString(ODPOWIEDZ, "BEZ_ODPOWIEDZI", s(FBezOdpowiedzi));
-        (void)ini.writeInteger(ODPOWIEDZ, "NIEPRZYJETY", FNieprzyjety ? 1 : 0);
-        (void)ini.writeInteger(ODPOWIEDZ, "ODPOWIEDZ_WYSYLKI", FOdpowiedzWysylki ? 1 : 0);
-        (void)ini.writeString(DANE, "nazwisko", s(SignDataNazwisko));
-        (void)ini.writeString(DANE, "imie", s(SignDataImie));
-        (void)ini.writeString(DANE, "NIP", s(FSignDataNIP));
-        (void)ini.writeString(DANE, "data_ur", s(tekstDaty(SignDataUr)));
-        (void)ini.writeString(DANE, "email", s(SignDataEmail));
+        zapis(ini.writeInteger(ODPOWIEDZ, "progress", FProgress));
+        zapis(ini.writeInteger(ODPOWIEDZ, "serwer", FserwerType));
+        zapis(ini.writeString("WysloJPKPliki", "PlikXMLNazwa", s(FFilename)));
+        zapis(ini.writeString(ODPOWIEDZ, "ReferenceNumber", s(FRefNo)));
+        zapis(ini.writeString(ODPOWIEDZ, "data_wysylki", s(tekstDaty(FSendDate) + "T" + tekstCzasu(FSendTime))));
+        zapis(ini.writeString(ODPOWIEDZ, "STATUS_WYSYLKI_DESC", s(FOdpowiedzStatusDescription)));
+        zapis(ini.writeString(ODPOWIEDZ, "STATUS_WYSYLKI_CODE", s(FOdpowiedzStatusCode)));
+        zapis(ini.writeString(odp, "Odpowiedz_InitUploadSigned_Data", s(tekstDaty(FSendDate))));
+        zapis(ini.writeString(odp, "Odpowiedz_InitUploadSigned_Czas", s(tekstCzasu(FSendTime))));
+        zapis(ini.writeString(odp, "Odpowiedz_Status_Data", s(tekstDaty(FUpoDate))));
+        zapis(ini.writeString(odp, "Odpowiedz_Status_Czas", s(tekstCzasu(FUpoTime))));
+        zapis(ini.writeString(odp, "Odpowiedz_Status_Upo", s(FUpoStatus)));
+        zapis(ini.writeString(odp, "Odpowiedz_Status_Description", s(FOdpowiedzStatusDescription)));
+        zapis(ini.writeString(odp, "Odpowiedz_Status_Details", s(FRefNo)));
+        zapis(ini.writeString(odp, "Odpowiedz_Status_Code", s(FOdpowiedzStatusCode)));
+        zapis(ini.writeString(odp, "Odpowiedz_Status_Status", s(FOdpowiedzStatusCode)));
+        zapis(ini.writeInteger(ODPOWIEDZ, "signmode", FSignMode));
+        zapis(ini.writeString(odp, "Odpowiedz_HTTP_Status", FOdmowaHttp ? std::to_string(FOdmowaHttp) : std::string()));
+        zapis(ini.writeString(ODPOWIEDZ, "BEZ_ODPOWIEDZI", s(FBezOdpowiedzi)));
+        zapis(ini.writeInteger(ODPOWIEDZ, "NIEPRZYJETY", FNieprzyjety ? 1 : 0));
+        zapis(ini.writeInteger(ODPOWIEDZ, "ODPOWIEDZ_WYSYLKI", FOdpowiedzWysylki ? 1 : 0));
+        zapis(ini.writeString(DANE, "nazwisko", s(SignDataNazwisko)));
+        zapis(ini.writeString(DANE, "imie", s(SignDataImie)));
+        zapis(ini.writeString(DANE, "NIP", s(FSignDataNIP)));
+        zapis(ini.writeString(DANE, "data_ur", s(tekstDaty(SignDataUr))));
+        zapis(ini.writeString(DANE, "email", s(SignDataEmail)));
     }
-    if (std::rename(QFile::encodeName(tymczasowy).constData(), QFile::encodeName(plik).constData()) != 0)
+    if (!blad.isEmpty()) {
         QFile::remove(tymczasowy);
+        return bladZapisuOdpowiedzi(plik, blad);
+    }
+    if (std::rename(QFile::encodeName(tymczasowy).constData(), QFile::encodeName(plik).constData()) != 0) {
+        const QString powod = q(std::strerror(errno));
+        QFile::remove(tymczasowy);
+        return bladZapisuOdpowiedzi(plik, powod);
+    }
+    return true;
+}
+
+namespace {
+std::atomic<bool> g_odpowiedzNiezapisana{false};
+} // namespace
+
+bool odpowiedzNiezapisana()
+{
+    return g_odpowiedzNiezapisana.load();
+}
+
+bool TJPK::bladZapisuOdpowiedzi(const QString &plik, const QString &powod)
+{
+    // (before the send the folder only lacks a step posto takes again: the
+    // gateway has said nothing the desktop program must know)
+    if (FProgress >= 3)
+        g_odpowiedzNiezapisana = true;
+    if (FBladZapisu.isEmpty())
+        FBladZapisu = "Nie można zapisać odpowiedzi w pliku " + plik + ": " + powod;
+    return false;
 }
 
 void TJPK::zapiszPowodBezOdpowiedzi(const QString &powod)
@@ -584,14 +628,24 @@ void TJPK::zapiszPowodBezOdpowiedzi(const QString &powod)
     const QString plik = Fpath + "dokument.ini";
     const QString tymczasowy = Fpath + ".dokument.ini.posto";
     QFile::remove(tymczasowy);
-    if (!QFile::copy(plik, tymczasowy) || !plikPrywatny(tymczasowy))
+    if (QFile zrodlo(plik); !zrodlo.copy(tymczasowy)) {
+        bladZapisuOdpowiedzi(plik, zrodlo.errorString());
         return;
-    {
-        vimo::IniFile ini = ansi(tymczasowy);
-        (void)ini.writeString(ODPOWIEDZ, "BEZ_ODPOWIEDZI", s(powod));
     }
-    if (std::rename(QFile::encodeName(tymczasowy).constData(), QFile::encodeName(plik).constData()) != 0)
+    QString blad;
+    if (!plikPrywatny(tymczasowy)) {
+        blad = q(std::strerror(errno));
+    } else {
+        vimo::IniFile ini = ansi(tymczasowy);
+        if (const vimo::IniWriteResult w = ini.writeString(ODPOWIEDZ, "BEZ_ODPOWIEDZI", s(powod)); !w)
+            blad = q(w.error);
+    }
+    if (blad.isEmpty() && std::rename(QFile::encodeName(tymczasowy).constData(), QFile::encodeName(plik).constData()) != 0)
+        blad = q(std::strerror(errno));
+    if (!blad.isEmpty()) {
         QFile::remove(tymczasowy);
+        bladZapisuOdpowiedzi(plik, blad);
+    }
 }
 
 bool TJPK::wczytajDokument(QString *blad)
@@ -654,6 +708,14 @@ int TJPK::action()
     default:
         listaUpo();
         break;
+    }
+    if (!FBladZapisu.isEmpty() && !FText.contains(FBladZapisu)) {
+        FText << FBladZapisu;
+        // the gateway's reference is this screen's alone now: the bookkeeper
+        // keeps it, and the desktop program takes the filing as sent
+        if (FProgress >= 3 && !FRefNo.trimmed().isEmpty())
+            FText << "Bramka przyjęła dokument, numer referencyjny: " + FRefNo.trimmed()
+                         + " – nie wysyłaj dokumentu ponownie.";
     }
     op.content = FText;
     op.progressStop = FProgress;
@@ -782,8 +844,9 @@ void TJPK::krokWysylki(Toperation &op)
             FProgress = 3;
             FOdpowiedzWysylki = true;
             // Sent and waiting for its receipt, until the status query says
-            // more: never the upload's 200, which reads as a receipt.
-            FOdpowiedzStatusCode = "120";
+            // more: no code of the gateway's yet (the upload's 200 would read
+            // as a receipt, and a code of posto's own as the gateway's).
+            FOdpowiedzStatusCode.clear();
         }
     } else {
         char16_t *ref = nullptr, *opis = nullptr;
@@ -850,7 +913,7 @@ void TJPK::krokStatusu()
         // (a question the bookkeeper cancelled is no fault of the service:
         // it stays unanswered)
         if (!przerwano())
-            FBezOdpowiedzi = ostatniBladBiblioteki();
+            FBezOdpowiedzi = BEZ_UPO + ostatniBladBiblioteki();
         zapiszOdpowiedz();
         return;
     }

@@ -18,6 +18,13 @@
 
 namespace posto {
 
+// posto's exit code when an answer of the gateway's (from the send on) could
+// not be written into the working folder: the desktop program takes the filing as sent, its
+// reference unknown, and never sends it again on its own.
+inline constexpr int KOD_BEZ_ZAPISU_ODPOWIEDZI = 3;
+// Whether a job of this process failed to write its answer.
+bool odpowiedzNiezapisana();
+
 struct TCertificate {
     int id = 0;          // the index in the library's list
     QString name, dateFrom, dateTo, serial;
@@ -148,6 +155,10 @@ public:
     bool odrzucony() const;
     // the ministry did not accept the document (its receipt says so)
     bool nieprzyjety() const { return FNieprzyjety; }
+    // The first answer that could not be written into dokument.ini (empty
+    // when every one was): the desktop program cannot learn what the
+    // gateway said, so posto says it and ends with KOD_BEZ_ZAPISU_ODPOWIEDZI.
+    const QString &bladZapisu() const { return FBladZapisu; }
 
     QString SignDataNazwisko, SignDataImie, SignDataEmail;
     QDate SignDataUr;
@@ -189,7 +200,10 @@ private:
     void czytajZadanie();
     void czytajCertIni();
     void zapiszCertIni();
-    void zapiszOdpowiedz();
+    // False when the answer could not be written whole (the folder keeps
+    // what it held); the first such failure is kept for the screen.
+    bool zapiszOdpowiedz();
+    bool bladZapisuOdpowiedzi(const QString &plik, const QString &powod);
     // posto's reason beside the folder's answer, nothing else of it changed
     void zapiszPowodBezOdpowiedzi(const QString &powod);
     bool wczytajDokument(QString *blad = nullptr);
@@ -234,6 +248,7 @@ private:
     // program reads the filing as sent whatever that code is.
     bool FOdpowiedzWysylki = false;
     int FSignMode = 0;
+    QString FBladZapisu;
     QString FSignDataNIP;
     bool FdirExists = false;
     QString FBladDokumentu;

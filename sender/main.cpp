@@ -1,3 +1,4 @@
+#include "class_jpk.h"
 #include "form_jpk.h"
 #include "pliki_posto.h"
 #include "tlumaczenia_posto.h"
@@ -28,5 +29,10 @@ int main(int argc, char **argv)
     parametry.removeFirst();
     posto::TFJPK okno(parametry);
     okno.show();
-    return app.exec();
+    const int kod = app.exec();
+    // an answer of the gateway's that the folder could not take: said on the
+    // screen, and to the desktop program by the exit code
+    if (posto::odpowiedzNiezapisana())
+        return posto::KOD_BEZ_ZAPISU_ODPOWIEDZI;
+    return kod;
 }

@@ -25,7 +25,9 @@ OdpowiedzJpk czytajOdpowiedz(const QString &xmldir)
         o.odmowaHttp = ini.readInteger(sekcja, "Odpowiedz_HTTP_Status", 0);
     };
     czytaj("WysloJPK");
-    if (o.kod.isEmpty() && o.opis.isEmpty() && o.odmowaHttp == 0) {
+    // (a filing the gateway took holds its reference before any code of the
+    // gateway's: that is production's answer too)
+    if (o.kod.isEmpty() && o.opis.isEmpty() && o.szczegoly.isEmpty() && o.odmowaHttp == 0) {
         czytaj("WysloJPKTest");
         o.test = true;
     }

@@ -11,6 +11,10 @@
 
 namespace vimo {
 
+// posto's exit code when an answer of the gateway's could not be written
+// into the folder: the filing is sent, its reference unknown.
+inline constexpr int kKodPostoBezZapisu = 3;
+
 // The answer in dokument.ini: section "WysloJPK", else "WysloJPKTest".
 struct OdpowiedzJpk
 {

@@ -178,6 +178,12 @@ const rectyp VAT7_pola[] = {
     {"d_i_e", "CHAR", 2, ZZ_DOMYSLNY},
     {"typfirmamk", "INTEGER", 0, 0},
     {"tekst", "BLOB", 0, ZZ_DOMYSLNY},
+    // the claim of a filing under way (zajecie_wysylki.h): its state, the
+    // station and its alive time
+    {"wysyla_stan", "INTEGER", 0, 0},
+    {"wysyla_komp", "INTEGER", 0, 0},
+    {"wysyla_stacja", "VARCHAR", 60, ZZ_UTF8},
+    {"wysyla_zywy", "TIMESTAMP", 0, 0},
 };
 
 const rectyp VAT_ZD_pola[] = {
@@ -215,6 +221,12 @@ const rectyp VAT_UE_L_pola[] = {
     {"nazwisko", "VARCHAR", 25, ZZ_UTF8},
     {"tel", "VARCHAR", 20, ZZ_UTF8},
     {"data", "DATE", 0, 0},
+    // the claim of a filing under way (zajecie_wysylki.h): its state, the
+    // station and its alive time
+    {"wysyla_stan", "INTEGER", 0, 0},
+    {"wysyla_komp", "INTEGER", 0, 0},
+    {"wysyla_stacja", "VARCHAR", 60, ZZ_UTF8},
+    {"wysyla_zywy", "TIMESTAMP", 0, 0},
 };
 
 const recidx VAT_UE_L_indeksy[] = {
@@ -270,6 +282,12 @@ const rectyp VAT_27_L_pola[] = {
     {"nazwisko", "VARCHAR", 25, ZZ_UTF8},
     {"tel", "VARCHAR", 20, ZZ_UTF8},
     {"data", "DATE", 0, 0},
+    // the claim of a filing under way (zajecie_wysylki.h): its state, the
+    // station and its alive time
+    {"wysyla_stan", "INTEGER", 0, 0},
+    {"wysyla_komp", "INTEGER", 0, 0},
+    {"wysyla_stacja", "VARCHAR", 60, ZZ_UTF8},
+    {"wysyla_zywy", "TIMESTAMP", 0, 0},
 };
 
 const recidx VAT_27_L_indeksy[] = {
@@ -312,6 +330,12 @@ const rectyp JPK_pola[] = {
     {"data1", "DATE", 0, 0},
     {"data2", "DATE", 0, 0},
     {"rezerwa", "VARCHAR", 60, ZZ_UTF8},
+    // the claim of a filing under way (zajecie_wysylki.h): its state, the
+    // station and its alive time
+    {"wysyla_stan", "INTEGER", 0, 0},
+    {"wysyla_komp", "INTEGER", 0, 0},
+    {"wysyla_stacja", "VARCHAR", 60, ZZ_UTF8},
+    {"wysyla_zywy", "TIMESTAMP", 0, 0},
 };
 
 // The sent documents and receipts of filed rows, kept in the firm database
@@ -330,6 +354,9 @@ const rectyp UPO_pola[] = {
     {"powod", "VARCHAR", 1000, ZZ_UTF8},
     // the receipt the note refused, for every station to see
     {"nieprzyjete", "BLOB", 0, ZZ_DOMYSLNY},
+    // the ministry's refusals of the row's earlier files (UTF-8 lines): the
+    // history of the filing stays once a corrected file is accepted
+    {"odmowy", "BLOB", 0, ZZ_DOMYSLNY},
 };
 
 const recidx UPO_indeksy[] = {

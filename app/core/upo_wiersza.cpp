@@ -155,6 +155,46 @@ UwagaWiersza wczytajUwage(db::Connection &f, const QString &tabela, int id)
     return u;
 }
 
+void zapiszOdmowe(db::Transaction &t, const QString &tabela, int id, const QString &ref, const UwagaWiersza &u)
+{
+    const std::string tab = tabela.trimmed().toLower().toStdString();
+    const db::Timestamp teraz = t.queryValue("SELECT CURRENT_TIMESTAMP FROM rdb$database").toTimestamp();
+    const QString kiedy = QString::fromStdString(teraz.date.toIsoString()) + u' '
+                          + QString::fromStdString(teraz.time.toIsoString()).left(8);
+    const QString wpis = kiedy + QStringLiteral(", nr ref. ") + (ref.trimmed().isEmpty() ? QStringLiteral("?") : ref.trimmed())
+                         + QStringLiteral(": ") + (u.tekst().isEmpty() ? QStringLiteral("?") : u.tekst());
+    const db::QueryResult r =
+        t.query("SELECT id, odmowy FROM upo WHERE tabela = ? AND id_wiersza = ?", {db::Value(tab), db::Value(id)});
+    // one entry a line: a reason's own line breaks are no entries
+    QString linia = wpis;
+    linia.replace(u'\n', u' ').replace(u'\r', u' ');
+    if (r.empty()) {
+        t.execute("INSERT INTO upo (tabela, id_wiersza, kiedy, odmowy) VALUES (?, ?, CURRENT_TIMESTAMP, ?)",
+                  {db::Value(tab), db::Value(id), db::Value(linia.toUtf8().toStdString() + "\n")});
+        return;
+    }
+    const QByteArray byly = zBazy(r.rows[0][1]);
+    t.execute("UPDATE upo SET odmowy = ? WHERE id = ?",
+              {db::Value(bajty(byly + linia.toUtf8() + "\n")), db::Value(r.rows[0][0].toInt())});
+}
+
+QStringList wczytajOdmowy(db::Connection &f, const QString &tabela, int id)
+{
+    const db::QueryResult r = f.query("SELECT odmowy FROM upo WHERE tabela = ? AND id_wiersza = ?",
+                                      {db::Value(tabela.trimmed().toLower().toStdString()), db::Value(id)});
+    if (r.empty())
+        return {};
+    return QString::fromUtf8(zBazy(r.rows[0][0])).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QStringList linieOdmow(const QStringList &odmowy)
+{
+    QStringList l;
+    for (const QString &o : odmowy)
+        l << QStringLiteral("Wcześniej nie przyjęto: ") + o;
+    return l;
+}
+
 std::string kolumnyUwagi(const std::string &tabela)
 {
     // at most one row of upo per row of the table
@@ -204,12 +244,14 @@ bool odtworzFolderPosto(const QString &folder, const QString &plikXml, const Upo
         return false;
     const bool zUpo = !u.tekst.isEmpty();
     const QByteArray sekcja = test ? "WysloJPKTest" : "WysloJPK";
-    // posto's own keys: sent (3) goes on with the receipt query, 4 holds it
+    // posto's own keys: sent (3) goes on with the receipt query, 4 holds it;
+    // a filing that waits holds the gateway's reference and no code of its
     const QByteArray zadanie = "; Dodatkowe informacje dotyczace dokumentu\r\n[WysloJPKPliki]\r\nPlikXMLNazwa="
                                + plikXml.toLatin1() + "\r\n[VIMO_JPK]\r\nprogress=" + (zUpo ? "4" : "3")
                                + "\r\nserwer=" + (test ? "1" : "0") + "\r\nReferenceNumber=" + u.ref.trimmed().toLatin1()
+                               + (zUpo ? "" : "\r\nODPOWIEDZ_WYSYLKI=1")
                                + "\r\n[" + sekcja + "]\r\nOdpowiedz_Status_Details=" + u.ref.trimmed().toLatin1()
-                               + "\r\nOdpowiedz_Status_Code=" + (zUpo ? "200" : "120") + "\r\n"
+                               + (zUpo ? "\r\nOdpowiedz_Status_Code=200" : "") + "\r\n"
                                // what posto itself says of a receipt it took
                                + (zUpo ? "Odpowiedz_Status_Description=Pobrano UPO\r\n" : "")
                                + (wyslano.isValid()

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <string>
@@ -63,6 +64,15 @@ void zapiszUwage(db::Transaction &t, const QString &tabela, int id, const UwagaW
 // the row was sent anew, and answers for its new file.
 void usunUwage(db::Transaction &t, const QString &tabela, int id);
 UwagaWiersza wczytajUwage(db::Connection &f, const QString &tabela, int id);
+// The ministry's refusal of the row's file (its reference `ref`, the note's
+// code and reasons) added to the row's history inside the caller's
+// transaction, with the server's time: it stays when the row is sent anew
+// and its note cleared, so that every station reads the whole filing.
+void zapiszOdmowe(db::Transaction &t, const QString &tabela, int id, const QString &ref, const UwagaWiersza &u);
+// That history, the oldest first: "2026-12-25 10:15:00, nr ref. X: [kod] reasons".
+QStringList wczytajOdmowy(db::Connection &f, const QString &tabela, int id);
+// The lines of the transmitter's closing pane for that history.
+QStringList linieOdmow(const QStringList &odmowy);
 // Two more columns of a list's SELECT over `tabela` (lower case, as the
 // note is kept): the note's code and reason of each row.
 std::string kolumnyUwagi(const std::string &tabela);

@@ -68,12 +68,13 @@ std::optional<Decyzja> decyzjaPosto(const OdpowiedzPosto &o, int stary)
 {
     if (!o.jestPlik || o.test)
         return std::nullopt;
-    if (o.kod.isEmpty() && o.opis.isEmpty())
-        return std::nullopt;
     // once the gateway gave its reference the filing is sent: a question
-    // that failed asks again, it never sends again
+    // that failed asks again, it never sends again (no code of the
+    // gateway's may have come yet)
     if (o.wyslanaBezOdpowiedziUpo)
         return Decyzja{14};
+    if (o.kod.isEmpty() && o.opis.isEmpty())
+        return std::nullopt;
     const int kod = kodOdpowiedzi(o.kod);
     if (kod == 200) {
         // what the receipt proves is decided as for a JPK file: confirmed
@@ -114,6 +115,12 @@ QStringList liniePosto(const OdpowiedzPosto &o, int kodLiczba)
     if (kodLiczba == 200)
         l << QStringLiteral("Identyfikator: ")
                  + (o.szczegoly.trimmed().isEmpty() ? QStringLiteral("?") : o.szczegoly.trimmed());
+    else if (o.wyslanaBezOdpowiedziUpo)
+        l << QStringLiteral("Identyfikator: ") + o.szczegoly.trimmed();
+    // posto's reason (a receipt question that failed) stands in the closing
+    // pane as beside the row
+    if (!o.bezOdpowiedzi.isEmpty())
+        l << QStringLiteral("Ostatnie zapytanie bez odpowiedzi: ") + o.bezOdpowiedzi;
     return l;
 }
 
@@ -199,6 +206,8 @@ Wynik<> zapiszStatus(db::Connection &f, Rodzaj r, int id, int nowy, int stary, c
         t.execute(sql + " WHERE id=:x_id", p);
         if (wysylka)
             zapiszUpo(t, QString::fromLatin1(tabelaRodzaju(r)), id, *wysylka);
+        if (uwaga && nowy == 13)
+            zapiszOdmowe(t, QString::fromLatin1(tabelaRodzaju(r)), id, ref, *uwaga);
         if (uwaga && stary <= 13)
             usunUwage(t, QString::fromLatin1(tabelaRodzaju(r)), id);
         if (uwaga)

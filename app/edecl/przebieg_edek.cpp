@@ -195,6 +195,62 @@ int Transmiter::zbuduj(const Zalaczniki &z, WynikPrzebiegu &out)
     return bezBledu;
 }
 
+void Transmiter::wyslanaBezNumeru(WynikPrzebiegu &out)
+{
+    m_bezNumeru = true;
+    (void)wysylkaBezNumeru(m_f, QString::fromLatin1(tabelaRodzaju(m_rodzaj)), m_id, m_u.stanowisko.komp);
+    out.blad = true;
+    out.komunikat = bezZapisuPosto() + QStringLiteral(" Dokument nie zostanie wysłany ponownie bez Twojej zgody.");
+    out.memo << bezZapisuPosto();
+    if (const Wynik<> z = zapiszUwageWiersza(m_f, m_rodzaj, m_id, UwagaWiersza{0, bezZapisuPosto(), {}}); !z)
+        out.bladZapisu = z.blad();
+}
+
+bool Transmiter::zajmij(WynikPrzebiegu &out)
+{
+    const QString tabela = QString::fromLatin1(tabelaRodzaju(m_rodzaj));
+    const ZajecieWysylki c = zajmijDoWysylki(m_f, tabela, m_id, m_u.stanowisko, m_u.oknoZajecia,
+                                             postepWysylki(m_r.xmldir) >= 3, m_pytanieOZajecie, m_r.xmldir,
+                                             folderRoboczy(m_rodzaj, m_u.firma.id, m_u.rokPracy, m_w), out.komunikat);
+    if (c.wynik != ZajecieWysylki::Wynik::zajete) {
+        out.blad = true;
+        out.zajete = c.wynik != ZajecieWysylki::Wynik::blad;
+        return false;
+    }
+    // another station filed the row meanwhile: what it recorded decides
+    if (c.status != m_w.status) {
+        const Wynik<> w = naKrawedzi([&] {
+            if (const auto w = wczytajWiersz(m_f, m_rodzaj, m_id))
+                m_w = *w;
+        });
+        if (!w) {
+            (void)zwolnijWysylke(m_f, tabela, m_id, m_u.stanowisko.komp);
+            out.komunikat = w.blad();
+            out.blad = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+void Transmiter::wTrakcie(const Zalaczniki &)
+{
+    const QString tabela = QString::fromLatin1(tabelaRodzaju(m_rodzaj));
+    (void)odswiezWysylke(m_f, tabela, m_id, m_u.stanowisko.komp);
+    // The firm database learns the gateway's reference the moment posto
+    // writes it, not when posto ends: a program killed meanwhile leaves a
+    // row that every station reads as sent.
+    const OdpowiedzPosto o = czytajOdpowiedzPosto(m_r.xmldir);
+    const QString ref = o.szczegoly.trimmed();
+    if (!o.wyslanaBezOdpowiedziUpo || o.test || ref.isEmpty() || ref == m_zapisanyRef)
+        return;
+    if (m_w.status > 13 && ref == m_w.edek_ref.trimmed())
+        return;
+    const UpoWiersza wysylka{ref, plikFolderu(m_r.xmldir, QStringLiteral("deklaracja.xml")), {}};
+    if (zapiszStatus(m_f, m_rodzaj, m_id, 14, m_w.status, kodUrzedu(m_u.firma.id_us), ref, std::nullopt, &wysylka))
+        m_zapisanyRef = ref;
+}
+
 WynikPrzebiegu Transmiter::uruchom(const Zalaczniki &z, bool transmisja)
 {
     WynikPrzebiegu out;
@@ -204,6 +260,19 @@ WynikPrzebiegu Transmiter::uruchom(const Zalaczniki &z, bool transmisja)
         out.kod = bladDanych;
         return out;
     }
+    // A filing is one station's from the claim until its answer is recorded.
+    if (transmisja && !zajmij(out))
+        return out;
+    m_zapisanyRef.clear();
+    m_bezNumeru = false;
+    uruchomZajety(z, transmisja, out);
+    if (transmisja && !m_bezNumeru)
+        (void)zwolnijWysylke(m_f, QString::fromLatin1(tabelaRodzaju(m_rodzaj)), m_id, m_u.stanowisko.komp);
+    return out;
+}
+
+void Transmiter::uruchomZajety(const Zalaczniki &z, bool transmisja, WynikPrzebiegu &out)
+{
     Nadawca n = Nadawca::posto;
     if (tylkoPonow()) {
         // a filing of posto's that this station does not hold: its folder is
@@ -232,13 +301,20 @@ WynikPrzebiegu Transmiter::uruchom(const Zalaczniki &z, bool transmisja)
         zapiszZnacznikPosto(m_r.xmldir);
     }
     if (!transmisja || out.kod != bezBledu)
-        return out;
+        return;
     if (out.zbudowano && m_poZbudowaniu)
         m_poZbudowaniu(out.komunikat);
     if (out.zbudowano && !m_uwaga.isEmpty() && m_przedWysylka)
         m_przedWysylka(m_uwaga);
+    // (a message left open past the lock window let another station take
+    // the filing over: this one sends nothing)
+    if (!odswiezWysylke(m_f, QString::fromLatin1(tabelaRodzaju(m_rodzaj)), m_id, m_u.stanowisko.komp)) {
+        out.blad = true;
+        out.zajete = true;
+        out.komunikat = zajeciePrzejete();
+        return;
+    }
     przekaz(n, z, out);
-    return out;
 }
 
 void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
@@ -269,18 +345,33 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
         out.komunikat = QStringLiteral("Błąd programu komunikacyjnego e-Wyslo. [dokument.ini]");
         return;
     }
+    if (n == Nadawca::posto)
+        pol.wTrakcie = [this, &z] { wTrakcie(z); };
     const Wynik<int> wynik = m_u.uruchom(pol);
     out.wyslano = wynik.ok();
+    if (n == Nadawca::posto)
+        wTrakcie(z);
     if (!wynik) {
-        out.blad = true;
-        out.komunikat = n == Nadawca::posto
-                            ? QStringLiteral("Błąd procedury ShellExecuteEx(@SEInfo) przy wywołaniu programu POSTO.")
-                            : QStringLiteral("Błąd procedury ShellExecuteEx(@SEInfo) przy wywołaniu programu e-Deklaracje.");
         // A posto that ended abnormally after the gateway took the document
         // has left its reference in the folder: the filing is read as sent,
         // or the next run would send it a second time.
-        if (n != Nadawca::posto || postepWysylki(m_r.xmldir) < 3)
+        if (n == Nadawca::posto && postepWysylki(m_r.xmldir) >= 3) {
+            out.wyslano = true;
+            out.komunikat = postoPrzedUpo();
+        } else {
+            out.blad = true;
+            out.komunikat = n == Nadawca::posto
+                                ? QStringLiteral("Błąd procedury ShellExecuteEx(@SEInfo) przy wywołaniu programu POSTO.")
+                                : QStringLiteral("Błąd procedury ShellExecuteEx(@SEInfo) przy wywołaniu programu e-Deklaracje.");
             return;
+        }
+    } else if (n == Nadawca::posto && *wynik == kKodPostoBezZapisu && postepWysylki(m_r.xmldir) < 3) {
+        // posto had the gateway's answer and could not write it: the filing
+        // may have been sent, its reference unknown. It is never read as a
+        // send the gateway did not take: the claim stays, and only the
+        // bookkeeper's word sends it again.
+        wyslanaBezNumeru(out);
+        return;
     }
     const int stary = m_w.status;
     std::optional<Decyzja> d;
@@ -291,12 +382,15 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
     if (n == Nadawca::posto) {
         if (wynik)
             out.komunikat = QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony.");
+        if (wynik && *wynik == kKodPostoBezZapisu)
+            out.memo << bezZapisuPosto();
         const OdpowiedzPosto o = czytajOdpowiedzPosto(m_r.xmldir);
         if (!o.jestPlik) {
             out.memo << QStringLiteral("Brak pliku DOKUMENT.INI");
             return;
         }
-        if (o.kod.isEmpty() && o.opis.isEmpty())
+        // (a filing the gateway took has its lines, its reference among them)
+        if (o.kod.isEmpty() && o.opis.isEmpty() && !o.wyslanaBezOdpowiedziUpo)
             out.memo << QStringLiteral("Status: ?");
         d = decyzjaPosto(o, stary);
         ref = o.szczegoly;
@@ -384,6 +478,9 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
         out.bylaZmiana = true;
     else
         out.bladZapisu = zapis.blad();
+    // the filing's history beside its receipt
+    if (d->status == 16)
+        (void)naKrawedzi([&] { out.memo << linieOdmow(wczytajOdmowy(m_f, QString::fromLatin1(tabelaRodzaju(m_rodzaj)), m_id)); });
     if (d->status <= 13) {
         const Wynik<QString> f = odlozFolder(m_r.xmldir, m_u.teraz());
         if (!f)

@@ -11,6 +11,8 @@
 #include "podatnik_edek.h"
 #include "wysylka_edek.h"
 
+#include <zajecie_wysylki.h>
+
 #include <vimo/db/connection.h>
 
 #include <functional>
@@ -34,6 +36,10 @@ struct UstawieniaTransmitera
     // Stores a changed path of the older sender for this station; the
     // failure's text. Empty: nothing is stored.
     std::function<Wynik<>(const QString &)> zapiszLokalizacjeEdek;
+    // The station that files, and how long its claim's alive time stays
+    // fresh (the stations' lock window, seconds).
+    Wysylajacy stanowisko;
+    int oknoZajecia = 12;
 };
 
 struct WynikPrzebiegu
@@ -52,6 +58,7 @@ struct WynikPrzebiegu
     QString bladFolderu;          // the failed folder could not be moved aside
     bool potwierdzenie = false;   // the older sender's receipt: "Potwierdzenie:" over the memo
     QString bladLokalizacji;      // the changed older sender's path could not be stored
+    bool zajete = false;          // another filing of the row kept this one from starting
 };
 
 class Transmiter
@@ -89,6 +96,10 @@ public:
     // Called once before the sender starts on a new document whose schema
     // the installation cannot hold: that the gateway alone checks it.
     void przedWysylka(std::function<void(const QString &)> f) { m_przedWysylka = std::move(f); }
+    // Asked when an earlier filing of the row was begun and never ended (its
+    // station died, or posto could not record the gateway's answer): true
+    // only for the bookkeeper's explicit "send again". Without it nothing is sent.
+    void pytanieOZajecie(std::function<bool(const QString &)> f) { m_pytanieOZajecie = std::move(f); }
 
     // transmisja false: "Tylko XML".
     WynikPrzebiegu uruchom(const Zalaczniki &z, bool transmisja);
@@ -99,6 +110,15 @@ private:
     void bezNumeruReferencyjnego();
     int zbuduj(const Zalaczniki &z, WynikPrzebiegu &out);
     void przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out);
+    // The row claimed for this station (false: `out` says why not), and
+    // reloaded when another station changed it meanwhile.
+    bool zajmij(WynikPrzebiegu &out);
+    // While posto works: the claim kept alive, and a reference the gateway
+    // gave recorded with the row at once (sent, awaiting its receipt).
+    void wTrakcie(const Zalaczniki &z);
+    void uruchomZajety(const Zalaczniki &z, bool transmisja, WynikPrzebiegu &out);
+    // posto ended unable to write the gateway's answer: sent, reference unknown.
+    void wyslanaBezNumeru(WynikPrzebiegu &out);
 
     db::Connection &m_f;
     Rodzaj m_rodzaj;
@@ -114,6 +134,9 @@ private:
     std::function<void(const QString &)> m_poZbudowaniu;
     std::function<void(const QString &)> m_przedWysylka;
     QString m_uwaga;  // the built document's schema is not in the installation
+    std::function<bool(const QString &)> m_pytanieOZajecie;
+    QString m_zapisanyRef;  // the reference recorded while posto worked
+    bool m_bezNumeru = false;
 };
 
 // The attachment letters of edek_zal: U, D, Z, T.

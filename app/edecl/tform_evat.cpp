@@ -6,6 +6,7 @@
 #include <schemacheck.h>
 #include <tdm.h>
 #include <tform_info.h>
+#include <tform_taknie.h>
 #include <wysylka_v7.h>
 
 #include <QCheckBox>
@@ -183,6 +184,11 @@ TForm_eVAT::TForm_eVAT(QWidget *owner, db::Connection &f, Rodzaj rodzaj, int id,
     m_t->przedWysylka([this](const QString &uwaga) {
         dialogi::pokaz_info(this, QStringLiteral("UWAGA"), uwaga, QString(), clYellow, clBlack);
     });
+    m_t->pytanieOZajecie([this](const QString &pytanie) {
+        return dialogi::wybor_kolor(this, pytanie, {QStringLiteral("Wyślij ponownie"), QStringLiteral("Nie wysyłaj [Esc]")},
+                                    2, 2, clYellow, clBlack)
+               == 1;
+    });
 }
 
 TForm_eVAT::~TForm_eVAT() = default;
@@ -356,6 +362,8 @@ UstawieniaTransmitera ustawieniaProgramu()
     };
     u.firma = d.firma;
     u.rokPracy = okres.rok;
+    u.stanowisko = {nr_stacji, konf.nazwa_stacji};
+    u.oknoZajecia = d.oknoBlokady();
     u.biuro = wariant_programu != 1;
     if (u.biuro)
         u.nipBiura = d.konfiguracja_czytaj(QStringLiteral("biuro"), QStringLiteral("nip"), QString());

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QTimer>
 #include <QUrl>
 
 namespace vimo::edecl {
@@ -119,7 +120,7 @@ Polecenie poleceniePosto(const QString &programPosto, const QString &nip, bool b
     return {programPosto,
             {cyfry, biuro ? QStringLiteral("02") : QStringLiteral("01"), QStringLiteral("-E"),
              test ? QStringLiteral("-T") : QStringLiteral("-P"), folder},
-            {}};
+            {}, {}};
 }
 
 namespace {
@@ -183,7 +184,7 @@ Polecenie polecenieEdek(const QString &lokalizacja, bool test, const QString &fo
     QString p = lokalizacja.trimmed();
     if (p.size() >= 2 && p.startsWith(u'"') && p.endsWith(u'"'))
         p = p.mid(1, p.size() - 2);
-    return {p, {test ? QStringLiteral("-T") : QStringLiteral("-P"), folder}, katalogProgramu};
+    return {p, {test ? QStringLiteral("-T") : QStringLiteral("-P"), folder}, katalogProgramu, {}};
 }
 
 QString sciezkaPosto()
@@ -216,7 +217,9 @@ Wynik<int> uruchomIZaczekaj(const Polecenie &p)
         proc.start();
         if (!proc.waitForStarted(-1))
             return Blad{proc.errorString()};
-        proc.waitForFinished(-1);
+        while (!proc.waitForFinished(500) && proc.state() != QProcess::NotRunning)
+            if (p.wTrakcie)
+                p.wTrakcie();
     } else {
         // The window keeps working while the sender does: a local loop that
         // ends on the process's own signals, never a poll.
@@ -229,9 +232,15 @@ Wynik<int> uruchomIZaczekaj(const Polecenie &p)
                 petla.quit();
             }
         });
+        QTimer zegar;
+        if (p.wTrakcie) {
+            QObject::connect(&zegar, &QTimer::timeout, &petla, [&] { p.wTrakcie(); });
+            zegar.start(500);
+        }
         proc.start();
         if (!nieRuszyl && proc.state() != QProcess::NotRunning)
             petla.exec(QEventLoop::AllEvents);
+        zegar.stop();
         if (nieRuszyl)
             return Blad{proc.errorString()};
     }

@@ -44,6 +44,9 @@ struct Polecenie
     QString program;
     QStringList argumenty;
     QString katalog; // working directory, empty: the current one
+    // Called every half second while the program runs (the folder read while
+    // posto works); none: nothing.
+    std::function<void()> wTrakcie;
 };
 
 // posto: NIP digits, party code ("01" a firm, "02" an accounting office),

@@ -234,7 +234,7 @@ int edekPobierzUPO(const std::string &ARefId, bool ABramkaTestowa, const std::st
         ustawBlad(std::string("Nieprawidłowa odpowiedź bramki: ") + e.what());
         return 3;
     } catch (const std::exception &e) {
-        ustawBlad(std::string("Wyjatek podczas wysylania dokumentu: ") + e.what());
+        ustawBlad(std::string("Błąd zapytania o UPO: ") + e.what());
         return 3;
     }
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <utf7_testowe.h>
+#include <vimo/db/testing/tempdatabase.h>
 #include <w_terminie.h>
 
 #include <QByteArray>
@@ -153,7 +154,7 @@ TEST(PostoZadanie, CancelledJpkSendLeavesTheSignedFolderAndAnAnsweredOneIsKept)
         {"POST", "/api/Storage/InitUploadSigned", "silent", 2, ""},
         {"PUT", "/blob/", "trickle", 2, ""},
         {"POST", "/api/Storage/FinishUpload", "silent", 2, ""},
-        {"GET", "/api/Storage/Status/", "trickle", 3, "120"},
+        {"GET", "/api/Storage/Status/", "trickle", 3, ""},
     };
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.sciezka);
@@ -308,11 +309,16 @@ TEST(PostoZadanie, SentButNoStatusAnswerIsAwaitingTheReceipt)
     job.action();
     ASSERT_EQ(job.action(), 3) << job.text().join("\n").toStdString();
     EXPECT_TRUE(job.text().last().startsWith("Błąd pobrania UPO: "));
-    // Never the upload's 200, which the desktop program reads as confirmed.
-    EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "120");
-    // the reason goes to the desktop program beside the code of the send
-    EXPECT_EQ("Błąd pobrania UPO: " + ini(f + "dokument.ini", "VIMO_JPK", "BEZ_ODPOWIEDZI"), job.text().last().toStdString());
-    EXPECT_NE(ini(f + "dokument.ini", "VIMO_JPK", "BEZ_ODPOWIEDZI"), "");
+    // Never the upload's 200, which the desktop program reads as confirmed,
+    // nor a code the gateway never gave: the reference and the send's mark
+    // say it waits.
+    EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "");
+    EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "ODPOWIEDZ_WYSYLKI"), "1");
+    // the reason goes to the desktop program, said as what it is: the
+    // document went, its receipt question failed
+    EXPECT_EQ(job.text().last().toStdString(), "Błąd pobrania UPO: Usługa chwilowo niedostępna (HTTP 503)");
+    EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "BEZ_ODPOWIEDZI"),
+              "Nie pobrano UPO (dokument wysłany, czeka na UPO): Usługa chwilowo niedostępna (HTTP 503)");
     EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "ReferenceNumber"), "REF-0001");
     // A later run on the folder asks for that reference number.
     TJPK ponownie(0, 1, f);
@@ -385,7 +391,7 @@ TEST(PostoZadanie, AnAnswerPastItsBoundIsLeftAndTheFilingStillAwaitsItsReceipt)
                 EXPECT_GE(trwalo, 2000);
             }
             EXPECT_EQ(s.zadania("GET", "/api/Storage/Status/").size(), 1u);
-            EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "120");
+            EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "");
             EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "ReferenceNumber"), "REF-0001");
             EXPECT_FALSE(QFile::exists(f + "upo.xml"));
         }
@@ -1068,3 +1074,45 @@ TEST(PostoZadanie, ReceiptSummaryFromTheReceiptAndTheDocument)
 }
 
 } // namespace
+
+// A full disk just after the gateway gave the reference: no answer can be
+// written, the folder stays as before the send, and posto says so on its
+// screen with the reference the bookkeeper must keep, and in its exit code
+// (KOD_BEZ_ZAPISU_ODPOWIEDZI), which the desktop program takes as "sent,
+// reference unknown", never as a send to make again.
+TEST(PostoZadanie, AnAnswerThatCannotBeWrittenIsSaidOnTheScreenAndInTheExitCode)
+{
+    vimo::db::testing::SmallFilesystem dysk(4);
+    if (!dysk.mounted())
+        GTEST_SKIP() << dysk.reason();
+    Srodowisko sr;
+    Standin s(nlohmann::json{{"gate_upo", UPO_EDEK}});
+    sr.uslugi(s);
+    const QString zrodlo = sr.folder("deklaracja.xml", DEKLARACJA);
+    // the working folder on the small disk
+    const QString f = QString::fromStdString(dysk.folder()) + "/eVAT/";
+    ASSERT_TRUE(QDir().mkpath(f));
+    for (const QString &p : QDir(zrodlo).entryList(QDir::Files | QDir::Hidden))
+        ASSERT_TRUE(QFile::copy(zrodlo + p, f + p)) << p.toStdString();
+    {
+        TJPK job(1, 1, f);
+        job.dialogCertyfikatow = wybierzPierwszy;
+        job.action();
+        ASSERT_EQ(job.action(), 2) << job.text().join("\n").toStdString();
+        EXPECT_FALSE(posto::odpowiedzNiezapisana());
+        const std::string przed = wczytaj(f + "dokument.ini");
+        dysk.fill();
+        job.action();
+        EXPECT_FALSE(s.zadania("POST", "/uslugi/dokumenty").empty());
+        EXPECT_EQ(wczytaj(f + "dokument.ini"), przed);
+        const QStringList t = job.text();
+        ASSERT_FALSE(t.filter("Nie można zapisać odpowiedzi w pliku " + f + "dokument.ini: ").isEmpty())
+            << t.join("\n").toStdString();
+        EXPECT_TRUE(t.contains("Bramka przyjęła dokument, numer referencyjny: " + job.refNo()
+                               + " – nie wysyłaj dokumentu ponownie."))
+            << t.join("\n").toStdString();
+        EXPECT_FALSE(job.refNo().isEmpty());
+        EXPECT_TRUE(posto::odpowiedzNiezapisana());
+        dysk.freeUp();
+    }
+}

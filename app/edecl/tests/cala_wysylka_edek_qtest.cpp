@@ -1019,7 +1019,9 @@ private slots:
         QTest::addColumn<QByteArray>("awaria");   // upo_failure as JSON; empty: posto killed
         QTest::addColumn<QString>("powod");       // posto's reason, the row's note
         QTest::addColumn<bool>("ponownieOtwarty"); // the program closed and opened again before F6
-        const QString nieprawidlowa = QStringLiteral("Wyjatek podczas wysylania dokumentu: nieprawidłowa odpowiedź bramki (HTTP %1)");
+        // said as what it is: the document went, its receipt question failed
+        const QString nieprawidlowa = QStringLiteral("Nie pobrano UPO (dokument wysłany, czeka na UPO): Błąd zapytania o "
+                                                     "UPO: nieprawidłowa odpowiedź bramki (HTTP %1)");
         const QString zabity = QStringLiteral("Brak odpowiedzi na zapytanie o UPO: posto zakończył pracę przed odpowiedzią");
         const QByteArray strona = R"({"body": "<html><body>Przerwa techniczna</body></html>"})";
         for (const QString &f : {QStringLiteral("VAT-7 (19)"), QStringLiteral("VAT-UE (5)")}) {
@@ -1089,7 +1091,9 @@ private slots:
         QCOMPARE(QString::fromStdString(wiersz().rows[0][1].toString()).trimmed(), ref);
         const UwagaWiersza uwaga = wczytajUwage(druga, QString::fromStdString(tabela), id);
         if (powod == u"?reset")
-            QVERIFY2(uwaga.powod.startsWith(QStringLiteral("Wyjatek podczas wysylania dokumentu: ")), qPrintable(uwaga.powod));
+            QVERIFY2(uwaga.powod.startsWith(QStringLiteral("Nie pobrano UPO (dokument wysłany, czeka na UPO): Błąd zapytania "
+                                                          "o UPO: ")),
+                     qPrintable(uwaga.powod));
         else
             QCOMPARE(uwaga.powod, powod);
         // the gateway's own last code, never an HTTP status

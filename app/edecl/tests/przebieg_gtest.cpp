@@ -6,6 +6,7 @@
 #include <przebieg_edek.h>
 
 #include <bazy_testowe.h>
+#include <inifile.h>
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
@@ -241,6 +242,73 @@ TEST_F(Przebieg, ARowWaitingWithoutAReferenceIsAFailedSendAndIsSentAgain)
     EXPECT_EQ(decyzjaPosto(o, 4)->status, 6);
 }
 
+// The filing taken over by another station while this one's message was
+// still open (its claim past the lock window, that bookkeeper's explicit
+// word): nothing is handed to posto here.
+TEST_F(Przebieg, AFilingTakenOverMeanwhileIsNotHandedToPosto)
+{
+    UstawieniaTransmitera u = ustawienia();
+    u.programPosto = nadawca("posto", "[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Details=ABC123\r\n");
+    u.stanowisko = {1, QStringLiteral("S1")};
+    Transmiter t(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(t.przygotuj());
+    db::Connection druga = baza.connect();
+    t.poZbudowaniu([&](const QString &) {
+        druga.execute("UPDATE vat7 SET wysyla_zywy = DATEADD(-60 SECOND TO CURRENT_TIMESTAMP) WHERE id = 5");
+        ASSERT_EQ(int(zajmijWysylke(druga, QStringLiteral("vat7"), 5, {2, QStringLiteral("S2")}, 12, true).wynik),
+                  int(ZajecieWysylki::Wynik::zajete));
+    });
+    const WynikPrzebiegu w = t.uruchom({}, true);
+    EXPECT_EQ(w.komunikat, "Wysyłkę tego dokumentu przejęło w międzyczasie inne stanowisko – dokument nie został wysłany.");
+    EXPECT_TRUE(w.blad);
+    EXPECT_FALSE(w.wyslano);
+    EXPECT_FALSE(QFile::exists(tmp.filePath("argumenty")));
+    EXPECT_EQ(wiersz().at(0, "status").toInt(), 4);
+    // the claim stays the other station's
+    EXPECT_EQ(f.queryValue("SELECT wysyla_komp FROM vat7 WHERE id = 5").toInt(), 2);
+}
+
+// posto that ended abnormally after the gateway took the document (its
+// receipt question had failed): the filing waits for its receipt, said as
+// such, with posto's reason in the closing pane and beside the row, and no
+// code the gateway never gave.
+TEST_F(Przebieg, PostoEndedBeforeTheReceiptLeavesTheFilingWaitingSaidAsSuch)
+{
+    const QString powod = QStringLiteral("Nie pobrano UPO (dokument wysłany, czeka na UPO): Błąd zapytania o UPO: "
+                                         "nieprawidłowa odpowiedź bramki (HTTP 503)");
+    // posto's answer as it writes it (the folder's files are CP1250)
+    const QString odp = tmp.filePath("odp.ini");
+    {
+        IniFile ini(QFile::encodeName(odp).toStdString(), IniEncoding::Ansi);
+        ASSERT_TRUE(ini.writeInteger("VIMO_JPK", "progress", 3));
+        ASSERT_TRUE(ini.writeString("VIMO_JPK", "ReferenceNumber", "REF5"));
+        ASSERT_TRUE(ini.writeInteger("VIMO_JPK", "ODPOWIEDZ_WYSYLKI", 1));
+        ASSERT_TRUE(ini.writeString("VIMO_JPK", "BEZ_ODPOWIEDZI", powod.toStdString()));
+        ASSERT_TRUE(ini.writeString("WysloJPK", "Odpowiedz_Status_Details", "REF5"));
+    }
+    const QString s = tmp.filePath("posto");
+    zapisz(s, "#!/bin/sh\nfor a in \"$@\"; do d=\"$a\"; done\ncp \"" + odp.toUtf8() + "\" \"$d/dokument.ini\"\nkill -9 $$\n", true);
+    UstawieniaTransmitera u = ustawienia();
+    u.programPosto = s;
+    Transmiter t(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(t.przygotuj());
+    const WynikPrzebiegu w = t.uruchom({}, true);
+    EXPECT_EQ(w.komunikat, "Program komunikacyjny Wyslo JPK (posto) zakończył pracę przed otrzymaniem UPO: dokument "
+                           "został wysłany i czeka na UPO.");
+    EXPECT_FALSE(w.blad);
+    EXPECT_TRUE(w.wyslano);
+    EXPECT_EQ(w.nowyStatus, 14);
+    EXPECT_EQ(w.memo, (QStringList{"Status: ?", "Opis: ?", "Identyfikator: REF5",
+                                   "Ostatnie zapytanie bez odpowiedzi: " + powod}));
+    EXPECT_EQ(wiersz().at(0, "status").toInt(), 14);
+    EXPECT_EQ(wiersz().at(0, "edek_ref").toTrimmed(), "REF5");
+    db::Connection druga = baza.connect();
+    EXPECT_EQ(wczytajUwage(druga, QStringLiteral("vat7"), 5).tekst(), powod);
+    // the row is free: the next F6 only asks
+    EXPECT_EQ(f.queryValue("SELECT COALESCE(wysyla_stan, 0) FROM vat7 WHERE id = 5").toInt(), 0);
+    EXPECT_TRUE(t.tylkoPonow());
+}
+
 // posto's own reason beside a filing that waits (a sent file it could not
 // read back) is the row's note for every station; the ministry's refusal in
 // the filing's own receipt ends the waiting, and a corrected file sent anew
@@ -289,6 +357,20 @@ TEST_F(Przebieg, PostosReasonAndTheMinistrysRefusalAreTheRowsNote)
     EXPECT_EQ(n.uruchom({}, true).nowyStatus, 14);
     EXPECT_EQ(wczytajUwage(druga, QStringLiteral("vat7"), 5).powod, QString());
     EXPECT_EQ(wczytajUwage(druga, QStringLiteral("vat7"), 5).nieprzyjete, QByteArray());
+
+    // its receipt taken: the refusal of the first file stays beside it, for
+    // every station, and the closing pane shows it
+    u.programPosto = nadawca("posto", "[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Description=Pobrano UPO\r\n"
+                                      "Odpowiedz_Status_Details=REF10\r\n");
+    Transmiter p(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(p.przygotuj());
+    const WynikPrzebiegu w = p.uruchom({}, true);
+    EXPECT_EQ(w.nowyStatus, 16);
+    const QStringList odmowy = wczytajOdmowy(druga, QStringLiteral("vat7"), 5);
+    ASSERT_EQ(odmowy.size(), 1);
+    EXPECT_TRUE(odmowy[0].endsWith(QStringLiteral(", nr ref. REF9: Ministerstwo nie przyjelo dokumentu: Zla kwota")))
+        << odmowy[0].toStdString();
+    EXPECT_EQ(w.memo.last(), QStringLiteral("Wcześniej nie przyjęto: ") + odmowy[0]);
 }
 
 // A send the gateway took nothing of (no answer, or a request it refused

@@ -4,6 +4,10 @@
 
 #include "vimo_qtest.h"
 
+#include <zajecie_wysylki.h>
+#include <modalne.h>
+#include <tform_taknie.h>
+
 #include <bazy_testowe.h>
 #include <ekran_deklaracji.h>
 #include <tform_evat.h>
@@ -199,7 +203,7 @@ private slots:
         QTest::addColumn<bool>("wyslano");      // the library asked the gateway
         QTest::addColumn<QString>("serwer");    // `{port}`: the gateway's
         QTest::addColumn<QString>("blad");      // the library's refusal, when it sent nothing
-        const QString httpsOnly = QStringLiteral("Wyjatek podczas wysylania dokumentu: Adres usługi musi zaczynać się od "
+        const QString httpsOnly = QStringLiteral("Błąd zapytania o UPO: Adres usługi musi zaczynać się od "
                                                  "https:// (ustawienie [Uslugi] BramkaProd w fiskwire.dll.ini)");
         QTest::newRow("a key given twice, the last counts")
             << QByteArray("[Uslugi]\r\nBramkaProd={obca}\r\nBramkaProd={bramka}\r\n") << true
@@ -218,7 +222,7 @@ private slots:
             << QByteArray("[Uslugi]\r\nBramkaProd={bramka} ; komentarz\r\n") << false
             << "[server: nieprawidłowy adres „https://127.0.0.1:{port} ; komentarz” (ustawienie [Uslugi] BramkaProd w "
                "posto/fiskwire.dll.ini)]"
-            << "Wyjatek podczas wysylania dokumentu: Nieprawidłowy adres usługi „https://127.0.0.1:{port} ; "
+            << "Błąd zapytania o UPO: Nieprawidłowy adres usługi „https://127.0.0.1:{port} ; "
                "komentarz” (ustawienie [Uslugi] BramkaProd w fiskwire.dll.ini; komentarz zapisz w osobnym wierszu, "
                "zaczynając go od średnika)";
         QTest::newRow("plain http")
@@ -415,6 +419,78 @@ private slots:
                                                  + nazwy_statusow[6].trimmed() + QStringLiteral(" – [400] Zły podpis"));
         QTest::keyClick(e, Qt::Key_Escape);
         QTRY_VERIFY(!e);
+    }
+
+    // F6 while another station files the row: refused on the screen whole,
+    // naming that station, nothing sent; once that filing has ended, F6
+    // goes on (here the row, still saved, is sent).
+    void anotherStationsFilingIsNamedAndNothingIsSent()
+    {
+        wiersz(4, "");
+        db::Connection druga = m_baza->connect();
+        const ZajecieWysylki z = zajmijWysylke(druga, QStringLiteral("vat7"), 9, {2, QStringLiteral("Komputer_VIMO-VZ_nr_002")}, 12);
+        QCOMPARE(int(z.wynik), int(ZajecieWysylki::Wynik::zajete));
+        UstawieniaTransmitera u = ustawienia("[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Description=OK\r\n"
+                                             "Odpowiedz_Status_Details=ABC123\r\n");
+        u.stanowisko = {1, QStringLiteral("Komputer_VIMO-VZ_nr_001")};
+        {
+            QWidget panel;
+            QPointer<TForm_eVAT> e = zadokowany(panel, new TForm_eVAT(&panel, *m_f, Rodzaj::vat7, 9, QString(), u));
+            QTRY_VERIFY(e->pokazanaJuz());
+            QTest::mouseClick(e->Button_run, Qt::LeftButton);
+            QCOMPARE(e->Label_komunikat->text(), QStringLiteral("BŁĄD: Ten dokument wysyła teraz stanowisko "
+                                                                "Komputer_VIMO-VZ_nr_002 (ID=2). Poczekaj na koniec jego "
+                                                                "wysyłki."));
+            const QString niewidoczny = vimo::testing::tekstNiewidoczny(e->Label_komunikat);
+            QVERIFY2(niewidoczny.isEmpty(), qPrintable(niewidoczny));
+            QCOMPARE(m_f->queryValue("SELECT status FROM vat7 WHERE id=9").toInt(), 4);
+            QVERIFY(!e->Memo_odp->isVisible());
+            QTest::keyClick(e, Qt::Key_Escape);
+            QTRY_VERIFY(!e);
+        }
+        // that station died (its claim past the lock window): asked, the
+        // default sends nothing, and what was not done is read whole
+        m_f->execute("UPDATE vat7 SET wysyla_zywy = DATEADD(-60 SECOND TO CURRENT_TIMESTAMP) WHERE id = 9");
+        {
+            QWidget panel;
+            QPointer<TForm_eVAT> e = zadokowany(panel, new TForm_eVAT(&panel, *m_f, Rodzaj::vat7, 9, QString(), u));
+            QTRY_VERIFY(e->pokazanaJuz());
+            QStringList pytanie;
+            QString niewidoczny = QStringLiteral("no question");
+            naModalnym<dialogi::TForm_taknie>([&](dialogi::TForm_taknie *d) {
+                QVERIFY(QTest::qWaitForWindowExposed(d));
+                niewidoczny = vimo::testing::tekstNiewidoczny(d->Label_tytul);
+                pytanie << d->Label_tytul->text();
+                for (auto *p : d->pan)
+                    pytanie << p->caption;
+                QTest::keyClick(d, Qt::Key_Escape);
+            });
+            QTest::mouseClick(e->Button_run, Qt::LeftButton);
+            QVERIFY2(niewidoczny.isEmpty(), qPrintable(niewidoczny));
+            QCOMPARE(pytanie.mid(1), (QStringList{QStringLiteral("Wyślij ponownie"), QStringLiteral("Nie wysyłaj [Esc]")}));
+            const QString opis = QStringLiteral("Wysyłka tego dokumentu rozpoczęta na stanowisku Komputer_VIMO-VZ_nr_002 (ID=2) (");
+            QVERIFY2(pytanie.value(0).startsWith(opis), qPrintable(pytanie.value(0)));
+            QVERIFY2(e->Label_komunikat->text().startsWith(QStringLiteral("BŁĄD: ") + opis), qPrintable(e->Label_komunikat->text()));
+            QVERIFY2(e->Label_komunikat->text().endsWith(QStringLiteral(") nie została zakończona: dokument mógł dotrzeć do bramki "
+                                                                        "ministerstwa. Folder roboczy wysyłki: eVAT/firma12/2016-03_0 "
+                                                                        "(w folderze danych tamtego stanowiska). Dokument nie został "
+                                                                        "wysłany.")),
+                     qPrintable(e->Label_komunikat->text()));
+            const QString n = vimo::testing::tekstNiewidoczny(e->Label_komunikat);
+            QVERIFY2(n.isEmpty(), qPrintable(n));
+            QCOMPARE(m_f->queryValue("SELECT status FROM vat7 WHERE id=9").toInt(), 4);
+            QTest::keyClick(e, Qt::Key_Escape);
+            QTRY_VERIFY(!e);
+        }
+        // the other station's filing ended: F6 again
+        QVERIFY(zwolnijWysylke(druga, QStringLiteral("vat7"), 9, 2));
+        QWidget panel;
+        QPointer<TForm_eVAT> e = zadokowany(panel, new TForm_eVAT(&panel, *m_f, Rodzaj::vat7, 9, QString(), u));
+        QTRY_VERIFY(e->pokazanaJuz());
+        QTest::mouseClick(e->Button_run, Qt::LeftButton);
+        QCOMPARE(e->Label_komunikat->text(), QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony."));
+        QCOMPARE(m_f->queryValue("SELECT status FROM vat7 WHERE id=9").toInt(), 16);
+        QCOMPARE(m_f->queryValue("SELECT COALESCE(wysyla_stan, 0) FROM vat7 WHERE id=9").toInt(), 0);
     }
 
     // A receipt that was not accepted keeps the row waiting with a long

@@ -11,6 +11,7 @@
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <gtest/gtest.h>
+#include <serwer_testowy.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -24,14 +25,6 @@ using namespace vimo::faktury;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string czytaj(const fs::path &p)
-{
-    std::ifstream f(p);
-    std::string s;
-    std::getline(f, s);
-    return s;
-}
 
 // One station: its own connection, proposing from what it last saw and
 // approving, as a user who presses F9 at once.
@@ -75,22 +68,12 @@ void stacja(const db::ConnectParams &params, int ile, const char *prefiks, std::
 
 TEST(StacjeFakturTest, TwoStationsApprovingAtOnceGiveEveryNumberOnce)
 {
-    const char *folder = std::getenv("VIMO_SERWER_FB");
-    ASSERT_TRUE(folder && *folder) << "VIMO_SERWER_FB is not set: run through ctest, whose fixture starts the server";
-    // The server of this run: another run on the tree has its own.
-    const fs::path serwer = db::testing::runFolder(folder);
-    ASSERT_FALSE(serwer.empty()) << "no test server of this run under " << folder;
-    if (fs::exists(serwer / "brak_serwera")) {
-        if (std::getenv("CI"))
-            FAIL() << "firebird3.0-server is not installed; CI must install it (scripts/install-deps.sh)";
-        GTEST_SKIP() << "firebird3.0-server is not installed: the multi-station test did not run";
-    }
-    ASSERT_TRUE(fs::exists(serwer / "port")) << "the test server did not start: see " << (serwer / "serwer.log");
-    const std::string plik = (serwer / "bazy" / ("faktury_" + std::to_string(::getpid()) + ".fdb")).string();
-    fs::remove(plik);
-    db::ConnectParams params;
-    params.database = "127.0.0.1/" + czytaj(serwer / "port") + ":" + plik;
-    params.password = czytaj(serwer / "haslo");
+    const vimo::testing::BazaSerweraTestowego naSerwerze = vimo::testing::bazaSerweraTestowego("faktury");
+    if (!naSerwerze.pominiecie.empty())
+        GTEST_SKIP() << naSerwerze.pominiecie;
+    ASSERT_EQ(naSerwerze.blad, "");
+    const std::string plik = naSerwerze.plik;
+    const db::ConnectParams params = naSerwerze.params;
     db::CreateParams cp;
     cp.connect = params;
     {

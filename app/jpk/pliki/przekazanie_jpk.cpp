@@ -83,12 +83,13 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
         s.status = -1;
         return s;
     }
-    if (o.kod.isEmpty() && o.opis.isEmpty())
+    // (a filing the gateway took has its lines, its reference among them)
+    if (o.kod.isEmpty() && o.opis.isEmpty() && !o.wyslanaBezOdpowiedziUpo())
         s.memo << QStringLiteral("Status: ?");
     const int nowy = statusOdpowiedzi(o, k.status0);
     s.status = nowy;
     s.servis = QStringLiteral("Status: ") + QString::number(k.status0) + QStringLiteral(" => ") + QString::number(nowy);
-    if (o.numer == 0 && o.odmowaHttp == 0) {
+    if (o.numer == 0 && o.odmowaHttp == 0 && !o.wyslanaBezOdpowiedziUpo()) {
         s.brakOdpowiedzi = true;
         // posto's own reason (a time-out, a refused connection): the
         // bookkeeper reads it here and every station beside the row
@@ -114,7 +115,7 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
     QStringList gora;
     gora << liniaStatusu(o);
     gora << QStringLiteral("Opis: ") + (o.opis.isEmpty() ? QStringLiteral("?") : o.opis);
-    if (o.numer == 200)
+    if (o.numer == 200 || o.wyslanaBezOdpowiedziUpo())
         gora << QStringLiteral("Identyfikator: ") + (o.szczegoly.isEmpty() ? QStringLiteral("?") : o.szczegoly);
     if (!o.bezOdpowiedzi.isEmpty())
         gora << QStringLiteral("Ostatnie zapytanie bez odpowiedzi: ") + o.bezOdpowiedzi;
@@ -158,6 +159,8 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
                        nowy == 16 ? plikFolderu(d, QStringLiteral("upo.xml")) : QByteArray()});
         // a row that was sent anew answers for the new file: a receipt
         // refused for the file before is no longer its record
+        if (nowy == 13)
+            zapiszOdmowe(t, tabela, k.id, o.szczegoly, uwaga);
         if (k.status0 <= 13)
             usunUwage(t, tabela, k.id);
         zapiszUwage(t, tabela, k.id, uwaga);
@@ -166,6 +169,12 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
     s.zapisano = zapis.ok();
     if (!zapis.ok())
         s.blad = QStringLiteral("Błąd zapisu statusu JPK [") + zapis.blad() + u']';
+    // the filing's history beside its receipt
+    if (nowy == 16 && k.status0 != 16)
+        try {
+            s.memo << linieOdmow(wczytajOdmowy(f, tabela, k.id));
+        } catch (const std::exception &) {
+        }
     if (nowy <= 13) {
         // the failed folder goes aside so that the next run starts afresh
         const QString cel = d + sufiksBledu(k.teraz);

@@ -84,6 +84,9 @@ public:
     explicit UruchomieniePosto(QObject *parent = nullptr);
     void uruchom(const QString &program, const QStringList &argumenty);
     bool trwa() const;
+    // How the program ended: its exit code, and whether it crashed (killed).
+    int kodWyjscia() const { return m_proces.exitCode(); }
+    bool awaria() const { return m_proces.exitStatus() == QProcess::CrashExit; }
 
 signals:
     // udane false: the program could not be started (`tekst` says why).

@@ -43,9 +43,11 @@ UstawieniaTransmisji ustawieniaProgramu(const QString &tabela, int id, const QSt
     u.programStary = programStaregoNadawcy();
     u.test = konf.edek_test;
     u.wariant = wariant_programu;
+    u.stanowisko = {nr_stacji, konf.nazwa_stacji};
     if (Tdm::hasInstance()) {
         Tdm &dm = Tdm::instance();
         u.firma = dm.firma;
+        u.oknoZajecia = dm.oknoBlokady();
         if (wariant_programu != 1)
             u.nipBiura = dm.konfiguracja_czytaj(QStringLiteral("biuro"), QStringLiteral("nip"), QString());
     }
@@ -248,6 +250,16 @@ void TForm_eJPK::Button_runClick()
     m_t->uruchom();
 }
 
+void TForm_eJPK::rosnijDoTresci()
+{
+    // the answer's lines need room of their own: the window grows to them
+    // instead of squeezing the groups above into each other
+    if (layout())
+        layout()->activate();
+    if (const int h = minimumSizeHint().height(); height() < h)
+        resize(width(), h);
+}
+
 void TForm_eJPK::koniec(bool uruchomiono, const StanOdpowiedzi &s)
 {
     setEnabled(true);
@@ -255,6 +267,8 @@ void TForm_eJPK::koniec(bool uruchomiono, const StanOdpowiedzi &s)
         m_bezEmaila = bezEmaila();
         Label_komunikat->setText(m_t->komunikat());
         Label_komunikat->setStyleSheet(QStringLiteral("color: red;"));
+        // (a long reason wraps: the window grows to it)
+        rosnijDoTresci();
         Button_close->setFocus();
         return;
     }
@@ -276,12 +290,7 @@ void TForm_eJPK::koniec(bool uruchomiono, const StanOdpowiedzi &s)
     }
     Memo_status->setPlainText(s.memo.join(u'\n'));
     Memo_status->show();
-    // the answer's lines need room of their own: the window grows to them
-    // instead of squeezing the groups above into each other
-    if (layout())
-        layout()->activate();
-    if (const int h = minimumSizeHint().height(); height() < h)
-        resize(width(), h);
+    rosnijDoTresci();
     byla_zmiana = byla_zmiana || s.zapisano;
     if (!s.blad.isEmpty())
         pokazBlad(this, QStringLiteral("Błąd zapisu statusu JPK"), s.blad);

@@ -61,6 +61,8 @@ protected:
     bool FormKeyDown(QKeyEvent *e) override;
 
 private:
+    // The window grown to the height its contents need now.
+    void rosnijDoTresci();
     void koniec(bool uruchomiono, const StanOdpowiedzi &s);
     void Button_help_edekClick();
     // What the run tells, or asks, before posto starts.

@@ -36,6 +36,77 @@ TransmisjaJpk::TransmisjaJpk(db::Connection &f, UstawieniaTransmisji u, QObject 
     : QObject(parent), m_f(f), m_u(std::move(u))
 {
     connect(&m_posto, &UruchomieniePosto::zakonczono, this, &TransmisjaJpk::poZakonczeniu);
+    m_zegar = new QTimer(this);
+    m_zegar->setInterval(500);
+    connect(m_zegar, &QTimer::timeout, this, &TransmisjaJpk::wTrakcie);
+}
+
+bool TransmisjaJpk::wyslanyWFolderze() const
+{
+    return !m_xmldir.isEmpty() && czytajOdpowiedz(m_xmldir).postep >= 3;
+}
+
+bool TransmisjaJpk::zajmij()
+{
+    const ZajecieWysylki c = zajmijDoWysylki(
+        m_f, m_u.tabela, m_u.id, m_u.stanowisko, m_u.oknoZajecia, wyslanyWFolderze(),
+        [this](const QString &pytanie) { return m_uwaga && m_uwaga(pytanie, true); }, m_xmldir,
+        QDir(m_u.katalogProgramu).relativeFilePath(m_xmldir), m_komunikat);
+    if (c.wynik != ZajecieWysylki::Wynik::zajete)
+        return false;
+    m_zajete = true;
+    // another station filed the row meanwhile: what it recorded decides
+    if (c.status != m_status0) {
+        try {
+            m_wiersz = wczytajWierszTransmisji(m_f, m_u.tabela, m_u.id);
+            m_status0 = m_wiersz.status();
+        } catch (const std::exception &e) {
+            m_komunikat = QStringLiteral("BŁĄD: ") + tekstBledu(e);
+            zwolnij();
+            return false;
+        }
+    }
+    return true;
+}
+
+void TransmisjaJpk::zwolnij()
+{
+    if (m_zajete)
+        (void)zwolnijWysylke(m_f, m_u.tabela, m_u.id, m_u.stanowisko.komp);
+    m_zajete = false;
+}
+
+KontekstOdpowiedzi TransmisjaJpk::kontekst() const
+{
+    KontekstOdpowiedzi k;
+    k.tabela = m_u.tabela;
+    k.id = m_u.id;
+    k.status0 = m_status0;
+    k.xmldir = m_xmldir;
+    k.dekl = m_u.dekl;
+    k.ewid = m_u.ewid;
+    k.id_us = m_u.firma.id_us;
+    return k;
+}
+
+void TransmisjaJpk::wTrakcie()
+{
+    if (!m_zajete)
+        return;
+    (void)odswiezWysylke(m_f, m_u.tabela, m_u.id, m_u.stanowisko.komp);
+    // The firm database learns the gateway's reference the moment posto
+    // writes it, not when posto ends: a program killed meanwhile leaves a
+    // row that every station reads as sent.
+    const OdpowiedzJpk o = czytajOdpowiedz(m_xmldir);
+    const QString ref = o.szczegoly.trimmed();
+    if (m_stary || o.test || !o.wyslanaBezOdpowiedziUpo() || ref == m_zapisanyRef)
+        return;
+    if (m_status0 > 13 && ref == m_wiersz.tekst("EDEK_REF").trimmed()) {
+        m_zapisanyRef = ref;
+        return;
+    }
+    if (sprawdzStatus(m_f, kontekst()).zapisano)
+        m_zapisanyRef = ref;
 }
 
 bool TransmisjaJpk::przygotuj()
@@ -81,7 +152,7 @@ bool TransmisjaJpk::przygotuj()
         return false;
     // The file built at the run names the taxpayer: data it cannot name
     // them with are said now, with the run off, not only once it is asked for.
-    if (m_status0 <= 13 && m_u.tabela.toLower() == u"vat7") {
+    if (m_status0 <= 13 && m_u.tabela.toLower() == u"vat7" && !wyslanyWFolderze()) {
         PodmiotV7 pd;
         if (const int kod = sprawdzPodmiotV7(m_wiersz, m_u.firma, pd); kod != 0) {
             m_komunikat = QStringLiteral("BŁĄD: ") + komunikatV7(kod, m_u.jaka_dekl);
@@ -133,6 +204,7 @@ bool TransmisjaJpk::bezNumeruReferencyjnego()
 
 void TransmisjaJpk::koniecBezPosto(const QString &tekst)
 {
+    zwolnij();
     m_komunikat = tekst;
     StanOdpowiedzi s;
     s.status = m_status0;
@@ -145,11 +217,17 @@ void TransmisjaJpk::uruchom()
     if (!m_gotowa)
         return koniecBezPosto(m_komunikat);
     m_gotowa = false;
+    m_zapisanyRef.clear();
+    // A filing is one station's from the claim until its answer is recorded.
+    if (!zajmij())
+        return koniecBezPosto(m_komunikat);
     const QString plik = m_xmldir + QStringLiteral("/JPK.XML");
     // said once, before posto starts on a new file
     QString uwaga;
     bool pytanie = false;
-    if (m_status0 <= 13) {
+    // (a file the folder says the gateway took is only asked about, also
+    // when the program died before the row learnt it)
+    if (m_status0 <= 13 && !wyslanyWFolderze()) {
         if (m_u.tabela.toLower() == u"vat7") {
             emit postep(QStringLiteral("Generuję plik XML..."));
             if (!m_u.dekl && !m_u.ewid)
@@ -204,6 +282,7 @@ void TransmisjaJpk::uruchom()
             return koniecBezPosto(z.blad());
         m_argumenty = argumentyStaregoNadawcy(m_u.test, m_xmldir);
         emit postep(QStringLiteral("Czekaj na zakończenie programu komunikacyjnego Wyslo JPK."));
+        m_zegar->start();
         m_posto.uruchom(m_u.programStary, m_argumenty);
         return;
     }
@@ -215,7 +294,14 @@ void TransmisjaJpk::uruchom()
         return koniecBezPosto(z.blad());
     m_argumenty = argumentyPosto(m_u.firma.dane_listy.nip, m_u.wariant, m_u.nipBiura, m_u.test, m_xmldir);
     auto start = [this] {
+        // (a question or message left open past the lock window let another
+        // station take the filing over: this one sends nothing)
+        if (!odswiezWysylke(m_f, m_u.tabela, m_u.id, m_u.stanowisko.komp)) {
+            m_zajete = false;
+            return koniecBezPosto(zajeciePrzejete());
+        }
         emit postep(QStringLiteral("Czekaj na zakończenie programu komunikacyjnego Wyslo JPK (posto)."));
+        m_zegar->start();
         m_posto.uruchom(m_u.programPosto, m_argumenty);
     };
     // a built JPK_V7 file's message stays a moment before posto takes over
@@ -254,21 +340,43 @@ bool TransmisjaJpk::odtworzFolder()
 
 void TransmisjaJpk::poZakonczeniu(bool udane, const QString &tekst)
 {
+    m_zegar->stop();
     if (!udane) {
         return koniecBezPosto(
             QStringLiteral("Błąd programu komunikacyjnego e-Wyslo. [") + tekst + u']');
     }
-    KontekstOdpowiedzi k;
-    k.tabela = m_u.tabela;
-    k.id = m_u.id;
-    k.status0 = m_status0;
-    k.xmldir = m_xmldir;
-    k.dekl = m_u.dekl;
-    k.ewid = m_u.ewid;
-    k.id_us = m_u.firma.id_us;
-    const StanOdpowiedzi s = sprawdzStatus(m_f, k);
+    wTrakcie();
+    if (!m_stary && !m_posto.awaria() && m_posto.kodWyjscia() == kKodPostoBezZapisu && !wyslanyWFolderze()) {
+        // posto had the gateway's answer and could not write it: the file
+        // may have been sent, its reference unknown. It is never read as a
+        // send the gateway did not take: the claim stays, and only the
+        // bookkeeper's word sends it again.
+        (void)wysylkaBezNumeru(m_f, m_u.tabela, m_u.id, m_u.stanowisko.komp);
+        m_zajete = false;
+        StanOdpowiedzi s;
+        s.status = m_status0;
+        s.folder = m_xmldir;
+        s.memo << bezZapisuPosto();
+        s.servis = QStringLiteral("Status: ") + QString::number(m_status0) + QStringLiteral(" => ")
+                   + QString::number(m_status0);
+        const Wynik<> zapis = naKrawedzi([&] {
+            db::Transaction t(m_f);
+            zapiszUwage(t, m_u.tabela, m_u.id, {0, bezZapisuPosto(), {}});
+            t.commit();
+        });
+        s.zapisano = zapis.ok();
+        if (!zapis)
+            s.blad = QStringLiteral("Błąd zapisu statusu JPK [") + zapis.blad() + u']';
+        m_komunikat = bezZapisuPosto() + QStringLiteral(" Plik nie zostanie wysłany ponownie bez Twojej zgody.");
+        emit zakonczono(true, s);
+        return;
+    }
+    const StanOdpowiedzi s = sprawdzStatus(m_f, kontekst());
     m_komunikat = m_stary ? QStringLiteral("Program komunikacyjny e-Wyslo został zakończony.")
                           : QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony.");
+    if (!m_stary && m_posto.awaria() && s.status == 14)
+        m_komunikat = postoPrzedUpo();
+    zwolnij();
     emit zakonczono(true, s);
 }
 

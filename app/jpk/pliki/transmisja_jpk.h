@@ -10,8 +10,10 @@
 #include "przekazanie_jpk.h"
 
 #include <tdm_types.h>
+#include <zajecie_wysylki.h>
 
 #include <QObject>
+#include <QTimer>
 #include <QString>
 
 #include <functional>
@@ -33,6 +35,10 @@ struct UstawieniaTransmisji
     int wariant = 1;                        // the program edition
     QString nipBiura;                       // the office's NIP of the other editions
     rdanefirmy firma;
+    // The station that files, and how long its claim's alive time stays
+    // fresh (the stations' lock window, seconds).
+    Wysylajacy stanowisko;
+    int oknoZajecia = 12;
 };
 
 // A JPK_V7 file of version 2 for a period from February 2026, which the
@@ -94,6 +100,17 @@ private:
     bool bezNumeruReferencyjnego();
     // Rebuilds posto's folder of a filing under way from the firm database.
     bool odtworzFolder();
+    // The folder says the gateway took its file (its reference from posto):
+    // the run only asks for the receipt, whatever the row still says.
+    bool wyslanyWFolderze() const;
+    // The row claimed for this station before anything of the run (false:
+    // the message says why), and reloaded when another station changed it.
+    bool zajmij();
+    void zwolnij();
+    // While posto works: the claim kept alive, and a reference the gateway
+    // gave recorded with the row at once (sent, awaiting its receipt).
+    void wTrakcie();
+    KontekstOdpowiedzi kontekst() const;
 
     db::Connection &m_f;
     UstawieniaTransmisji m_u;
@@ -106,6 +123,9 @@ private:
     Uwaga m_uwaga;
     QStringList m_argumenty;
     UruchomieniePosto m_posto;
+    QTimer *m_zegar = nullptr;
+    bool m_zajete = false;
+    QString m_zapisanyRef;
 };
 
 } // namespace vimo::jpk

@@ -414,6 +414,7 @@ private slots:
             }
 
             int stan = c.status;
+            const QString odmowaWiersza = wczytajUwage(stacja, QStringLiteral("vat7"), id).tekst();
             if (c.status == 13) {
                 // the corrected file sent and waiting: nothing of the refusal is
                 // its record any more
@@ -444,6 +445,16 @@ private slots:
             // a confirmed row has nothing left to explain
             QCOMPARE(fi.zDrugiejStacji(id, 2024, 5).uwaga.powod, QString());
             QCOMPARE(wczytajUwage(stacja, QStringLiteral("vat7"), id).nieprzyjete, QByteArray());
+            // but the ministry's refusal of the first file stays its history,
+            // read on the other station, and the closing pane shows it
+            const QStringList historia = wczytajOdmowy(stacja, QStringLiteral("vat7"), id);
+            if (c.status == 13) {
+                QCOMPARE(historia.size(), qsizetype(1));
+                QVERIFY2(historia[0].endsWith(QStringLiteral(", nr ref. REF-0001: ") + odmowaWiersza), qPrintable(historia[0]));
+                QCOMPARE(d.stan.memo.last(), QStringLiteral("Wcześniej nie przyjęto: ") + historia[0]);
+            } else {
+                QCOMPARE(historia, QStringList());
+            }
         }
     }
 

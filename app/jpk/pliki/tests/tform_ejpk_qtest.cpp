@@ -202,6 +202,64 @@ private slots:
         QCOMPARE(f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(id)}).toInt(), 4);
     }
 
+    // A filing begun on another station that died before the gateway's
+    // reference was known: the bookkeeper is asked, the question whole, and
+    // nothing is sent without the explicit "Wyślij mimo to" (Esc, the
+    // default, says what was not done, whole); said, the file is sent.
+    void niedokonczonaWysylkaInnejStacjiTylkoZaZgoda()
+    {
+        db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
+        db::Connection f = baza.connect();
+        QTemporaryDir kat;
+        UstawieniaTransmisji u = wierszMarca(f, 2024, kat.path(), "#!/bin/sh\ntouch \"$5/uruchomiony\"\n");
+        u.stanowisko = {1, QStringLiteral("Komputer_VIMO-VZ_nr_001")};
+        f.execute("UPDATE vat7 SET wysyla_stan = 1, wysyla_komp = 5, wysyla_stacja = 'Komputer_VIMO-VZ_nr_005', "
+                  "wysyla_zywy = DATEADD(-60 SECOND TO CURRENT_TIMESTAMP) WHERE id = ?",
+                  {db::Value(u.id)});
+        const db::Timestamp t = f.queryValue("SELECT wysyla_zywy FROM vat7 WHERE id = ?", {db::Value(u.id)}).toTimestamp();
+        const QString opis = QStringLiteral("Wysyłka tego dokumentu rozpoczęta na stanowisku Komputer_VIMO-VZ_nr_005 (ID=5) (")
+                             + QString::fromStdString(t.date.toIsoString()) + u' '
+                             + QString::fromStdString(t.time.toIsoString()).left(8)
+                             + QStringLiteral(") nie została zakończona: dokument mógł dotrzeć do bramki ministerstwa. "
+                                              "Folder roboczy wysyłki: eJPKv2/firma4/JPK_V7M_2024-03_0 (w folderze danych "
+                                              "tamtego stanowiska).");
+        for (const bool wyslij : {false, true}) {
+            TForm_eJPK okno(nullptr, f, u);
+            okno.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&okno));
+            QStringList pytanie;
+            QString niewidoczny = QStringLiteral("no question");
+            naModalnym<dialogi::TForm_taknie>([&](dialogi::TForm_taknie *d) {
+                QVERIFY(QTest::qWaitForWindowExposed(d));
+                niewidoczny = vimo::testing::tekstNiewidoczny(d->Label_tytul);
+                pytanie << d->Label_tytul->text();
+                for (auto *p : d->pan)
+                    pytanie << p->caption;
+                if (wyslij)
+                    QTest::mouseClick(d->pan.first(), Qt::LeftButton);
+                else
+                    QTest::keyClick(d, Qt::Key_Escape);
+            });
+            okno.Button_run->click();
+            QTRY_VERIFY_WITH_TIMEOUT(okno.isEnabled(), 30000);
+            QCOMPARE(pytanie, (QStringList{opis + QStringLiteral("\n\nWysłać dokument ponownie? Wyślij go tylko wtedy, gdy "
+                                                                 "wiesz, że bramka go nie przyjęła."),
+                                           QStringLiteral("Wyślij mimo to"), QStringLiteral("Nie wysyłaj [Esc]")}));
+            QVERIFY2(niewidoczny.isEmpty(), qPrintable(niewidoczny));
+            if (!wyslij) {
+                QCOMPARE(okno.Label_komunikat->text(), opis + QStringLiteral(" Dokument nie został wysłany."));
+                const QString n = vimo::testing::tekstNiewidoczny(okno.Label_komunikat);
+                QVERIFY2(n.isEmpty(), qPrintable(n));
+                QVERIFY(!QFile::exists(okno.transmisja().xmldir() + QStringLiteral("/uruchomiony")));
+                // the dead station's claim stands until the bookkeeper says otherwise
+                QCOMPARE(f.queryValue("SELECT wysyla_komp FROM vat7 WHERE id = ?", {db::Value(u.id)}).toInt(), 5);
+            } else {
+                QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(okno.transmisja().xmldir() + QStringLiteral("/uruchomiony")), 30000);
+                QCOMPARE(f.queryValue("SELECT COALESCE(wysyla_stan, 0) FROM vat7 WHERE id = ?", {db::Value(u.id)}).toInt(), 0);
+            }
+        }
+    }
+
     // A receipt that was not accepted keeps the row waiting with a long
     // note: the window's status line shows all of it, wrapped.
     void nieprzyjeteUpoWidacCale()

@@ -28,6 +28,7 @@
 
 #include <cerrno>
 #include <tuple>
+#include <optional>
 #include <vector>
 #include <QTimer>
 
@@ -691,6 +692,50 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(koniec, 30000);
         QVERIFY(QFile::exists(c.xmldir() + QStringLiteral("/JPK.XML")));
         QCOMPARE(f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(u.id)}).toInt(), 4);
+    }
+    // posto ended abnormally after the gateway took the file, its receipt
+    // question failed: the row waits (14), said as such, posto's reason in
+    // the closing pane and beside the row, and no code the gateway never gave.
+    void postoZakonczonyPrzedUpoToWysylkaCzekajaca()
+    {
+        QTemporaryDir kat;
+        const QString powod = QStringLiteral("Nie pobrano UPO (dokument wysłany, czeka na UPO): Błąd zapytania o status: "
+                                             "HTTP 500");
+        const QString odp = kat.filePath(QStringLiteral("odp.ini"));
+        {
+            IniFile ini(QFile::encodeName(odp).toStdString(), IniEncoding::Ansi);
+            QVERIFY(ini.writeInteger("VIMO_JPK", "progress", 3));
+            QVERIFY(ini.writeString("VIMO_JPK", "ReferenceNumber", "REF-9"));
+            QVERIFY(ini.writeInteger("VIMO_JPK", "ODPOWIEDZ_WYSYLKI", 1));
+            QVERIFY(ini.writeString("VIMO_JPK", "BEZ_ODPOWIEDZI", powod.toStdString()));
+            QVERIFY(ini.writeString("WysloJPK", "Odpowiedz_Status_Details", "REF-9"));
+        }
+        UstawieniaTransmisji u;
+        u.tabela = QStringLiteral("vat7");
+        u.id = wierszVat7(f, 1, ewidencja(f));
+        u.jaka_dekl = QStringLiteral("V7M");
+        u.dekl = true;
+        u.ewid = true;
+        u.katalogProgramu = kat.path();
+        u.programPosto = kat.filePath(QStringLiteral("posto"));
+        u.firma = firmaNadawcy(1);
+        zapisz(u.programPosto, "#!/bin/sh\ncp \"" + odp.toUtf8() + "\" \"$5/dokument.ini\"\nkill -9 $$\n");
+        QFile(u.programPosto).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        TransmisjaJpk t(f, u);
+        QVERIFY(t.przygotuj());
+        std::optional<StanOdpowiedzi> stan;
+        connect(&t, &TransmisjaJpk::zakonczono, this, [&](bool, const StanOdpowiedzi &s) { stan = s; });
+        t.uruchom();
+        QTRY_VERIFY_WITH_TIMEOUT(stan.has_value(), 30000);
+        QCOMPARE(t.komunikat(), QStringLiteral("Program komunikacyjny Wyslo JPK (posto) zakończył pracę przed otrzymaniem "
+                                               "UPO: dokument został wysłany i czeka na UPO."));
+        QCOMPARE(stan->status, 14);
+        QCOMPARE(stan->memo, (QStringList{QStringLiteral("Status: ?"), QStringLiteral("Opis: ?"),
+                                          QStringLiteral("Identyfikator: REF-9"),
+                                          QStringLiteral("Ostatnie zapytanie bez odpowiedzi: ") + powod}));
+        db::Connection druga = baza->connect();
+        QCOMPARE(druga.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(u.id)}).toInt(), 14);
+        QCOMPARE(wczytajUwage(druga, QStringLiteral("vat7"), u.id).tekst(), powod);
     }
     // A row of posto's left waiting (14) without the gateway's reference
     // number, by an earlier reading of a redirect as the gateway's code: no

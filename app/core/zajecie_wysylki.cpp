@@ -1,0 +1,252 @@
+#include "zajecie_wysylki.h"
+
+#include "bledy_bazy.h"
+
+#include <vimo/db/db.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace vimo {
+
+namespace {
+
+std::string tabelaWysylki(const QString &tabela)
+{
+    const std::string t = tabela.trimmed().toLower().toStdString();
+    if (t != "vat7" && t != "vat_ue_l" && t != "vat_27_l" && t != "jpk")
+        throw std::invalid_argument("Nieznana tabela " + t);
+    return t;
+}
+
+QDateTime czas(const db::Value &v)
+{
+    if (v.isNull())
+        return {};
+    const db::Timestamp t = v.toTimestamp();
+    return QDateTime(QDate(t.date.year, t.date.month, t.date.day), QTime(t.time.hour, t.time.minute, t.time.second));
+}
+
+// Who holds the row's claim, read on its own. A claim another station is
+// committing this very moment shows once its transaction ends (a fraction
+// of a second): it is read again until it does, within a bound.
+ZajecieWysylki czytajZajecie(db::Connection &f, const std::string &t, int id, int komp, int okno)
+{
+    ZajecieWysylki z;
+    for (int proba = 0;; ++proba) {
+        const db::QueryResult r = f.query(
+            "SELECT status, wysyla_stan, wysyla_komp, wysyla_stacja, wysyla_zywy, "
+            "ABS(DATEDIFF(SECOND FROM wysyla_zywy TO CURRENT_TIMESTAMP)) FROM " + t + " WHERE id = ?",
+            {db::Value(id)});
+        if (r.empty()) {
+            z.blad = QStringLiteral("Baza danych nie zawiera zapisanych informacji.");
+            return z;
+        }
+        const auto &w = r.rows[0];
+        z.status = w[0].isNull() ? 0 : w[0].toInt();
+        const int stan = w[1].isNull() ? 0 : w[1].toInt();
+        z.kto.komp = w[2].isNull() ? 0 : w[2].toInt();
+        z.kto.stacja = w[3].isNull() ? QString() : QString::fromStdString(w[3].toString()).trimmed();
+        z.kiedy = czas(w[4]);
+        if (stan == int(StanWysylki::bezNumeru)) {
+            z.wynik = ZajecieWysylki::Wynik::bezNumeru;
+            return z;
+        }
+        if (stan == int(StanWysylki::wTrakcie)) {
+            const bool zywy = !w[4].isNull() && !w[5].isNull() && w[5].toInt() <= okno;
+            z.wynik = zywy && z.kto.komp != komp ? ZajecieWysylki::Wynik::zywe : ZajecieWysylki::Wynik::martwe;
+            return z;
+        }
+        if (proba >= 100) {
+            // (never committed: the other station's claim was refused or
+            // rolled back, and the row is free again)
+            z.wynik = ZajecieWysylki::Wynik::blad;
+            z.blad = QStringLiteral("Wiersz jest zapisywany przez inne stanowisko – spróbuj ponownie.");
+            return z;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+} // namespace
+
+ZajecieWysylki zajmijWysylke(db::Connection &f, const QString &tabela, int id, const Wysylajacy &kto, int okno,
+                             bool przejmij)
+{
+    ZajecieWysylki z;
+    std::string t;
+    try {
+        t = tabelaWysylki(tabela);
+    } catch (const std::exception &e) {
+        z.blad = QString::fromStdString(e.what());
+        return z;
+    }
+    // Free, or (the bookkeeper's word) held by nobody alive: one UPDATE, so
+    // that of two stations pressing F6 at once one wins and the other is
+    // refused by the row's lock or by the claim it then reads.
+    std::string sql = "UPDATE " + t
+                      + " SET wysyla_stan = 1, wysyla_komp = ?, wysyla_stacja = ?, wysyla_zywy = CURRENT_TIMESTAMP "
+                        "WHERE id = ? AND (COALESCE(wysyla_stan, 0) = 0";
+    db::Params p{db::Value(kto.komp), db::Value(kto.stacja.left(60).toStdString()), db::Value(id)};
+    if (przejmij) {
+        sql += " OR wysyla_stan = 2 OR wysyla_komp = ? OR wysyla_zywy IS NULL "
+               "OR ABS(DATEDIFF(SECOND FROM wysyla_zywy TO CURRENT_TIMESTAMP)) > ?";
+        p.add(db::Value(kto.komp));
+        p.add(db::Value(okno));
+    }
+    sql += ")";
+    try {
+        db::Transaction tr(f, db::TransactionOptions::noWait());
+        const int64_t n = tr.execute(sql, p);
+        if (n == 1) {
+            // read under the claim: what another station recorded before it
+            const db::Value s = tr.queryValue("SELECT status FROM " + t + " WHERE id = ?", {db::Value(id)});
+            tr.commit();
+            z.wynik = ZajecieWysylki::Wynik::zajete;
+            z.status = s.isNull() ? 0 : s.toInt();
+            z.kto = kto;
+            return z;
+        }
+        tr.commit();
+    } catch (const db::DbError &e) {
+        if (!e.isLockConflict()) {
+            z.blad = tekstBleduBazy(e);
+            return z;
+        }
+    }
+    try {
+        return czytajZajecie(f, t, id, kto.komp, okno);
+    } catch (const db::DbError &e) {
+        z.blad = tekstBleduBazy(e);
+        return z;
+    }
+}
+
+ZajecieWysylki zajmijDoWysylki(db::Connection &f, const QString &tabela, int id, const Wysylajacy &kto, int okno,
+                               bool wyslanyWFolderze, const std::function<bool(const QString &)> &pytaj,
+                               const QString &folderTu, const QString &folderWzgledny, QString &komunikat)
+{
+    ZajecieWysylki c = zajmijWysylke(f, tabela, id, kto, okno);
+    auto folder = [&] {
+        return c.kto.komp == kto.komp ? folderTu
+                                      : folderWzgledny + QStringLiteral(" (w folderze danych tamtego stanowiska)");
+    };
+    if (c.wynik == ZajecieWysylki::Wynik::martwe || c.wynik == ZajecieWysylki::Wynik::bezNumeru) {
+        if (c.status > 13 || wyslanyWFolderze || (pytaj && pytaj(pytanieOZajecie(c, folder())))) {
+            c = zajmijWysylke(f, tabela, id, kto, okno, true);
+        } else {
+            komunikat = opisZajecia(c, folder()) + QStringLiteral(" Dokument nie został wysłany.");
+            return c;
+        }
+    }
+    if (c.wynik != ZajecieWysylki::Wynik::zajete)
+        komunikat = opisZajecia(c, folder());
+    return c;
+}
+
+bool odswiezWysylke(db::Connection &f, const QString &tabela, int id, int komp)
+{
+    try {
+        db::Transaction tr(f, db::TransactionOptions::noWait());
+        const int64_t n = tr.execute("UPDATE " + tabelaWysylki(tabela)
+                                         + " SET wysyla_zywy = CURRENT_TIMESTAMP WHERE id = ? AND wysyla_stan = 1 "
+                                           "AND wysyla_komp = ?",
+                                     {db::Value(id), db::Value(komp)});
+        tr.commit();
+        return n == 1;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+namespace {
+
+Wynik<> ustawStan(db::Connection &f, const QString &tabela, int id, int komp, StanWysylki stan)
+{
+    return naKrawedzi([&] {
+        db::Transaction tr(f);
+        tr.execute("UPDATE " + tabelaWysylki(tabela)
+                       + " SET wysyla_stan = ?, wysyla_zywy = CURRENT_TIMESTAMP WHERE id = ? AND wysyla_komp = ? "
+                         "AND wysyla_stan IS NOT NULL",
+                   {db::Value(int(stan)), db::Value(id), db::Value(komp)});
+        tr.commit();
+    });
+}
+
+} // namespace
+
+Wynik<> zwolnijWysylke(db::Connection &f, const QString &tabela, int id, int komp)
+{
+    return ustawStan(f, tabela, id, komp, StanWysylki::brak);
+}
+
+Wynik<> wysylkaBezNumeru(db::Connection &f, const QString &tabela, int id, int komp)
+{
+    return ustawStan(f, tabela, id, komp, StanWysylki::bezNumeru);
+}
+
+namespace {
+
+QString stanowisko(const ZajecieWysylki &z)
+{
+    return (z.kto.stacja.isEmpty() ? QStringLiteral("?") : z.kto.stacja) + QStringLiteral(" (ID=")
+           + QString::number(z.kto.komp) + u')';
+}
+
+QString kiedy(const ZajecieWysylki &z)
+{
+    return z.kiedy.isValid() ? QStringLiteral(" (") + z.kiedy.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u')'
+                             : QString();
+}
+
+} // namespace
+
+QString opisZajecia(const ZajecieWysylki &z, const QString &folder)
+{
+    switch (z.wynik) {
+    case ZajecieWysylki::Wynik::zajete:
+        return {};
+    case ZajecieWysylki::Wynik::zywe:
+        return QStringLiteral("Ten dokument wysyła teraz stanowisko ") + stanowisko(z)
+               + QStringLiteral(". Poczekaj na koniec jego wysyłki.");
+    case ZajecieWysylki::Wynik::martwe:
+        return QStringLiteral("Wysyłka tego dokumentu rozpoczęta na stanowisku ") + stanowisko(z) + kiedy(z)
+               + QStringLiteral(" nie została zakończona: dokument mógł dotrzeć do bramki ministerstwa. Folder "
+                                "roboczy wysyłki: ")
+               + folder + u'.';
+    case ZajecieWysylki::Wynik::bezNumeru:
+        return QStringLiteral("Program posto na stanowisku ") + stanowisko(z) + kiedy(z)
+               + QStringLiteral(" nie zapisał odpowiedzi bramki: dokument mógł zostać wysłany, jego numer "
+                                "referencyjny jest nieznany. Folder roboczy wysyłki: ")
+               + folder + u'.';
+    case ZajecieWysylki::Wynik::blad:
+        break;
+    }
+    return z.blad;
+}
+
+QString zajeciePrzejete()
+{
+    return QStringLiteral("Wysyłkę tego dokumentu przejęło w międzyczasie inne stanowisko – dokument nie został wysłany.");
+}
+
+QString bezZapisuPosto()
+{
+    return QStringLiteral("Program posto nie zapisał odpowiedzi bramki w folderze roboczym: dokument mógł zostać "
+                          "wysłany, jego numer referencyjny jest nieznany (podało go okno programu posto).");
+}
+
+QString postoPrzedUpo()
+{
+    return QStringLiteral("Program komunikacyjny Wyslo JPK (posto) zakończył pracę przed otrzymaniem UPO: dokument "
+                          "został wysłany i czeka na UPO.");
+}
+
+QString pytanieOZajecie(const ZajecieWysylki &z, const QString &folder)
+{
+    return opisZajecia(z, folder)
+           + QStringLiteral("\n\nWysłać dokument ponownie? Wyślij go tylko wtedy, gdy wiesz, że bramka go nie przyjęła.");
+}
+
+} // namespace vimo

@@ -1,0 +1,91 @@
+#pragma once
+
+// Which station files a row (a declaration, a JPK file) while its filing is
+// under way, decided in the firm database: the claim is the row's own
+// columns (`wysyla_stan`, `wysyla_komp`, `wysyla_stacja`, `wysyla_zywy`),
+// taken with one conditional UPDATE that only one station can win, its
+// alive time renewed while posto works, as the firms' alive times are.
+// A claim left by a station that died is no proof that nothing was sent:
+// it is never taken over without the bookkeeper's word.
+
+#include <wynik.h>
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+namespace vimo::db { class Connection; }
+
+namespace vimo {
+
+// The station that files: its number and its name as the lists show it.
+struct Wysylajacy
+{
+    int komp = 0;
+    QString stacja;
+};
+
+// `wysyla_stan`: nothing under way, handed to posto, or posto ended
+// without recording what the gateway answered (its reference unknown).
+enum class StanWysylki { brak = 0, wTrakcie = 1, bezNumeru = 2 };
+
+struct ZajecieWysylki
+{
+    enum class Wynik {
+        zajete,    // this station files the row now
+        zywe,      // another station's filing is under way (its alive time is fresh)
+        martwe,    // a filing was begun and its station died (or this one, in an
+                   // earlier session): it may have reached the gateway
+        bezNumeru, // posto could not record the gateway's answer: it may have been sent
+        blad,      // the database failed (`blad` says how)
+    };
+    Wynik wynik = Wynik::blad;
+    int status = -1;     // the row's status as the claim's transaction read it
+    Wysylajacy kto;      // who holds the claim (for all but `zajete`)
+    QDateTime kiedy;     // its last alive time
+    QString blad;
+};
+
+// Claims row `id` of `tabela` (vat7, vat_ue_l, vat_27_l, jpk) for `kto`:
+// only a row nobody files. `przejmij`, the bookkeeper's explicit word: a
+// claim of a station no longer alive (its alive time older than `okno`
+// seconds by the server's clock), of this station's earlier session, or one
+// whose answer is unknown is taken over too; a live one never.
+ZajecieWysylki zajmijWysylke(db::Connection &f, const QString &tabela, int id, const Wysylajacy &kto, int okno,
+                             bool przejmij = false);
+// The claim's alive time renewed; false when this station no longer holds it.
+bool odswiezWysylke(db::Connection &f, const QString &tabela, int id, int komp);
+// The filing has ended and its answer is recorded: the row is free.
+Wynik<> zwolnijWysylke(db::Connection &f, const QString &tabela, int id, int komp);
+// posto ended without recording the gateway's answer: the claim stays as
+// "sent, reference unknown" until the bookkeeper says to send again.
+Wynik<> wysylkaBezNumeru(db::Connection &f, const QString &tabela, int id, int komp);
+
+// The claim as F6 takes it. A claim left unfinished (a dead station's, this
+// station's earlier session, posto's unknown answer) is taken over without a
+// question when the filing is known to have reached the gateway (the row
+// above 13, or `wyslanyWFolderze`: this station's folder holds the
+// gateway's reference), since it is only asked about; else only when
+// `pytaj` answers true to the question. Refused, `komunikat` says why
+// ("Dokument nie został wysłany." after an unfinished claim);
+// `folderTu`: the folder here, `folderWzgledny`: as another station names it.
+ZajecieWysylki zajmijDoWysylki(db::Connection &f, const QString &tabela, int id, const Wysylajacy &kto, int okno,
+                               bool wyslanyWFolderze, const std::function<bool(const QString &)> &pytaj,
+                               const QString &folderTu, const QString &folderWzgledny, QString &komunikat);
+
+// The claim found taken over when posto was to start (a question left open
+// past the lock window let another station's bookkeeper send it).
+QString zajeciePrzejete();
+// posto ended with kKodPostoBezZapisu: what the transmitters say and note.
+QString bezZapisuPosto();
+// posto ended abnormally after the gateway took the document.
+QString postoPrzedUpo();
+
+// What the bookkeeper is told of a claim that kept F6 from sending
+// (`folder`: the working folder of the filing, on the station that began it).
+QString opisZajecia(const ZajecieWysylki &z, const QString &folder);
+// The question after a dead or unanswered claim; "Nie wysyłaj" is the default.
+QString pytanieOZajecie(const ZajecieWysylki &z, const QString &folder);
+
+} // namespace vimo
