@@ -46,7 +46,7 @@ struct Polecenie
     QString katalog; // working directory, empty: the current one
     // Called every half second while the program runs (the folder read while
     // posto works); none: nothing.
-    std::function<void()> wTrakcie;
+    std::function<void()> wTrakcie{};
 };
 
 // posto: NIP digits, party code ("01" a firm, "02" an accounting office),
