@@ -80,7 +80,7 @@ void TMain_form::Odtworzeniebazyzkopii1Click()
         return;
     }
     const QString plik = QFileDialog::getOpenFileName(
-        this, QString(), OdtworzenieBazy::proponowany_plik(konf.sciezka_backup, QDate::currentDate()),
+        this, QString(), OdtworzenieBazy::proponowany_plik(konf.sciezka_backup),
         QStringLiteral("Kopie bazy (*.fbk);;Wszystkie pliki (*)"));
     if (plik.isEmpty())
         return;
