@@ -524,8 +524,11 @@ TEST_F(ObslugaBazyTest, CopiesOfTheSameDayReplaceEachOther)
     EXPECT_EQ(c.queryValue("SELECT COUNT(*) FROM firma_t").toInt(), 121);
 }
 
-// A copy of a damaged firm database fails, in Polish, and the good copy
-// made earlier that day stays as it was: nothing is put over it.
+// A copy of a damaged firm database fails, in Polish, and the good pair
+// made earlier that day stays as it was: nothing is put over either, not
+// even the main database's new copy, which alone would make a pair of two
+// days. What a backup killed half way left (untouched for longer than the
+// silence bound) goes; a file that a run may still be writing stays.
 TEST_F(ObslugaBazyTest, DamagedFirmDatabaseIsNotCopiedOverAGoodBackup)
 {
     const PlikiKopii p = KopiaBazy::pliki(folder, 12, piaty);
@@ -535,11 +538,36 @@ TEST_F(ObslugaBazyTest, DamagedFirmDatabaseIsNotCopiedOverAGoodBackup)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     const QByteArray dobra = tresc(p.firmy);
+    const QByteArray dobraGlowna = tresc(p.glowna);
+    const QByteArray sumaGlownej = tresc(OdtworzenieBazy::plik_sumy(p.glowna));
     ASSERT_FALSE(dobra.isEmpty());
+    ASSERT_FALSE(dobraGlowna.isEmpty());
+    // The main database changes, so that a new copy of it would differ.
+    glowna.execute("INSERT INTO konfiguracja_qx (sekcja, klucz, wartosc) VALUES ('inna', 'zmiana', 'po kopii')");
+    const struct { const char *nazwa; int sekundTemu; bool zostaje; } pozostawione[] = {
+        {"vimo_QX_F7_backup_13.fbk.nowa", 3600, false},
+        {"vimo_QX_F7_backup_13.fbk.nowa.sha256", 3600, false},
+        {"vimo_QX_main_backup_13.fbk.nowa", 3600, false},
+        {"vimo_QX_F8_backup_14.fbk.nowa", 0, true},
+        {"inny_plik.nowa", 3600, true},
+    };
+    for (const auto &z : pozostawione) {
+        QFile f(QDir(folder).filePath(QString::fromLatin1(z.nazwa)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'k'));
+        ASSERT_TRUE(f.flush());
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-z.sekundTemu), QFileDevice::FileModificationTime));
+    }
 
     firma.close();
     ASSERT_GT(vdb::testing::zeroDataPage(bazaFirmy.params(), "FIRMA_T"), 0);
     const WynikObslugi w = KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty.addDays(31));
+    for (const auto &z : pozostawione)
+        EXPECT_EQ(QFile::exists(QDir(folder).filePath(QString::fromLatin1(z.nazwa))), z.zostaje) << z.nazwa;
+    EXPECT_TRUE(tresc(p.glowna) == dobraGlowna) << "the main backup of the pair was replaced alone";
+    EXPECT_EQ(tresc(OdtworzenieBazy::plik_sumy(p.glowna)), sumaGlownej);
+    EXPECT_FALSE(QFile::exists(p.glowna + QStringLiteral(".nowa")));
+    EXPECT_FALSE(QFile::exists(OdtworzenieBazy::plik_sumy(p.glowna + QStringLiteral(".nowa"))));
     EXPECT_FALSE(w.ok);
     EXPECT_EQ(w.tekst, QStringLiteral("Błąd wykonywania kopii bezpieczeństwa."));
     EXPECT_EQ(w.blad, QStringLiteral("[Baza danych jest uszkodzona. Odtwórz ją z kopii bezpieczeństwa albo zleć jej "
