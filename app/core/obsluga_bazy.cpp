@@ -588,6 +588,7 @@ struct Tozsamosc
 {
     QString opis;
     QString zastap;
+    std::optional<int> id; // the firm found inside, 0 for the main database; none when not told
 };
 
 Tozsamosc tozsamosc(const rdanebazy &dane, const AdresBazy &odtworzona, const QString &plikKopii)
@@ -653,8 +654,8 @@ Tozsamosc tozsamosc(const rdanebazy &dane, const AdresBazy &odtworzona, const QS
 
     if (rodzaj == Rodzaj::Glowna) {
         if (!zNazwy)
-            return {QStringLiteral("Kopia zawiera bazę główną programu."), dane.baza};
-        return {uwaga + QStringLiteral("bazę główną programu."), dane.baza};
+            return {QStringLiteral("Kopia zawiera bazę główną programu."), dane.baza, 0};
+        return {uwaga + QStringLiteral("bazę główną programu."), dane.baza, 0};
     }
     if (rodzaj == Rodzaj::Inna || nazwa.isEmpty())
         return {QStringLiteral("UWAGA: odtworzona baza nie jest ani bazą firmy, ani bazą główną programu."), {}};
@@ -685,15 +686,43 @@ Tozsamosc tozsamosc(const rdanebazy &dane, const AdresBazy &odtworzona, const QS
     }
     const QString plikFirmy = Tdm::sciezka_bazy_firmy(dane.baza, znaleziona->id);
     if (jestId && znaleziona->id == idZNazwy)
-        return {QStringLiteral("Kopia zawiera ") + opisFirmy(*znaleziona, nazwa) + QLatin1Char('.'), plikFirmy};
+        return {QStringLiteral("Kopia zawiera ") + opisFirmy(*znaleziona, nazwa) + QLatin1Char('.'), plikFirmy,
+                znaleziona->id};
     if (wskazuje.isEmpty())
-        return {QStringLiteral("Kopia zawiera ") + opisFirmy(*znaleziona, nazwa) + QLatin1Char('.'), plikFirmy};
-    return {uwaga + opisFirmy(*znaleziona, nazwa) + QLatin1Char('.'), plikFirmy};
+        return {QStringLiteral("Kopia zawiera ") + opisFirmy(*znaleziona, nazwa) + QLatin1Char('.'), plikFirmy,
+                znaleziona->id};
+    return {uwaga + opisFirmy(*znaleziona, nazwa) + QLatin1Char('.'), plikFirmy, znaleziona->id};
 }
 
 bool tenSamPlik(const QString &a, const QString &b)
 {
     return QDir::cleanPath(a.trimmed()).compare(QDir::cleanPath(b.trimmed()), Qt::CaseInsensitive) == 0;
+}
+
+// The restored file of this machine's disk under the name of the firm it
+// holds, where the backup's name said another (a firm's backup saved under
+// another firm's name, the main database's under a firm's): the first free
+// of "<main>_F<id>_restored.fdb", "…_2.fdb" …, never over a file that is
+// there (link(2) refuses one). The file as it was when none can be taken.
+QString poTozsamosci(const QString &bazaGlowna, const QString &plikKopii, const QString &plik, int id)
+{
+    const std::optional<QString> zNazwy = firmaKopii(plikKopii);
+    if (id == 0 ? !zNazwy : (zNazwy && zNazwy->toInt() == id))
+        return plik;
+    const QString rdzen = bazaGlowna.left(bazaGlowna.size() - 4);
+    const QString wlasciwy =
+        id == 0 ? rdzen + QStringLiteral("_main_restored.fdb") : rdzen + QStringLiteral("_F%1_restored.fdb").arg(id);
+    constexpr int kNazw = 99;
+    for (int n = 1; n <= kNazw; ++n) {
+        const QString nowy = n == 1 ? wlasciwy : OdtworzenieBazy::nowa_nazwa(wlasciwy, n);
+        if (::link(lokalnie(plik).c_str(), lokalnie(nowy).c_str()) == 0) {
+            ::unlink(lokalnie(plik).c_str());
+            return nowy;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return plik;
 }
 
 } // namespace
@@ -763,7 +792,8 @@ WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plik
         // The database in use stays as it was: the bookkeeper puts the new file
         // in its place, with no program holding either open.
         const Tozsamosc t = tozsamosc(dane, c, plikKopii);
-        QString tekst = doCelu + QLatin1Char('\n') + t.opis + QStringLiteral("\nBaza w użyciu nie została zmieniona. ");
+        const QString plik = c.host.empty() && t.id ? poTozsamosci(dane.baza, plikKopii, doCelu, *t.id) : doCelu;
+        QString tekst = plik + QLatin1Char('\n') + t.opis + QStringLiteral("\nBaza w użyciu nie została zmieniona. ");
         if (t.zastap.isEmpty())
             tekst += QStringLiteral("Nie zastępuj tym plikiem żadnej bazy, dopóki nie sprawdzisz, czyje dane zawiera.");
         else
@@ -771,7 +801,7 @@ WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plik
                                     "tym plikiem plik ")
                      + t.zastap + QStringLiteral(".");
         WynikObslugi w = sukces(QStringLiteral("Informacja"), QStringLiteral("Zakończono, sprawdź plik: "), tekst);
-        w.cel = doCelu;
+        w.cel = plik;
         return w;
     };
     if (tryb != Tryb::NowaNazwa)
