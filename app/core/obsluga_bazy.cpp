@@ -610,7 +610,8 @@ Tozsamosc tozsamosc(const rdanebazy &dane, const AdresBazy &odtworzona, const QS
     } catch (const std::exception &e) {
         return {QStringLiteral("UWAGA: nie można odczytać, czyje dane zawiera odtworzona baza (") + tekstBledu(e)
                     + QStringLiteral(")."),
-                {}};
+                {},
+                std::nullopt};
     }
     const auto rowne = [](const QString &a, const QString &b) {
         return !a.isEmpty() && a.compare(b.trimmed(), Qt::CaseInsensitive) == 0;
@@ -658,7 +659,7 @@ Tozsamosc tozsamosc(const rdanebazy &dane, const AdresBazy &odtworzona, const QS
         return {uwaga + QStringLiteral("bazę główną programu."), dane.baza, 0};
     }
     if (rodzaj == Rodzaj::Inna || nazwa.isEmpty())
-        return {QStringLiteral("UWAGA: odtworzona baza nie jest ani bazą firmy, ani bazą główną programu."), {}};
+        return {QStringLiteral("UWAGA: odtworzona baza nie jest ani bazą firmy, ani bazą główną programu."), {}, std::nullopt};
 
     std::optional<FirmaListy> znaleziona;
     if (jestId) {
@@ -682,7 +683,7 @@ Tozsamosc tozsamosc(const rdanebazy &dane, const AdresBazy &odtworzona, const QS
                     + QStringLiteral("”, której nie można wskazać na liście firm");
         if (!wskazuje.isEmpty())
             t += QStringLiteral(", a nazwa pliku kopii wskazuje ") + wskazuje;
-        return {t + QLatin1Char('.'), {}};
+        return {t + QLatin1Char('.'), {}, std::nullopt};
     }
     const QString plikFirmy = Tdm::sciezka_bazy_firmy(dane.baza, znaleziona->id);
     if (jestId && znaleziona->id == idZNazwy)
