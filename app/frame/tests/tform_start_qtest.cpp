@@ -183,13 +183,23 @@ private slots:
         d.ustawOkna(nullptr);
     }
 
-    // The main database's settings page damaged (the stored version among
-    // them): each start says so once, naming the file and the way back, and
-    // ends with nothing written into the file beyond what the engine's own
+    // A data page of a table of the main database damaged (the settings
+    // with the stored version, the operators' table the login reads, the
+    // stations', the firms' list, the tax scales...): each start says so
+    // once, naming the file and the way back, and ends before the login
+    // with nothing written into the file beyond what the engine's own
     // bookkeeping of a bare read writes; once the good file is put back the
     // program starts as always.
+    void aDamagedMainDatabaseIsToldAndNothingIsWritten_data()
+    {
+        QTest::addColumn<QString>("tabela");
+        for (const char *t : {"KONFIGURACJA_QX", "LOGINY_QX", "KOMPUTERY_QX", "FIRMY_QX", "SKALA_PIT", "SKALA_RYCZ",
+                              "SKALA_VAT", "SKALA_ZDR", "SKALA_ZDR_RYCZ", "URZ_SK"})
+            QTest::newRow(t) << QString::fromLatin1(t);
+    }
     void aDamagedMainDatabaseIsToldAndNothingIsWritten()
     {
+        QFETCH(QString, tabela);
         const DomStartu dom;
         Tdm d;
         OknaTestowe okna;
@@ -206,7 +216,15 @@ private slots:
         const QByteArray dobry = bajty(plik);
         db::ConnectParams p;
         p.database = plik.toStdString();
-        QVERIFY(db::testing::zeroDataPage(p, "KONFIGURACJA_QX") > 0);
+        if (tabela == QStringLiteral("FIRMY_QX")) {
+            // The first start leaves the firms' list empty.
+            db::Connection c(p);
+            c.open();
+            const refekt r = Tdm::dodaj_firme(c, QStringLiteral("Firma Pierwsza"), QStringLiteral("1234563218"), 1,
+                                              QStringLiteral("ADM"));
+            QVERIFY2(r.ok, qPrintable(r.text));
+        }
+        QVERIFY(db::testing::zeroDataPage(p, tabela.toStdString()) > 0);
         const QByteArray uszkodzony = bajty(plik);
 
         // What a bare read of a copy writes: the engine's own bookkeeping.
