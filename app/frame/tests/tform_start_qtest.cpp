@@ -1,6 +1,7 @@
 #include "vimo_qtest.h"
 #include "okna_testowe.h"
 #include "logowanie_bazy.h"
+#include "start_programu.h"
 #include "tdm.h"
 #include "tform_logowanie.h"
 #include "tform_main.h"
@@ -28,6 +29,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 
 #include <filesystem>
@@ -258,12 +260,21 @@ private slots:
         for (const char *ktory : {"the next start", "the start after it"}) {
             testing::CzytnikKomunikatow czytnik;
             const QStringList &widziane = czytnik.widziane;
+            // The start ends before the login: a login window is closed
+            // unanswered, and the start then ends by itself.
+            bool logowanie = false;
+            QPointer<QTimer> straz = naModalnym<rama::TForm_logowanie>([&](rama::TForm_logowanie *f) {
+                logowanie = true;
+                f->done(QDialog::Rejected);
+            }, 30000);
             rama::TMain_form okno(o);
             QVERIFY2(okno.zalogowano(), ktory);
             okno.show();
-            QTRY_VERIFY2_WITH_TIMEOUT(!widziane.isEmpty() && !okno.isVisible(),
+            QTRY_VERIFY2_WITH_TIMEOUT((!widziane.isEmpty() || logowanie) && !okno.isVisible(),
                                       qPrintable(QStringLiteral("%1 did not end within 30 s").arg(QLatin1String(ktory))),
                                       30000);
+            delete straz.data();
+            QVERIFY2(!logowanie, qPrintable(QStringLiteral("%1 asked for the login").arg(QLatin1String(ktory))));
             QCOMPARE(widziane, QStringList{oczekiwany});
             QVERIFY2(czytnik.niewidoczny.isEmpty(), qPrintable(czytnik.niewidoczny));
             QVERIFY(!okno.gotowe());
@@ -291,6 +302,47 @@ private slots:
         okno.show();
         QTRY_VERIFY2_WITH_TIMEOUT(okno.gotowe(), "the start on the good file did not end within 30 s", 30000);
         QVERIFY2(okna.komunikaty.isEmpty(), qPrintable(okna.komunikaty.join(u'\n')));
+        d.ustawOkna(nullptr);
+    }
+
+    // The operators' table found damaged by the login itself (a page no
+    // read of the start reached): no wrong password counted, the window
+    // closes, and the start that called it says so and ends.
+    void aDamagedOperatorsTableAtTheLoginIsNoWrongPassword()
+    {
+        const DomStartu dom;
+        Tdm d;
+        OknaTestowe okna;
+        d.ustawOkna(&okna);
+        rama::TMain_form::Opcje o;
+        o.okresSercaMs = 50;
+        {
+            zalogujPrzyStarcie(QString(), true);
+            rama::TMain_form okno(o);
+            okno.show();
+            QTRY_VERIFY2_WITH_TIMEOUT(okno.gotowe(), "the first start did not end within 30 s", 30000);
+        }
+        db::ConnectParams p;
+        p.database = PlikLogowania::domyslnaBaza().toStdString();
+        QVERIFY(db::testing::zeroDataPage(p, "LOGINY_QX") > 0);
+        okna.komunikaty.clear();
+        db::Connection c(p);
+        c.open();
+        d.FBCONNm = &c;
+        StartProgramu start(d);
+        rama::TForm_logowanie f(nullptr);
+        f.show();
+        f.Edit_login->setText(QStringLiteral("adm"));
+        f.Edit_haslo->setText(QStringLiteral("Nowe1"));
+        f.Button_zaloguj->click();
+        QVERIFY2(!f.Label_blad->isVisible(), qPrintable(f.Label_blad->text()));
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+        QVERIFY(!f.isVisible());
+        QVERIFY(start.bazaGlownaUszkodzona());
+        QCOMPARE(okna.komunikaty.size(), 1);
+        QVERIFY2(okna.komunikaty.value(0).startsWith(QStringLiteral("BŁĄD/Baza danych programu ")),
+                 qPrintable(okna.komunikaty.value(0)));
+        d.FBCONNm = nullptr;
         d.ustawOkna(nullptr);
     }
 
