@@ -98,6 +98,17 @@ void zalogujPrzyStarcie(const QString &haslo, bool pierwszy)
     }, 30000);
 }
 
+// The first start on an empty data folder, its database made and ADM's
+// password set, through to the end of the start; false when it did not end
+// within 30 s.
+bool pierwszyStart(const rama::TMain_form::Opcje &o)
+{
+    zalogujPrzyStarcie(QString(), true);
+    rama::TMain_form okno(o);
+    okno.show();
+    return QTest::qWaitFor([&] { return okno.gotowe(); }, 30000);
+}
+
 } // namespace
 
 class StartProgramuTest : public QObject
@@ -208,12 +219,7 @@ private slots:
         d.ustawOkna(&okna);
         rama::TMain_form::Opcje o;
         o.okresSercaMs = 50;
-        {
-            zalogujPrzyStarcie(QString(), true);
-            rama::TMain_form okno(o);
-            okno.show();
-            QTRY_VERIFY2_WITH_TIMEOUT(okno.gotowe(), "the first start did not end within 30 s", 30000);
-        }
+        QVERIFY2(pierwszyStart(o), "the first start did not end within 30 s");
         const QString plik = PlikLogowania::domyslnaBaza();
         const QByteArray dobry = bajty(plik);
         db::ConnectParams p;
@@ -316,12 +322,7 @@ private slots:
         d.ustawOkna(&okna);
         rama::TMain_form::Opcje o;
         o.okresSercaMs = 50;
-        {
-            zalogujPrzyStarcie(QString(), true);
-            rama::TMain_form okno(o);
-            okno.show();
-            QTRY_VERIFY2_WITH_TIMEOUT(okno.gotowe(), "the first start did not end within 30 s", 30000);
-        }
+        QVERIFY2(pierwszyStart(o), "the first start did not end within 30 s");
         db::ConnectParams p;
         p.database = PlikLogowania::domyslnaBaza().toStdString();
         QVERIFY(db::testing::zeroDataPage(p, "LOGINY_QX") > 0);
