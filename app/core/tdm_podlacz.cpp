@@ -334,6 +334,9 @@ void Tdm::powiedz_o_uszkodzeniu_glownej()
 
 void Tdm::obsluz_uszkodzona_glowna()
 {
+    // Queued for a start that has ended since (a test's next start).
+    if (!glowna_uszkodzona())
+        return;
     // Still inside a loop of the call that met it (its message box, the
     // start's own box saying the same): that call is to return first.
     if (QThread::currentThread()->loopLevel() > poziom_petli_glownej) {
