@@ -227,10 +227,11 @@ bool celIstnieje(const std::exception &e)
 // What a failed restore says: a backup the tool could not read to its end
 // is told as such (the engine's words after it, for the support), a full
 // disk, a lost server and the like as everywhere else.
-// A run that was stopped (a signal, a request to end it, a server that went
-// or stopped answering) is told as interrupted whatever the tool got to say:
-// it ended for its own reason, never for the backup's.
-QString bladOdtworzenia(const std::exception &e, const QString &plikKopii, int ciszaSek)
+// A run that was stopped (a signal, a request to end it, a silence past the
+// bound) is told as interrupted whatever the tool got to say: it ended for
+// its own reason, never for the backup's. A server that went or stopped
+// answering is told as everywhere else.
+QString bladOdtworzenia(const std::exception &e, const QString &plikKopii)
 {
     // isc_att_shutdown, isc_cancelled: the tool told to end (a TERM, an INT, a server shutting down).
     constexpr intptr_t kZamkniete = 335544856;
@@ -241,10 +242,6 @@ QString bladOdtworzenia(const std::exception &e, const QString &plikKopii, int c
         powod = p->powod();
     else if (d && (d->hasCode(kZamkniete) || d->hasCode(kAnulowane)))
         powod = QStringLiteral("otrzymał polecenie zakończenia pracy");
-    else if (d && d->category() == db::ErrorCategory::ConnectionLost)
-        powod = QStringLiteral("utracił połączenie z serwerem bazy danych");
-    else if (d && d->category() == db::ErrorCategory::NoAnswer)
-        powod = QStringLiteral("nie odpowiadał przez %1 s").arg(ciszaSek);
     if (!powod.isEmpty())
         return QStringLiteral("Odtwarzanie kopii ") + plikKopii + QStringLiteral(" zostało przerwane: program odtwarzający ")
                + powod
@@ -786,9 +783,7 @@ WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plik
                 return w;
             }
             return blad(QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd."),
-                        QStringLiteral("[ ") + bladOdtworzenia(e, plikKopii, parametry_uslug(dane, c.host).silenceSeconds)
-                            + QStringLiteral(" ]"),
-                        "Odtworzeniebazyzkopii#2");
+                        QStringLiteral("[ ") + bladOdtworzenia(e, plikKopii) + QStringLiteral(" ]"), "Odtworzeniebazyzkopii#2");
         }
         // The database in use stays as it was: the bookkeeper puts the new file
         // in its place, with no program holding either open.
