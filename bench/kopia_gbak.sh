@@ -55,8 +55,9 @@ for mb in $sizes; do
     "$program" --kopia "$d/bazy" "$d/wzor" >/dev/null
     fbk="$d/wzor/vimo_QX_F1_backup_05.fbk"
     ours_b() { measure "b_ours_$mb" "$program" --kopia "$d/bazy" "$d/kopie"; }
+    # Each side replaces the files of its last round, as the day's copies are
+    # replaced: freeing the old file's blocks is part of a backup's time.
     gbak_b() {
-        rm -f "$d/g_main.fbk" "$d/g_firma.fbk"
         measure "b_gbak_$mb" sh -c 'gbak -b -user SYSDBA "$1/vimo_qx.fdb" "$2/g_main.fbk" && gbak -b -user SYSDBA "$1/FIRMA_1.FDB" "$2/g_firma.fbk"' - "$d/bazy" "$d"
     }
     ours_c() { rm -f "$d/bazy/vimo_qx_F1_restored.fdb"; measure "c_ours_$mb" "$program" --odtworz "$d/bazy" "$fbk" "$d/bazy/vimo_qx_F1_restored.fdb"; }
