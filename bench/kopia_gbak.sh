@@ -33,8 +33,12 @@ measure() {     # label, command...: appends "wall_ms cpu_ms" to $dir/label
     awk -v w=$(((t1 - t0) / 1000)) '{ printf "%.1f %.1f\n", w / 1000, ($1 + $2) * 1000 }' "$dir/t" >>"$dir/$label"
 }
 instructions() {  # command...: the instructions of the processes it starts, summed
-    valgrind --tool=callgrind --trace-children=yes --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null \
-        | sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p' | awk '{ s += $1 } END { print s }'
+    # Into files of their own: the restore reads its tool's output, which
+    # valgrind's lines on it would spoil.
+    rm -f "$dir"/vg.*
+    valgrind --tool=callgrind --trace-children=yes --callgrind-out-file=/dev/null --log-file="$dir/vg.%p" "$@" \
+        >/dev/null 2>&1
+    cat "$dir"/vg.* | sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p' | awk '{ s += $1 } END { print s }'
 }
 row() {  # title, ours label, reference label, [ours instructions, reference instructions]
     local ow iw oc ic
