@@ -38,7 +38,7 @@ instructions() {  # command...: the instructions of the processes it starts, sum
     rm -f "$dir"/vg.*
     valgrind --tool=callgrind --trace-children=yes --callgrind-out-file=/dev/null --log-file="$dir/vg.%p" "$@" \
         >/dev/null 2>&1
-    cat "$dir"/vg.* | sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p' | awk '{ s += $1 } END { print s }'
+    cat "$dir"/vg.* | sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p' | awk '{ s += $1 } END { printf "%.0f\n", s }'
 }
 row() {  # title, ours label, reference label, [ours instructions, reference instructions]
     local ow iw oc ic
