@@ -30,6 +30,9 @@ public:
     // Closes every docked screen, the last opened first, whatever its own
     // way out: the firm they work on has gone (its database found damaged).
     virtual void zamknijEkrany() {}
+    // Ends the program with `kod` without a question or a backup offer:
+    // its main database is damaged.
+    virtual void zakonczProgram(int kod) { (void)kod; }
 };
 
 // The stack of screens docked on the main panel: its level (-1 none, 0..4).

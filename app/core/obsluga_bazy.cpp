@@ -9,7 +9,7 @@
 #include <vimo/db/statement.h>
 #include <vimo/db/transaction.h>
 
-#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,11 +19,17 @@
 #include <zapis_pliku_qt.h>
 #include <QTemporaryDir>
 
+#include <openssl/evp.h>
+
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace vimo {
 
@@ -55,16 +61,42 @@ WynikObslugi sukces(const QString &tytul, const QString &tekst, const QString &d
 }
 
 // SHA-256 of the whole file in hex; empty when it cannot be read to its end.
+// OpenSSL's, read in large blocks: a backup's digest is taken right after
+// the backup while its bytes are still in the page cache, and a restore's
+// check reads the file once; Qt's hash costs a backup a third of its time.
 QByteArray sumaPliku(const QString &plik, QString *blad)
 {
     QFile f(plik);
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    if (!f.open(QIODevice::ReadOnly) || !h.addData(&f) || f.error() != QFileDevice::NoError) {
+    if (!f.open(QIODevice::ReadOnly)) {
         if (blad)
             *blad = f.errorString();
         return {};
     }
-    return h.result().toHex();
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> h(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!h || EVP_DigestInit_ex(h.get(), EVP_sha256(), nullptr) != 1) {
+        if (blad)
+            *blad = QStringLiteral("SHA-256 niedostępne");
+        return {};
+    }
+    ::posix_fadvise(f.handle(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    constexpr qint64 kBlok = 1 << 20;
+    std::vector<char> bufor(kBlok);
+    for (;;) {
+        const qint64 n = f.read(bufor.data(), kBlok);
+        if (n < 0) {
+            if (blad)
+                *blad = f.errorString();
+            return {};
+        }
+        if (n == 0)
+            break;
+        EVP_DigestUpdate(h.get(), bufor.data(), size_t(n));
+    }
+    unsigned char suma[EVP_MAX_MD_SIZE];
+    unsigned int dlugosc = 0;
+    if (EVP_DigestFinal_ex(h.get(), suma, &dlugosc) != 1)
+        return {};
+    return QByteArray(reinterpret_cast<const char *>(suma), int(dlugosc)).toHex();
 }
 
 // The digest line `sha256sum -c` reads, naming the backup as it lies in its
@@ -86,16 +118,28 @@ void zapiszSume(const QString &kopia, const QString &plikSumy, const QString &na
 }
 
 // One backup through the services manager, written beside the copy it
-// replaces and put in its place only once whole: a failed backup (a
-// damaged database, a full disk) leaves no file of its own and the earlier
-// copy as it was. Its digest follows it: a copy whose bytes change on
-// disk later (a bad sector, a copy gone wrong) still restores as the tool
-// reads structure, not values.
-void kopia(const rdanebazy &dane, const QString &baza, const QString &plik)
+// replaces with its digest, both put in their places (zastapKopie) only
+// once the pair of the day is whole: a failed backup (a damaged database, a
+// full disk, a server stopped) leaves no file of its own and the earlier
+// copies as they were, never a new main copy beside an older firm's. Its
+// digest follows it: a copy whose bytes change on disk later (a bad sector,
+// a copy gone wrong) still restores as the tool reads structure, not values.
+QString nowaKopia(const QString &plik)
+{
+    return plik + QStringLiteral(".nowa");
+}
+
+void usunNowa(const QString &plik)
+{
+    QFile::remove(nowaKopia(plik));
+    QFile::remove(OdtworzenieBazy::plik_sumy(nowaKopia(plik)));
+}
+
+void przygotujKopie(const rdanebazy &dane, const QString &baza, const QString &plik)
 {
     const AdresBazy a = adres_bazy(baza, dane.host);
-    const QString nowy = plik + QStringLiteral(".nowa");
-    QFile::remove(nowy);
+    const QString nowy = nowaKopia(plik);
+    usunNowa(plik);
     if (QFile::exists(nowy))
         throw std::runtime_error("Nie można usunąć pliku " + nowy.toStdString());
     try {
@@ -118,32 +162,48 @@ void kopia(const rdanebazy &dane, const QString &baza, const QString &plik)
     // the copy holds the firm's books: its owner's alone (a server running
     // as another user keeps its own file as it made it)
     (void)plikTylkoDlaWlasciciela(nowy);
-    const QString suma = OdtworzenieBazy::plik_sumy(plik);
-    const QString nowaSuma = OdtworzenieBazy::plik_sumy(nowy);
     try {
-        zapiszSume(nowy, nowaSuma, QFileInfo(plik).fileName());
+        zapiszSume(nowy, OdtworzenieBazy::plik_sumy(nowy), QFileInfo(plik).fileName());
     } catch (...) {
-        QFile::remove(nowy);
-        QFile::remove(nowaSuma);
+        usunNowa(plik);
         throw;
     }
+}
+
+void zastapKopie(const QString &plik)
+{
+    const QString nowy = nowaKopia(plik);
+    const QString suma = OdtworzenieBazy::plik_sumy(plik);
+    const QString nowaSuma = OdtworzenieBazy::plik_sumy(nowy);
     // The earlier copy's digest goes first: between the two renames the new
     // copy is one without a digest, never one refused for another's.
     if (!QFile::remove(suma) && QFile::exists(suma)) {
-        QFile::remove(nowy);
-        QFile::remove(nowaSuma);
+        usunNowa(plik);
         throw std::runtime_error("Nie można usunąć poprzedniej sumy kontrolnej " + suma.toStdString());
     }
     // rename(2) replaces the earlier copy in one step.
     if (std::rename(lokalnie(nowy).c_str(), lokalnie(plik).c_str()) != 0) {
-        QFile::remove(nowy);
-        QFile::remove(nowaSuma);
+        usunNowa(plik);
         throw std::runtime_error("Nie można usunąć poprzedniej kopii " + plik.toStdString());
     }
     if (std::rename(lokalnie(nowaSuma).c_str(), lokalnie(suma).c_str()) != 0) {
         QFile::remove(nowaSuma);
         throw std::runtime_error("Nie można zapisać sumy kontrolnej kopii " + suma.toStdString());
     }
+}
+
+// What a backup killed half way (the program, the machine) left in the
+// folder: a file no run has written for longer than the silence bound
+// belongs to no run that lives, for a run silent that long is given up.
+void usunPorzucone(const QString &folder, int ciszaSek)
+{
+    const QDir d(folder);
+    const QDateTime granica = QDateTime::currentDateTimeUtc().addSecs(-std::max(1, ciszaSek));
+    for (const QFileInfo &f : d.entryInfoList({QStringLiteral("vimo_QX_*_backup_*.fbk.nowa"),
+                                               QStringLiteral("vimo_QX_*_backup_*.fbk.nowa.sha256")},
+                                              QDir::Files | QDir::Hidden | QDir::System))
+        if (!f.isSymLink() && f.lastModified().toUTC() < granica)
+            QFile::remove(f.filePath());
 }
 
 // A restore tool's run that ended before its end for a reason of its own,
@@ -170,15 +230,27 @@ bool celIstnieje(const std::exception &e)
 // What a failed restore says: a backup the tool could not read to its end
 // is told as such (the engine's words after it, for the support), a full
 // disk, a lost server and the like as everywhere else.
+// A run that was stopped (a signal, a request to end it, a silence past the
+// bound) is told as interrupted whatever the tool got to say: it ended for
+// its own reason, never for the backup's. A server that went or stopped
+// answering is told as everywhere else.
 QString bladOdtworzenia(const std::exception &e, const QString &plikKopii)
 {
+    // isc_att_shutdown, isc_cancelled: the tool told to end (a TERM, an INT, a server shutting down).
+    constexpr intptr_t kZamkniete = 335544856;
+    constexpr intptr_t kAnulowane = 335544794;
+    const auto *d = dynamic_cast<const db::DbError *>(&e);
+    QString powod;
     if (const auto *p = dynamic_cast<const Przerwane *>(&e))
+        powod = p->powod();
+    else if (d && (d->hasCode(kZamkniete) || d->hasCode(kAnulowane)))
+        powod = QStringLiteral("otrzymał polecenie zakończenia pracy");
+    if (!powod.isEmpty())
         return QStringLiteral("Odtwarzanie kopii ") + plikKopii + QStringLiteral(" zostało przerwane: program odtwarzający ")
-               + p->powod()
+               + powod
                + QStringLiteral(" – baza nie została odtworzona i nie powstał żaden plik. Nie oznacza to, że kopia jest "
                                 "uszkodzona: odtwórz ją ponownie. (")
-               + QString::fromStdString(p->what()).simplified() + QStringLiteral(")");
-    const auto *d = dynamic_cast<const db::DbError *>(&e);
+               + QString::fromStdString(e.what()).simplified() + QStringLiteral(")");
     if (!d || (d->category() != db::ErrorCategory::Other && d->category() != db::ErrorCategory::ConstraintViolation
                && d->category() != db::ErrorCategory::Damaged))
         return tekstBledu(e);
@@ -197,8 +269,8 @@ void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, cons
                       bool zastap, bool &utworzona)
 {
     // A run that says nothing for this long has stopped: every table and
-    // every index it builds are a line.
-    constexpr qint64 kCiszaMs = 10 * 60 * 1000;
+    // every index it builds are a line. The same bound as a server's run.
+    const qint64 ciszaMs = qint64(std::max(1, p.silenceSeconds)) * 1000;
     // The tool's question for another volume and what follows it are its
     // dialogue with a console (in this process it goes to the terminal,
     // never into the service's output): the run ended where the output did.
@@ -257,11 +329,11 @@ void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, cons
         reszta = gbak.bytesAvailable();
         if (nowe) {
             cisza.restart();
-        } else if (gbak.state() != QProcess::NotRunning && cisza.hasExpired(kCiszaMs)) {
+        } else if (gbak.state() != QProcess::NotRunning && cisza.hasExpired(ciszaMs)) {
             gbak.kill();
             gbak.waitForFinished(-1);
-            throw Przerwane(QStringLiteral("nie odpowiadał przez %1 minut i został zatrzymany").arg(kCiszaMs / 60000),
-                            konczy("said nothing for " + std::to_string(kCiszaMs / 60000) + " minutes and was stopped").text());
+            throw Przerwane(QStringLiteral("nie odpowiadał przez %1 s i został zatrzymany").arg(ciszaMs / 1000),
+                            konczy("said nothing for " + std::to_string(ciszaMs / 1000) + " s and was stopped").text());
         } else if (gbak.state() != QProcess::NotRunning) {
             // An output closed before the end is no reason to spin.
             gbak.waitForFinished(1000);
@@ -338,9 +410,18 @@ WynikObslugi KopiaBazy::wykonaj(Tdm &dm, const rdanebazy &dane, const QString &f
     if (!QDir(folder).exists())
         return blad(QStringLiteral("BŁĄD"), QStringLiteral("Brak foldera do wykonania kopii."), folder, "Kopiabazy#4");
     const PlikiKopii p = pliki(folder, idFirmy, dzis);
+    usunPorzucone(folder, parametry_uslug(dane, {}).silenceSeconds);
     try {
-        kopia(dane, dane.baza, p.glowna);
-        kopia(dane, dane.bazafirmy, p.firmy);
+        try {
+            przygotujKopie(dane, dane.baza, p.glowna);
+            przygotujKopie(dane, dane.bazafirmy, p.firmy);
+            zastapKopie(p.glowna);
+            zastapKopie(p.firmy);
+        } catch (...) {
+            usunNowa(p.glowna);
+            usunNowa(p.firmy);
+            throw;
+        }
     } catch (const std::exception &e) {
         return blad(QStringLiteral("BŁĄD"), QStringLiteral("Błąd wykonywania kopii bezpieczeństwa."),
                     wNawiasach(tekstBledu(e)), "Kopiabazy#2");
@@ -364,9 +445,11 @@ WynikObslugi KopiaBazy::wykonaj(Tdm &dm, const rdanebazy &dane, const QString &f
                   QStringLiteral("Baza firmy do pliku \"") + p.firmy + QStringLiteral("\""));
 }
 
-QString OdtworzenieBazy::proponowany_plik(const QString &folder, QDate dzis)
+QString OdtworzenieBazy::proponowany_plik(const QString &folder)
 {
-    return QDir(folder).filePath(QStringLiteral("vimo_QX_main_backup_") + KopiaBazy::dzien(dzis.addDays(-1)) + QStringLiteral(".fbk"));
+    const QFileInfoList kopie = QDir(folder).entryInfoList({QStringLiteral("vimo_QX_main_backup_*.fbk")}, QDir::Files,
+                                                           QDir::Time);
+    return kopie.isEmpty() ? QDir(folder).absolutePath() + QLatin1Char('/') : kopie.front().absoluteFilePath();
 }
 
 namespace {
@@ -507,6 +590,7 @@ struct Tozsamosc
 {
     QString opis;
     QString zastap;
+    std::optional<int> id; // the firm found inside, 0 for the main database; none when not told
 };
 
 Tozsamosc tozsamosc(const rdanebazy &dane, const AdresBazy &odtworzona, const QString &plikKopii)
@@ -528,7 +612,8 @@ Tozsamosc tozsamosc(const rdanebazy &dane, const AdresBazy &odtworzona, const QS
     } catch (const std::exception &e) {
         return {QStringLiteral("UWAGA: nie można odczytać, czyje dane zawiera odtworzona baza (") + tekstBledu(e)
                     + QStringLiteral(")."),
-                {}};
+                {},
+                std::nullopt};
     }
     const auto rowne = [](const QString &a, const QString &b) {
         return !a.isEmpty() && a.compare(b.trimmed(), Qt::CaseInsensitive) == 0;
@@ -572,11 +657,11 @@ Tozsamosc tozsamosc(const rdanebazy &dane, const AdresBazy &odtworzona, const QS
 
     if (rodzaj == Rodzaj::Glowna) {
         if (!zNazwy)
-            return {QStringLiteral("Kopia zawiera bazę główną programu."), dane.baza};
-        return {uwaga + QStringLiteral("bazę główną programu."), dane.baza};
+            return {QStringLiteral("Kopia zawiera bazę główną programu."), dane.baza, 0};
+        return {uwaga + QStringLiteral("bazę główną programu."), dane.baza, 0};
     }
     if (rodzaj == Rodzaj::Inna || nazwa.isEmpty())
-        return {QStringLiteral("UWAGA: odtworzona baza nie jest ani bazą firmy, ani bazą główną programu."), {}};
+        return {QStringLiteral("UWAGA: odtworzona baza nie jest ani bazą firmy, ani bazą główną programu."), {}, std::nullopt};
 
     std::optional<FirmaListy> znaleziona;
     if (jestId) {
@@ -600,19 +685,47 @@ Tozsamosc tozsamosc(const rdanebazy &dane, const AdresBazy &odtworzona, const QS
                     + QStringLiteral("”, której nie można wskazać na liście firm");
         if (!wskazuje.isEmpty())
             t += QStringLiteral(", a nazwa pliku kopii wskazuje ") + wskazuje;
-        return {t + QLatin1Char('.'), {}};
+        return {t + QLatin1Char('.'), {}, std::nullopt};
     }
     const QString plikFirmy = Tdm::sciezka_bazy_firmy(dane.baza, znaleziona->id);
     if (jestId && znaleziona->id == idZNazwy)
-        return {QStringLiteral("Kopia zawiera ") + opisFirmy(*znaleziona, nazwa) + QLatin1Char('.'), plikFirmy};
+        return {QStringLiteral("Kopia zawiera ") + opisFirmy(*znaleziona, nazwa) + QLatin1Char('.'), plikFirmy,
+                znaleziona->id};
     if (wskazuje.isEmpty())
-        return {QStringLiteral("Kopia zawiera ") + opisFirmy(*znaleziona, nazwa) + QLatin1Char('.'), plikFirmy};
-    return {uwaga + opisFirmy(*znaleziona, nazwa) + QLatin1Char('.'), plikFirmy};
+        return {QStringLiteral("Kopia zawiera ") + opisFirmy(*znaleziona, nazwa) + QLatin1Char('.'), plikFirmy,
+                znaleziona->id};
+    return {uwaga + opisFirmy(*znaleziona, nazwa) + QLatin1Char('.'), plikFirmy, znaleziona->id};
 }
 
 bool tenSamPlik(const QString &a, const QString &b)
 {
     return QDir::cleanPath(a.trimmed()).compare(QDir::cleanPath(b.trimmed()), Qt::CaseInsensitive) == 0;
+}
+
+// The restored file of this machine's disk under the name of the firm it
+// holds, where the backup's name said another (a firm's backup saved under
+// another firm's name, the main database's under a firm's): the first free
+// of "<main>_F<id>_restored.fdb", "…_2.fdb" …, never over a file that is
+// there (link(2) refuses one). The file as it was when none can be taken.
+QString poTozsamosci(const QString &bazaGlowna, const QString &plikKopii, const QString &plik, int id)
+{
+    const std::optional<QString> zNazwy = firmaKopii(plikKopii);
+    if (id == 0 ? !zNazwy : (zNazwy && zNazwy->toInt() == id))
+        return plik;
+    const QString rdzen = bazaGlowna.left(bazaGlowna.size() - 4);
+    const QString wlasciwy =
+        id == 0 ? rdzen + QStringLiteral("_main_restored.fdb") : rdzen + QStringLiteral("_F%1_restored.fdb").arg(id);
+    constexpr int kNazw = 99;
+    for (int n = 1; n <= kNazw; ++n) {
+        const QString nowy = n == 1 ? wlasciwy : OdtworzenieBazy::nowa_nazwa(wlasciwy, n);
+        if (::link(lokalnie(plik).c_str(), lokalnie(nowy).c_str()) == 0) {
+            ::unlink(lokalnie(plik).c_str());
+            return nowy;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return plik;
 }
 
 } // namespace
@@ -680,7 +793,8 @@ WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plik
         // The database in use stays as it was: the bookkeeper puts the new file
         // in its place, with no program holding either open.
         const Tozsamosc t = tozsamosc(dane, c, plikKopii);
-        QString tekst = doCelu + QLatin1Char('\n') + t.opis + QStringLiteral("\nBaza w użyciu nie została zmieniona. ");
+        const QString plik = c.host.empty() && t.id ? poTozsamosci(dane.baza, plikKopii, doCelu, *t.id) : doCelu;
+        QString tekst = plik + QLatin1Char('\n') + t.opis + QStringLiteral("\nBaza w użyciu nie została zmieniona. ");
         if (t.zastap.isEmpty())
             tekst += QStringLiteral("Nie zastępuj tym plikiem żadnej bazy, dopóki nie sprawdzisz, czyje dane zawiera.");
         else
@@ -688,7 +802,7 @@ WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plik
                                     "tym plikiem plik ")
                      + t.zastap + QStringLiteral(".");
         WynikObslugi w = sukces(QStringLiteral("Informacja"), QStringLiteral("Zakończono, sprawdź plik: "), tekst);
-        w.cel = doCelu;
+        w.cel = plik;
         return w;
     };
     if (tryb != Tryb::NowaNazwa)

@@ -59,7 +59,9 @@ public:
     static QString pytanie(const PlikiKopii &p, int idFirmy, QDate dzis, const QString &kto, const QString &data);
 
     // Backs up the main database and the firm's (`dane.bazafirmy`) into the
-    // folder (created when missing), replacing the copies of the same day.
+    // folder (created when missing), replacing the copies of the same day
+    // only once both new ones are whole; what a backup killed half way left
+    // there ("….fbk.nowa", untouched past the silence bound) goes first.
     // Only when both services reported success and both files are there are
     // the keys of section "kopia" written. A failed copy leaves no file.
     // Each copy gets its digest (OdtworzenieBazy::plik_sumy) once whole.
@@ -88,8 +90,9 @@ public:
     enum class Tryb { Nowy, Zastap, NowaNazwa };
     static QString nowa_nazwa(const QString &cel, int n);
 
-    // The backup the file dialog proposes: yesterday's main copy.
-    static QString proponowany_plik(const QString &folder, QDate dzis);
+    // The backup the file dialog proposes: the newest main copy in the
+    // folder; without one the folder itself (ending with "/").
+    static QString proponowany_plik(const QString &folder);
     // The new file beside the main database for a backup file: "_main_restored.fdb"
     // when the backup's name contains "main" (any case), else "_F<id>_restored.fdb"
     // with the firm id made of the digits among the name's 9th to 14th characters.

@@ -62,6 +62,7 @@ StartProgramu::StartProgramu(Tdm &dm)
     : m_dm(dm)
     , m_uszkodzeniaPrzed(dm.uszkodzenia_glownej())
 {
+    m_dm.zacznij_start();
 }
 
 bool StartProgramu::tak(const QString &v) const
@@ -73,26 +74,45 @@ bool StartProgramu::bazaGlownaUszkodzona()
 {
     if (m_dm.uszkodzenia_glownej() == m_uszkodzeniaPrzed)
         return false;
-    if (!m_uszkodzonaPowiedziana) {
-        m_uszkodzonaPowiedziana = true;
-        m_dm.czekaj(false);
-        m_dm.pokaz_info_log(nullptr, QStringLiteral("BŁĄD"),
-                            QStringLiteral("Baza danych programu ") + dane_bazy.baza.trimmed()
-                                + QStringLiteral(" jest uszkodzona. Program zostanie zamknięty, aby nic więcej nie "
-                                                 "zostało w niej zapisane."),
-                            QStringLiteral("Odtwórz ją z kopii bezpieczeństwa (plik vimo_QX_main_backup_<dzień>.fbk "
-                                           "w folderze kopii) w miejsce tego pliku albo zleć jej sprawdzenie i "
-                                           "naprawę, a potem uruchom program ponownie."),
-                            clRed, clBlack, QStringLiteral("baza_uszkodzona"));
-    }
+    m_dm.powiedz_o_uszkodzeniu_glownej();
     return true;
+}
+
+void StartProgramu::przeczytajTabele()
+{
+    if (!m_dm.FBCONNm || !m_dm.FBCONNm->isOpen())
+        return;
+    try {
+        // An attachment of its own that cleans nothing up: the read leaves
+        // the file as a bare attachment does (the engine's own clean-up of
+        // old row versions would write pages into it).
+        db::ConnectParams p = m_dm.FBCONNm->params();
+        p.noGarbageCollect = true;
+        db::Connection c(p);
+        c.open();
+        db::TransactionOptions tylkoOdczyt;
+        tylkoOdczyt.readOnly = true;
+        db::Transaction t(c, tylkoOdczyt);
+        for (const char *nazwa : kTabeleGlowne)
+            if (db::tableExists(t, nazwa))
+                t.queryValue(std::string("SELECT COUNT(*) FROM ") + nazwa);
+        t.commit();
+    } catch (const db::DbError &e) {
+        // A damage is counted by the database layer; anything else is met
+        // again, and told, by the step that needs it.
+        Tdm::error_log(QStringLiteral("Main/Start#3"), tekstBleduBazy(e));
+    }
 }
 
 StartProgramu::Wynik StartProgramu::wersjaIStruktura(const QString &wersjaBazy, const QString &wersja, bool nowy)
 {
     m_dm.nowypr_manu = nowy;
     // The stored version is read before this: a damaged page read as no
-    // version would send a damaged file through the structure pass.
+    // version would send a damaged file through the structure pass. Every
+    // table is read whole before anything is written: a damaged page of one
+    // read only later (the operators' at the login) would otherwise be met
+    // after the station's registration and the heartbeat had written.
+    przeczytajTabele();
     if (bazaGlownaUszkodzona())
         return Wynik::Stop;
     bool starsza = false;

@@ -80,6 +80,10 @@ public:
     TColor kolorOperatora();
 
 private:
+    // Every table of the main database read to its end, in a read-only
+    // transaction: a damaged data page is met (and counted) before the
+    // start writes anything.
+    void przeczytajTabele();
     Wynik przebiegStruktury(const QString &linia1, const QString &wersja);
     // True for a database holding tables, none of them the program's.
     static bool obcaBaza(db::Transaction &t);
@@ -89,7 +93,6 @@ private:
     bool m_przebieg = false;
     // The main database's damages met before this start began.
     int m_uszkodzeniaPrzed;
-    bool m_uszkodzonaPowiedziana = false;
 };
 
 } // namespace vimo

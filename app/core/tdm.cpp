@@ -135,7 +135,17 @@ void zglosUszkodzenie(const std::string &baza, const db::DbError &e)
     Tdm::error_log(QStringLiteral("baza_uszkodzona"), nazwa + QStringLiteral(": ") + QString::fromStdString(e.text()));
     Tdm *dm = g_instance.load();
     QCoreApplication *app = QCoreApplication::instance();
-    if (!app || !dm || !dm->zgloszenie_uszkodzenia(baza, e.isDamaged()))
+    const bool glownaPrzed = dm && dm->glowna_uszkodzona();
+    const bool firmy = dm && dm->zgloszenie_uszkodzenia(baza, e.isDamaged());
+    if (app && dm && !glownaPrzed && dm->glowna_uszkodzona())
+        QMetaObject::invokeMethod(
+            app,
+            [] {
+                if (Tdm::hasInstance())
+                    Tdm::instance().obsluz_uszkodzona_glowna();
+            },
+            Qt::QueuedConnection);
+    if (!app || !firmy)
         return;
     QMetaObject::invokeMethod(
         app,

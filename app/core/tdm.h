@@ -675,6 +675,24 @@ public:
     // a start that sees it grow may have taken that page for a missing
     // value, so it writes nothing more and ends.
     int uszkodzenia_glownej() const { return m_uszkodzeniaGlownej.load(); }
+    // Whether the main database was found damaged since the start began
+    // (zacznij_start): from then on nothing more is written into it (the
+    // heartbeat and the station's last pass write nothing) and the program
+    // ends.
+    bool glowna_uszkodzona() const { return m_uszkodzeniaGlownej.load() > m_uszkodzeniaPrzedStartem.load(); }
+    // A start of the program begins here (one per run; tests start again).
+    void zacznij_start()
+    {
+        m_uszkodzeniaPrzedStartem = m_uszkodzeniaGlownej.load();
+        m_uszkodzenieGlownejPowiedziane = false;
+    }
+    // Tells the bookkeeper once in the run that the main database is
+    // damaged, naming the file and the way back (the later calls say nothing).
+    void powiedz_o_uszkodzeniu_glownej();
+    // The main database found damaged after the start, queued onto the GUI
+    // thread by the damage observer: said once, then the main window ends
+    // the program, once the call that met it has returned (as for a firm).
+    void obsluz_uszkodzona_glowna();
     // Whether the open firm was found damaged and is still to be closed.
     bool uszkodzenie_czeka() const { return m_uszkodzenieCzeka.load(); }
     // The event loop level at which the program waits for the bookkeeper
@@ -703,6 +721,10 @@ private:
     // server's connection lost.
     std::atomic<bool> m_utrataPrzezUszkodzenie{true};
     std::atomic<int> m_uszkodzeniaGlownej{0};
+    std::atomic<int> m_uszkodzeniaPrzedStartem{0};
+    bool m_uszkodzenieGlownejPowiedziane = false;
+    bool m_mowiOUszkodzeniuGlownej = false;
+    bool milczy_po_uszkodzeniu_glownej() const { return glowna_uszkodzona() && !m_mowiOUszkodzeniuGlownej; }
 };
 
 // The program's one data module, as the screens reach it.

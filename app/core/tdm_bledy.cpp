@@ -161,7 +161,7 @@ void Tdm::info_brak_firmy(QObject *Sender)
 void Tdm::qq(const QString &tekst)
 {
     // As pokaz_info below.
-    if (m_uszkodzenieCzeka) {
+    if (m_uszkodzenieCzeka || milczy_po_uszkodzeniu_glownej()) {
         error_log(QStringLiteral("baza_uszkodzona"), tekst);
         return;
     }
@@ -174,7 +174,9 @@ void Tdm::pokaz_info(QObject *owner, const QString &tytul, const QString &linia1
     // The failed call's own word of a firm found damaged would come before
     // the one that says the firm is closed and what to do, and its box would
     // run the close while that call is still inside: it is only logged.
-    if (m_uszkodzenieCzeka) {
+    // So is every word after the main database was found damaged but the
+    // one that says so: the program ends.
+    if (m_uszkodzenieCzeka || milczy_po_uszkodzeniu_glownej()) {
         error_log(QStringLiteral("baza_uszkodzona"), tytul + u' ' + linia1 + u' ' + linia2);
         return;
     }

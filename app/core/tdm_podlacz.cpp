@@ -314,6 +314,43 @@ bool Tdm::zgloszenie_uszkodzenia(const std::string &baza, bool uszkodzona)
     return true;
 }
 
+void Tdm::powiedz_o_uszkodzeniu_glownej()
+{
+    if (m_uszkodzenieGlownejPowiedziane)
+        return;
+    m_uszkodzenieGlownejPowiedziane = true;
+    czekaj(false);
+    m_mowiOUszkodzeniuGlownej = true;
+    pokaz_info_log(nullptr, QStringLiteral("BŁĄD"),
+                   QStringLiteral("Baza danych programu ") + dane_bazy.baza.trimmed()
+                       + QStringLiteral(" jest uszkodzona. Program zostanie zamknięty, aby nic więcej nie "
+                                        "zostało w niej zapisane."),
+                   QStringLiteral("Odtwórz ją z kopii bezpieczeństwa (plik vimo_QX_main_backup_<dzień>.fbk "
+                                  "w folderze kopii) w miejsce tego pliku albo zleć jej sprawdzenie i "
+                                  "naprawę, a potem uruchom program ponownie."),
+                   clRed, clBlack, QStringLiteral("baza_uszkodzona"));
+    m_mowiOUszkodzeniuGlownej = false;
+}
+
+void Tdm::obsluz_uszkodzona_glowna()
+{
+    // Queued for a start that has ended since (a test's next start).
+    if (!glowna_uszkodzona())
+        return;
+    // Still inside a loop of the call that met it (its message box, the
+    // start's own box saying the same): that call is to return first.
+    if (QThread::currentThread()->loopLevel() > poziom_petli_glownej) {
+        QTimer::singleShot(kPonowienieZamkniecia, QCoreApplication::instance(), [] {
+            if (Tdm::hasInstance())
+                Tdm::instance().obsluz_uszkodzona_glowna();
+        });
+        return;
+    }
+    powiedz_o_uszkodzeniu_glownej();
+    if (m_oknoGlowne)
+        m_oknoGlowne->zakonczProgram(1);
+}
+
 void Tdm::zapamietaj_uszkodzona(int id)
 {
     if (id > 0)

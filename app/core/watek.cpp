@@ -118,6 +118,9 @@ void Mthread::ostatni_przebieg()
 
 void Mthread::zapisz(const Migawka &m)
 {
+    // A damaged main database gets nothing more written into it.
+    if (m_dm.glowna_uszkodzona())
+        return;
     const db::ConnectParams p = Tdm::parametry_bazy(m.dane, "UTF8");
     try {
         db::Connection c(p);

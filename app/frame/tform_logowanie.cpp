@@ -171,6 +171,18 @@ void TForm_logowanie::Button_zalogujClick()
         zalogowany(w.login, w.nazwa, false);
         return;
     }
+    // The operators' table could not be read: no wrong password. A damaged
+    // main database closes the window (the program says so and ends, with
+    // nothing more written); another failure is told as it is.
+    if (!w.blad.isEmpty()) {
+        if (d.glowna_uszkodzona()) {
+            zamknij(QDialog::Rejected);
+            return;
+        }
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), w.blad);
+        Edit_haslo->setFocus();
+        return;
+    }
     ++bledy;
     if (bledy >= kProby) {
         d.wyrejestruj_hosta();

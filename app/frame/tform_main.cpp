@@ -632,16 +632,17 @@ bool TMain_form::zaloguj_i_wybierz_firme()
         Panel_firma->setText(QStringLiteral("<Firma>"));
         Panel_notes->setVisible(false);
         Memo_notes->setVisible(false);
-        if (f.exec() != QDialog::Accepted) {
+        const bool przyjety = f.exec() == QDialog::Accepted;
+        // The login read the operators and the passwords: a damaged page may
+        // have been one of them, and then the window closed.
+        if (m_start->bazaGlownaUszkodzona()) {
+            zakoncz(1);
+            return false;
+        }
+        if (!przyjety) {
             zakoncz(0);
             return false;
         }
-    }
-    // The login read the operators and the passwords: a damaged page may
-    // have been one of them.
-    if (m_start->bazaGlownaUszkodzona()) {
-        zakoncz(1);
-        return false;
     }
     Panel_login->setText(bezSkrotu(nr_stacji_tekst.trimmed() + QStringLiteral(". ") + login_operatora.trimmed() + u'/'
                                    + nazwa_operatora.trimmed()));

@@ -169,6 +169,7 @@ public:
     void czekaj(bool onm, const QString &text) override;
     void drukuje(bool onm) override;
     void zamknijEkrany() override;
+    void zakonczProgram(int kod) override { zakoncz(kod); }
 
     // Tdm::WidokFirmy
     void pokaz_panel_firmy(const Tdm::PanelFirmy &panel) override;

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -27,6 +28,8 @@
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
+
+#include <thread>
 
 using vimo::dialogi::pokaz_tekst;
 
@@ -57,6 +60,22 @@ bool wybierz(QWidget *owner, const QString &tytul, const QString &pierwszy, cons
     return m.clickedButton() == tak;
 }
 
+// A restore runs for minutes on a large firm: on a thread of its own, while
+// this window's loop goes on, so that the window repaints and shows it is
+// busy. The bookkeeper's input waits until it has ended.
+WynikObslugi odtworzWTle(const rdanebazy &dane, const QString &plik, const QString &cel, OdtworzenieBazy::Tryb tryb)
+{
+    WynikObslugi w;
+    QEventLoop petla;
+    std::thread praca([&] {
+        w = OdtworzenieBazy::odtworz(dane, plik, cel, tryb);
+        QMetaObject::invokeMethod(&petla, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    petla.exec(QEventLoop::ExcludeUserInputEvents);
+    praca.join();
+    return w;
+}
+
 } // namespace
 
 void TMain_form::Kopiabazy1Click()
@@ -80,7 +99,7 @@ void TMain_form::Odtworzeniebazyzkopii1Click()
         return;
     }
     const QString plik = QFileDialog::getOpenFileName(
-        this, QString(), OdtworzenieBazy::proponowany_plik(konf.sciezka_backup, QDate::currentDate()),
+        this, QString(), OdtworzenieBazy::proponowany_plik(konf.sciezka_backup),
         QStringLiteral("Kopie bazy (*.fbk);;Wszystkie pliki (*)"));
     if (plik.isEmpty())
         return;
@@ -112,7 +131,7 @@ void TMain_form::Odtworzeniebazyzkopii1Click()
     d.czekaj(true);
     setEnabled(false);
     const QString cel = OdtworzenieBazy::cel(dane.baza, plik);
-    WynikObslugi w = OdtworzenieBazy::odtworz(dane, plik, cel);
+    WynikObslugi w = odtworzWTle(dane, plik, cel, OdtworzenieBazy::Tryb::Nowy);
     setEnabled(true);
     d.czekaj(false);
     // The file an earlier restore left: over it, or under a new name, from here.
@@ -140,7 +159,7 @@ void TMain_form::Odtworzeniebazyzkopii1Click()
         }
         d.czekaj(true);
         setEnabled(false);
-        w = OdtworzenieBazy::odtworz(dane, plik, cel, tryb);
+        w = odtworzWTle(dane, plik, cel, tryb);
         setEnabled(true);
         d.czekaj(false);
     }

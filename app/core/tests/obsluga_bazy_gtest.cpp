@@ -8,11 +8,13 @@
 #include <w_terminie.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <poll.h>
 #include <signal.h>
@@ -213,8 +215,6 @@ TEST(KopiaBazyNazwy, NamedByTheDayOfTheMonth)
     EXPECT_EQ(p.glowna, QStringLiteral("/k/vimo_QX_main_backup_05.fbk"));
     EXPECT_EQ(p.firmy, QStringLiteral("/k/vimo_QX_F12_backup_05.fbk"));
     EXPECT_EQ(KopiaBazy::pliki(QStringLiteral("/k"), 3, QDate(2024, 5, 31)).firmy, QStringLiteral("/k/vimo_QX_F3_backup_31.fbk"));
-    EXPECT_EQ(OdtworzenieBazy::proponowany_plik(QStringLiteral("/k"), QDate(2024, 5, 5)), QStringLiteral("/k/vimo_QX_main_backup_04.fbk"));
-    EXPECT_EQ(OdtworzenieBazy::proponowany_plik(QStringLiteral("/k"), QDate(2024, 3, 1)), QStringLiteral("/k/vimo_QX_main_backup_29.fbk"));
     EXPECT_EQ(OdtworzenieBazy::cel(QStringLiteral("/d/vimo_qx.fdb"), QStringLiteral("/k/vimo_QX_F12_backup_05.fbk")),
               QStringLiteral("/d/vimo_qx_F12_restored.fdb"));
     EXPECT_EQ(OdtworzenieBazy::cel(QStringLiteral("/d/vimo_qx.fdb"), QStringLiteral("/k/KOPIA_MAIN_1.fbk")),
@@ -232,6 +232,28 @@ TEST(KopiaBazyNazwy, NamedByTheDayOfTheMonth)
     EXPECT_FALSE(KopiaBazy::pytanie(k, 12, QDate(2024, 5, 5), QString(), QString()).contains(QStringLiteral("Ostatnia")));
     EXPECT_TRUE(KopiaBazy::pytanie(k, 12, QDate(2024, 5, 5), QStringLiteral("Comp:1"), QStringLiteral("20240504"))
                     .endsWith(QStringLiteral("\nOstatnia kopia: Data:20240504, Comp:1")));
+}
+
+// The restore's file dialog opens on the newest main copy there is, which
+// need not be yesterday's; in an empty folder, on the folder.
+TEST(KopiaBazyNazwy, TheNewestMainCopyIsProposed)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    EXPECT_EQ(OdtworzenieBazy::proponowany_plik(d.path()), d.path() + QLatin1Char('/'));
+    const QDateTime teraz = QDateTime::currentDateTime();
+    const struct { const char *nazwa; int dniTemu; } pliki[] = {
+        {"vimo_QX_main_backup_03.fbk", 20}, {"vimo_QX_main_backup_21.fbk", 4},
+        {"vimo_QX_main_backup_22.fbk", 9}, {"vimo_QX_F2_backup_24.fbk", 1},
+    };
+    for (const auto &p : pliki) {
+        QFile f(d.filePath(QString::fromLatin1(p.nazwa)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        ASSERT_TRUE(f.flush());
+        ASSERT_TRUE(f.setFileTime(teraz.addDays(-p.dniTemu), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(OdtworzenieBazy::proponowany_plik(d.path()), d.filePath(QStringLiteral("vimo_QX_main_backup_21.fbk")));
 }
 
 TEST_F(ObslugaBazyTest, BackupOfOpenDatabasesRestoresEveryRowAndIsRecorded)
@@ -413,8 +435,9 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
     ASSERT_GT(tabela, 0);
     for (qsizetype i = tabela - 8; i < tabela + 56; ++i)
         odwrocone[i] = char(~odwrocone[i]);
-    // A whole backup whose tool is ended by a signal once it made its
-    // database (a crash, a kill, a stop and then a kill) is an interrupted
+    // A whole backup whose tool is ended once it made its database (a
+    // crash, a kill, a stop and then a kill, a request to end as a shutdown
+    // or a logout sends it, a stop past the silence bound) is an interrupted
     // restore: nothing the tool said calls the backup damaged.
     const struct Kopia {
         const char *nazwa;
@@ -422,16 +445,34 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
         const char *slowaNarzedzia;
         int sygnal;
         bool zatrzymaj;
+        const char *powod; // why it was interrupted; none: the backup is damaged
     } kopie[] = {
-        {"smieci.fbk", QByteArray("to nie jest kopia bazy danych\n").repeated(50), "expected backup description record", 0, false},
-        {"pusta.fbk", QByteArray(), "expected backup description record", 0, false},
-        {"polowa.fbk", dobra.left(dobra.size() / 2), "the backup tool did not finish its run; its last line: gbak:", 0, false},
-        {"poczatek.fbk", dobra.left(4096), "the backup tool did not finish its run; its last line: gbak:", 0, false},
-        {"odwrocone.fbk", odwrocone, "Invalid metadata detected", 0, false},
-        {"przerwana.fbk", dobra, "the backup tool ended by signal 11; its last line: gbak:", SIGSEGV, false},
-        {"zabita.fbk", dobra, "the backup tool ended by signal 9; its last line: gbak:", SIGKILL, false},
-        {"zatrzymana.fbk", dobra, "the backup tool ended by signal 9; its last line: gbak:", SIGKILL, true},
+        {"smieci.fbk", QByteArray("to nie jest kopia bazy danych\n").repeated(50), "expected backup description record", 0, false, nullptr},
+        {"pusta.fbk", QByteArray(), "expected backup description record", 0, false, nullptr},
+        {"polowa.fbk", dobra.left(dobra.size() / 2), "the backup tool did not finish its run; its last line: gbak:", 0, false, nullptr},
+        {"poczatek.fbk", dobra.left(4096), "the backup tool did not finish its run; its last line: gbak:", 0, false, nullptr},
+        {"odwrocone.fbk", odwrocone, "Invalid metadata detected", 0, false, nullptr},
+        {"przerwana.fbk", dobra, "the backup tool ended by signal 11; its last line: gbak:", SIGSEGV, false,
+         "został zakończony sygnałem 11"},
+        {"zabita.fbk", dobra, "the backup tool ended by signal 9; its last line: gbak:", SIGKILL, false,
+         "został zakończony sygnałem 9"},
+        {"zatrzymana.fbk", dobra, "the backup tool ended by signal 9; its last line: gbak:", SIGKILL, true,
+         "został zakończony sygnałem 9"},
+        {"term.fbk", dobra, "connection shutdown", SIGTERM, false, "otrzymał polecenie zakończenia pracy"},
+        {"int.fbk", dobra, "connection shutdown", SIGINT, false, "otrzymał polecenie zakończenia pracy"},
+        {"hup.fbk", dobra, "the backup tool ended by signal 1; its last line: gbak:", SIGHUP, false,
+         "został zakończony sygnałem 1"},
+        {"cisza.fbk", dobra, "said nothing for 3 s and was stopped", SIGSTOP, false,
+         "nie odpowiadał przez 3 s i został zatrzymany"},
     };
+    // The silence bound of the tool's run is the setting of a server's.
+    const int cisza = konf.kopia_cisza_sek;
+    konf.kopia_cisza_sek = 3;
+    const struct Przywroc
+    {
+        int cisza;
+        ~Przywroc() { konf.kopia_cisza_sek = cisza; }
+    } przywroc{cisza};
     const QDir bazy(QString::fromStdString(bazaFirmy.folder()));
     const QStringList przed = bazy.entryList(QDir::Files | QDir::Hidden);
     // Each in one order and then in the other: one failed run leaves nothing
@@ -466,12 +507,11 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
         EXPECT_EQ(w.tytul, QStringLiteral("BŁĄD"));
         EXPECT_EQ(w.tekst, QStringLiteral("Wystąpił błąd."));
         EXPECT_EQ(w.znacznik, QStringLiteral("Odtworzeniebazyzkopii#2"));
-        const QString polskie = k->sygnal
-            ? QStringLiteral("[ Odtwarzanie kopii ") + plik
-                  + QStringLiteral(" zostało przerwane: program odtwarzający został zakończony sygnałem %1 – baza nie "
-                                   "została odtworzona i nie powstał żaden plik. Nie oznacza to, że kopia jest uszkodzona: "
-                                   "odtwórz ją ponownie. (")
-                        .arg(k->sygnal)
+        const QString polskie = k->powod
+            ? QStringLiteral("[ Odtwarzanie kopii ") + plik + QStringLiteral(" zostało przerwane: program odtwarzający ")
+                  + QString::fromUtf8(k->powod)
+                  + QStringLiteral(" – baza nie została odtworzona i nie powstał żaden plik. Nie oznacza to, że kopia jest "
+                                   "uszkodzona: odtwórz ją ponownie. (")
             : QStringLiteral("[ Plik kopii ") + plik
                   + QStringLiteral(" jest niepełny albo uszkodzony – baza nie została odtworzona i nie powstał żaden plik. (");
         EXPECT_TRUE(w.blad.startsWith(polskie)) << w.blad.toStdString();
@@ -540,8 +580,11 @@ TEST_F(ObslugaBazyTest, CopiesOfTheSameDayReplaceEachOther)
     EXPECT_EQ(c.queryValue("SELECT COUNT(*) FROM firma_t").toInt(), 121);
 }
 
-// A copy of a damaged firm database fails, in Polish, and the good copy
-// made earlier that day stays as it was: nothing is put over it.
+// A copy of a damaged firm database fails, in Polish, and the good pair
+// made earlier that day stays as it was: nothing is put over either, not
+// even the main database's new copy, which alone would make a pair of two
+// days. What a backup killed half way left (untouched for longer than the
+// silence bound) goes; a file that a run may still be writing stays.
 TEST_F(ObslugaBazyTest, DamagedFirmDatabaseIsNotCopiedOverAGoodBackup)
 {
     const PlikiKopii p = KopiaBazy::pliki(folder, 12, piaty);
@@ -551,11 +594,36 @@ TEST_F(ObslugaBazyTest, DamagedFirmDatabaseIsNotCopiedOverAGoodBackup)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     const QByteArray dobra = tresc(p.firmy);
+    const QByteArray dobraGlowna = tresc(p.glowna);
+    const QByteArray sumaGlownej = tresc(OdtworzenieBazy::plik_sumy(p.glowna));
     ASSERT_FALSE(dobra.isEmpty());
+    ASSERT_FALSE(dobraGlowna.isEmpty());
+    // The main database changes, so that a new copy of it would differ.
+    glowna.execute("INSERT INTO konfiguracja_qx (sekcja, klucz, wartosc) VALUES ('inna', 'zmiana', 'po kopii')");
+    const struct { const char *nazwa; int sekundTemu; bool zostaje; } pozostawione[] = {
+        {"vimo_QX_F7_backup_13.fbk.nowa", 3600, false},
+        {"vimo_QX_F7_backup_13.fbk.nowa.sha256", 3600, false},
+        {"vimo_QX_main_backup_13.fbk.nowa", 3600, false},
+        {"vimo_QX_F8_backup_14.fbk.nowa", 0, true},
+        {"inny_plik.nowa", 3600, true},
+    };
+    for (const auto &z : pozostawione) {
+        QFile f(QDir(folder).filePath(QString::fromLatin1(z.nazwa)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'k'));
+        ASSERT_TRUE(f.flush());
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-z.sekundTemu), QFileDevice::FileModificationTime));
+    }
 
     firma.close();
     ASSERT_GT(vdb::testing::zeroDataPage(bazaFirmy.params(), "FIRMA_T"), 0);
     const WynikObslugi w = KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty.addDays(31));
+    for (const auto &z : pozostawione)
+        EXPECT_EQ(QFile::exists(QDir(folder).filePath(QString::fromLatin1(z.nazwa))), z.zostaje) << z.nazwa;
+    EXPECT_TRUE(tresc(p.glowna) == dobraGlowna) << "the main backup of the pair was replaced alone";
+    EXPECT_EQ(tresc(OdtworzenieBazy::plik_sumy(p.glowna)), sumaGlownej);
+    EXPECT_FALSE(QFile::exists(p.glowna + QStringLiteral(".nowa")));
+    EXPECT_FALSE(QFile::exists(OdtworzenieBazy::plik_sumy(p.glowna + QStringLiteral(".nowa"))));
     EXPECT_FALSE(w.ok);
     EXPECT_EQ(w.tekst, QStringLiteral("Błąd wykonywania kopii bezpieczeństwa."));
     EXPECT_EQ(w.blad, QStringLiteral("[Baza danych jest uszkodzona. Odtwórz ją z kopii bezpieczeństwa albo zleć jej "

@@ -4,6 +4,8 @@
 #include "struktura_upgrade.h"
 #include "tdm.h"
 #include "bledy_bazy.h"
+#include "dokowanie.h"
+#include "watek.h"
 
 #include <vimo/db/testing/dbtest.h>
 
@@ -15,6 +17,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdlib>
@@ -439,4 +442,87 @@ TEST_F(PodlaczFirmeTest, DamagedFirmClosesOnceTheCallHasReturnedAndWaitsAtTheNex
     EXPECT_EQ(podlaczen, 1);
     EXPECT_EQ(dm.firma.id, id);
     EXPECT_TRUE(okna.komunikaty.empty());
+}
+
+// The main database found damaged in the middle of a session (a page no
+// read of the start touched): the failed call's own word is only logged,
+// the bookkeeper is told once which file it is and the way back, the main
+// window is asked to end the program, and from then on the heartbeat and
+// the station's last pass write nothing into the file.
+TEST_F(PodlaczFirmeTest, DamagedMainDatabaseMetInASessionIsToldOnceWritesNothingAndEnds)
+{
+    int argc = 1;
+    char nazwaProgramu[] = "core_gtest";
+    char *argv[] = {nazwaProgramu, nullptr};
+    QCoreApplication app(argc, argv);
+    struct Koniec : OknoGlowne
+    {
+        int kod = -1;
+        void dokujNaMain(QWidget *, QWidget *) override {}
+        void dokujNaPanelu(QWidget *, QWidget *) override {}
+        void wlaczOkno(bool) override {}
+        void oddajFokus(QWidget *) override {}
+        bool mozeZamknac(QWidget *) override { return true; }
+        void czekaj(bool, const QString &) override {}
+        void drukuje(bool) override {}
+        void zakonczProgram(int k) override { kod = k; }
+    } okno;
+    dm.ustawOknoGlowne(&okno);
+    const refekt stacja = dm.get_netname(conn, 0, q("stacja-uszkodzonej"));
+    ASSERT_TRUE(stacja.ok) << stacja.text.toStdString();
+    conn.execute("CREATE TABLE proba_g (id INTEGER NOT NULL PRIMARY KEY, opis VARCHAR(200))");
+    {
+        vdb::Transaction t(conn);
+        for (int i = 1; i <= 300; ++i)
+            t.execute("INSERT INTO proba_g VALUES (?, ?)", {i, std::string(150, char('a' + i % 26))});
+        t.commit();
+    }
+    // No attachment holds the file: its pages leave the engine's cache.
+    conn.close();
+    ASSERT_GT(vdb::testing::zeroDataPage(db.params(), "PROBA_G"), 0);
+    conn.open();
+    StartProgramu start(dm);
+    Mthread serce(dm);
+    const auto zywy = [&] {
+        vdb::Connection c = db.connect();
+        return c.queryValue("SELECT CAST(zywy AS VARCHAR(30)) FROM komputery_qx WHERE id = ?", {nr_stacji}).toString();
+    };
+    serce.krok_watku();
+    const std::string poPrzebiegu = zywy();
+    ASSERT_FALSE(poPrzebiegu.empty());
+    okna.komunikaty.clear();
+
+    QTimer::singleShot(0, &app, [&] {
+        try {
+            conn.query("SELECT id, opis FROM proba_g ORDER BY id");
+            ADD_FAILURE() << "the zeroed page was read";
+        } catch (const vdb::DbError &e) {
+            dm.pokaz_info(nullptr, q("BŁĄD"), q("Wystąpił błąd"), tekstBleduBazy(e), clRed, clBlack);
+        }
+    });
+    QElapsedTimer czas;
+    czas.start();
+    while (okno.kod < 0 && czas.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(okno.kod, 1) << "the program was not ended within 30 s";
+    ASSERT_EQ(okna.komunikaty.size(), 1u);
+    EXPECT_EQ(okna.komunikaty[0].tytul, q("BŁĄD"));
+    EXPECT_EQ(okna.komunikaty[0].linia1, q("Baza danych programu ") + dane_bazy.baza.trimmed()
+                                             + q(" jest uszkodzona. Program zostanie zamknięty, aby nic więcej nie "
+                                                 "zostało w niej zapisane."));
+    EXPECT_EQ(okna.komunikaty[0].linia2, q("Odtwórz ją z kopii bezpieczeństwa (plik vimo_QX_main_backup_<dzień>.fbk "
+                                           "w folderze kopii) w miejsce tego pliku albo zleć jej sprawdzenie i "
+                                           "naprawę, a potem uruchom program ponownie."));
+    // A second damage met on the way out says nothing more.
+    EXPECT_THROW(conn.query("SELECT id, opis FROM proba_g ORDER BY id"), vdb::DbError);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_EQ(okna.komunikaty.size(), 1u);
+    // Nothing more is written: a heartbeat's pass and the last one leave the station's row as it was.
+    QThread::msleep(20);
+    serce.krok_watku();
+    // The station's end as the program's exit runs it: its alive time cleared.
+    dm.lock_time = 2;
+    serce.ostatni_przebieg();
+    EXPECT_EQ(zywy(), poPrzebiegu);
+    dm.ustawOknoGlowne(nullptr);
 }

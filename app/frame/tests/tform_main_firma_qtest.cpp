@@ -428,7 +428,40 @@ private slots:
         QVERIFY(!QFile::exists(cel));
         QVERIFY(m_t.okno->isEnabled());
 
+        // While the tool writes the new file the window lives: its loop
+        // runs, it repaints, and it shows that it is busy.
+        struct Malowanie : QObject
+        {
+            bool wTrakcie = false;
+            int razy = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                razy += wTrakcie && e->type() == QEvent::Paint;
+                return false;
+            }
+        } malowanie;
+        m_t.okno->installEventFilter(&malowanie);
+        int tykniecia = 0;
+        QString czekanie;
+        QTimer zegar;
+        zegar.setInterval(5);
+        connect(&zegar, &QTimer::timeout, &zegar, [&] {
+            malowanie.wTrakcie = QFile::exists(cel);
+            if (!malowanie.wTrakcie)
+                return;
+            ++tykniecia;
+            if (m_t.okno->Panel_czekaj->isVisible())
+                czekanie = m_t.okno->Panel_czekaj->text();
+            m_t.okno->update();
+        });
+        zegar.start();
         odtworzZMenu(p.firmy);
+        zegar.stop();
+        m_t.okno->removeEventFilter(&malowanie);
+        QVERIFY2(tykniecia > 0, "the window's loop stood still while the restore tool ran");
+        QVERIFY2(malowanie.razy > 0, "the window was not repainted while the restore tool ran");
+        QCOMPARE(czekanie, QStringLiteral("Proszę czekać"));
+        QVERIFY(m_t.okno->isEnabled());
         QCOMPARE(m_t.okna.komunikaty,
                  QStringList{poOdtworzeniu(cel, QStringLiteral("Kopia zawiera firmę nr %1 „Odtwarzana” (NIP 1234563218).").arg(id),
                                            Tdm::sciezka_bazy_firmy(glowna, id))});
@@ -556,8 +589,9 @@ private slots:
     }
 
     // One firm's backup under another firm's name: the message names the
-    // firm inside (its name, from the list its NIP) and the file to replace
-    // is that firm's, never the one the name points at.
+    // firm inside (its name, from the list its NIP), the file to replace
+    // is that firm's, never the one the name points at, and the restored
+    // file is named after the firm inside too.
     void restoreNamesTheFirmInsideTheBackup()
     {
         const int pierwsza = nowaFirma("Firma Pierwsza");
@@ -577,28 +611,49 @@ private slots:
         QVERIFY(QFile::copy(p.firmy, obca));
         QVERIFY(QFile::copy(OdtworzenieBazy::plik_sumy(p.firmy), OdtworzenieBazy::plik_sumy(obca)));
         const QString cel = OdtworzenieBazy::cel(glowna, obca);
+        const QString rdzen = glowna.left(glowna.size() - 4);
+        const QString celDrugiej = rdzen + QStringLiteral("_F%1_restored.fdb").arg(druga);
         odtworzZMenu(obca);
         QCOMPARE(m_t.okna.komunikaty,
-                 QStringList{poOdtworzeniu(cel,
+                 QStringList{poOdtworzeniu(celDrugiej,
                                            QStringLiteral("UWAGA: nazwa pliku kopii wskazuje firmę nr %1 „Firma Pierwsza”, a "
                                                           "kopia zawiera firmę nr %2 „Firma Ryczalt” (NIP 5260250274).")
                                                .arg(pierwsza)
                                                .arg(druga),
                                            Tdm::sciezka_bazy_firmy(glowna, druga))});
         QVERIFY(!m_t.okna.komunikaty.value(0).contains(QFileInfo(Tdm::sciezka_bazy_firmy(glowna, pierwsza)).fileName()));
-        QVERIFY(QFile::remove(cel));
+        QVERIFY(!QFile::exists(cel));
+        {
+            // It opens, with the firm inside.
+            db::ConnectParams pc = m_t.baza->params();
+            pc.database = QFile::encodeName(celDrugiej).toStdString();
+            db::Connection c(pc);
+            c.open();
+            QCOMPARE(QString::fromStdString(c.queryValue("SELECT FIRST 1 nazwa FROM firma ORDER BY od_r DESC").toTrimmed()),
+                     QStringLiteral("Firma Ryczalt"));
+        }
+        // An earlier file of that name is never replaced: the next free name.
+        odtworzZMenu(obca);
+        QCOMPARE(m_t.okna.komunikaty.size(), 1);
+        QVERIFY2(m_t.okna.komunikaty.value(0).contains(u'/' + OdtworzenieBazy::nowa_nazwa(celDrugiej, 2) + u'\n'),
+                 qPrintable(m_t.okna.komunikaty.value(0)));
+        QVERIFY(!QFile::exists(cel));
+        QVERIFY(QFile::remove(celDrugiej));
+        QVERIFY(QFile::remove(OdtworzenieBazy::nowa_nazwa(celDrugiej, 2)));
         // The main database's backup under a firm's name is told as such too.
         const QString glownaJakoFirma = QDir(konf.sciezka_backup).filePath(QStringLiteral("vimo_QX_F%1_x.fbk").arg(pierwsza));
         QVERIFY(QFile::copy(p.glowna, glownaJakoFirma));
         QVERIFY(QFile::copy(OdtworzenieBazy::plik_sumy(p.glowna), OdtworzenieBazy::plik_sumy(glownaJakoFirma)));
         odtworzZMenu(glownaJakoFirma);
+        const QString celGlownej = rdzen + QStringLiteral("_main_restored.fdb");
         QCOMPARE(m_t.okna.komunikaty,
-                 QStringList{poOdtworzeniu(cel,
+                 QStringList{poOdtworzeniu(celGlownej,
                                            QStringLiteral("UWAGA: nazwa pliku kopii wskazuje firmę nr %1 „Firma Pierwsza”, a "
                                                           "kopia zawiera bazę główną programu.")
                                                .arg(pierwsza),
                                            glowna)});
-        QVERIFY(QFile::remove(cel));
+        QVERIFY(!QFile::exists(cel));
+        QVERIFY(QFile::remove(celGlownej));
     }
 
     // Alt+X on a registered station: the window says it is closing while

@@ -1,6 +1,7 @@
 #include "vimo_qtest.h"
 #include "okna_testowe.h"
 #include "logowanie_bazy.h"
+#include "start_programu.h"
 #include "tdm.h"
 #include "tform_logowanie.h"
 #include "tform_main.h"
@@ -28,6 +29,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 
 #include <filesystem>
@@ -94,6 +96,17 @@ void zalogujPrzyStarcie(const QString &haslo, bool pierwszy)
         f->Edit_haslo->setText(haslo);
         f->Button_zaloguj->click();
     }, 30000);
+}
+
+// The first start on an empty data folder, its database made and ADM's
+// password set, through to the end of the start; false when it did not end
+// within 30 s.
+bool pierwszyStart(const rama::TMain_form::Opcje &o)
+{
+    zalogujPrzyStarcie(QString(), true);
+    rama::TMain_form okno(o);
+    okno.show();
+    return QTest::qWaitFor([&] { return okno.gotowe(); }, 30000);
 }
 
 } // namespace
@@ -183,30 +196,43 @@ private slots:
         d.ustawOkna(nullptr);
     }
 
-    // The main database's settings page damaged (the stored version among
-    // them): each start says so once, naming the file and the way back, and
-    // ends with nothing written into the file beyond what the engine's own
+    // A data page of a table of the main database damaged (the settings
+    // with the stored version, the operators' table the login reads, the
+    // stations', the firms' list, the tax scales...): each start says so
+    // once, naming the file and the way back, and ends before the login
+    // with nothing written into the file beyond what the engine's own
     // bookkeeping of a bare read writes; once the good file is put back the
     // program starts as always.
+    void aDamagedMainDatabaseIsToldAndNothingIsWritten_data()
+    {
+        QTest::addColumn<QString>("tabela");
+        for (const char *t : {"KONFIGURACJA_QX", "LOGINY_QX", "KOMPUTERY_QX", "FIRMY_QX", "SKALA_PIT", "SKALA_RYCZ",
+                              "SKALA_VAT", "SKALA_ZDR", "SKALA_ZDR_RYCZ", "URZ_SK"})
+            QTest::newRow(t) << QString::fromLatin1(t);
+    }
     void aDamagedMainDatabaseIsToldAndNothingIsWritten()
     {
+        QFETCH(QString, tabela);
         const DomStartu dom;
         Tdm d;
         OknaTestowe okna;
         d.ustawOkna(&okna);
         rama::TMain_form::Opcje o;
         o.okresSercaMs = 50;
-        {
-            zalogujPrzyStarcie(QString(), true);
-            rama::TMain_form okno(o);
-            okno.show();
-            QTRY_VERIFY2_WITH_TIMEOUT(okno.gotowe(), "the first start did not end within 30 s", 30000);
-        }
+        QVERIFY2(pierwszyStart(o), "the first start did not end within 30 s");
         const QString plik = PlikLogowania::domyslnaBaza();
         const QByteArray dobry = bajty(plik);
         db::ConnectParams p;
         p.database = plik.toStdString();
-        QVERIFY(db::testing::zeroDataPage(p, "KONFIGURACJA_QX") > 0);
+        if (tabela == QStringLiteral("FIRMY_QX")) {
+            // The first start leaves the firms' list empty.
+            db::Connection c(p);
+            c.open();
+            const refekt r = Tdm::dodaj_firme(c, QStringLiteral("Firma Pierwsza"), QStringLiteral("1234563218"), 1,
+                                              QStringLiteral("ADM"));
+            QVERIFY2(r.ok, qPrintable(r.text));
+        }
+        QVERIFY(db::testing::zeroDataPage(p, tabela.toStdString()) > 0);
         const QByteArray uszkodzony = bajty(plik);
 
         // What a bare read of a copy writes: the engine's own bookkeeping.
@@ -240,12 +266,21 @@ private slots:
         for (const char *ktory : {"the next start", "the start after it"}) {
             testing::CzytnikKomunikatow czytnik;
             const QStringList &widziane = czytnik.widziane;
+            // The start ends before the login: a login window is closed
+            // unanswered, and the start then ends by itself.
+            bool logowanie = false;
+            QPointer<QTimer> straz = naModalnym<rama::TForm_logowanie>([&](rama::TForm_logowanie *f) {
+                logowanie = true;
+                f->done(QDialog::Rejected);
+            }, 30000);
             rama::TMain_form okno(o);
             QVERIFY2(okno.zalogowano(), ktory);
             okno.show();
-            QTRY_VERIFY2_WITH_TIMEOUT(!widziane.isEmpty() && !okno.isVisible(),
+            QTRY_VERIFY2_WITH_TIMEOUT((!widziane.isEmpty() || logowanie) && !okno.isVisible(),
                                       qPrintable(QStringLiteral("%1 did not end within 30 s").arg(QLatin1String(ktory))),
                                       30000);
+            delete straz.data();
+            QVERIFY2(!logowanie, qPrintable(QStringLiteral("%1 asked for the login").arg(QLatin1String(ktory))));
             QCOMPARE(widziane, QStringList{oczekiwany});
             QVERIFY2(czytnik.niewidoczny.isEmpty(), qPrintable(czytnik.niewidoczny));
             QVERIFY(!okno.gotowe());
@@ -273,6 +308,42 @@ private slots:
         okno.show();
         QTRY_VERIFY2_WITH_TIMEOUT(okno.gotowe(), "the start on the good file did not end within 30 s", 30000);
         QVERIFY2(okna.komunikaty.isEmpty(), qPrintable(okna.komunikaty.join(u'\n')));
+        d.ustawOkna(nullptr);
+    }
+
+    // The operators' table found damaged by the login itself (a page no
+    // read of the start reached): no wrong password counted, the window
+    // closes, and the start that called it says so and ends.
+    void aDamagedOperatorsTableAtTheLoginIsNoWrongPassword()
+    {
+        const DomStartu dom;
+        Tdm d;
+        OknaTestowe okna;
+        d.ustawOkna(&okna);
+        rama::TMain_form::Opcje o;
+        o.okresSercaMs = 50;
+        QVERIFY2(pierwszyStart(o), "the first start did not end within 30 s");
+        db::ConnectParams p;
+        p.database = PlikLogowania::domyslnaBaza().toStdString();
+        QVERIFY(db::testing::zeroDataPage(p, "LOGINY_QX") > 0);
+        okna.komunikaty.clear();
+        db::Connection c(p);
+        c.open();
+        d.FBCONNm = &c;
+        StartProgramu start(d);
+        rama::TForm_logowanie f(nullptr);
+        f.show();
+        f.Edit_login->setText(QStringLiteral("adm"));
+        f.Edit_haslo->setText(QStringLiteral("Nowe1"));
+        f.Button_zaloguj->click();
+        QVERIFY2(!f.Label_blad->isVisible(), qPrintable(f.Label_blad->text()));
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+        QVERIFY(!f.isVisible());
+        QVERIFY(start.bazaGlownaUszkodzona());
+        QCOMPARE(okna.komunikaty.size(), 1);
+        QVERIFY2(okna.komunikaty.value(0).startsWith(QStringLiteral("BŁĄD/Baza danych programu ")),
+                 qPrintable(okna.komunikaty.value(0)));
+        d.FBCONNm = nullptr;
         d.ustawOkna(nullptr);
     }
 

@@ -31,6 +31,8 @@ detail::ParamBlock connectBlock(const ConnectParams &p)
     pb.text(isc_dpb_lc_ctype, p.serverCharSet.empty() ? std::string_view("NONE") : std::string_view(p.serverCharSet));
     pb.int32(isc_dpb_sql_dialect, p.sqlDialect);
     pb.tag(isc_dpb_utf8_filename).tag(0);
+    if (p.noGarbageCollect)
+        pb.byte(isc_dpb_no_garbage_collect, 0);
     return pb;
 }
 

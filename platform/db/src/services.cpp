@@ -163,10 +163,33 @@ void BackupToolOutput::read(std::string_view text)
     }
 }
 
+namespace {
+
+// What the tool says when it was told to stop (a TERM or an INT to the
+// tool, a server shutting down, a cancel), as the engine's own errors: the
+// run ended for a reason of its own, not the file's.
+struct ToldToStop
+{
+    std::string_view text;
+    intptr_t code;
+};
+constexpr ToldToStop kToldToStop[] = {
+    {"connection shutdown", isc_att_shutdown},
+    {"connection lost to database", isc_lost_db_connection},
+    {"operation was cancelled", isc_cancelled},
+};
+
+} // namespace
+
 void BackupToolOutput::check() const
 {
-    if (!m_errorLine.empty())
-        throw DbError("the backup tool did not finish its run: " + m_errorLine, 0, {});
+    if (!m_errorLine.empty()) {
+        std::vector<intptr_t> codes;
+        for (const ToldToStop &s : kToldToStop)
+            if (m_errorLine.find(s.text) != std::string::npos)
+                codes.push_back(s.code);
+        throw DbError("the backup tool did not finish its run: " + m_errorLine, 0, std::move(codes));
+    }
     // The embedded engine's tool prints its verdict on a backup cut short to
     // the process's own output, not to the service's: it only stops.
     if (!m_closed)

@@ -46,6 +46,9 @@ struct ConnectParams
     int lockTimeout = 0;           // with waitOnLocks: seconds, 0 for ever
     int sqlDialect = 3;
     std::string role;
+    // What this attachment reads cleans up no old record versions (no page
+    // is written for them): a check that must leave a file as it was.
+    bool noGarbageCollect = false;
 
     // What is handed to the client library: "host:database" or `database`.
     std::string attachString() const;

@@ -53,7 +53,10 @@ public:
     // The tool said it created its database (a failed restore leaves it half made).
     bool createdDatabase() const { return m_created; }
     const std::string &lastLine() const { return m_lastLine; }
-    // Throws DbError unless the run finished.
+    // Throws DbError unless the run finished. A run the tool was told to
+    // stop (a TERM or an INT, a server shutting down, a cancel) carries the
+    // engine's code of that stop: isc_att_shutdown, isc_lost_db_connection
+    // (both of ErrorCategory::ConnectionLost) or isc_cancelled.
     void check() const;
 
 private:
