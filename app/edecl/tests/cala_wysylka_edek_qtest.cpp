@@ -23,6 +23,7 @@
 
 #include <firma_wysylki.h>
 #include <lokalizacja_testowa.h>
+#include <odpowiedz_bez_zapisu.h>
 #include <srodowisko_posto.h>
 #include <termin_posto.h>
 #include <uslugi_standin.h>
@@ -39,6 +40,8 @@
 #include <QTest>
 
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <thread>
 
 using namespace vimo;
@@ -82,6 +85,7 @@ struct Wysylka
     std::vector<nlohmann::json> wyslane;  // the gateway's sendDocument requests
     std::vector<nlohmann::json> kontrole; // its signature checks
     QString dziennik;                     // the plugin's steps
+    std::optional<int> kodPosto;          // posto's exit code (none: not started, or crashed)
     QStringList uwagi;                    // what the bookkeeper was told before the hand-off
     bool uwagaPoStarcie = false;          // one came once posto had been started
 };
@@ -108,6 +112,10 @@ struct Opcje
     bool zabijPrzyUpo = false;
     // the firm database as the program opened it; null: the firm's own
     db::Connection *baza = nullptr;
+    QString katalogDanych;         // the program's data folder; empty: the test's own
+    Wysylajacy stanowisko;         // the station that files
+    // the bookkeeper's answer to the question after an unfinished filing
+    std::function<bool(const QString &)> pytanieOZajecie;
 };
 
 } // namespace
@@ -117,6 +125,7 @@ class CalaWysylkaEdek : public QObject
     Q_OBJECT
     friend class PokwitowanieEdek;
     friend class ZapytanieUpoEdek;
+    friend class BezZapisuOdpowiedziEdek;
 private:
     struct Firma : vimo::testing::FirmaWysylki
     {
@@ -224,7 +233,8 @@ private:
         Wysylka out;
         out.upo = o.upo;
         UstawieniaTransmitera u;
-        u.katalogDanych = katalog + QStringLiteral("/program");
+        u.katalogDanych = o.katalogDanych.isEmpty() ? katalog + QStringLiteral("/program") : o.katalogDanych;
+        u.stanowisko = o.stanowisko;
         u.programPosto = sciezkaPosto();
         u.katalogSchematow = QString::fromStdString(xb::schemaDir());
         u.test = o.test;  // both gateways' addresses are the stand-in's
@@ -232,9 +242,14 @@ private:
         u.firma = fi.firma;
         u.uruchom = [&out](const Polecenie &p) {
             out.polecenie = p;
-            return uruchomIZaczekaj(p);
+            Wynik<int> kod = uruchomIZaczekaj(p);
+            if (kod)
+                out.kodPosto = *kod;
+            return kod;
         };
         Transmiter t(o.baza ? *o.baza : fi.f, rodzaj, id, u);
+        if (o.pytanieOZajecie)
+            t.pytanieOZajecie(o.pytanieOZajecie);
         t.przedWysylka([&out](const QString &uwaga) {
             out.uwagi << uwaga;
             out.uwagaPoStarcie = out.uwagaPoStarcie || !out.polecenie.program.isEmpty();
@@ -1127,5 +1142,115 @@ private slots:
 };
 
 VIMO_QTEST(ZapytanieUpoEdek)
+
+// posto cannot write the gateway's answer once the gateway has taken the
+// declaration (a full disk, a folder made read-only): posto's window says
+// so and names the reference, posto ends with its exit code for it, and the
+// program takes the filing as sent, its reference unknown, never as one the
+// gateway did not take. The row keeps the claim with posto's word beside
+// it; the next F6, the disk freed, asks and sends nothing on the default
+// answer. The gateway got one sendDocument.
+class BezZapisuOdpowiedziEdek : public QObject
+{
+    Q_OBJECT
+private slots:
+    void odpowiedzBramkiNiezapisanaNieWysylaPonownie()
+    {
+        CalaWysylkaEdek::Firma fi;
+        fi.listopad();
+        const int id = fi.vat7(11);
+        QVERIFY(id > 0);
+        QTemporaryDir kat;
+        vimo::testing::OdpowiedzBezZapisu dysk(kat.path() + QStringLiteral("/zapas"));
+        if (!dysk.powod().empty())
+            QSKIP(dysk.powod().c_str());
+        Opcje o;
+        o.katalogDanych = dysk.folder();
+        o.stanowisko = {3, QStringLiteral("KSIEGOWA-1")};
+        o.doUpo = false;
+        o.bramka["on_take"] = {{dysk.poPrzyjeciu().first, dysk.poPrzyjeciu().second}};
+        const Wysylka w = CalaWysylkaEdek::wyslij(fi, Rodzaj::vat7, id, kat.path(), o);
+        dysk.zwolnij();
+        QVERIFY(w.w.zbudowano);
+        QVERIFY(!w.wyslane.empty());
+        QCOMPARE(QString::fromStdString(w.wyslane[0].value("op", "")), QStringLiteral("sendDocument"));
+        const QByteArray podpisany =
+            QByteArray::fromBase64(QByteArray::fromStdString(w.wyslane[0].value("document_b64", "")));
+        const QString ref = QString::fromLatin1(QCryptographicHash::hash(podpisany, QCryptographicHash::Md5).toHex());
+
+        // posto's window as the bookkeeper closed it, and its exit code
+        const QStringList okno = w.dziennik.mid(w.dziennik.lastIndexOf(QStringLiteral("okno posto: "))).split(u'\n');
+        const QString bladZapisu = QStringLiteral("Nie można zapisać odpowiedzi w pliku ") + w.folder
+                                   + QStringLiteral("/dokument.ini: ");
+        QVERIFY2(!okno.filter(bladZapisu).isEmpty(), qPrintable(w.dziennik));
+        QVERIFY2(okno.filter(bladZapisu).first().startsWith(bladZapisu)
+                     && okno.filter(bladZapisu).first().size() > bladZapisu.size(),
+                 qPrintable(w.dziennik));
+        QVERIFY2(okno.contains(QStringLiteral("Bramka przyjęła dokument, numer referencyjny: ") + ref
+                               + QStringLiteral(" – nie wysyłaj dokumentu ponownie.")),
+                 qPrintable(w.dziennik));
+        QCOMPARE(w.kodPosto, std::optional<int>(3));
+
+        // sent, its reference unknown: said so, nothing of a failed send
+        const QString bezZapisu = QStringLiteral("Program posto nie zapisał odpowiedzi bramki w folderze roboczym: "
+                                                 "dokument mógł zostać wysłany, jego numer referencyjny jest nieznany "
+                                                 "(podało go okno programu posto).");
+        QCOMPARE(w.w.komunikat, bezZapisu + QStringLiteral(" Dokument nie zostanie wysłany ponownie bez Twojej zgody."));
+        QVERIFY(w.w.blad);
+        QCOMPARE(w.w.memo, QStringList{bezZapisu});
+        QVERIFY(!w.w.nowyStatus);
+        // read as another station reads it: the folder as it was before the
+        // send, the row claimed as sent without its reference
+        QCOMPARE(postepWysylki(w.folder), 2);
+        db::Connection druga = fi.baza.connect();
+        auto wiersz = [&] {
+            return druga.query("SELECT status, edek_ref, wysyla_stan, wysyla_komp, wysyla_zywy FROM vat7 WHERE id = ?",
+                               {db::Value(id)});
+        };
+        db::QueryResult r = wiersz();
+        QCOMPARE(r.rows[0][0].toInt(), 4);
+        QVERIFY(r.rows[0][1].isNull() || QString::fromStdString(r.rows[0][1].toString()).trimmed().isEmpty());
+        QCOMPARE(r.rows[0][2].toInt(), int(StanWysylki::bezNumeru));
+        QCOMPARE(r.rows[0][3].toInt(), 3);
+        QCOMPARE(wczytajUwage(druga, QStringLiteral("vat7"), id).powod, bezZapisu);
+
+        // the next F6 on this station, the disk freed: asked, and on the
+        // default answer nothing is built or sent
+        const db::Timestamp t = r.rows[0][4].toTimestamp();
+        const QString opis = QStringLiteral("Program posto na stanowisku KSIEGOWA-1 (ID=3) (")
+                             + QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t.date.year, t.date.month, t.date.day,
+                                                 t.time.hour, t.time.minute, t.time.second)
+                             + QStringLiteral(") nie zapisał odpowiedzi bramki: dokument mógł zostać wysłany, jego "
+                                              "numer referencyjny jest nieznany. Folder roboczy wysyłki: ")
+                             + w.folder + u'.';
+        QStringList pytania;
+        Opcje dalej;
+        dalej.katalogDanych = dysk.folder();
+        dalej.stanowisko = o.stanowisko;
+        dalej.pytanieOZajecie = [&pytania](const QString &p) {
+            pytania << p;
+            return false;
+        };
+        const Wysylka d = CalaWysylkaEdek::wyslij(fi, Rodzaj::vat7, id, kat.path(), dalej);
+        QCOMPARE(pytania, QStringList{opis + QStringLiteral("\n\nWysłać dokument ponownie? Wyślij go tylko wtedy, gdy "
+                                                             "wiesz, że bramka go nie przyjęła.")});
+        QCOMPARE(d.w.komunikat, opis + QStringLiteral(" Dokument nie został wysłany."));
+        QVERIFY(d.w.blad);
+        QVERIFY(d.w.zajete);
+        QVERIFY(!d.w.zbudowano);
+        QVERIFY(d.polecenie.program.isEmpty());
+        QVERIFY(d.wyslane.empty());
+        int wysylek = 0;
+        for (const nlohmann::json &j : w.wyslane)
+            wysylek += j.value("op", "") == "sendDocument";
+        QCOMPARE(wysylek, 1);
+        r = wiersz();
+        QCOMPARE(r.rows[0][0].toInt(), 4);
+        QCOMPARE(r.rows[0][2].toInt(), int(StanWysylki::bezNumeru));
+        QCOMPARE(postepWysylki(d.folder), 2);
+    }
+};
+
+VIMO_QTEST(BezZapisuOdpowiedziEdek)
 
 #include "cala_wysylka_edek_qtest.moc"

@@ -175,6 +175,26 @@ def verify_signature(doc):
     return None
 
 
+def on_take():
+    """"on_take": what befalls posto's working folder the moment the gateway
+    takes a document, before it answers: "fill" grows that file until its
+    file system is full, "readonly" takes the write permission of that
+    folder and of every folder under it."""
+    take = config.get('on_take') or {}
+    if 'readonly' in take:
+        for root, _, _ in os.walk(take['readonly']):
+            os.chmod(root, 0o500)
+    if 'fill' in take:
+        block = b'x' * 65536
+        with open(take['fill'], 'ab', buffering=0) as f:
+            size = len(block)
+            while size:
+                try:
+                    f.write(block[:size])
+                except OSError:  # full: smaller blocks for the last page
+                    size //= 2
+
+
 def hostile(kind, open_tag, resp):
     """A hostile form of the gateway's answer: (DTD, opening tag of the
     response element, its content), the texts of refId, statusOpis and upo
@@ -424,6 +444,7 @@ class Handler(BaseHTTPRequestHandler):
         if problem:
             journal({'check': problem})
             return self.reply(400, json.dumps({'Message': problem}))
+        on_take()
         self.reply(config.get('finish_status', 200), '', headers=self.location())
 
     def status(self, ref):
@@ -491,6 +512,7 @@ class Handler(BaseHTTPRequestHandler):
                 journal({'check': problem or 'signature verified', 'op': op})
                 if problem:
                     return self.soap_fault(problem)
+            on_take()
             # ("gate_send_status": the status the gateway gives a document it took)
             resp = ('<ns:refId>%s</ns:refId><ns:status>%s</ns:status><ns:statusOpis>Dokument w trakcie przetwarzania, %d bajtów</ns:statusOpis>'
                     % (hashlib.md5(doc).hexdigest(), config.get('gate_send_status', 300), len(doc)))

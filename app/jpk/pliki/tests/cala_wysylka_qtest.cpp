@@ -36,12 +36,15 @@
 #include <ksiegowanie.h>
 #include <kursy_nbp.h>
 #include <modalne.h>
+#include <odpowiedz_posto.h>
 #include <schemacheck.h>
 #include <tform_conowego.h>
+#include <upo_wiersza.h>
 #include <wpis_ryczaltu.h>
 
 #include <firma_wysylki.h>
 #include <lokalizacja_testowa.h>
+#include <odpowiedz_bez_zapisu.h>
 #include <srodowisko_posto.h>
 #include <termin_posto.h>
 #include <uslugi_standin.h>
@@ -220,25 +223,31 @@ struct WysylkaTestowa
 
     // Sends the row's JPK_V7 (or, for `tabela` "jpk", the stored file)
     // through the real posto, found as the program finds it beside itself;
-    // the answer's state.
+    // the answer's state. `ustaw` changes the transmitter's settings and
+    // the stand-in's script first.
     static jpk::StanOdpowiedzi wyslij(Firma &fi, int id, const QString &typ, const QString &katalog,
                                       QString *argumenty, QString *folder, const QString &tabela = QStringLiteral("vat7"),
                                       const std::string &upo = kUpo, QString *komunikat = nullptr,
                                       int *zadania = nullptr, std::string *odebrany = nullptr,
                                       const std::function<void(const QString &dom)> &przygotujDom = {},
-                                      Uwagi *uwagi = nullptr)
+                                      Uwagi *uwagi = nullptr,
+                                      const std::function<void(jpk::UstawieniaTransmisji &, nlohmann::json &)> &ustaw = {})
     {
-        uslugitest::Standin s(nlohmann::json{{"upo", upo}});
+        jpk::UstawieniaTransmisji u;
+        nlohmann::json skrypt{{"upo", upo}};
+        if (ustaw)
+            ustaw(u, skrypt);
+        uslugitest::Standin s(skrypt);
         uslugitest::SrodowiskoPosto sp(katalog + QStringLiteral("/dom"), s.origin(), QStringLiteral(VIMO_WTYCZKI));
         if (przygotujDom)
             przygotujDom(katalog + QStringLiteral("/dom"));
-        jpk::UstawieniaTransmisji u;
         u.tabela = tabela;
         u.id = id;
         u.jaka_dekl = typ;
         u.dekl = true;
         u.ewid = true;
-        u.katalogProgramu = katalog + QStringLiteral("/program");
+        if (u.katalogProgramu.isEmpty())
+            u.katalogProgramu = katalog + QStringLiteral("/program");
         u.programPosto = jpk::programPosto();
         u.firma = fi.firma;
         jpk::TransmisjaJpk t(fi.f, u);
@@ -257,9 +266,9 @@ struct WysylkaTestowa
         const auto przed = [&] {
             if (komunikat)
                 *komunikat = t.komunikat();
+            // (InitUploadSigned and InitUpload alike: the path's beginning)
             if (zadania)
-                *zadania = int(s.zadania("POST", "/api/Storage/InitUploadSigned").size()
-                               + s.zadania("POST", "/api/Storage/InitUpload").size());
+                *zadania = int(s.zadania("POST", "/api/Storage/InitUpload").size());
         };
         bool koniec = false;
         QObject::connect(&t, &jpk::TransmisjaJpk::zakonczono, [&](bool, const jpk::StanOdpowiedzi &st) {
@@ -646,6 +655,115 @@ private slots:
 };
 
 VIMO_QTEST(CalaWysylkaJpkV7)
+
+// posto cannot write the gateway's answer once the gateway has taken the
+// JPK_V7M (2) (a full disk, a folder made read-only): posto's window says
+// so and names the reference, and the program takes the filing as sent,
+// its reference unknown (posto's exit code for it), never as one the
+// gateway did not take. The row keeps the claim with posto's word beside
+// it; the next F6, the disk freed, asks and uploads nothing on the default
+// answer. The gateway got one InitUploadSigned.
+class BezZapisuOdpowiedziJpk : public QObject, WysylkaTestowa
+{
+    Q_OBJECT
+private slots:
+    void odpowiedzBramkiNiezapisanaNieWysylaPonownie()
+    {
+        Firma fi;
+        fi.miesiac(2024, 5);
+        const int id = fi.deklaracja(2024, 5, true, 5);
+        QVERIFY(id > 0);
+        QTemporaryDir kat;
+        vimo::testing::OdpowiedzBezZapisu dysk(kat.path() + QStringLiteral("/zapas"));
+        if (!dysk.powod().empty())
+            QSKIP(dysk.powod().c_str());
+        auto stanowisko = [&](bool naPrzyjecie) {
+            return [&dysk, naPrzyjecie](jpk::UstawieniaTransmisji &u, nlohmann::json &skrypt) {
+                u.katalogProgramu = dysk.folder();
+                u.stanowisko = {3, QStringLiteral("KSIEGOWA-1")};
+                if (naPrzyjecie)
+                    skrypt["on_take"] = {{dysk.poPrzyjeciu().first, dysk.poPrzyjeciu().second}};
+            };
+        };
+        QString argumenty, folder, komunikat;
+        int zadania = -1;
+        std::string odebrany;
+        const jpk::StanOdpowiedzi stan = wyslij(fi, id, QStringLiteral("V7M"), kat.path(), &argumenty, &folder,
+                                                QStringLiteral("vat7"), kUpo, &komunikat, &zadania, &odebrany, {},
+                                                nullptr, stanowisko(true));
+        dysk.zwolnij();
+        // the gateway took the file and opened it
+        QCOMPARE(zadania, 1);
+        QVERIFY(!odebrany.empty());
+
+        // posto's window as the bookkeeper closed it
+        const QString dziennik = QString::fromStdString(wczytajPlik(kat.path() + QStringLiteral("/dom/klikacz.txt")));
+        const QStringList okno = dziennik.mid(dziennik.lastIndexOf(QStringLiteral("okno posto: "))).split(u'\n');
+        const QString bladZapisu = QStringLiteral("Nie można zapisać odpowiedzi w pliku ") + folder
+                                   + QStringLiteral("/dokument.ini: ");
+        QVERIFY2(!okno.filter(bladZapisu).isEmpty(), qPrintable(dziennik));
+        QVERIFY2(okno.filter(bladZapisu).first().startsWith(bladZapisu)
+                     && okno.filter(bladZapisu).first().size() > bladZapisu.size(),
+                 qPrintable(dziennik));
+        QVERIFY2(okno.contains(QStringLiteral("Bramka przyjęła dokument, numer referencyjny: REF-0001 – nie wysyłaj "
+                                              "dokumentu ponownie.")),
+                 qPrintable(dziennik));
+
+        // sent, its reference unknown: said so, nothing of a failed send
+        const QString bezZapisu = QStringLiteral("Program posto nie zapisał odpowiedzi bramki w folderze roboczym: "
+                                                 "dokument mógł zostać wysłany, jego numer referencyjny jest nieznany "
+                                                 "(podało go okno programu posto).");
+        QCOMPARE(komunikat, bezZapisu + QStringLiteral(" Plik nie zostanie wysłany ponownie bez Twojej zgody."));
+        QCOMPARE(stan.status, 4);
+        QCOMPARE(stan.memo, QStringList{bezZapisu});
+        QCOMPARE(stan.servis, QStringLiteral("Status: 4 => 4"));
+        QVERIFY(stan.zapisano);
+        // read as another station reads it: the folder as it was before the
+        // send, the row claimed as sent without its reference
+        QCOMPARE(czytajOdpowiedz(folder).postep, 2);
+        db::Connection druga = fi.baza.connect();
+        auto wiersz = [&] {
+            return druga.query("SELECT status, edek_ref, wysyla_stan, wysyla_komp, wysyla_zywy FROM vat7 WHERE id = ?",
+                               {db::Value(id)});
+        };
+        db::QueryResult r = wiersz();
+        QCOMPARE(r.rows[0][0].toInt(), 4);
+        QVERIFY(r.rows[0][1].isNull() || QString::fromStdString(r.rows[0][1].toString()).trimmed().isEmpty());
+        QCOMPARE(r.rows[0][2].toInt(), int(StanWysylki::bezNumeru));
+        QCOMPARE(r.rows[0][3].toInt(), 3);
+        QCOMPARE(wczytajUwage(druga, QStringLiteral("vat7"), id).powod, bezZapisu);
+
+        // the next F6 on this station, the disk freed: asked, and on the
+        // default answer nothing is built or uploaded
+        const db::Timestamp t = r.rows[0][4].toTimestamp();
+        const QString opis = QStringLiteral("Program posto na stanowisku KSIEGOWA-1 (ID=3) (")
+                             + QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t.date.year, t.date.month, t.date.day,
+                                                 t.time.hour, t.time.minute, t.time.second)
+                             + QStringLiteral(") nie zapisał odpowiedzi bramki: dokument mógł zostać wysłany, jego "
+                                              "numer referencyjny jest nieznany. Folder roboczy wysyłki: ")
+                             + folder + u'.';
+        Uwagi uwagi;
+        uwagi.dalej = false;
+        QString argumenty2, folder2, komunikat2;
+        int zadania2 = -1;
+        const jpk::StanOdpowiedzi dalej = wyslij(fi, id, QStringLiteral("V7M"), kat.path(), &argumenty2, &folder2,
+                                                 QStringLiteral("vat7"), kUpo, &komunikat2, &zadania2, nullptr, {},
+                                                 &uwagi, stanowisko(false));
+        QCOMPARE(uwagi.teksty, QStringList{opis + QStringLiteral("\n\nWysłać dokument ponownie? Wyślij go tylko wtedy, "
+                                                                  "gdy wiesz, że bramka go nie przyjęła.")});
+        QCOMPARE(uwagi.pytania, QList<bool>{true});
+        QCOMPARE(komunikat2, opis + QStringLiteral(" Dokument nie został wysłany."));
+        QVERIFY(argumenty2.isEmpty());
+        QCOMPARE(zadania2, 0);
+        QCOMPARE(dalej.status, 4);
+        r = wiersz();
+        QCOMPARE(r.rows[0][0].toInt(), 4);
+        QCOMPARE(r.rows[0][2].toInt(), int(StanWysylki::bezNumeru));
+        QCOMPARE(czytajOdpowiedz(folder2).postep, 2);
+    }
+};
+
+VIMO_QTEST(BezZapisuOdpowiedziJpk)
 
 // The JPK store's files go the same way from the store's row; one that its
 // schema refuses never reaches posto.
