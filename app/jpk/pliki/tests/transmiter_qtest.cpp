@@ -29,6 +29,7 @@
 #include <cerrno>
 #include <tuple>
 #include <optional>
+#include <utility>
 #include <vector>
 #include <QTimer>
 
@@ -737,6 +738,93 @@ private slots:
         QCOMPARE(druga.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(u.id)}).toInt(), 14);
         QCOMPARE(wczytajUwage(druga, QStringLiteral("vat7"), u.id).tekst(), powod);
     }
+    // The claim taken over by another station while the question before
+    // posto's start stayed open past the lock window (the bookkeeper then
+    // says "send it still"): posto is not started and the claim stays the
+    // other station's. This station's F6 meanwhile is refused naming it;
+    // once that filing has ended, F6 files the row.
+    void przejetaWMiedzyczasieNieStartujePosto()
+    {
+        QTemporaryDir kat;
+        const QString program = kat.path() + QStringLiteral("/posto");
+        zapisz(program, "#!/bin/sh\n"
+                        "for a in \"$@\"; do d=\"$a\"; done\n"
+                        "echo \"$d\" >> \"$(dirname \"$0\")/uruchomienia\"\n"
+                        "printf '[WysloJPK]\\r\\nOdpowiedz_Status_Code=200\\r\\nOdpowiedz_Status_Details=R-1\\r\\n' > \"$d/dokument.ini\"\n"
+                        "echo x > \"$d/upo.xml\"\n");
+        QFile(program).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // March 2026: the version-2 file asks before posto starts
+        const int id = wierszVat7(f, 1, ewidencja(f, 2026), 2026, 4);
+        db::Connection druga = baza->connect();
+        auto uruchom = [&](const TransmisjaJpk::Uwaga &uwaga) {
+            UstawieniaTransmisji u;
+            u.tabela = QStringLiteral("vat7");
+            u.id = id;
+            u.jaka_dekl = QStringLiteral("V7M");
+            u.dekl = u.ewid = true;
+            u.katalogProgramu = kat.path();
+            u.programPosto = program;
+            u.firma = firmaNadawcy(1);
+            u.stanowisko = {1, QStringLiteral("S1")};
+            TransmisjaJpk t(f, u);
+            t.ustawUwage(uwaga);
+            std::optional<std::pair<bool, StanOdpowiedzi>> koniec;
+            if (!t.przygotuj())
+                return std::make_pair(t.komunikat(), koniec);
+            connect(&t, &TransmisjaJpk::zakonczono, this,
+                    [&](bool uruchomiono, const StanOdpowiedzi &s) { koniec = std::make_pair(uruchomiono, s); });
+            t.uruchom();
+            if (!QTest::qWaitFor([&] { return koniec.has_value(); }, 10000))
+                QTest::qFail("\"TransmisjaJpk::zakonczono\" did not come within 10 s", __FILE__, __LINE__);
+            return std::make_pair(t.komunikat(), koniec);
+        };
+        auto wiersz = [&] {
+            return druga.query("SELECT status, wysyla_stan, wysyla_komp FROM vat7 WHERE id = ?", {db::Value(id)});
+        };
+        QStringList pytania;
+        const auto przejeta = uruchom([&](const QString &tekst, bool pytanie) {
+            pytania << tekst;
+            druga.execute("UPDATE vat7 SET wysyla_zywy = DATEADD(-60 SECOND TO CURRENT_TIMESTAMP) WHERE id = ?",
+                          {db::Value(id)});
+            [&] {
+                QCOMPARE(int(zajmijWysylke(druga, QStringLiteral("vat7"), id, {2, QStringLiteral("S2")}, 12, true).wynik),
+                         int(ZajecieWysylki::Wynik::zajete));
+            }();
+            return pytanie;
+        });
+        QCOMPARE(pytania.size(), 1);
+        QCOMPARE(przejeta.first, QStringLiteral("Wysyłkę tego dokumentu przejęło w międzyczasie inne stanowisko – "
+                                                "dokument nie został wysłany."));
+        QVERIFY(przejeta.second.has_value());
+        QVERIFY(!przejeta.second->first);
+        QCOMPARE(przejeta.second->second.status, 4);
+        QVERIFY(!QFile::exists(kat.path() + QStringLiteral("/uruchomienia")));
+        db::QueryResult r = wiersz();
+        QCOMPARE(r.rows[0][0].toInt(), 4);
+        // the claim stays the other station's
+        QCOMPARE(r.rows[0][1].toInt(), int(StanWysylki::wTrakcie));
+        QCOMPARE(r.rows[0][2].toInt(), 2);
+
+        // F6 here while the other station files: refused, naming it
+        const auto tak = [](const QString &, bool) { return true; };
+        const auto odmowa = uruchom(tak);
+        QCOMPARE(odmowa.first, QStringLiteral("Ten dokument wysyła teraz stanowisko S2 (ID=2). Poczekaj na koniec jego "
+                                              "wysyłki."));
+        QVERIFY(!QFile::exists(kat.path() + QStringLiteral("/uruchomienia")));
+        QCOMPARE(wiersz().rows[0][2].toInt(), 2);
+
+        // its filing ended: F6 here files the row
+        QVERIFY(zwolnijWysylke(druga, QStringLiteral("vat7"), id, 2).ok());
+        const auto wyslana = uruchom(tak);
+        QVERIFY(wyslana.second.has_value());
+        QVERIFY(wyslana.second->first);
+        QCOMPARE(wyslana.second->second.status, 16);
+        QCOMPARE(QString::fromStdString(czytaj(kat.path() + QStringLiteral("/uruchomienia"))).count(u'\n'), 1);
+        r = wiersz();
+        QCOMPARE(r.rows[0][0].toInt(), 16);
+        QCOMPARE(r.rows[0][1].toInt(), int(StanWysylki::brak));
+    }
+
     // A row of posto's left waiting (14) without the gateway's reference
     // number, by an earlier reading of a redirect as the gateway's code: no
     // file is in progress. Looked at, it is a failed send with the reason,
