@@ -7,6 +7,7 @@
 // cannot mount one, the stand-in takes the write permission of its folders.
 // Header-only.
 
+#include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <QDir>
@@ -75,5 +76,47 @@ private:
     QString m_folder;
     std::pair<std::string, std::string> m_skutek;
 };
+
+// A row's filing as another station reads it: its status, the gateway's
+// reference, and who claims it in what state since when.
+struct ZajecieWiersza
+{
+    int status = 0;
+    QString ref;
+    int stan = 0;   // wysyla_stan
+    int komp = 0;   // wysyla_komp
+    QString kiedy;  // wysyla_zywy as the bookkeeper is told it
+};
+
+inline ZajecieWiersza zajecieWiersza(db::Connection &f, const std::string &tabela, int id)
+{
+    const db::QueryResult r = f.query(
+        "SELECT status, edek_ref, wysyla_stan, wysyla_komp, wysyla_zywy FROM " + tabela + " WHERE id = ?",
+        {db::Value(id)});
+    ZajecieWiersza z;
+    if (r.empty())
+        return z;
+    const auto &w = r.rows[0];
+    z.status = w[0].isNull() ? 0 : w[0].toInt();
+    z.ref = w[1].isNull() ? QString() : QString::fromStdString(w[1].toString()).trimmed();
+    z.stan = w[2].isNull() ? 0 : w[2].toInt();
+    z.komp = w[3].isNull() ? 0 : w[3].toInt();
+    if (!w[4].isNull()) {
+        const db::Timestamp t = w[4].toTimestamp();
+        z.kiedy = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t.date.year, t.date.month, t.date.day, t.time.hour,
+                                    t.time.minute, t.time.second);
+    }
+    return z;
+}
+
+// What F6 says of a filing whose answer posto could not write: `stanowisko`
+// as the lists name the station ("KSIEGOWA-1 (ID=3)"), the working folder.
+inline QString opisBezNumeru(const QString &stanowisko, const ZajecieWiersza &z, const QString &folder)
+{
+    return QStringLiteral("Program posto na stanowisku ") + stanowisko + QStringLiteral(" (") + z.kiedy
+           + QStringLiteral(") nie zapisał odpowiedzi bramki: dokument mógł zostać wysłany, jego numer referencyjny "
+                            "jest nieznany. Folder roboczy wysyłki: ")
+           + folder + u'.';
+}
 
 } // namespace vimo::testing

@@ -1203,26 +1203,16 @@ private slots:
         // send, the row claimed as sent without its reference
         QCOMPARE(postepWysylki(w.folder), 2);
         db::Connection druga = fi.baza.connect();
-        auto wiersz = [&] {
-            return druga.query("SELECT status, edek_ref, wysyla_stan, wysyla_komp, wysyla_zywy FROM vat7 WHERE id = ?",
-                               {db::Value(id)});
-        };
-        db::QueryResult r = wiersz();
-        QCOMPARE(r.rows[0][0].toInt(), 4);
-        QVERIFY(r.rows[0][1].isNull() || QString::fromStdString(r.rows[0][1].toString()).trimmed().isEmpty());
-        QCOMPARE(r.rows[0][2].toInt(), int(StanWysylki::bezNumeru));
-        QCOMPARE(r.rows[0][3].toInt(), 3);
+        const vimo::testing::ZajecieWiersza z = vimo::testing::zajecieWiersza(druga, "vat7", id);
+        QCOMPARE(z.status, 4);
+        QCOMPARE(z.ref, QString());
+        QCOMPARE(z.stan, int(StanWysylki::bezNumeru));
+        QCOMPARE(z.komp, 3);
         QCOMPARE(wczytajUwage(druga, QStringLiteral("vat7"), id).powod, bezZapisu);
 
         // the next F6 on this station, the disk freed: asked, and on the
         // default answer nothing is built or sent
-        const db::Timestamp t = r.rows[0][4].toTimestamp();
-        const QString opis = QStringLiteral("Program posto na stanowisku KSIEGOWA-1 (ID=3) (")
-                             + QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t.date.year, t.date.month, t.date.day,
-                                                 t.time.hour, t.time.minute, t.time.second)
-                             + QStringLiteral(") nie zapisał odpowiedzi bramki: dokument mógł zostać wysłany, jego "
-                                              "numer referencyjny jest nieznany. Folder roboczy wysyłki: ")
-                             + w.folder + u'.';
+        const QString opis = vimo::testing::opisBezNumeru(QStringLiteral("KSIEGOWA-1 (ID=3)"), z, w.folder);
         QStringList pytania;
         Opcje dalej;
         dalej.katalogDanych = dysk.folder();
@@ -1244,9 +1234,8 @@ private slots:
         for (const nlohmann::json &j : w.wyslane)
             wysylek += j.value("op", "") == "sendDocument";
         QCOMPARE(wysylek, 1);
-        r = wiersz();
-        QCOMPARE(r.rows[0][0].toInt(), 4);
-        QCOMPARE(r.rows[0][2].toInt(), int(StanWysylki::bezNumeru));
+        QCOMPARE(vimo::testing::zajecieWiersza(druga, "vat7", id).status, 4);
+        QCOMPARE(vimo::testing::zajecieWiersza(druga, "vat7", id).stan, int(StanWysylki::bezNumeru));
         QCOMPARE(postepWysylki(d.folder), 2);
     }
 };

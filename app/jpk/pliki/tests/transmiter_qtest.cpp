@@ -82,6 +82,34 @@ void zapisz(const QString &plik, const QByteArray &t)
     f.write(t);
 }
 
+// A stand-in posto in `katalog` that notes each run's folder in
+// `uruchomienia` beside it and leaves the gateway's confirmation there.
+QString postoPotwierdzajace(const QString &katalog)
+{
+    const QString program = katalog + QStringLiteral("/posto");
+    zapisz(program, "#!/bin/sh\n"
+                    "for a in \"$@\"; do d=\"$a\"; done\n"
+                    "echo \"$d\" >> \"$(dirname \"$0\")/uruchomienia\"\n"
+                    "printf '[WysloJPK]\\r\\nOdpowiedz_Status_Code=200\\r\\nOdpowiedz_Status_Details=R-1\\r\\n' > \"$d/dokument.ini\"\n"
+                    "echo x > \"$d/upo.xml\"\n");
+    QFile(program).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return program;
+}
+
+// The transmitter's settings of a JPK_V7M of vat7 row `id`, posto `program`.
+UstawieniaTransmisji ustawieniaV7(int id, const QString &katalog, const QString &program)
+{
+    UstawieniaTransmisji u;
+    u.tabela = QStringLiteral("vat7");
+    u.id = id;
+    u.jaka_dekl = QStringLiteral("V7M");
+    u.dekl = u.ewid = true;
+    u.katalogProgramu = katalog;
+    u.programPosto = program;
+    u.firma = firmaNadawcy(1);
+    return u;
+}
+
 } // namespace
 
 class TransmiterJpk : public QObject
@@ -746,25 +774,12 @@ private slots:
     void przejetaWMiedzyczasieNieStartujePosto()
     {
         QTemporaryDir kat;
-        const QString program = kat.path() + QStringLiteral("/posto");
-        zapisz(program, "#!/bin/sh\n"
-                        "for a in \"$@\"; do d=\"$a\"; done\n"
-                        "echo \"$d\" >> \"$(dirname \"$0\")/uruchomienia\"\n"
-                        "printf '[WysloJPK]\\r\\nOdpowiedz_Status_Code=200\\r\\nOdpowiedz_Status_Details=R-1\\r\\n' > \"$d/dokument.ini\"\n"
-                        "echo x > \"$d/upo.xml\"\n");
-        QFile(program).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString program = postoPotwierdzajace(kat.path());
         // March 2026: the version-2 file asks before posto starts
         const int id = wierszVat7(f, 1, ewidencja(f, 2026), 2026, 4);
         db::Connection druga = baza->connect();
         auto uruchom = [&](const TransmisjaJpk::Uwaga &uwaga) {
-            UstawieniaTransmisji u;
-            u.tabela = QStringLiteral("vat7");
-            u.id = id;
-            u.jaka_dekl = QStringLiteral("V7M");
-            u.dekl = u.ewid = true;
-            u.katalogProgramu = kat.path();
-            u.programPosto = program;
-            u.firma = firmaNadawcy(1);
+            UstawieniaTransmisji u = ustawieniaV7(id, kat.path(), program);
             u.stanowisko = {1, QStringLiteral("S1")};
             TransmisjaJpk t(f, u);
             t.ustawUwage(uwaga);
@@ -832,21 +847,8 @@ private slots:
     void oczekujacyBezNumeruToNieudanaWysylka()
     {
         QTemporaryDir kat;
-        const QString program = kat.path() + QStringLiteral("/posto");
-        zapisz(program, "#!/bin/sh\n"
-                        "for a in \"$@\"; do d=\"$a\"; done\n"
-                        "printf '[WysloJPK]\\r\\nOdpowiedz_Status_Code=200\\r\\nOdpowiedz_Status_Details=R-1\\r\\n' > \"$d/dokument.ini\"\n"
-                        "echo x > \"$d/upo.xml\"\n");
-        QFile(program).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const int id = wierszVat7(f, 1, ewidencja(f), 2023, 14);
-        UstawieniaTransmisji u;
-        u.tabela = QStringLiteral("vat7");
-        u.id = id;
-        u.jaka_dekl = QStringLiteral("V7M");
-        u.dekl = u.ewid = true;
-        u.katalogProgramu = kat.path();
-        u.programPosto = program;
-        u.firma = firmaNadawcy(1);
+        const UstawieniaTransmisji u = ustawieniaV7(id, kat.path(), postoPotwierdzajace(kat.path()));
         QString folder;
         {
             // the folder as the earlier reading left it
