@@ -677,7 +677,7 @@ private slots:
         vimo::testing::OdpowiedzBezZapisu dysk(kat.path() + QStringLiteral("/zapas"));
         if (!dysk.powod().empty())
             QSKIP(dysk.powod().c_str());
-        auto stanowisko = [&](bool naPrzyjecie) {
+        auto naDysku = [&](bool naPrzyjecie) {
             return [&dysk, naPrzyjecie](jpk::UstawieniaTransmisji &u, nlohmann::json &skrypt) {
                 u.katalogProgramu = dysk.folder();
                 u.stanowisko = {3, QStringLiteral("KSIEGOWA-1")};
@@ -690,7 +690,7 @@ private slots:
         std::string odebrany;
         const jpk::StanOdpowiedzi stan = wyslij(fi, id, QStringLiteral("V7M"), kat.path(), &argumenty, &folder,
                                                 QStringLiteral("vat7"), kUpo, &komunikat, &zadania, &odebrany, {},
-                                                nullptr, stanowisko(true));
+                                                nullptr, naDysku(true));
         dysk.zwolnij();
         // the gateway took the file and opened it
         QCOMPARE(zadania, 1);
@@ -738,7 +738,7 @@ private slots:
         int zadania2 = -1;
         const jpk::StanOdpowiedzi dalej = wyslij(fi, id, QStringLiteral("V7M"), kat.path(), &argumenty2, &folder2,
                                                  QStringLiteral("vat7"), kUpo, &komunikat2, &zadania2, nullptr, {},
-                                                 &uwagi, stanowisko(false));
+                                                 &uwagi, naDysku(false));
         QCOMPARE(uwagi.teksty, QStringList{opis + QStringLiteral("\n\nWysłać dokument ponownie? Wyślij go tylko wtedy, "
                                                                   "gdy wiesz, że bramka go nie przyjęła.")});
         QCOMPARE(uwagi.pytania, QList<bool>{true});
