@@ -443,7 +443,8 @@ TEST_P(StacjeWysylki, TwoStationsPressingF6SendOnce)
             QThread::msleep(odstep);
         QProcess *b = f6(2);
         // the one that lost ends at once; the winner's posto waits
-        czekaj([&] { return skonczony(a) || skonczony(b); }, "one station's F6 to be refused");
+        ASSERT_NO_FATAL_FAILURE(
+            czekaj([&] { return skonczony(a) || skonczony(b); }, "one station's F6 to be refused"));
         const bool wygralA = !skonczony(a);
         const int zwyciezca = wygralA ? 1 : 2;
         const QStringList odmowa = linie(koniec(wygralA ? b : a));
@@ -451,8 +452,8 @@ TEST_P(StacjeWysylki, TwoStationsPressingF6SendOnce)
         ASSERT_EQ(odmowa.size(), 2) << odmowa.join(u'\n').toStdString();
         EXPECT_EQ(odmowa[0], zajeteText(zwyciezca));
         EXPECT_TRUE(odmowa[1] == u"STATUS: 4" || odmowa[1] == u"STATUS: 14") << odmowa[1].toStdString();
-        czekaj([&] { return wstrzymane() && status() == 14; },
-               "the winner's receipt question held by the gateway and its reference in the row");
+        ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane() && status() == 14; },
+                                       "the winner's receipt question held by the gateway and its reference in the row"));
         const QString pierwszy = pierwszyRef();
         EXPECT_EQ(ref(), pierwszy);
         EXPECT_EQ(wysylki(), 1) << klikacz();
@@ -488,8 +489,9 @@ TEST_P(StacjeWysylki, TheProgramKilledWhilePostoWaitsIsNeverSentAgain)
             Opcje o;
             o.bezUpo = !zabity;
             QProcess *a = f6(1, o);
-            czekaj([&] { return wstrzymane() && status() == 14; },
-                   "posto's receipt question held by the gateway and the reference recorded while posto waits");
+            ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane() && status() == 14; },
+                                           "posto's receipt question held by the gateway and the reference "
+                                           "recorded while posto waits"));
             const QString pierwszy = pierwszyRef();
             ASSERT_FALSE(pierwszy.isEmpty());
             EXPECT_EQ(ref(), pierwszy);
@@ -500,7 +502,8 @@ TEST_P(StacjeWysylki, TheProgramKilledWhilePostoWaitsIsNeverSentAgain)
             ::kill(pid_t(a->processId()), SIGKILL);
             a->waitForFinished(10000);
             ::kill(posto[0], SIGCONT);
-            czekaj([&] { return postoStacji(1).empty(); }, "the killed program's posto to end");
+            ASSERT_NO_FATAL_FAILURE(
+                czekaj([&] { return postoStacji(1).empty(); }, "the killed program's posto to end"));
             EXPECT_EQ(status(), 14);
             EXPECT_EQ(ref(), pierwszy);
             EXPECT_EQ(wysylki(), 1) << klikacz();
@@ -541,9 +544,9 @@ TEST_P(StacjeWysylki, AFolderTheGatewayTookIsOnlyAskedAbout)
     nowaBramka(1);
     QProcess *a = f6(1);
     std::vector<pid_t> posto;
-    czekaj([&] { return !(posto = postoStacji(1)).empty(); }, "the station to start posto");
+    ASSERT_NO_FATAL_FAILURE(czekaj([&] { return !(posto = postoStacji(1)).empty(); }, "the station to start posto"));
     ::kill(pid_t(a->processId()), SIGSTOP);
-    czekaj([&] { return wstrzymane(); }, "posto's receipt question held by the gateway");
+    ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane(); }, "posto's receipt question held by the gateway"));
     ::kill(pid_t(a->processId()), SIGKILL);
     a->waitForFinished(10000);
     ::kill(posto[0], SIGKILL);
