@@ -99,10 +99,21 @@ const Sciezka kJpk{"jpk", 6, "eJPKv2/firma12/JPK_V7M_2023-03_0", " Plik nie zost
 
 // How the posto of a program killed while it waits for the receipt ends.
 enum class KoniecPosto {
-    zabity,  // killed too
-    termin   // left to end: its question at its own bound of a silent server
-             // (CzasBezczynnosci), then closed by the bookkeeper
+    zabity,    // killed too
+    termin,    // left to end: its question at its own bound of a silent
+               // server (CzasBezczynnosci), then closed by the bookkeeper
+    zamkniety  // closed by the bookkeeper while it waits
 };
+
+const char *nazwaKonca(KoniecPosto k)
+{
+    switch (k) {
+    case KoniecPosto::zabity: return "posto killed";
+    case KoniecPosto::termin: return "posto ended at its own bound";
+    case KoniecPosto::zamkniety: return "posto closed while it waits";
+    }
+    return "";
+}
 
 // The station's lines on standard output (posto's messages go to its
 // standard error): each "CO: tekst", a text of several lines kept whole.
@@ -132,6 +143,7 @@ struct Opcje
 {
     bool tak = false;        // the question answered yes
     bool bezUpo = false;     // posto closed by the bookkeeper when it offers to ask for the receipt
+    bool zamknij = false;    // posto closed by the bookkeeper while it waits on the gateway
     bool skrypt = false;     // the stand-in `kPosto` in place of posto
 };
 
@@ -269,6 +281,8 @@ protected:
         e.insert(QStringLiteral("VIMO_KLIKACZ_DZIENNIK"), kat.filePath(QStringLiteral("klikacz%1.txt").arg(nr)));
         if (o.bezUpo)
             e.insert(QStringLiteral("VIMO_KLIKACZ_BEZ_UPO"), QStringLiteral("1"));
+        if (o.zamknij)
+            e.insert(QStringLiteral("VIMO_KLIKACZ_ZAMKNIJ_W_TRAKCIE"), QStringLiteral("1"));
         p->setProcessEnvironment(e);
         // what the station says; posto's and Qt's messages pass to the test's own output
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -472,22 +486,22 @@ TEST_P(StacjeWysylki, TwoStationsPressingF6SendOnce)
 }
 
 // The program killed while posto waits for the receipt the gateway holds
-// (posto killed too, or left to end at its own bound), started again: F6
-// on the same station, or from a second data folder, while the receipt
-// question still fails leaves the row at 14 with the first reference and
-// sends nothing again; with the gateway answering, a later F6 reaches 16
-// on that reference.
+// (posto killed too, left to end at its own bound, or closed meanwhile),
+// started again: F6 on the same station, or from a second data folder,
+// while the receipt question still fails leaves the row at 14 with the
+// first reference and sends nothing again; with the gateway answering, a
+// later F6 reaches 16 on that reference.
 TEST_P(StacjeWysylki, TheProgramKilledWhilePostoWaitsIsNeverSentAgain)
 {
-    for (const KoniecPosto jak : {KoniecPosto::zabity, KoniecPosto::termin}) {
+    for (const KoniecPosto jak : {KoniecPosto::zabity, KoniecPosto::termin, KoniecPosto::zamkniety}) {
         for (const int kto : {1, 2}) {
             const bool zabity = jak == KoniecPosto::zabity;
-            SCOPED_TRACE(std::string(zabity ? "posto killed" : "posto left to end") + ", F6 on station "
-                         + std::to_string(kto));
+            SCOPED_TRACE(std::string(nazwaKonca(jak)) + ", F6 on station " + std::to_string(kto));
             odNowa();
-            nowaBramka(1, zabity ? 0 : 3);
+            nowaBramka(1, jak == KoniecPosto::termin ? 3 : 0);
             Opcje o;
-            o.bezUpo = !zabity;
+            o.bezUpo = jak == KoniecPosto::termin;
+            o.zamknij = jak == KoniecPosto::zamkniety;
             QProcess *a = f6(1, o);
             ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane() && status() == 14; },
                                            "posto's receipt question held by the gateway and the reference "
