@@ -12,6 +12,7 @@
 #include <struktura.h>
 #include <struktura_upgrade.h>
 #include <tdm.h>
+#include <upo_wiersza.h>
 #include <zajecie_wysylki.h>
 
 #include <ewidencja_v7.h>
@@ -413,6 +414,7 @@ protected:
                        {db::Value(GetParam().id)});
     }
     int status() { return wiersz().at(0, "status").toInt(); }
+    UwagaWiersza uwaga() { return wczytajUwage(f, QStringLiteral("vat7"), GetParam().id); }
     QString ref() { return QString::fromStdString(wiersz().at(0, "edek_ref").toTrimmed()); }
 
     // The claim's alive time put back past the lock window: its station
@@ -445,7 +447,8 @@ protected:
 // F6 on two stations 0 ms, 300 ms and 3 s apart, the first's posto still
 // waiting on the receipt the gateway holds: one send reaches the gateway;
 // the other station is told who files it, and once the filing ended (its
-// posto gone before the receipt) its F6 only asks, on the first reference.
+// posto gone before the receipt) its F6 only asks, on the first reference,
+// and so does the first station's, whose folder still waits for the receipt.
 TEST_P(StacjeWysylki, TwoStationsPressingF6SendOnce)
 {
     for (const int odstep : {0, 300, 3000}) {
@@ -481,6 +484,11 @@ TEST_P(StacjeWysylki, TwoStationsPressingF6SendOnce)
         EXPECT_EQ(linie(uruchom(wygralA ? 2 : 1)), zakonczony(kPostoZakonczony, 16)) << klikacz();
         EXPECT_EQ(wysylki(), 1);
         EXPECT_EQ(pytania(), 2);
+        EXPECT_EQ(ref(), pierwszy);
+        // and the first's, whose folder never got the receipt, asks too
+        EXPECT_EQ(linie(uruchom(zwyciezca)), zakonczony(kPostoZakonczony, 16)) << klikacz();
+        EXPECT_EQ(wysylki(), 1);
+        EXPECT_EQ(pytania(), 3);
         EXPECT_EQ(ref(), pierwszy);
     }
 }
@@ -535,12 +543,18 @@ TEST_P(StacjeWysylki, TheProgramKilledWhilePostoWaitsIsNeverSentAgain)
             EXPECT_EQ(wysylki(), 1);
             EXPECT_EQ(pytania(), 2);
             EXPECT_EQ(ref(), pierwszy);
+            // why it waits, as every station reads it beside the status
+            EXPECT_EQ(uwaga().powod, QStringLiteral("Nie pobrano UPO (dokument wysłany, czeka na UPO): ")
+                                         + (edek() ? QStringLiteral("Błąd zapytania o UPO: nieprawidłowa odpowiedź "
+                                                                    "bramki (HTTP 503)")
+                                                   : QStringLiteral("Usługa chwilowo niedostępna (HTTP 503)")));
             // the gateway answers
             nowaBramka(0);
             EXPECT_EQ(linie(uruchom(kto)), zakonczony(kPostoZakonczony, 16)) << klikacz();
             EXPECT_EQ(wysylki(), 1);
             EXPECT_EQ(pytania(), 3);
             EXPECT_EQ(ref(), pierwszy);
+            EXPECT_EQ(uwaga().powod, QString());
             // the filing has ended: the row is nobody's
             EXPECT_EQ(wiersz().at(0, "wysyla_stan").toInt(), 0);
         }
