@@ -69,11 +69,12 @@ void zapisz(const QString &plik, const QByteArray &t)
 }
 
 // A stand-in of posto that could not write the gateway's answer: it
-// journals the send ("SEND <reference>") and exits 3 without writing
-// anything. (The real posto's failed write needs a full disk or a file it
-// may not write, which root, as the tests run in CI, writes all the same.)
-// Given its receipt afterwards, it journals the question and stays in the
-// folder's state until the test lets it go (the file `zwolnij`).
+// journals the send ("SEND <reference>") and, while the file `bez_zapisu`
+// exists, exits 3 without writing anything. (The real posto's failed write
+// needs a full disk just after the send, or a file it may not write, which
+// root, as the tests run in CI, writes all the same.) Otherwise it writes
+// the reference as posto does once the gateway took the document, and
+// waits on the receipt until the test lets it go (the file `zwolnij`).
 const char *const kPosto = R"sh(#!/bin/sh
 k=$(dirname "$0")
 d="$5"
@@ -511,19 +512,18 @@ TEST_P(StacjeWysylki, TheProgramKilledWhilePostoWaitsIsNeverSentAgain)
             o.bezUpo = jak == KoniecPosto::termin;
             o.zamknij = jak == KoniecPosto::zamkniety;
             QProcess *a = f6(1, o);
-            ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane() && status() == 14; },
-                                           "posto's receipt question held by the gateway and the reference "
-                                           "recorded while posto waits"));
+            // posto held still from its question on, so that it ends only once the program is dead
+            ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane(); }, "posto's receipt question held by the gateway"));
+            const std::vector<pid_t> posto = postoStacji(1);
+            ASSERT_EQ(posto.size(), 1u) << klikacz();
+            ::kill(posto[0], SIGSTOP);
+            ASSERT_NO_FATAL_FAILURE(czekaj([&] { return status() == 14; }, "the reference recorded while posto waits"));
             const QString pierwszy = pierwszyRef();
             ASSERT_FALSE(pierwszy.isEmpty());
             EXPECT_EQ(ref(), pierwszy);
-            const std::vector<pid_t> posto = postoStacji(1);
-            ASSERT_EQ(posto.size(), 1u) << klikacz();
-            // posto held still while the program dies: it ends on its own only afterwards
-            ::kill(posto[0], zabity ? SIGKILL : SIGSTOP);
             ::kill(pid_t(a->processId()), SIGKILL);
             a->waitForFinished(10000);
-            ::kill(posto[0], SIGCONT);
+            ::kill(posto[0], zabity ? SIGKILL : SIGCONT);
             ASSERT_NO_FATAL_FAILURE(
                 czekaj([&] { return postoStacji(1).empty(); }, "the killed program's posto to end"));
             EXPECT_EQ(status(), 14);
