@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -416,6 +417,14 @@ protected:
     }
     int status() { return wiersz().at(0, "status").toInt(); }
     UwagaWiersza uwaga() { return wczytajUwage(f, QStringLiteral("vat7"), GetParam().id); }
+    // the claim's alive time as the bookkeeper reads it
+    QString zywy()
+    {
+        const db::Timestamp t =
+            f.queryValue("SELECT wysyla_zywy FROM vat7 WHERE id = ?", {db::Value(GetParam().id)}).toTimestamp();
+        return QDateTime(QDate(t.date.year, t.date.month, t.date.day), QTime(t.time.hour, t.time.minute, t.time.second))
+            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
     QString ref() { return QString::fromStdString(wiersz().at(0, "edek_ref").toTrimmed()); }
 
     // The claim's alive time put back past the lock window: its station
@@ -587,17 +596,17 @@ TEST_P(StacjeWysylki, AFolderTheGatewayTookIsOnlyAskedAbout)
     ASSERT_FALSE(wyslany.isEmpty());
 
     postarzZajecie();
+    const QString opis = QStringLiteral("Wysyłka tego dokumentu rozpoczęta na stanowisku S1 (ID=1) (") + zywy()
+                         + QStringLiteral(") nie została zakończona: dokument mógł dotrzeć do bramki ministerstwa. "
+                                          "Folder roboczy wysyłki: ")
+                         + QString::fromLatin1(GetParam().folder)
+                         + QStringLiteral(" (w folderze danych tamtego stanowiska).");
     const QStringList m = linie(uruchom(2));
     ASSERT_EQ(m.size(), 3) << m.join(u'\n').toStdString();
-    EXPECT_TRUE(m[0].startsWith(QStringLiteral("PYTANIE: Wysyłka tego dokumentu rozpoczęta na stanowisku S1 (ID=1) (")))
-        << m[0].toStdString();
-    EXPECT_TRUE(m[0].endsWith(QStringLiteral(") nie została zakończona: dokument mógł dotrzeć do bramki ministerstwa. "
-                                             "Folder roboczy wysyłki: ")
-                              + QString::fromLatin1(GetParam().folder)
-                              + QStringLiteral(" (w folderze danych tamtego stanowiska).\n\nWysłać dokument ponownie? "
-                                               "Wyślij go tylko wtedy, gdy wiesz, że bramka go nie przyjęła.")))
-        << m[0].toStdString();
-    EXPECT_TRUE(m[1].endsWith(QStringLiteral(". Dokument nie został wysłany."))) << m[1].toStdString();
+    EXPECT_EQ(m[0], QStringLiteral("PYTANIE: ") + opis
+                        + QStringLiteral("\n\nWysłać dokument ponownie? Wyślij go tylko wtedy, gdy wiesz, że bramka go "
+                                         "nie przyjęła."));
+    EXPECT_EQ(m[1], QStringLiteral("KOMUNIKAT: ") + opis + QStringLiteral(" Dokument nie został wysłany."));
     EXPECT_EQ(m[2], QStringLiteral("STATUS: 4"));
     EXPECT_EQ(wysylki(), 1);
 
