@@ -1,23 +1,33 @@
 // Two workstations (two data folders) filing the same declaration of one
 // firm database through the private Firebird server the station tests run
-// on, each a process of its own (wysylka_stacja) with a stand-in posto that
-// journals every send and receipt question: an e-declaration and a JPK_V7M
-// (2) are sent once whoever presses F6 and whenever, also after the program
-// died while posto waited.
+// on, each a process of its own (wysylka_stacja) handing the document to the
+// real posto, whose buttons the tests' plugin presses, against the loopback
+// stand-in of the gateway, whose journal counts what reached it: an
+// e-declaration (sendDocument) and a JPK_V7M (2) (InitUploadSigned,
+// FinishUpload) are sent once whoever presses F6 and whenever, also after
+// the program died while posto waited for the receipt. (A posto that cannot
+// write the gateway's answer is the journalling script `kPosto`.)
 
 #include <serwer_testowy.h>
 #include <struktura.h>
 #include <struktura_upgrade.h>
 #include <tdm.h>
+#include <upo_wiersza.h>
 #include <zajecie_wysylki.h>
 
 #include <ewidencja_v7.h>
+
+#include <firma_wysylki.h>
+#include <srodowisko_posto.h>
+#include <uslugi_standin.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -38,6 +48,12 @@
 using namespace vimo;
 namespace fs = std::filesystem;
 
+// (the failures name the texts, not their bytes)
+void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace {
 
 QByteArray czytaj(const QString &plik)
@@ -53,26 +69,18 @@ void zapisz(const QString &plik, const QByteArray &t)
     f.write(t);
 }
 
-// A stand-in of posto. A folder the gateway took (progress 3) is asked for
-// its receipt, which the gateway gives ("ASK <reference>" in the journal).
-// Any other is sent ("SEND <reference>"): the reference goes into the folder
-// as posto writes it after the send, and posto waits on its receipt until
-// the test lets it go (the file `zwolnij`), or exits 3 without writing
-// anything when `bez_zapisu` exists (an answer it could not write).
+// A stand-in of posto that could not write the gateway's answer: it
+// journals the send ("SEND <reference>") and, while the file `bez_zapisu`
+// exists, exits 3 without writing anything. (The real posto's failed write
+// needs a full disk just after the send, or a file it may not write, which
+// root, as the tests run in CI, writes all the same.) Otherwise it writes
+// the reference as posto does once the gateway took the document, and
+// waits on the receipt until the test lets it go (the file `zwolnij`).
 const char *const kPosto = R"sh(#!/bin/sh
 k=$(dirname "$0")
 d="$5"
-if grep -q '^progress=3' "$d/dokument.ini" 2>/dev/null; then
-  ref=$(sed -n 's/^ReferenceNumber=//p' "$d/dokument.ini" | tr -d '\r')
-  echo "ASK $ref" >> "$k/dziennik"
-  printf '[VIMO_JPK]\r\nprogress=4\r\nserwer=0\r\nReferenceNumber=%s\r\n[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Description=Pobrano UPO\r\nOdpowiedz_Status_Details=%s\r\n' "$ref" "$ref" > "$d/.odp"
-  echo "<Potwierdzenie>$ref</Potwierdzenie>" > "$d/upo.xml"
-  mv "$d/.odp" "$d/dokument.ini"
-  exit 0
-fi
 ref="REF-$$"
 echo "SEND $ref" >> "$k/dziennik"
-echo $$ > "$k/posto.pid"
 if [ -e "$k/bez_zapisu" ]; then exit 3; fi
 printf '[WysloJPKPliki]\r\nPlikXMLNazwa=%s\r\n[VIMO_JPK]\r\nprogress=3\r\nserwer=0\r\nReferenceNumber=%s\r\nODPOWIEDZ_WYSYLKI=1\r\nBEZ_ODPOWIEDZI=Brak odpowiedzi na zapytanie o UPO: posto zakończył pracę przed odpowiedzią\r\n[WysloJPK]\r\nOdpowiedz_Status_Details=%s\r\n' "$(ls "$d" | grep -i -m1 '\.xml$')" "$ref" "$ref" > "$d/.odp"
 mv "$d/.odp" "$d/dokument.ini"
@@ -91,6 +99,56 @@ struct Sciezka
 
 const Sciezka kEdek{"edek", 5, "eVAT/firma12/2019-03_0", " Dokument nie zostanie wysłany ponownie bez Twojej zgody."};
 const Sciezka kJpk{"jpk", 6, "eJPKv2/firma12/JPK_V7M_2023-03_0", " Plik nie zostanie wysłany ponownie bez Twojej zgody."};
+
+// How the posto of a program killed while it waits for the receipt ends.
+enum class KoniecPosto {
+    zabity,    // killed too
+    termin,    // left to end: its question at its own bound of a silent
+               // server (CzasBezczynnosci), then closed by the bookkeeper
+    zamkniety  // closed by the bookkeeper while it waits
+};
+
+const char *nazwaKonca(KoniecPosto k)
+{
+    switch (k) {
+    case KoniecPosto::zabity: return "posto killed";
+    case KoniecPosto::termin: return "posto ended at its own bound";
+    case KoniecPosto::zamkniety: return "posto closed while it waits";
+    }
+    return "";
+}
+
+// The station's lines on standard output (posto's messages go to its
+// standard error): each "CO: tekst", a text of several lines kept whole.
+QStringList linie(const QString &wyjscie)
+{
+    QStringList w;
+    for (const QString &l : QString(wyjscie).chopped(wyjscie.endsWith(u'\n') ? 1 : 0).split(u'\n')) {
+        const bool nowa = l.startsWith(QStringLiteral("KOMUNIKAT: ")) || l.startsWith(QStringLiteral("PYTANIE: "))
+                          || l.startsWith(QStringLiteral("STATUS: ")) || l.startsWith(u'(');
+        if (nowa || w.isEmpty())
+            w << l;
+        else
+            w.last() += u'\n' + l;
+    }
+    return w;
+}
+
+QStringList zakonczony(const QString &komunikat, int status)
+{
+    return {QStringLiteral("KOMUNIKAT: ") + komunikat, QStringLiteral("STATUS: ") + QString::number(status)};
+}
+
+const QString kPostoZakonczony = QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony.");
+
+// How a station's F6 goes.
+struct Opcje
+{
+    bool tak = false;        // the question answered yes
+    bool bezUpo = false;     // posto closed by the bookkeeper when it offers to ask for the receipt
+    bool zamknij = false;    // posto closed by the bookkeeper while it waits on the gateway
+    bool skrypt = false;     // the stand-in `kPosto` in place of posto
+};
 
 class StacjeWysylki : public ::testing::TestWithParam<Sciezka>
 {
@@ -139,23 +197,98 @@ protected:
                 p->kill();
                 p->waitForFinished(5000);
             }
+        // the posto of a station killed by the test, or left by a failed one
+        for (const int nr : {1, 2})
+            for (const pid_t p : postoStacji(nr))
+                ::kill(p, SIGKILL);
         zwolnij();
+        srodowisko.reset();
+        bramka.reset();
         if (f.isOpen())
             f.close();
         std::error_code ec;
         fs::remove(plik, ec);
     }
 
-    // F6 on station `nr` (its own data folder), the question answered `tak`.
-    QProcess *f6(int nr, bool tak = false)
+    bool edek() const { return GetParam().id == kEdek.id; }
+
+    // The gateway from now on: a fresh stand-in whose script holds the
+    // first `wstrzymane` receipt questions silently (posto waits for them)
+    // and answers the later ones with the filing's receipt, or, `awaria`,
+    // answers them 503; posto's data folder sends its services there.
+    // czasBezczynnosci: how long posto waits on a silent server, in seconds
+    // (0: as installed). The journal of the one before is counted on.
+    void nowaBramka(int wstrzymane, int czasBezczynnosci = 0, bool awaria = false)
+    {
+        srodowisko.reset();
+        if (bramka) {
+            wczesniejWysylki += wysylkiBramki();
+            wczesniejPytania += pytaniaBramki();
+        }
+        bramka.reset();
+        const std::string dzis = vimo::testing::dzisiaj();
+        nlohmann::json skrypt;
+        if (edek()) {
+            skrypt["gate_upo"] = vimo::testing::upoTestowe("{NumerReferencyjny}", "VAT-7(20)_v1-0E.xsd", dzis, "VAT-7");
+            skrypt["stall"] = {{"path", "/uslugi/dokumenty"}, {"op", "requestUPO"}, {"mode", "silent"}, {"times", wstrzymane}};
+            if (awaria)
+                skrypt["upo_failure"] = {{"http", 503}};
+        } else {
+            skrypt["upo"] = vimo::testing::upoTestowe("{NumerReferencyjny}", "JPK_V7M(2)_v1-0E.xsd", dzis, "JPK_V7M");
+            // (the file processed at the first question answered)
+            skrypt["status_script"] = {200};
+            skrypt["stall"] = {{"path", "/api/Storage/Status/"}, {"mode", "silent"}, {"times", wstrzymane}};
+            if (awaria)
+                skrypt["status_http"] = 503;
+        }
+        if (wstrzymane == 0)
+            skrypt.erase("stall");
+        bramka = std::make_unique<uslugitest::Standin>(skrypt);
+        const QString dom = kat.filePath("dom");
+        srodowisko = std::make_unique<uslugitest::SrodowiskoPosto>(dom, bramka->origin(), QStringLiteral(VIMO_WTYCZKI));
+        if (czasBezczynnosci > 0) {
+            const QString ini = dom + QStringLiteral("/posto/fiskwire.dll.ini");
+            std::string t = uslugitest::wczytajPlik(ini);
+            t.insert(t.find("[Uslugi]\r\n") + 10, "CzasBezczynnosci=" + std::to_string(czasBezczynnosci) + "\r\n");
+            uslugitest::zapiszPlik(ini, t);
+        }
+    }
+
+    // The row as it was before its first F6, no station's folder, no journal.
+    void odNowa()
+    {
+        srodowisko.reset();
+        bramka.reset();
+        wczesniejWysylki = wczesniejPytania = 0;
+        f.execute("UPDATE vat7 SET status = 4, edek_ref = NULL, kiedy_edek = NULL, wysyla_stan = NULL, "
+                  "wysyla_komp = NULL, wysyla_stacja = NULL, wysyla_zywy = NULL WHERE id = ?",
+                  {db::Value(GetParam().id)});
+        f.execute("DELETE FROM upo");
+        for (const char *p : {"dziennik", "zwolnij", "klikacz1.txt", "klikacz2.txt"})
+            QFile::remove(kat.filePath(p));
+        QDir(kat.filePath("stacja1")).removeRecursively();
+        QDir(kat.filePath("stacja2")).removeRecursively();
+    }
+
+    // F6 on station `nr` (its own data folder).
+    QProcess *f6(int nr, Opcje o = {})
     {
         auto p = std::make_unique<QProcess>();
         p->setProgram(QStringLiteral(VIMO_WYSYLKA_STACJA));
         p->setArguments({QString::fromStdString(params.database), QString::fromStdString(params.password),
                          kat.filePath(QStringLiteral("stacja") + QString::number(nr)), QString::fromLatin1(GetParam().nazwa),
                          QString::number(GetParam().id), QString::number(nr), QStringLiteral("S") + QString::number(nr),
-                         kat.filePath("posto"), tak ? QStringLiteral("tak") : QStringLiteral("nie")});
-        p->setProcessChannelMode(QProcess::MergedChannels);
+                         o.skrypt ? kat.filePath("posto") : QStringLiteral(VIMO_POSTO),
+                         o.tak ? QStringLiteral("tak") : QStringLiteral("nie")});
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("VIMO_KLIKACZ_DZIENNIK"), kat.filePath(QStringLiteral("klikacz%1.txt").arg(nr)));
+        if (o.bezUpo)
+            e.insert(QStringLiteral("VIMO_KLIKACZ_BEZ_UPO"), QStringLiteral("1"));
+        if (o.zamknij)
+            e.insert(QStringLiteral("VIMO_KLIKACZ_ZAMKNIJ_W_TRAKCIE"), QStringLiteral("1"));
+        p->setProcessEnvironment(e);
+        // what the station says; posto's and Qt's messages pass to the test's own output
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start();
         EXPECT_TRUE(p->waitForStarted(10000));
         procesy.push_back(std::move(p));
@@ -171,16 +304,16 @@ protected:
         return p->state() == QProcess::NotRunning;
     }
 
-    // What a station said once its F6 ended; empty when it did not end within its bound.
+    // What a station said once its F6 ended.
     static QString koniec(QProcess *p)
     {
-        if (p->state() != QProcess::NotRunning && !p->waitForFinished(60000))
-            return QStringLiteral("(the station's F6 did not end within 60 s)");
-        return QString::fromUtf8(p->readAll());
+        if (p->state() != QProcess::NotRunning && !p->waitForFinished(90000))
+            return QStringLiteral("(the station's F6 did not end within 90 s)");
+        return QString::fromUtf8(p->readAllStandardOutput());
     }
 
     // The whole run of F6 on station `nr`.
-    QString uruchom(int nr, bool tak = false) { return koniec(f6(nr, tak)); }
+    QString uruchom(int nr, Opcje o = {}) { return koniec(f6(nr, o)); }
 
     // Waits for what `warunek` says, within a bound that names it.
     static void czekaj(const std::function<bool()> &warunek, const char *co)
@@ -188,16 +321,91 @@ protected:
         QElapsedTimer t;
         t.start();
         while (!warunek()) {
-            ASSERT_LT(t.elapsed(), 30000) << "waited 30 s for " << co;
+            ASSERT_LT(t.elapsed(), 60000) << "waited 60 s for " << co;
             QThread::msleep(20);
         }
     }
 
+    // The posto processes working on station `nr`'s folders (a station
+    // killed leaves its posto without a parent the test could ask).
+    std::vector<pid_t> postoStacji(int nr) const
+    {
+        std::vector<pid_t> w;
+        std::error_code ec;
+        const fs::path program = fs::weakly_canonical(VIMO_POSTO, ec);
+        const std::string folder = kat.filePath(QStringLiteral("stacja") + QString::number(nr)).toStdString() + '/';
+        for (const auto &e : fs::directory_iterator("/proc", ec)) {
+            const std::string nazwa = e.path().filename().string();
+            if (nazwa.empty() || nazwa.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            std::error_code e2;
+            if (fs::read_symlink(e.path() / "exe", e2) != program)
+                continue;
+            std::ifstream cmd(e.path() / "cmdline");
+            const std::string argumenty((std::istreambuf_iterator<char>(cmd)), std::istreambuf_iterator<char>());
+            if (argumenty.find(folder) != std::string::npos)
+                w.push_back(pid_t(std::stol(nazwa)));
+        }
+        return w;
+    }
+
+    // What the plugin did in each station's posto, for a failure's message.
+    std::string klikacz() const
+    {
+        return "\nposto of S1:\n" + czytaj(kat.filePath("klikacz1.txt")).toStdString() + "posto of S2:\n"
+               + czytaj(kat.filePath("klikacz2.txt")).toStdString();
+    }
+
+    // The gateways' journals: the filings that reached them (sendDocument;
+    // InitUploadSigned, each with its FinishUpload), the receipt questions
+    // (held ones among them) and the reference of the first filing.
+    std::vector<nlohmann::json> zadaniaBramki(const char *co) const
+    {
+        std::vector<nlohmann::json> w;
+        for (const nlohmann::json &j : bramka->dziennik())
+            if (j.value("path", "").rfind(co, 0) == 0 || (edek() && j.value("op", "") == co))
+                w.push_back(j);
+        return w;
+    }
+    int wysylkiBramki() const
+    {
+        if (edek())
+            return int(zadaniaBramki("sendDocument").size());
+        const int inicjacje = int(zadaniaBramki("/api/Storage/InitUploadSigned").size());
+        EXPECT_EQ(int(zadaniaBramki("/api/Storage/FinishUpload").size()), inicjacje);
+        return inicjacje;
+    }
+    int pytaniaBramki() const { return int(zadaniaBramki(edek() ? "requestUPO" : "/api/Storage/Status/").size()); }
+    int wysylki() const { return wczesniejWysylki + wysylkiBramki(); }
+    int pytania() const { return wczesniejPytania + pytaniaBramki(); }
+    bool wstrzymane() const
+    {
+        for (const nlohmann::json &j : bramka->dziennik())
+            if (j.contains("stalled"))
+                return true;
+        return false;
+    }
+    QString pierwszyRef() const
+    {
+        if (edek()) {
+            // the gateway's reference: the digest of the signed document it took
+            const auto w = zadaniaBramki("sendDocument");
+            return w.empty() ? QString()
+                             : QString::fromLatin1(QCryptographicHash::hash(QByteArray::fromBase64(QByteArray::fromStdString(
+                                                                                w[0].value("document_b64", ""))),
+                                                                            QCryptographicHash::Md5)
+                                                       .toHex());
+        }
+        const auto w = zadaniaBramki("/api/Storage/FinishUpload");
+        return w.empty() ? QString() : QString::fromStdString(w[0]["json"].value("ReferenceNumber", ""));
+    }
+
+    // the journal of the script `kPosto`
     QStringList dziennik() const
     {
         return QString::fromUtf8(czytaj(kat.filePath("dziennik"))).split(u'\n', Qt::SkipEmptyParts);
     }
-    QStringList wysylki() const { return dziennik().filter(QStringLiteral("SEND ")); }
+    QStringList wysylkiSkryptu() const { return dziennik().filter(QStringLiteral("SEND ")); }
     void zwolnij() { zapisz(kat.filePath("zwolnij"), "1"); }
 
     db::QueryResult wiersz()
@@ -208,6 +416,15 @@ protected:
                        {db::Value(GetParam().id)});
     }
     int status() { return wiersz().at(0, "status").toInt(); }
+    UwagaWiersza uwaga() { return wczytajUwage(f, QStringLiteral("vat7"), GetParam().id); }
+    // the claim's alive time as the bookkeeper reads it
+    QString zywy()
+    {
+        const db::Timestamp t =
+            f.queryValue("SELECT wysyla_zywy FROM vat7 WHERE id = ?", {db::Value(GetParam().id)}).toTimestamp();
+        return QDateTime(QDate(t.date.year, t.date.month, t.date.day), QTime(t.time.hour, t.time.minute, t.time.second))
+            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
     QString ref() { return QString::fromStdString(wiersz().at(0, "edek_ref").toTrimmed()); }
 
     // The claim's alive time put back past the lock window: its station
@@ -221,7 +438,7 @@ protected:
     static QString zajeteText(int nr)
     {
         return QStringLiteral("KOMUNIKAT: Ten dokument wysyła teraz stanowisko S") + QString::number(nr) + QStringLiteral(" (ID=")
-               + QString::number(nr) + QStringLiteral("). Poczekaj na koniec jego wysyłki.\n");
+               + QString::number(nr) + QStringLiteral("). Poczekaj na koniec jego wysyłki.");
     }
 
     std::string plik;
@@ -229,144 +446,196 @@ protected:
     db::Connection f;
     QTemporaryDir kat;
     std::vector<std::unique_ptr<QProcess>> procesy;
+    std::unique_ptr<uslugitest::Standin> bramka;
+    std::unique_ptr<uslugitest::SrodowiskoPosto> srodowisko;
+    int wczesniejWysylki = 0;
+    int wczesniejPytania = 0;
 };
 
 } // namespace
 
 // F6 on two stations 0 ms, 300 ms and 3 s apart, the first's posto still
-// waiting on the receipt: one send; the other station is told who files it,
-// and once the filing ended its F6 only asks for the receipt.
+// waiting on the receipt the gateway holds: one send reaches the gateway;
+// the other station is told who files it, and once the filing ended (its
+// posto gone before the receipt) its F6 only asks, on the first reference,
+// and so does the first station's, whose folder still waits for the receipt.
 TEST_P(StacjeWysylki, TwoStationsPressingF6SendOnce)
 {
     for (const int odstep : {0, 300, 3000}) {
         SCOPED_TRACE(odstep);
-        if (odstep > 0) {
-            // a fresh row for each pair of presses
-            f.execute("UPDATE vat7 SET status = 4, edek_ref = NULL, kiedy_edek = NULL, wysyla_stan = NULL, "
-                      "wysyla_komp = NULL, wysyla_stacja = NULL, wysyla_zywy = NULL WHERE id = ?",
-                      {db::Value(GetParam().id)});
-            f.execute("DELETE FROM upo");
-            QFile::remove(kat.filePath("dziennik"));
-            QFile::remove(kat.filePath("zwolnij"));
-            QDir(kat.filePath("stacja1")).removeRecursively();
-            QDir(kat.filePath("stacja2")).removeRecursively();
-        }
+        odNowa();
+        nowaBramka(1);
         QProcess *a = f6(1);
         if (odstep > 0)
             QThread::msleep(odstep);
         QProcess *b = f6(2);
         // the one that lost ends at once; the winner's posto waits
-        czekaj([&] { return skonczony(a) || skonczony(b); }, "one station's F6 to be refused");
+        ASSERT_NO_FATAL_FAILURE(
+            czekaj([&] { return skonczony(a) || skonczony(b); }, "one station's F6 to be refused"));
         const bool wygralA = !skonczony(a);
-        QProcess *przegrany = wygralA ? b : a;
         const int zwyciezca = wygralA ? 1 : 2;
-        const QString odmowa = koniec(przegrany);
-        EXPECT_TRUE(odmowa.startsWith(zajeteText(zwyciezca))) << odmowa.toStdString();
-        czekaj([&] { return status() == 14; }, "the winner's reference recorded while posto waits");
-        const QString pierwszy = ref();
-        EXPECT_EQ(wysylki(), QStringList{QStringLiteral("SEND ") + pierwszy});
-        zwolnij();
-        const QString w = koniec(wygralA ? a : b);
-        EXPECT_TRUE(w.endsWith(QStringLiteral("STATUS: 14\n"))) << w.toStdString();
+        const QStringList odmowa = linie(koniec(wygralA ? b : a));
+        // (the row at 4 or, once the winner's posto has its reference, 14)
+        ASSERT_EQ(odmowa.size(), 2) << odmowa.join(u'\n').toStdString();
+        EXPECT_EQ(odmowa[0], zajeteText(zwyciezca));
+        EXPECT_TRUE(odmowa[1] == u"STATUS: 4" || odmowa[1] == u"STATUS: 14") << odmowa[1].toStdString();
+        ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane() && status() == 14; },
+                                       "the winner's receipt question held by the gateway and its reference in the row"));
+        const QString pierwszy = pierwszyRef();
+        EXPECT_EQ(ref(), pierwszy);
+        EXPECT_EQ(wysylki(), 1) << klikacz();
+        // the winner's filing ends: its posto gone before the receipt
+        const std::vector<pid_t> posto = postoStacji(zwyciezca);
+        ASSERT_EQ(posto.size(), 1u);
+        ::kill(posto[0], SIGKILL);
+        EXPECT_EQ(linie(koniec(wygralA ? a : b)), zakonczony(postoPrzedUpo(), 14));
         EXPECT_EQ(wiersz().at(0, "wysyla_stan").toInt(), 0);
         // the other station's F6 afterwards only asks, on the first reference
-        const QString drugi = uruchom(wygralA ? 2 : 1);
-        EXPECT_TRUE(drugi.endsWith(QStringLiteral("STATUS: 16\n"))) << drugi.toStdString();
-        EXPECT_EQ(dziennik(), (QStringList{QStringLiteral("SEND ") + pierwszy, QStringLiteral("ASK ") + pierwszy}));
+        EXPECT_EQ(linie(uruchom(wygralA ? 2 : 1)), zakonczony(kPostoZakonczony, 16)) << klikacz();
+        EXPECT_EQ(wysylki(), 1);
+        EXPECT_EQ(pytania(), 2);
+        EXPECT_EQ(ref(), pierwszy);
+        // and the first's, whose folder never got the receipt, asks too
+        EXPECT_EQ(linie(uruchom(zwyciezca)), zakonczony(kPostoZakonczony, 16)) << klikacz();
+        EXPECT_EQ(wysylki(), 1);
+        EXPECT_EQ(pytania(), 3);
         EXPECT_EQ(ref(), pierwszy);
     }
 }
 
-// The program killed while posto waits for the receipt (posto killed too,
-// or left to end), then F6 on the same station and from a second data
-// folder: the row waits at 14 with the first reference, nothing is sent
-// again, and with the gateway healthy F6 reaches 16 on that reference.
+// The program killed while posto waits for the receipt the gateway holds
+// (posto killed too, left to end at its own bound, or closed meanwhile),
+// started again: F6 on the same station, or from a second data folder,
+// while the receipt question still fails leaves the row at 14 with the
+// first reference and sends nothing again; with the gateway answering, a
+// later F6 reaches 16 on that reference.
 TEST_P(StacjeWysylki, TheProgramKilledWhilePostoWaitsIsNeverSentAgain)
 {
-    for (const bool postoZabity : {true, false}) {
+    for (const KoniecPosto jak : {KoniecPosto::zabity, KoniecPosto::termin, KoniecPosto::zamkniety}) {
         for (const int kto : {1, 2}) {
-            SCOPED_TRACE(std::string(postoZabity ? "posto killed" : "posto left to end") + ", F6 on station "
-                         + std::to_string(kto));
-            f.execute("UPDATE vat7 SET status = 4, edek_ref = NULL, kiedy_edek = NULL, wysyla_stan = NULL, "
-                      "wysyla_komp = NULL, wysyla_stacja = NULL, wysyla_zywy = NULL WHERE id = ?",
-                      {db::Value(GetParam().id)});
-            f.execute("DELETE FROM upo");
-            for (const char *p : {"dziennik", "zwolnij", "posto.pid"})
-                QFile::remove(kat.filePath(p));
-            QDir(kat.filePath("stacja1")).removeRecursively();
-            QDir(kat.filePath("stacja2")).removeRecursively();
-
-            QProcess *a = f6(1);
-            czekaj([&] { return status() == 14; }, "the reference recorded while posto waits");
-            const QString pierwszy = ref();
-            EXPECT_EQ(pierwszy, QString::fromUtf8(czytaj(kat.filePath("posto.pid"))).trimmed().prepend(QStringLiteral("REF-")));
+            const bool zabity = jak == KoniecPosto::zabity;
+            SCOPED_TRACE(std::string(nazwaKonca(jak)) + ", F6 on station " + std::to_string(kto));
+            odNowa();
+            nowaBramka(1, jak == KoniecPosto::termin ? 3 : 0);
+            Opcje o;
+            o.bezUpo = jak == KoniecPosto::termin;
+            o.zamknij = jak == KoniecPosto::zamkniety;
+            QProcess *a = f6(1, o);
+            // posto held still from its question on, so that it ends only once the program is dead
+            ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane(); }, "posto's receipt question held by the gateway"));
+            const std::vector<pid_t> posto = postoStacji(1);
+            ASSERT_EQ(posto.size(), 1u) << klikacz();
+            ::kill(posto[0], SIGSTOP);
+            ASSERT_NO_FATAL_FAILURE(czekaj([&] { return status() == 14; }, "the reference recorded while posto waits"));
+            const QString pierwszy = pierwszyRef();
+            ASSERT_FALSE(pierwszy.isEmpty());
+            EXPECT_EQ(ref(), pierwszy);
             ::kill(pid_t(a->processId()), SIGKILL);
             a->waitForFinished(10000);
-            if (postoZabity)
-                ::kill(pid_t(QString::fromUtf8(czytaj(kat.filePath("posto.pid"))).trimmed().toInt()), SIGKILL);
-            else
-                zwolnij();
+            ::kill(posto[0], zabity ? SIGKILL : SIGCONT);
+            ASSERT_NO_FATAL_FAILURE(
+                czekaj([&] { return postoStacji(1).empty(); }, "the killed program's posto to end"));
             EXPECT_EQ(status(), 14);
+            EXPECT_EQ(ref(), pierwszy);
+            EXPECT_EQ(wysylki(), 1) << klikacz();
+            EXPECT_EQ(pytania(), 1);
 
             if (kto == 2) {
                 // the dead station's claim is fresh yet: it is named
-                const QString odmowa = uruchom(2);
-                EXPECT_TRUE(odmowa.startsWith(zajeteText(1))) << odmowa.toStdString();
+                EXPECT_EQ(linie(uruchom(2)), (QStringList{zajeteText(1), QStringLiteral("STATUS: 14")}));
                 // past the lock window: a filing the gateway took is only asked about
                 postarzZajecie();
             }
-            const QString w = uruchom(kto);
-            EXPECT_TRUE(w.endsWith(QStringLiteral("STATUS: 16\n"))) << w.toStdString();
-            EXPECT_EQ(dziennik(), (QStringList{QStringLiteral("SEND ") + pierwszy, QStringLiteral("ASK ") + pierwszy}));
+            // started again, the receipt question fails (the gateway answers 503)
+            nowaBramka(0, 0, true);
+            EXPECT_EQ(linie(uruchom(kto)), zakonczony(kPostoZakonczony, 14)) << klikacz();
+            EXPECT_EQ(wysylki(), 1);
+            EXPECT_EQ(pytania(), 2);
             EXPECT_EQ(ref(), pierwszy);
+            // why it waits, as every station reads it beside the status
+            EXPECT_EQ(uwaga().powod, QStringLiteral("Nie pobrano UPO (dokument wysłany, czeka na UPO): ")
+                                         + (edek() ? QStringLiteral("Błąd zapytania o UPO: nieprawidłowa odpowiedź "
+                                                                    "bramki (HTTP 503)")
+                                                   : QStringLiteral("Usługa chwilowo niedostępna (HTTP 503)")));
+            // the gateway answers
+            nowaBramka(0);
+            EXPECT_EQ(linie(uruchom(kto)), zakonczony(kPostoZakonczony, 16)) << klikacz();
+            EXPECT_EQ(wysylki(), 1);
+            EXPECT_EQ(pytania(), 3);
+            EXPECT_EQ(ref(), pierwszy);
+            EXPECT_EQ(uwaga().powod, QString());
             // the filing has ended: the row is nobody's
             EXPECT_EQ(wiersz().at(0, "wysyla_stan").toInt(), 0);
         }
     }
 }
 
-// The program died before the row learnt the reference: the folder of the
-// station that began it says the gateway took the document, and its F6
-// only asks (the row still at 4).
+// The program killed before the row learnt the reference (it was held
+// still from posto's start): the folder of the station that began it says
+// the gateway took the document, the row is still at 4. A second station's
+// F6 is told the filing may have reached the gateway and sends nothing;
+// F6 on the first only asks, on the document as it was sent.
 TEST_P(StacjeWysylki, AFolderTheGatewayTookIsOnlyAskedAbout)
 {
+    odNowa();
+    nowaBramka(1);
+    QProcess *a = f6(1);
+    std::vector<pid_t> posto;
+    ASSERT_NO_FATAL_FAILURE(czekaj([&] { return !(posto = postoStacji(1)).empty(); }, "the station to start posto"));
+    ::kill(pid_t(a->processId()), SIGSTOP);
+    ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane(); }, "posto's receipt question held by the gateway"));
+    ::kill(pid_t(a->processId()), SIGKILL);
+    a->waitForFinished(10000);
+    ::kill(posto[0], SIGKILL);
+    EXPECT_EQ(status(), 4);
+    EXPECT_EQ(ref(), QString());
+    EXPECT_EQ(wysylki(), 1);
     const QString folder = kat.filePath(QStringLiteral("stacja1/") + QString::fromLatin1(GetParam().folder));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString xml = GetParam().id == kEdek.id ? QStringLiteral("deklaracja.xml") : QStringLiteral("JPK.XML");
-    zapisz(folder + u'/' + xml, "<wyslany/>");
-    zapisz(folder + "/posto.ini", "; Plik kontrolny - NIE KASUJ\r\n");
-    zapisz(folder + "/dokument.ini", "[WysloJPKPliki]\r\nPlikXMLNazwa=" + xml.toLatin1()
-                                         + "\r\n[VIMO_JPK]\r\nprogress=3\r\nserwer=0\r\nReferenceNumber=REF-1\r\n"
-                                           "ODPOWIEDZ_WYSYLKI=1\r\nBEZ_ODPOWIEDZI=Brak odpowiedzi\r\n[WysloJPK]\r\n"
-                                           "Odpowiedz_Status_Details=REF-1\r\n");
-    // the claim its killed session left
-    f.execute("UPDATE vat7 SET wysyla_stan = 1, wysyla_komp = 1, wysyla_stacja = 'S1', wysyla_zywy = CURRENT_TIMESTAMP "
-              "WHERE id = ?",
-              {db::Value(GetParam().id)});
-    const QString w = uruchom(1);
-    EXPECT_TRUE(w.endsWith(QStringLiteral("STATUS: 16\n"))) << w.toStdString();
-    EXPECT_EQ(dziennik(), QStringList{QStringLiteral("ASK REF-1")});
+    const QString xml = folder + (edek() ? QStringLiteral("/deklaracja.xml") : QStringLiteral("/JPK.XML"));
+    const QByteArray wyslany = czytaj(xml);
+    ASSERT_FALSE(wyslany.isEmpty());
+
+    postarzZajecie();
+    const QString opis = QStringLiteral("Wysyłka tego dokumentu rozpoczęta na stanowisku S1 (ID=1) (") + zywy()
+                         + QStringLiteral(") nie została zakończona: dokument mógł dotrzeć do bramki ministerstwa. "
+                                          "Folder roboczy wysyłki: ")
+                         + QString::fromLatin1(GetParam().folder)
+                         + QStringLiteral(" (w folderze danych tamtego stanowiska).");
+    const QStringList m = linie(uruchom(2));
+    ASSERT_EQ(m.size(), 3) << m.join(u'\n').toStdString();
+    EXPECT_EQ(m[0], QStringLiteral("PYTANIE: ") + opis
+                        + QStringLiteral("\n\nWysłać dokument ponownie? Wyślij go tylko wtedy, gdy wiesz, że bramka go "
+                                         "nie przyjęła."));
+    EXPECT_EQ(m[1], QStringLiteral("KOMUNIKAT: ") + opis + QStringLiteral(" Dokument nie został wysłany."));
+    EXPECT_EQ(m[2], QStringLiteral("STATUS: 4"));
+    EXPECT_EQ(wysylki(), 1);
+
+    EXPECT_EQ(linie(uruchom(1)), zakonczony(kPostoZakonczony, 16)) << klikacz();
+    EXPECT_EQ(wysylki(), 1);
+    EXPECT_EQ(pytania(), 2);
     // the document as it was sent, never built anew
-    EXPECT_EQ(czytaj(folder + u'/' + xml), "<wyslany/>");
-    EXPECT_EQ(ref(), QStringLiteral("REF-1"));
+    EXPECT_EQ(czytaj(xml), wyslany);
+    EXPECT_EQ(ref(), pierwszyRef());
 }
 
-// A filing begun on a station that died before the gateway's reference was
-// known, and one whose answer posto could not write: either may have reached
-// the gateway. F6 anywhere tells the bookkeeper so and sends nothing unless
-// they say so explicitly.
+// A filing whose answer posto could not write may have reached the
+// gateway, and so may one begun on a station that died before the
+// gateway's reference was known: F6 anywhere tells the bookkeeper so and
+// sends nothing unless they say so explicitly.
 TEST_P(StacjeWysylki, AnUnfinishedFilingIsSentOnlyOnTheBookkeepersWord)
 {
+    Opcje skrypt;
+    skrypt.skrypt = true;
     // posto could not write the gateway's answer
     zapisz(kat.filePath("bez_zapisu"), "1");
-    const QString w = uruchom(1);
+    const QString w = uruchom(1, skrypt);
     EXPECT_EQ(w, QStringLiteral("KOMUNIKAT: ") + bezZapisuPosto() + QString::fromUtf8(GetParam().nieWyslano)
                      + QStringLiteral("\nSTATUS: 4\n"));
-    ASSERT_EQ(wysylki().size(), 1);
+    ASSERT_EQ(wysylkiSkryptu().size(), 1);
     QFile::remove(kat.filePath("bez_zapisu"));
     for (const int kto : {1, 2}) {
         SCOPED_TRACE(kto);
-        const QString n = uruchom(kto);
+        const QString n = uruchom(kto, skrypt);
         EXPECT_TRUE(n.startsWith(QStringLiteral("PYTANIE: Program posto na stanowisku S1 (ID=1) ("))) << n.toStdString();
         EXPECT_TRUE(n.contains(QStringLiteral(") nie zapisał odpowiedzi bramki: dokument mógł zostać wysłany, jego numer "
                                               "referencyjny jest nieznany. Folder roboczy wysyłki: ")))
@@ -375,7 +644,7 @@ TEST_P(StacjeWysylki, AnUnfinishedFilingIsSentOnlyOnTheBookkeepersWord)
                                               "nie przyjęła.\n")))
             << n.toStdString();
         EXPECT_TRUE(n.endsWith(QStringLiteral(". Dokument nie został wysłany.\nSTATUS: 4\n"))) << n.toStdString();
-        EXPECT_EQ(wysylki().size(), 1);
+        EXPECT_EQ(wysylkiSkryptu().size(), 1);
     }
 
     // a station that died before the reference was known, its claim past the window
@@ -383,7 +652,7 @@ TEST_P(StacjeWysylki, AnUnfinishedFilingIsSentOnlyOnTheBookkeepersWord)
               "WHERE id = ?",
               {db::Value(GetParam().id)});
     postarzZajecie();
-    const QString m = uruchom(2);
+    const QString m = uruchom(2, skrypt);
     EXPECT_TRUE(m.startsWith(QStringLiteral("PYTANIE: Wysyłka tego dokumentu rozpoczęta na stanowisku S1 (ID=1) (")))
         << m.toStdString();
     EXPECT_TRUE(m.contains(QStringLiteral(") nie została zakończona: dokument mógł dotrzeć do bramki ministerstwa. Folder "
@@ -392,13 +661,14 @@ TEST_P(StacjeWysylki, AnUnfinishedFilingIsSentOnlyOnTheBookkeepersWord)
                            + QStringLiteral(" (w folderze danych tamtego stanowiska).\n")))
         << m.toStdString();
     EXPECT_TRUE(m.endsWith(QStringLiteral(". Dokument nie został wysłany.\nSTATUS: 4\n"))) << m.toStdString();
-    EXPECT_EQ(wysylki().size(), 1);
+    EXPECT_EQ(wysylkiSkryptu().size(), 1);
 
     // the bookkeeper's explicit word: sent
     zwolnij();
-    const QString t = uruchom(2, true);
+    skrypt.tak = true;
+    const QString t = uruchom(2, skrypt);
     EXPECT_TRUE(t.endsWith(QStringLiteral("STATUS: 14\n"))) << t.toStdString();
-    EXPECT_EQ(wysylki().size(), 2);
+    EXPECT_EQ(wysylkiSkryptu().size(), 2);
     EXPECT_EQ(wiersz().at(0, "wysyla_stan").toInt(), 0);
 }
 
