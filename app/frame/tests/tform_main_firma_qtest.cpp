@@ -13,12 +13,14 @@
 #include <tform_conowego.h>
 #include <tform_data.h>
 #include <tform_kolory.h>
+#include <tform_okna.h>
 #include <vdialog.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
 #include "modalne.h"
+#include "czytnik_komunikatow.h"
 #include "tekst_widoczny.h"
 #include "zrzuty_testowe.h"
 
@@ -32,6 +34,7 @@
 #include <QFileDialog>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -473,6 +476,132 @@ private slots:
         QVERIFY(c.queryValue("SELECT COUNT(*) FROM rdb$relations WHERE rdb$relation_name = 'KPR'").toInt() == 1);
         c.close();
         QVERIFY(QFile::remove(cel));
+    }
+
+    // The embedded restore of a firm of years of filings (a 40 MB backup),
+    // through the service menu, the program's own boxes: while the tool
+    // runs on its thread the window's loop goes on, the window repaints,
+    // disabled, "Proszę czekać" in sight whole; then the result box is read
+    // whole and the restored file opens with every document.
+    void restoreOfALargeBackupKeepsTheWindowAlive()
+    {
+        QVERIFY(m_t.otworzNowaFirme(QStringLiteral("Archiwum")).ok);
+        const int id = m_t.dm->firma.id;
+        constexpr int kDokumentow = 400;
+        constexpr size_t kDokument = 100 * 1024;
+        {
+            db::Transaction t(*m_t.dm->FBCONNf);
+            std::string dokument(kDokument, ' ');
+            for (int i = 1; i <= kDokumentow; ++i) {
+                for (size_t k = 0; k < dokument.size(); ++k)
+                    dokument[k] = char('a' + (k * 7 + size_t(i)) % 26);
+                t.execute("INSERT INTO upo (tabela, id_wiersza, edek_ref, kiedy, dokument) VALUES ('vat7', ?, ?,"
+                          " CURRENT_TIMESTAMP, ?)",
+                          {i, "ref-" + std::to_string(i), db::Bytes{dokument}});
+            }
+            t.commit();
+        }
+        konf.sciezka_backup = m_t.dir.filePath(QStringLiteral("backup"));
+        m_t.okno->Kopiabazy1Click();
+        const PlikiKopii p = KopiaBazy::pliki(konf.sciezka_backup, id, QDate::currentDate());
+        QVERIFY2(QFileInfo(p.firmy).size() > 40'000'000, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        m_t.dm->zamknij_firme();
+        const QString glowna = glownaDoLogowania();
+        QVERIFY(!glowna.isEmpty());
+        const QString cel = OdtworzenieBazy::cel(glowna, p.firmy);
+
+        rama::OknaQt oknaProgramu;
+        m_t.dm->ustawOkna(&oknaProgramu);
+        testing::CzytnikKomunikatow czytnik;
+        struct Malowanie : QObject
+        {
+            bool wTrakcie = false;
+            int razy = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                razy += wTrakcie && e->type() == QEvent::Paint;
+                return false;
+            }
+        } malowanie;
+        m_t.okno->installEventFilter(&malowanie);
+        int tykniecia = 0;
+        bool wlaczonaWTrakcie = false;
+        bool wlaczona = false;
+        QString czekanie;
+        QString czekanieNiewidoczny;
+        QTimer zegar;
+        zegar.setInterval(5);
+        connect(&zegar, &QTimer::timeout, &zegar, [&] {
+            // The tool writes the new file, the window disabled until the
+            // restore has returned; the result box comes after it.
+            malowanie.wTrakcie =
+                QFile::exists(cel) && !QApplication::activeModalWidget() && !m_t.okno->isEnabled();
+            if (!malowanie.wTrakcie) {
+                wlaczona = wlaczona || QFile::exists(cel);
+                return;
+            }
+            ++tykniecia;
+            wlaczonaWTrakcie = wlaczonaWTrakcie || wlaczona;
+            if (m_t.okno->Panel_czekaj->isVisible()) {
+                czekanie = m_t.okno->Panel_czekaj->text();
+                czekanieNiewidoczny = testing::tekstNiewidoczny(m_t.okno->Panel_czekaj);
+            } else {
+                czekanie.clear();
+            }
+            m_t.okno->update();
+        });
+        zegar.start();
+        naModalnym<QFileDialog>([&](QFileDialog *d) {
+            d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(p.firmy);
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        QString pytanie;
+        naModalnym<QMessageBox>([&](QMessageBox *m) {
+            pytanie = m->text();
+            for (QAbstractButton *b : m->buttons())
+                if (b->text() == QStringLiteral("Tak"))
+                    b->click();
+        });
+        QElapsedTimer czas;
+        czas.start();
+        m_t.okno->akcja(QStringLiteral("Odtworzeniebazyzkopii1Click"))->trigger();
+        const qint64 ms = czas.elapsed();
+        zegar.stop();
+        m_t.okno->removeEventFilter(&malowanie);
+        QCOMPARE(pytanie, pytanieOdtworzenia(p.firmy));
+        QVERIFY2(tykniecia > 10, qPrintable(QStringLiteral("the window's loop ran %1 times in %2 ms of the restore")
+                                                .arg(tykniecia)
+                                                .arg(ms)));
+        QVERIFY2(malowanie.razy > 10, qPrintable(QStringLiteral("the window was repainted %1 times in %2 ms of the restore")
+                                                     .arg(malowanie.razy)
+                                                     .arg(ms)));
+        QVERIFY2(!wlaczonaWTrakcie, "the window was enabled while the restore tool ran");
+        QCOMPARE(czekanie, QStringLiteral("Proszę czekać"));
+        QVERIFY2(czekanieNiewidoczny.isEmpty(), qPrintable(czekanieNiewidoczny));
+        QTRY_COMPARE(czytnik.widziane.size(), 1);
+        // The box shows each of its two lines on one line of its own.
+        QCOMPARE(czytnik.widziane,
+                 QStringList{QStringLiteral("Informacja/Zakończono, sprawdź plik:/%1 Kopia zawiera firmę nr %2 „Archiwum” "
+                                            "(NIP 1234563218). Baza w użyciu nie została zmieniona. Aby pracować na "
+                                            "odtworzonej bazie, zamknij program na wszystkich stanowiskach i zastąp tym "
+                                            "plikiem plik %3.")
+                                 .arg(cel)
+                                 .arg(id)
+                                 .arg(Tdm::sciezka_bazy_firmy(glowna, id))});
+        QVERIFY2(czytnik.niewidoczny.isEmpty(), qPrintable(czytnik.niewidoczny));
+        QVERIFY(m_t.okno->isEnabled());
+        QVERIFY(!m_t.okno->Panel_czekaj->isVisible());
+        m_t.dm->ustawOkna(&m_t.okna);
+        {
+            db::ConnectParams pc = m_t.baza->params();
+            pc.database = QFile::encodeName(cel).toStdString();
+            db::Connection c(pc);
+            c.open();
+            QCOMPARE(c.queryValue("SELECT COUNT(*) FROM upo WHERE OCTET_LENGTH(dokument) = ?", {int(kDokument)}).toInt(),
+                     kDokumentow);
+        }
+        QVERIFY(QFile::remove(cel));
+        qInfo("the restore of %lld bytes took %lld ms", qlonglong(QFileInfo(p.firmy).size()), ms);
     }
 
     // A backup whose bytes changed on disk after it was made (one byte of an
