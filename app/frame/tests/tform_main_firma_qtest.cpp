@@ -48,6 +48,7 @@
 #include <QToolTip>
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 using vimo::dialogi::TForm_data;
@@ -55,6 +56,75 @@ using vimo::dialogi::TForm_kolory;
 using vimo::dialogi::qkolor;
 
 using namespace vimo;
+
+namespace {
+
+// The main window while the restore tool writes the new file `cel` (the
+// result box comes after it): how often the window's loop ran and the
+// window repainted, whether it was enabled before the restore had returned,
+// and the busy panel's text with what of it was out of view.
+class OknoWTrakcie : public QObject
+{
+public:
+    OknoWTrakcie(rama::TMain_form *okno, const QString &cel)
+        : m_okno(okno)
+    {
+        m_okno->installEventFilter(this);
+        m_zegar.setInterval(5);
+        connect(&m_zegar, &QTimer::timeout, this, [this, cel] {
+            m_wTrakcie = QFile::exists(cel) && !QApplication::activeModalWidget() && !m_okno->isEnabled();
+            if (!m_wTrakcie) {
+                m_wlaczona = m_wlaczona || QFile::exists(cel);
+                return;
+            }
+            ++tykniecia;
+            wlaczonaWTrakcie = wlaczonaWTrakcie || m_wlaczona;
+            czekanie = m_okno->Panel_czekaj->isVisible() ? m_okno->Panel_czekaj->text() : QString();
+            if (!czekanie.isEmpty())
+                czekanieNiewidoczny = testing::tekstNiewidoczny(m_okno->Panel_czekaj);
+            m_okno->update();
+        });
+        m_zegar.start();
+    }
+    ~OknoWTrakcie() override { m_okno->removeEventFilter(this); }
+
+    // What the bookkeeper would have missed, empty when the window lived.
+    QString blad() const
+    {
+        if (tykniecia == 0)
+            return QStringLiteral("the window's loop stood still while the restore tool ran");
+        if (malowania == 0)
+            return QStringLiteral("the window was not repainted while the restore tool ran");
+        if (wlaczonaWTrakcie)
+            return QStringLiteral("the window was enabled while the restore tool ran");
+        if (czekanie != QStringLiteral("Proszę czekać"))
+            return QStringLiteral("the busy panel said \"%1\"").arg(czekanie);
+        if (!czekanieNiewidoczny.isEmpty())
+            return QStringLiteral("the busy panel was cut: ") + czekanieNiewidoczny;
+        return {};
+    }
+
+    int tykniecia = 0;
+    int malowania = 0;
+    bool wlaczonaWTrakcie = false;
+    QString czekanie;
+    QString czekanieNiewidoczny;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        malowania += m_wTrakcie && e->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    rama::TMain_form *m_okno;
+    QTimer m_zegar;
+    bool m_wTrakcie = false;
+    bool m_wlaczona = false;
+};
+
+} // namespace
 
 // The main window as the data module's view of the open firm, with a real
 // main database and a real firm database for each test.
@@ -433,37 +503,11 @@ private slots:
 
         // While the tool writes the new file the window lives: its loop
         // runs, it repaints, and it shows that it is busy.
-        struct Malowanie : QObject
         {
-            bool wTrakcie = false;
-            int razy = 0;
-            bool eventFilter(QObject *, QEvent *e) override
-            {
-                razy += wTrakcie && e->type() == QEvent::Paint;
-                return false;
-            }
-        } malowanie;
-        m_t.okno->installEventFilter(&malowanie);
-        int tykniecia = 0;
-        QString czekanie;
-        QTimer zegar;
-        zegar.setInterval(5);
-        connect(&zegar, &QTimer::timeout, &zegar, [&] {
-            malowanie.wTrakcie = QFile::exists(cel);
-            if (!malowanie.wTrakcie)
-                return;
-            ++tykniecia;
-            if (m_t.okno->Panel_czekaj->isVisible())
-                czekanie = m_t.okno->Panel_czekaj->text();
-            m_t.okno->update();
-        });
-        zegar.start();
-        odtworzZMenu(p.firmy);
-        zegar.stop();
-        m_t.okno->removeEventFilter(&malowanie);
-        QVERIFY2(tykniecia > 0, "the window's loop stood still while the restore tool ran");
-        QVERIFY2(malowanie.razy > 0, "the window was not repainted while the restore tool ran");
-        QCOMPARE(czekanie, QStringLiteral("Proszę czekać"));
+            const OknoWTrakcie okno(m_t.okno.get(), cel);
+            odtworzZMenu(p.firmy);
+            QVERIFY2(okno.blad().isEmpty(), qPrintable(okno.blad()));
+        }
         QVERIFY(m_t.okno->isEnabled());
         QCOMPARE(m_t.okna.komunikaty,
                  QStringList{poOdtworzeniu(cel, QStringLiteral("Kopia zawiera firmę nr %1 „Odtwarzana” (NIP 1234563218).").arg(id),
@@ -513,44 +557,7 @@ private slots:
         rama::OknaQt oknaProgramu;
         m_t.dm->ustawOkna(&oknaProgramu);
         testing::CzytnikKomunikatow czytnik;
-        struct Malowanie : QObject
-        {
-            bool wTrakcie = false;
-            int razy = 0;
-            bool eventFilter(QObject *, QEvent *e) override
-            {
-                razy += wTrakcie && e->type() == QEvent::Paint;
-                return false;
-            }
-        } malowanie;
-        m_t.okno->installEventFilter(&malowanie);
-        int tykniecia = 0;
-        bool wlaczonaWTrakcie = false;
-        bool wlaczona = false;
-        QString czekanie;
-        QString czekanieNiewidoczny;
-        QTimer zegar;
-        zegar.setInterval(5);
-        connect(&zegar, &QTimer::timeout, &zegar, [&] {
-            // The tool writes the new file, the window disabled until the
-            // restore has returned; the result box comes after it.
-            malowanie.wTrakcie =
-                QFile::exists(cel) && !QApplication::activeModalWidget() && !m_t.okno->isEnabled();
-            if (!malowanie.wTrakcie) {
-                wlaczona = wlaczona || QFile::exists(cel);
-                return;
-            }
-            ++tykniecia;
-            wlaczonaWTrakcie = wlaczonaWTrakcie || wlaczona;
-            if (m_t.okno->Panel_czekaj->isVisible()) {
-                czekanie = m_t.okno->Panel_czekaj->text();
-                czekanieNiewidoczny = testing::tekstNiewidoczny(m_t.okno->Panel_czekaj);
-            } else {
-                czekanie.clear();
-            }
-            m_t.okno->update();
-        });
-        zegar.start();
+        auto okno = std::make_unique<OknoWTrakcie>(m_t.okno.get(), cel);
         naModalnym<QFileDialog>([&](QFileDialog *d) {
             d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(p.firmy);
             QMetaObject::invokeMethod(d, "accept");
@@ -566,18 +573,12 @@ private slots:
         czas.start();
         m_t.okno->akcja(QStringLiteral("Odtworzeniebazyzkopii1Click"))->trigger();
         const qint64 ms = czas.elapsed();
-        zegar.stop();
-        m_t.okno->removeEventFilter(&malowanie);
         QCOMPARE(pytanie, pytanieOdtworzenia(p.firmy));
-        QVERIFY2(tykniecia > 10, qPrintable(QStringLiteral("the window's loop ran %1 times in %2 ms of the restore")
-                                                .arg(tykniecia)
-                                                .arg(ms)));
-        QVERIFY2(malowanie.razy > 10, qPrintable(QStringLiteral("the window was repainted %1 times in %2 ms of the restore")
-                                                     .arg(malowanie.razy)
+        QVERIFY2(okno->blad().isEmpty(), qPrintable(okno->blad()));
+        QVERIFY2(okno->malowania > 10, qPrintable(QStringLiteral("the window was repainted %1 times in %2 ms of the restore")
+                                                     .arg(okno->malowania)
                                                      .arg(ms)));
-        QVERIFY2(!wlaczonaWTrakcie, "the window was enabled while the restore tool ran");
-        QCOMPARE(czekanie, QStringLiteral("Proszę czekać"));
-        QVERIFY2(czekanieNiewidoczny.isEmpty(), qPrintable(czekanieNiewidoczny));
+        okno.reset();
         QTRY_COMPARE(czytnik.widziane.size(), 1);
         // The box shows each of its two lines on one line of its own.
         QCOMPARE(czytnik.widziane,
