@@ -585,8 +585,8 @@ private slots:
         QCOMPARE(d.firma.id, m_id);
 
         auto czytnik = std::make_unique<testing::CzytnikKomunikatow>();
-        // A window the step opens all the same is closed as the bookkeeper
-        // closes it (Esc).
+        // A window the step would open all the same over the damage is
+        // closed as the bookkeeper closes it (Esc), and named.
         QStringList inne;
         QTimer zamykacz;
         zamykacz.setInterval(5);
@@ -655,6 +655,7 @@ private slots:
         QVERIFY(!okno->isVisible());
         QCOMPARE(czytnik->widziane, QStringList{uszkodzonaGlowna(m_plik)});
         QVERIFY2(czytnik->niewidoczny.isEmpty(), qPrintable(czytnik->niewidoczny));
+        QVERIFY2(inne.isEmpty(), qPrintable(QStringLiteral("opened before the box: ") + inne.join(QStringLiteral(", "))));
         czytnik.reset();
         // The window goes as at the program's end: the station's last pass.
         okno.reset();
@@ -663,9 +664,7 @@ private slots:
         // a short run of its loop takes that back for the next start.
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
-        QVERIFY2(zapisana < 0, qPrintable(QStringLiteral("page %1 of the damaged file was written (%2)")
-                                              .arg(zapisana)
-                                              .arg(inne.join(QStringLiteral(", ")))));
+        QVERIFY2(zapisana < 0, qPrintable(QStringLiteral("page %1 of the damaged file was written").arg(zapisana)));
 
         const QString blad = startOUszkodzonejBazie(o, p, uszkodzony, goly, strona);
         QVERIFY2(blad.isEmpty(), qPrintable(QStringLiteral("the next start ") + blad));
