@@ -139,9 +139,16 @@ void Mthread::zapisz(const Migawka &m)
         if (!otwarte)
             return;
         const QString linia1 = m.login.trimmed() + u'/' + m.nazwa.trimmed();
-        for (int proba = 0; proba < kProby; ++proba) {
+        for (int proba = 0; proba < kProby && !m_dm.glowna_uszkodzona(); ++proba) {
             try {
                 db::Transaction t(c);
+                // Both rows are read before either is changed: a damaged page
+                // of the firms' list met after the station's row was changed
+                // would leave that page to be written back, undone, into the
+                // damaged file.
+                t.queryValue("SELECT id FROM komputery_qx WHERE id=:x_id", db::Params{{"x_id", m.nrStacji}});
+                if (m.firmaId > 0)
+                    t.queryValue("SELECT id FROM firmy_qx WHERE id=:x_id", db::Params{{"x_id", m.firmaId}});
                 // The server's own clock: alive times of all workstations are
                 // compared on it, never on a workstation's.
                 if (m.lockTime == 1)

@@ -951,6 +951,10 @@ void TMain_form::Lokalizacjabazydanych1Click()
 void TMain_form::Operatorzy1Click()
 {
     TForm_operatorzy f(this);
+    // Its list met the damaged main database: an empty list to add to would
+    // stand before the box that ends the program.
+    if (dm().glowna_uszkodzona())
+        return;
     f.exec();
 }
 

@@ -13,12 +13,14 @@
 #include <tform_conowego.h>
 #include <tform_data.h>
 #include <tform_kolory.h>
+#include <tform_okna.h>
 #include <vdialog.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
 #include "modalne.h"
+#include "czytnik_komunikatow.h"
 #include "tekst_widoczny.h"
 #include "zrzuty_testowe.h"
 
@@ -32,6 +34,7 @@
 #include <QFileDialog>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -45,6 +48,7 @@
 #include <QToolTip>
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 using vimo::dialogi::TForm_data;
@@ -52,6 +56,75 @@ using vimo::dialogi::TForm_kolory;
 using vimo::dialogi::qkolor;
 
 using namespace vimo;
+
+namespace {
+
+// The main window while the restore tool writes the new file `cel` (the
+// result box comes after it): how often the window's loop ran and the
+// window repainted, whether it was enabled before the restore had returned,
+// and the busy panel's text with what of it was out of view.
+class OknoWTrakcie : public QObject
+{
+public:
+    OknoWTrakcie(rama::TMain_form *okno, const QString &cel)
+        : m_okno(okno)
+    {
+        m_okno->installEventFilter(this);
+        m_zegar.setInterval(5);
+        connect(&m_zegar, &QTimer::timeout, this, [this, cel] {
+            m_wTrakcie = QFile::exists(cel) && !QApplication::activeModalWidget() && !m_okno->isEnabled();
+            if (!m_wTrakcie) {
+                m_wlaczona = m_wlaczona || QFile::exists(cel);
+                return;
+            }
+            ++tykniecia;
+            wlaczonaWTrakcie = wlaczonaWTrakcie || m_wlaczona;
+            czekanie = m_okno->Panel_czekaj->isVisible() ? m_okno->Panel_czekaj->text() : QString();
+            if (!czekanie.isEmpty())
+                czekanieNiewidoczny = testing::tekstNiewidoczny(m_okno->Panel_czekaj);
+            m_okno->update();
+        });
+        m_zegar.start();
+    }
+    ~OknoWTrakcie() override { m_okno->removeEventFilter(this); }
+
+    // What the bookkeeper would have missed, empty when the window lived.
+    QString blad() const
+    {
+        if (tykniecia == 0)
+            return QStringLiteral("the window's loop stood still while the restore tool ran");
+        if (malowania == 0)
+            return QStringLiteral("the window was not repainted while the restore tool ran");
+        if (wlaczonaWTrakcie)
+            return QStringLiteral("the window was enabled while the restore tool ran");
+        if (czekanie != QStringLiteral("Proszę czekać"))
+            return QStringLiteral("the busy panel said \"%1\"").arg(czekanie);
+        if (!czekanieNiewidoczny.isEmpty())
+            return QStringLiteral("the busy panel was cut: ") + czekanieNiewidoczny;
+        return {};
+    }
+
+    int tykniecia = 0;
+    int malowania = 0;
+    bool wlaczonaWTrakcie = false;
+    QString czekanie;
+    QString czekanieNiewidoczny;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        malowania += m_wTrakcie && e->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    rama::TMain_form *m_okno;
+    QTimer m_zegar;
+    bool m_wTrakcie = false;
+    bool m_wlaczona = false;
+};
+
+} // namespace
 
 // The main window as the data module's view of the open firm, with a real
 // main database and a real firm database for each test.
@@ -430,37 +503,11 @@ private slots:
 
         // While the tool writes the new file the window lives: its loop
         // runs, it repaints, and it shows that it is busy.
-        struct Malowanie : QObject
         {
-            bool wTrakcie = false;
-            int razy = 0;
-            bool eventFilter(QObject *, QEvent *e) override
-            {
-                razy += wTrakcie && e->type() == QEvent::Paint;
-                return false;
-            }
-        } malowanie;
-        m_t.okno->installEventFilter(&malowanie);
-        int tykniecia = 0;
-        QString czekanie;
-        QTimer zegar;
-        zegar.setInterval(5);
-        connect(&zegar, &QTimer::timeout, &zegar, [&] {
-            malowanie.wTrakcie = QFile::exists(cel);
-            if (!malowanie.wTrakcie)
-                return;
-            ++tykniecia;
-            if (m_t.okno->Panel_czekaj->isVisible())
-                czekanie = m_t.okno->Panel_czekaj->text();
-            m_t.okno->update();
-        });
-        zegar.start();
-        odtworzZMenu(p.firmy);
-        zegar.stop();
-        m_t.okno->removeEventFilter(&malowanie);
-        QVERIFY2(tykniecia > 0, "the window's loop stood still while the restore tool ran");
-        QVERIFY2(malowanie.razy > 0, "the window was not repainted while the restore tool ran");
-        QCOMPARE(czekanie, QStringLiteral("Proszę czekać"));
+            const OknoWTrakcie okno(m_t.okno.get(), cel);
+            odtworzZMenu(p.firmy);
+            QVERIFY2(okno.blad().isEmpty(), qPrintable(okno.blad()));
+        }
         QVERIFY(m_t.okno->isEnabled());
         QCOMPARE(m_t.okna.komunikaty,
                  QStringList{poOdtworzeniu(cel, QStringLiteral("Kopia zawiera firmę nr %1 „Odtwarzana” (NIP 1234563218).").arg(id),
@@ -473,6 +520,89 @@ private slots:
         QVERIFY(c.queryValue("SELECT COUNT(*) FROM rdb$relations WHERE rdb$relation_name = 'KPR'").toInt() == 1);
         c.close();
         QVERIFY(QFile::remove(cel));
+    }
+
+    // The embedded restore of a firm of years of filings (a 40 MB backup),
+    // through the service menu, the program's own boxes: while the tool
+    // runs on its thread the window's loop goes on, the window repaints,
+    // disabled, "Proszę czekać" in sight whole; then the result box is read
+    // whole and the restored file opens with every document.
+    void restoreOfALargeBackupKeepsTheWindowAlive()
+    {
+        QVERIFY(m_t.otworzNowaFirme(QStringLiteral("Archiwum")).ok);
+        const int id = m_t.dm->firma.id;
+        constexpr int kDokumentow = 400;
+        constexpr size_t kDokument = 100 * 1024;
+        {
+            db::Transaction t(*m_t.dm->FBCONNf);
+            std::string dokument(kDokument, ' ');
+            for (int i = 1; i <= kDokumentow; ++i) {
+                for (size_t k = 0; k < dokument.size(); ++k)
+                    dokument[k] = char('a' + (k * 7 + size_t(i)) % 26);
+                t.execute("INSERT INTO upo (tabela, id_wiersza, edek_ref, kiedy, dokument) VALUES ('vat7', ?, ?,"
+                          " CURRENT_TIMESTAMP, ?)",
+                          {i, "ref-" + std::to_string(i), db::Bytes{dokument}});
+            }
+            t.commit();
+        }
+        konf.sciezka_backup = m_t.dir.filePath(QStringLiteral("backup"));
+        m_t.okno->Kopiabazy1Click();
+        const PlikiKopii p = KopiaBazy::pliki(konf.sciezka_backup, id, QDate::currentDate());
+        QVERIFY2(QFileInfo(p.firmy).size() > 40'000'000, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        m_t.dm->zamknij_firme();
+        const QString glowna = glownaDoLogowania();
+        QVERIFY(!glowna.isEmpty());
+        const QString cel = OdtworzenieBazy::cel(glowna, p.firmy);
+
+        rama::OknaQt oknaProgramu;
+        m_t.dm->ustawOkna(&oknaProgramu);
+        testing::CzytnikKomunikatow czytnik;
+        auto okno = std::make_unique<OknoWTrakcie>(m_t.okno.get(), cel);
+        naModalnym<QFileDialog>([&](QFileDialog *d) {
+            d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(p.firmy);
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        QString pytanie;
+        naModalnym<QMessageBox>([&](QMessageBox *m) {
+            pytanie = m->text();
+            for (QAbstractButton *b : m->buttons())
+                if (b->text() == QStringLiteral("Tak"))
+                    b->click();
+        });
+        QElapsedTimer czas;
+        czas.start();
+        m_t.okno->akcja(QStringLiteral("Odtworzeniebazyzkopii1Click"))->trigger();
+        const qint64 ms = czas.elapsed();
+        QCOMPARE(pytanie, pytanieOdtworzenia(p.firmy));
+        QVERIFY2(okno->blad().isEmpty(), qPrintable(okno->blad()));
+        QVERIFY2(okno->malowania > 10, qPrintable(QStringLiteral("the window was repainted %1 times in %2 ms of the restore")
+                                                     .arg(okno->malowania)
+                                                     .arg(ms)));
+        okno.reset();
+        QTRY_COMPARE(czytnik.widziane.size(), 1);
+        // The box shows each of its two lines on one line of its own.
+        QCOMPARE(czytnik.widziane,
+                 QStringList{QStringLiteral("Informacja/Zakończono, sprawdź plik:/%1 Kopia zawiera firmę nr %2 „Archiwum” "
+                                            "(NIP 1234563218). Baza w użyciu nie została zmieniona. Aby pracować na "
+                                            "odtworzonej bazie, zamknij program na wszystkich stanowiskach i zastąp tym "
+                                            "plikiem plik %3.")
+                                 .arg(cel)
+                                 .arg(id)
+                                 .arg(Tdm::sciezka_bazy_firmy(glowna, id))});
+        QVERIFY2(czytnik.niewidoczny.isEmpty(), qPrintable(czytnik.niewidoczny));
+        QVERIFY(m_t.okno->isEnabled());
+        QVERIFY(!m_t.okno->Panel_czekaj->isVisible());
+        m_t.dm->ustawOkna(&m_t.okna);
+        {
+            db::ConnectParams pc = m_t.baza->params();
+            pc.database = QFile::encodeName(cel).toStdString();
+            db::Connection c(pc);
+            c.open();
+            QCOMPARE(c.queryValue("SELECT COUNT(*) FROM upo WHERE OCTET_LENGTH(dokument) = ?", {int(kDokument)}).toInt(),
+                     kDokumentow);
+        }
+        QVERIFY(QFile::remove(cel));
+        qInfo("the restore of %lld bytes took %lld ms", qlonglong(QFileInfo(p.firmy).size()), ms);
     }
 
     // A backup whose bytes changed on disk after it was made (one byte of an

@@ -1,6 +1,8 @@
 #include "vimo_qtest.h"
 #include "okna_testowe.h"
+#include "bazy_testowe.h"
 #include "logowanie_bazy.h"
+#include "polecenia_uslug.h"
 #include "start_programu.h"
 #include "tdm.h"
 #include "tform_logowanie.h"
@@ -19,6 +21,7 @@
 #include "czytnik_komunikatow.h"
 #include "zrzuty_testowe.h"
 
+#include <QDialog>
 #include <QEnterEvent>
 #include <QFile>
 #include <QJsonArray>
@@ -33,6 +36,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 
 using namespace vimo;
@@ -107,6 +111,97 @@ bool pierwszyStart(const rama::TMain_form::Opcje &o)
     rama::TMain_form okno(o);
     okno.show();
     return QTest::qWaitFor([&] { return okno.gotowe(); }, 30000);
+}
+
+qsizetype rozmiarStrony(const db::ConnectParams &p)
+{
+    db::Connection c(p);
+    c.open();
+    return qsizetype(c.info().pageSize);
+}
+
+// The pages a bare read writes into a copy of the damaged file `p` (the
+// engine's own bookkeeping of an attachment and a transaction).
+std::set<qsizetype> golyOdczyt(const db::ConnectParams &p, const QByteArray &uszkodzony, qsizetype strona)
+{
+    const QString kopia = QString::fromStdString(p.database) + QStringLiteral(".kopia");
+    QFile::remove(kopia);
+    if (!QFile::copy(QString::fromStdString(p.database), kopia))
+        return {};
+    {
+        db::ConnectParams k = p;
+        k.database = kopia.toStdString();
+        db::Connection c(k);
+        c.open();
+        c.queryValue("SELECT COUNT(*) FROM rdb$database");
+    }
+    const std::set<qsizetype> wynik = rozneStrony(uszkodzony, bajty(kopia), strona);
+    QFile::remove(kopia);
+    return wynik;
+}
+
+// The first page of `teraz` written beyond those of a bare read, -1 when none.
+qsizetype zapisanaStrona(const QByteArray &uszkodzony, const QByteArray &teraz, const std::set<qsizetype> &goly,
+                         qsizetype strona)
+{
+    for (qsizetype s : rozneStrony(uszkodzony, teraz, strona))
+        if (!goly.count(s))
+            return s;
+    return -1;
+}
+
+QString uszkodzonaGlowna(const QString &plik)
+{
+    return QStringLiteral("BŁĄD/Baza danych programu %1 jest uszkodzona. Program zostanie zamknięty, aby nic więcej "
+                          "nie zostało w niej zapisane./Odtwórz ją z kopii bezpieczeństwa (plik "
+                          "vimo_QX_main_backup_<dzień>.fbk w folderze kopii) w miejsce tego pliku albo zleć jej "
+                          "sprawdzenie i naprawę, a potem uruchom program ponownie.")
+        .arg(plik);
+}
+
+// A start over the damaged main database `p`, the program's own boxes (the
+// data module's windows the program's) each read whole and closed as the bookkeeper closes it: it says so once,
+// ends before the login and writes no page beyond those of a bare read. What
+// went otherwise, empty when all went so.
+QString startOUszkodzonejBazie(const rama::TMain_form::Opcje &o, const db::ConnectParams &p,
+                               const QByteArray &uszkodzony, const std::set<qsizetype> &goly, qsizetype strona)
+{
+    QString blad;
+    {
+        testing::CzytnikKomunikatow czytnik;
+        // The start ends before the login: a login window is closed
+        // unanswered, and the start then ends by itself.
+        bool logowanie = false;
+        QPointer<QTimer> straz = naModalnym<rama::TForm_logowanie>([&](rama::TForm_logowanie *f) {
+            logowanie = true;
+            f->done(QDialog::Rejected);
+        }, 30000);
+        rama::TMain_form okno(o);
+        const bool koniec = okno.zalogowano() && [&] {
+            okno.show();
+            return QTest::qWaitFor([&] { return (!czytnik.widziane.isEmpty() || logowanie) && !okno.isVisible(); },
+                                   30000);
+        }();
+        delete straz.data();
+        const QString plik = QString::fromStdString(p.database);
+        if (!koniec)
+            blad = QStringLiteral("did not end within 30 s (%1, %2)").arg(czytnik.widziane.join(u'|')).arg(okno.isVisible());
+        else if (logowanie)
+            blad = QStringLiteral("asked for the login");
+        else if (czytnik.widziane != QStringList{uszkodzonaGlowna(plik)})
+            blad = QStringLiteral("showed ") + czytnik.widziane.join(u'|');
+        else if (!czytnik.niewidoczny.isEmpty())
+            blad = QStringLiteral("cut its box: ") + czytnik.niewidoczny;
+        else if (okno.gotowe() || dm().watek_2)
+            blad = QStringLiteral("went on");
+        else if (const qsizetype s = zapisanaStrona(uszkodzony, bajty(plik), goly, strona); s >= 0)
+            blad = QStringLiteral("wrote page %1 of the damaged file").arg(s);
+    }
+    // The end asked the application to quit; a short run of its loop takes
+    // that back for the next start.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    return blad;
 }
 
 } // namespace
@@ -234,65 +329,13 @@ private slots:
         }
         QVERIFY(db::testing::zeroDataPage(p, tabela.toStdString()) > 0);
         const QByteArray uszkodzony = bajty(plik);
-
-        // What a bare read of a copy writes: the engine's own bookkeeping.
-        const qsizetype strona = [&] {
-            db::Connection c(p);
-            c.open();
-            return qsizetype(c.info().pageSize);
-        }();
-        const QString kopia = plik + QStringLiteral(".kopia");
-        QVERIFY(QFile::copy(plik, kopia));
-        {
-            db::ConnectParams k = p;
-            k.database = kopia.toStdString();
-            db::Connection c(k);
-            c.open();
-            c.queryValue("SELECT COUNT(*) FROM rdb$database");
-        }
-        const std::set<qsizetype> golyOdczyt = rozneStrony(uszkodzony, bajty(kopia), strona);
-        QFile::remove(kopia);
-
-        const QString oczekiwany =
-            QStringLiteral("BŁĄD/Baza danych programu %1 jest uszkodzona. Program zostanie zamknięty, aby nic więcej "
-                           "nie zostało w niej zapisane./Odtwórz ją z kopii bezpieczeństwa (plik "
-                           "vimo_QX_main_backup_<dzień>.fbk w folderze kopii) w miejsce tego pliku albo zleć jej "
-                           "sprawdzenie i naprawę, a potem uruchom program ponownie.")
-                .arg(plik);
-        // The program's own boxes, each read whole and closed as the
-        // bookkeeper closes it.
+        const qsizetype strona = rozmiarStrony(p);
+        const std::set<qsizetype> goly = golyOdczyt(p, uszkodzony, strona);
         rama::OknaQt oknaProgramu;
         d.ustawOkna(&oknaProgramu);
         for (const char *ktory : {"the next start", "the start after it"}) {
-            testing::CzytnikKomunikatow czytnik;
-            const QStringList &widziane = czytnik.widziane;
-            // The start ends before the login: a login window is closed
-            // unanswered, and the start then ends by itself.
-            bool logowanie = false;
-            QPointer<QTimer> straz = naModalnym<rama::TForm_logowanie>([&](rama::TForm_logowanie *f) {
-                logowanie = true;
-                f->done(QDialog::Rejected);
-            }, 30000);
-            rama::TMain_form okno(o);
-            QVERIFY2(okno.zalogowano(), ktory);
-            okno.show();
-            QTRY_VERIFY2_WITH_TIMEOUT((!widziane.isEmpty() || logowanie) && !okno.isVisible(),
-                                      qPrintable(QStringLiteral("%1 did not end within 30 s").arg(QLatin1String(ktory))),
-                                      30000);
-            delete straz.data();
-            QVERIFY2(!logowanie, qPrintable(QStringLiteral("%1 asked for the login").arg(QLatin1String(ktory))));
-            QCOMPARE(widziane, QStringList{oczekiwany});
-            QVERIFY2(czytnik.niewidoczny.isEmpty(), qPrintable(czytnik.niewidoczny));
-            QVERIFY(!okno.gotowe());
-            QVERIFY(!d.watek_2);
-            const std::set<qsizetype> zmienione = rozneStrony(uszkodzony, bajty(plik), strona);
-            for (qsizetype s : zmienione)
-                QVERIFY2(golyOdczyt.count(s),
-                         qPrintable(QStringLiteral("%1 wrote page %2 of the damaged file").arg(QLatin1String(ktory)).arg(s)));
-            // The end asked the application to quit; a short run of its
-            // loop takes that back for the next start.
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-            QCoreApplication::exec();
+            const QString blad = startOUszkodzonejBazie(o, p, uszkodzony, goly, strona);
+            QVERIFY2(blad.isEmpty(), qPrintable(QLatin1String(ktory) + u' ' + blad));
         }
 
         // The good file back: the start goes as always.
@@ -407,5 +450,228 @@ private slots:
     }
 };
 
+// What the bookkeeper does next in a session, the main database's table met
+// first by it.
+enum class Krok { Serce, Operatorzy, Rok, Pit, Vat, Ryczalt, Zdrowotne };
+Q_DECLARE_METATYPE(Krok)
+
+// The program started as the bookkeeper starts it, with the operator's firm
+// opened at the login; a data page of a table of the main database found
+// zeroed later in the session, by what the bookkeeper does next.
+class UszkodzonaGlownaWSesjiTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DomStartu> m_dom;
+    QString m_plik;
+    QString m_plikFirmy;
+    QByteArray m_glowna;
+    QByteArray m_firma;
+    int m_id = 0;
+
+    db::ConnectParams glowna() const
+    {
+        db::ConnectParams p;
+        p.database = m_plik.toStdString();
+        return p;
+    }
+
+private slots:
+    // The data folder of a first start with one firm, its tax office set,
+    // opened once (its structure and version stored, and the operator's
+    // last firm): each case starts from copies of both files.
+    void initTestCase()
+    {
+        m_dom = std::make_unique<DomStartu>();
+        Tdm d;
+        OknaTestowe okna;
+        d.ustawOkna(&okna);
+        rama::TMain_form::Opcje o;
+        QVERIFY2(pierwszyStart(o), "the first start did not end within 30 s");
+        m_plik = PlikLogowania::domyslnaBaza();
+        db::Connection c(glowna());
+        c.open();
+        const refekt r = Tdm::dodaj_firme(c, QStringLiteral("Firma Pierwsza"), QStringLiteral("1234563218"), 1,
+                                          QStringLiteral("ADM"));
+        QVERIFY2(r.ok, qPrintable(r.text));
+        m_id = r.id;
+        m_plikFirmy = Tdm::sciezka_bazy_firmy(m_plik, m_id);
+        {
+            const db::testing::TempDatabase wzor(testing::opcjeBazyFirmy());
+            std::filesystem::copy_file(wzor.filePath("test.fdb"), m_plikFirmy.toStdString(),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        const int urzad = c.queryValue("SELECT FIRST 1 nr_ident FROM urz_sk ORDER BY id").toInt();
+        QVERIFY(urzad > 0);
+        d.FBCONNm = &c;
+        d.firma.id = m_id;
+        const refekt f = d.podlacz_baze_firmy(nullptr);
+        QVERIFY2(f.ok, qPrintable(f.text));
+        d.FBCONNf->execute("UPDATE firma SET id_us = ?", {urzad});
+        d.zamknij_firme();
+        d.FBCONNm = nullptr;
+        c.close();
+        d.ustawOkna(nullptr);
+        m_glowna = bajty(m_plik);
+        m_firma = bajty(m_plikFirmy);
+    }
+
+    void cleanupTestCase() { m_dom.reset(); }
+
+    // The heartbeat's next pass (the stations' table, and the firms' list
+    // for the open firm), the operators' list, the work year set back (the
+    // settings: the operator's period), each tax scale's editor, the health
+    // contribution's parameters (the firm's data with its tax office, then
+    // the scale of the firm's kind): the bookkeeper reads the start's box
+    // once, whole; the program ends with 1 through the main window; the file
+    // gets no page beyond those of a bare read, neither from the heartbeat's
+    // passes nor from the station's last one at the end; and the next start
+    // says the same and ends.
+    void aDamageMetInASessionIsToldOnceAndTheProgramEnds_data()
+    {
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<Krok>("krok");
+        QTest::addColumn<bool>("ryczalt");
+        QTest::newRow("KOMPUTERY_QX") << QStringLiteral("KOMPUTERY_QX") << Krok::Serce << false;
+        QTest::newRow("FIRMY_QX") << QStringLiteral("FIRMY_QX") << Krok::Serce << false;
+        QTest::newRow("LOGINY_QX") << QStringLiteral("LOGINY_QX") << Krok::Operatorzy << false;
+        QTest::newRow("KONFIGURACJA_QX") << QStringLiteral("KONFIGURACJA_QX") << Krok::Rok << false;
+        QTest::newRow("SKALA_PIT") << QStringLiteral("SKALA_PIT") << Krok::Pit << false;
+        QTest::newRow("SKALA_VAT") << QStringLiteral("SKALA_VAT") << Krok::Vat << false;
+        QTest::newRow("SKALA_RYCZ") << QStringLiteral("SKALA_RYCZ") << Krok::Ryczalt << false;
+        QTest::newRow("SKALA_ZDR") << QStringLiteral("SKALA_ZDR") << Krok::Zdrowotne << false;
+        QTest::newRow("SKALA_ZDR_RYCZ") << QStringLiteral("SKALA_ZDR_RYCZ") << Krok::Zdrowotne << true;
+        QTest::newRow("URZ_SK") << QStringLiteral("URZ_SK") << Krok::Zdrowotne << true;
+    }
+    void aDamageMetInASessionIsToldOnceAndTheProgramEnds()
+    {
+        QFETCH(QString, tabela);
+        QFETCH(Krok, krok);
+        QFETCH(bool, ryczalt);
+        for (const auto &[plik, tresc] : {std::pair{m_plik, m_glowna}, std::pair{m_plikFirmy, m_firma}}) {
+            QFile f(plik);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(tresc), tresc.size());
+        }
+        {
+            db::ConnectParams pf;
+            pf.database = m_plikFirmy.toStdString();
+            db::Connection f(pf);
+            f.open();
+            f.execute("UPDATE firma SET ryczalt = ?", {std::string(ryczalt ? "T" : "N")});
+        }
+        Tdm d;
+        rama::OknaQt oknaProgramu;
+        d.ustawOkna(&oknaProgramu);
+        rama::TMain_form::Opcje o;
+        // The heartbeat's own pass meets its tables; for the others it
+        // passes at the start and at the end only.
+        o.okresSercaMs = krok == Krok::Serce ? 50 : 600000;
+        naModalnym<rama::TForm_logowanie>([](rama::TForm_logowanie *f) {
+            f->Edit_login->setText(QStringLiteral("adm"));
+            f->Edit_haslo->setText(QStringLiteral("Nowe1"));
+            f->Button_zaloguj->click();
+        }, 30000);
+        auto okno = std::make_unique<rama::TMain_form>(o);
+        rama::dodaj_polecenia_uslug(*okno);
+        okno->ustawPodlaczanieFirmy([&d](int) {
+            const refekt r = d.podlacz_baze_firmy(nullptr);
+            return r.ok ? QString() : r.text;
+        });
+        QVERIFY(okno->zalogowano());
+        okno->show();
+        QTRY_VERIFY2_WITH_TIMEOUT(okno->gotowe(), "the start did not end within 30 s", 30000);
+        QCOMPARE(d.firma.id, m_id);
+
+        auto czytnik = std::make_unique<testing::CzytnikKomunikatow>();
+        // A window the step would open all the same over the damage is
+        // closed as the bookkeeper closes it (Esc), and named.
+        QStringList inne;
+        QTimer zamykacz;
+        zamykacz.setInterval(5);
+        connect(&zamykacz, &QTimer::timeout, &zamykacz, [&] {
+            auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (w && w->isVisible() && w->isActiveWindow() && !qobject_cast<dialogi::TForm_info *>(w)) {
+                inne << QString::fromLatin1(w->metaObject()->className());
+                QTest::keyClick(w, Qt::Key_Escape);
+            }
+        });
+        zamykacz.start();
+
+        // No attachment holds the file for a moment (the heartbeat between
+        // two passes): the engine keeps none of its pages, and the zeroed one
+        // is read from the disk, as a page long out of the cache would be.
+        d.wstrzymaj_watek();
+        d.FBCONNm->close();
+        const db::ConnectParams p = glowna();
+        {
+            // The row versions the heartbeat's passes left behind are cleaned
+            // up first, as any read of their tables cleans them up: that
+            // write of a page read before the damage is met is the engine's.
+            db::Connection c(p);
+            c.open();
+            for (const char *t : {"komputery_qx", "firmy_qx"})
+                c.queryValue(std::string("SELECT COUNT(*) FROM ") + t);
+        }
+        QVERIFY(db::testing::zeroDataPage(p, tabela.toStdString()) > 0);
+        const QByteArray uszkodzony = bajty(m_plik);
+        const qsizetype strona = rozmiarStrony(p);
+        const std::set<qsizetype> goly = golyOdczyt(p, uszkodzony, strona);
+        d.FBCONNm->open();
+        d.wznow_watek();
+
+        // The step in the application's loop, as the program runs it.
+        d.poziom_petli_glownej = 1;
+        QTimer krokWPetli;
+        krokWPetli.setSingleShot(true);
+        connect(&krokWPetli, &QTimer::timeout, &krokWPetli, [&] {
+            rama::TMain_form &w = *okno;
+            switch (krok) {
+            case Krok::Serce: break;
+            case Krok::Operatorzy: w.akcja(QStringLiteral("Operatorzy1Click"))->trigger(); break;
+            case Krok::Rok: w.Button_rokm->click(); break;
+            case Krok::Pit: w.akcja(QStringLiteral("PIT1Click"))->trigger(); break;
+            case Krok::Vat: w.akcja(QStringLiteral("Stawki2Click"))->trigger(); break;
+            case Krok::Ryczalt: w.akcja(QStringLiteral("Ryczat1Click"))->trigger(); break;
+            case Krok::Zdrowotne: w.akcja(QStringLiteral("Parametry1Click"))->trigger(); break;
+            }
+        });
+        krokWPetli.start(0);
+        bool poTerminie = false;
+        QTimer termin;
+        termin.setSingleShot(true);
+        connect(&termin, &QTimer::timeout, &termin, [&] {
+            poTerminie = true;
+            QCoreApplication::exit(-1);
+        });
+        termin.start(30000);
+        const int kod = QCoreApplication::exec();
+        termin.stop();
+        zamykacz.stop();
+        d.poziom_petli_glownej = 0;
+        QVERIFY2(!poTerminie, "the program did not end within 30 s");
+        QCOMPARE(kod, 1);
+        QVERIFY(!okno->isVisible());
+        QCOMPARE(czytnik->widziane, QStringList{uszkodzonaGlowna(m_plik)});
+        QVERIFY2(czytnik->niewidoczny.isEmpty(), qPrintable(czytnik->niewidoczny));
+        QVERIFY2(inne.isEmpty(), qPrintable(QStringLiteral("opened before the box: ") + inne.join(QStringLiteral(", "))));
+        czytnik.reset();
+        // The window goes as at the program's end: the station's last pass.
+        okno.reset();
+        const qsizetype zapisana = zapisanaStrona(uszkodzony, bajty(m_plik), goly, strona);
+        // The last window closed asked the application to quit once more:
+        // a short run of its loop takes that back for the next start.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        QVERIFY2(zapisana < 0, qPrintable(QStringLiteral("page %1 of the damaged file was written").arg(zapisana)));
+
+        const QString blad = startOUszkodzonejBazie(o, p, uszkodzony, goly, strona);
+        QVERIFY2(blad.isEmpty(), qPrintable(QStringLiteral("the next start ") + blad));
+        d.ustawOkna(nullptr);
+    }
+};
+
 VIMO_QTEST(StartProgramuTest)
+VIMO_QTEST(UszkodzonaGlownaWSesjiTest)
 #include "tform_start_qtest.moc"
