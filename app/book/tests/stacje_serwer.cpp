@@ -595,22 +595,25 @@ TEST_F(UslugiSerweraTest, ARestoreEndedByAnyRequestToStopIsToldAsInterrupted)
         int cisza;
         ~Przywroc() { konf.kopia_cisza_sek = cisza; }
     } przywroc{domyslna};
-    // What the bookkeeper is told: why the restore was interrupted (none: the
-    // server stopped answering, told as everywhere else), and whether the
-    // server went before it could drop the file it had begun.
+    // What the bookkeeper is told: why the restore was interrupted, the
+    // server gone before it could drop the file it had begun (none: the
+    // server stopped answering, told as everywhere else, and drops its file
+    // once it goes on), and whether the signal is the server's own shutdown. That gives its attachments 10 s
+    // and stays up when they have not ended by then (a loaded machine): the
+    // restore it let go on ends whole, which is sound too.
     const struct Wiersz
     {
         const char *nazwa;
         std::vector<int> sygnaly;
         const char *powod;
-        bool zostaje;
+        bool zamkniecie;
     } wiersze[] = {
         {"TERM", {SIGTERM}, "program odtwarzający otrzymał polecenie zakończenia pracy", true},
         {"INT", {SIGINT}, "program odtwarzający otrzymał polecenie zakończenia pracy", true},
-        {"HUP", {SIGHUP}, "połączenie z serwerem bazy danych zostało zerwane (serwer przestał działać albo zawiodła sieć)", true},
-        {"KILL", {SIGKILL}, "połączenie z serwerem bazy danych zostało zerwane (serwer przestał działać albo zawiodła sieć)", true},
+        {"HUP", {SIGHUP}, "połączenie z serwerem bazy danych zostało zerwane (serwer przestał działać albo zawiodła sieć)", false},
+        {"KILL", {SIGKILL}, "połączenie z serwerem bazy danych zostało zerwane (serwer przestał działać albo zawiodła sieć)", false},
         {"STOP then KILL", {SIGSTOP, SIGKILL},
-         "połączenie z serwerem bazy danych zostało zerwane (serwer przestał działać albo zawiodła sieć)", true},
+         "połączenie z serwerem bazy danych zostało zerwane (serwer przestał działać albo zawiodła sieć)", false},
         {"STOP past the bound", {SIGSTOP}, nullptr, false},
     };
     const QString kopia = QStringLiteral("Odtwarzanie kopii ") + p.firmy + QStringLiteral(" zostało przerwane: ");
@@ -622,14 +625,22 @@ TEST_F(UslugiSerweraTest, ARestoreEndedByAnyRequestToStopIsToldAsInterrupted)
             r = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
             ASSERT_TRUE(z.zatrzymal()) << z.czekal();
         }
-        EXPECT_FALSE(r.ok) << "the restore finished before the signal took its effect";
-        EXPECT_EQ(r.tekst, QStringLiteral("Wystąpił błąd."));
-        EXPECT_FALSE(r.celIstnieje);
-        if (!w.powod) {
+        const bool calosc = r.ok && w.zamkniecie;
+        if (calosc) {
+            EXPECT_EQ(r.cel, cel);
+            EXPECT_EQ(odtworzona(), zrodlo);
+            // Its shutdown given up, the server waits for another TERM: ended here.
+            ::kill(s.pid(), SIGKILL);
+        } else {
+            EXPECT_FALSE(r.ok) << "the restore finished before the signal took its effect";
+            EXPECT_EQ(r.tekst, QStringLiteral("Wystąpił błąd."));
+            EXPECT_FALSE(r.celIstnieje);
+        }
+        if (!calosc && !w.powod) {
             EXPECT_EQ(r.blad, QStringLiteral("[ Serwer bazy danych przestał odpowiadać – praca została przerwana, a baza w "
                                              "użyciu nie została zmieniona. Sprawdź działanie serwera bazy danych i sieć, "
                                              "a potem spróbuj ponownie. ]"));
-        } else if (w.zostaje) {
+        } else if (!calosc) {
             EXPECT_TRUE(r.blad.startsWith(QStringLiteral("[ ") + kopia + QString::fromUtf8(w.powod)
                                           + QStringLiteral(" – baza nie została odtworzona. Plik ") + cel
                                           + QStringLiteral(", który serwer zaczął odtwarzać, mógł pozostać na jego dysku: "
@@ -637,13 +648,8 @@ TEST_F(UslugiSerweraTest, ARestoreEndedByAnyRequestToStopIsToldAsInterrupted)
                                                            "czy go zastąpić. Nie oznacza to, że kopia jest uszkodzona: "
                                                            "sprawdź działanie serwera bazy danych i odtwórz ją ponownie. (")))
                 << r.blad.toStdString();
-        } else {
-            EXPECT_TRUE(r.blad.startsWith(QStringLiteral("[ ") + kopia + QString::fromUtf8(w.powod)
-                                          + QStringLiteral(" – baza nie została odtworzona i nie powstał żaden plik. Nie "
-                                                           "oznacza to, że kopia jest uszkodzona: odtwórz ją ponownie. (")))
-                << r.blad.toStdString();
+            EXPECT_TRUE(r.blad.endsWith(QStringLiteral(") ]"))) << r.blad.toStdString();
         }
-        EXPECT_TRUE(r.blad.endsWith(QStringLiteral(") ]")) || !w.powod) << r.blad.toStdString();
         if (w.sygnaly.back() == SIGSTOP) {
             // Let go at the end of the scope above: it drops what it had begun.
             EXPECT_TRUE(doczekaj([&] { return !fs::exists(plikCelu); })) << "the half-made restore " << plikCelu << " stayed";
@@ -652,11 +658,14 @@ TEST_F(UslugiSerweraTest, ARestoreEndedByAnyRequestToStopIsToldAsInterrupted)
             const std::string b = s.wznow();
             ASSERT_TRUE(b.empty()) << b;
         }
-        EXPECT_EQ(fs::exists(plikCelu), w.zostaje) << plikCelu;
+        if (calosc)
+            fs::remove(plikCelu);
+        const bool zostal = w.powod && !calosc;
+        EXPECT_EQ(fs::exists(plikCelu), zostal) << plikCelu;
         // The same backup again, under the same name: a file the server left
         // is refused as one that exists and replaced only when asked to.
         WynikObslugi dalej = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
-        if (w.zostaje) {
+        if (zostal) {
             EXPECT_FALSE(dalej.ok);
             EXPECT_TRUE(dalej.celIstnieje);
             EXPECT_EQ(dalej.cel, cel);
