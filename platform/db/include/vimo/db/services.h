@@ -81,8 +81,9 @@ public:
     // A backup file in the engine's own format (what gbak writes). An
     // existing file of that name is replaced.
     void backup(const std::string &database, const std::string &backupFile, const Lines &lines = {});
-    // Restores into a new file; refuses a file that exists. A failed restore
-    // drops the database it had begun.
+    // Restores into a new file; refuses a file that exists (isc_gbak_db_exists,
+    // a half-made one the tool cannot attach too). A failed restore drops the
+    // database it had begun.
     void restore(const std::string &backupFile, const std::string &database, const Lines &lines = {});
     // The same over an existing database file, which the engine drops
     // first (it refuses one that has attachments); a new file otherwise.
