@@ -527,6 +527,19 @@ TEST_F(UslugiSerweraTest, AServerThatStopsAnsweringEndsTheWaitAtItsBound)
     glowna.close();
 }
 
+// A restore on the server refused for the file of its name that is there:
+// told as such, the backup not called damaged, the file offered for replacing.
+void odmowaIstniejacego(const WynikObslugi &w, const QString &cel)
+{
+    EXPECT_FALSE(w.ok);
+    EXPECT_TRUE(w.celIstnieje);
+    EXPECT_EQ(w.cel, cel);
+    EXPECT_TRUE(w.blad.startsWith(QStringLiteral("[ Plik ") + cel
+                                  + QStringLiteral(" już istnieje na serwerze – kopia nie została odtworzona, plik kopii jest w "
+                                                   "porządku. (")))
+        << w.blad.toStdString();
+}
+
 // Whether process `pid` has ended: a zombie counts, for the machine's
 // init reaps an ended server when it gets to it.
 bool zakonczony(pid_t pid)
@@ -544,11 +557,12 @@ bool zakonczony(pid_t pid)
 // own: no process of the restore alone exists to signal, so each signal
 // goes to the server, which a TERM or an INT ends through its own shutdown,
 // a HUP or a KILL at once, and a STOP holds past the silence bound. Each
-// is an interrupted restore, never a damaged backup, whose digest matched;
-// the file the server had begun is dropped where the server lives to drop
-// it and told where it is left on the server's disk; and once the server is
-// back the same backup restores whole and opens, onto a file left only
-// when the bookkeeper says so.
+// is an interrupted restore, never a damaged backup, whose digest matched
+// (or, for a shutdown that gave up, a whole one); the file the server had
+// begun is dropped where the server lives to drop it and told where it is
+// left on the server's disk; and once the server is back the same backup
+// restores whole and opens, onto a file left only when the bookkeeper says
+// so.
 TEST_F(UslugiSerweraTest, ARestoreEndedByAnyRequestToStopIsToldAsInterrupted)
 {
     QTemporaryDir baza;
@@ -666,13 +680,7 @@ TEST_F(UslugiSerweraTest, ARestoreEndedByAnyRequestToStopIsToldAsInterrupted)
         // is refused as one that exists and replaced only when asked to.
         WynikObslugi dalej = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
         if (zostal) {
-            EXPECT_FALSE(dalej.ok);
-            EXPECT_TRUE(dalej.celIstnieje);
-            EXPECT_EQ(dalej.cel, cel);
-            EXPECT_TRUE(dalej.blad.startsWith(QStringLiteral("[ Plik ") + cel
-                                              + QStringLiteral(" już istnieje na serwerze – kopia nie została odtworzona, "
-                                                               "plik kopii jest w porządku. (")))
-                << dalej.blad.toStdString();
+            odmowaIstniejacego(dalej, cel);
             EXPECT_TRUE(fs::exists(plikCelu));
             dalej = OdtworzenieBazy::odtworz(dane, p.firmy, cel, OdtworzenieBazy::Tryb::Zastap);
         }
@@ -714,13 +722,7 @@ TEST_F(UslugiSerweraTest, ARestoreOntoAnEarlierRestoredFileIsToldAndCanBeCarried
         c.execute("DELETE FROM t WHERE id >= 100");
     }
     const WynikObslugi w = OdtworzenieBazy::odtworz(dane, k, cel);
-    EXPECT_FALSE(w.ok);
-    EXPECT_TRUE(w.celIstnieje);
-    EXPECT_EQ(w.cel, cel);
-    EXPECT_TRUE(w.blad.startsWith(QStringLiteral("[ Plik ") + cel
-                                  + QStringLiteral(" już istnieje na serwerze – kopia nie została odtworzona, plik kopii jest w "
-                                                   "porządku. (")))
-        << w.blad.toStdString();
+    odmowaIstniejacego(w, cel);
     EXPECT_FALSE(w.blad.contains(QStringLiteral("uszkodzony"))) << w.blad.toStdString();
     EXPECT_EQ(wiersze(cel), 100) << "the refused restore changed the earlier file";
     // Under a new name: the next one the server has free.
