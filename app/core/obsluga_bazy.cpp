@@ -232,9 +232,13 @@ bool celIstnieje(const std::exception &e)
 // disk, a lost server and the like as everywhere else.
 // A run that was stopped (a signal, a request to end it, a silence past the
 // bound) is told as interrupted whatever the tool got to say: it ended for
-// its own reason, never for the backup's. A server that went or stopped
-// answering is told as everywhere else.
-QString bladOdtworzenia(const std::exception &e, const QString &plikKopii)
+// its own reason, never for the backup's; so is a server's run whose server
+// went (ended by a signal or a shutdown, or the network) in the middle.
+// `serwer`: the restore ran on a server; `pozostawiony`: the file it began,
+// which the server went before dropping (none: nothing is left). A server
+// that stopped answering is told as everywhere else: it drops its file once
+// it goes on.
+QString bladOdtworzenia(const std::exception &e, const QString &plikKopii, bool serwer, const QString &pozostawiony)
 {
     // isc_att_shutdown, isc_cancelled: the tool told to end (a TERM, an INT, a server shutting down).
     constexpr intptr_t kZamkniete = 335544856;
@@ -242,12 +246,20 @@ QString bladOdtworzenia(const std::exception &e, const QString &plikKopii)
     const auto *d = dynamic_cast<const db::DbError *>(&e);
     QString powod;
     if (const auto *p = dynamic_cast<const Przerwane *>(&e))
-        powod = p->powod();
+        powod = QStringLiteral("program odtwarzający ") + p->powod();
     else if (d && (d->hasCode(kZamkniete) || d->hasCode(kAnulowane)))
-        powod = QStringLiteral("otrzymał polecenie zakończenia pracy");
+        powod = QStringLiteral("program odtwarzający otrzymał polecenie zakończenia pracy");
+    else if (serwer && d && d->category() == db::ErrorCategory::ConnectionLost)
+        powod = QStringLiteral("połączenie z serwerem bazy danych zostało zerwane (serwer przestał działać albo zawiodła sieć)");
+    if (!powod.isEmpty() && !pozostawiony.isEmpty())
+        return QStringLiteral("Odtwarzanie kopii ") + plikKopii + QStringLiteral(" zostało przerwane: ") + powod
+               + QStringLiteral(" – baza nie została odtworzona. Plik ") + pozostawiony
+               + QStringLiteral(", który serwer zaczął odtwarzać, mógł pozostać na jego dysku: nie pracuj na nim, a przy "
+                                "ponownym odtworzeniu program zapyta, czy go zastąpić. Nie oznacza to, że kopia jest "
+                                "uszkodzona: sprawdź działanie serwera bazy danych i odtwórz ją ponownie. (")
+               + QString::fromStdString(e.what()).simplified() + QStringLiteral(")");
     if (!powod.isEmpty())
-        return QStringLiteral("Odtwarzanie kopii ") + plikKopii + QStringLiteral(" zostało przerwane: program odtwarzający ")
-               + powod
+        return QStringLiteral("Odtwarzanie kopii ") + plikKopii + QStringLiteral(" zostało przerwane: ") + powod
                + QStringLiteral(" – baza nie została odtworzona i nie powstał żaden plik. Nie oznacza to, że kopia jest "
                                 "uszkodzona: odtwórz ją ponownie. (")
                + QString::fromStdString(e.what()).simplified() + QStringLiteral(")");
@@ -759,15 +771,16 @@ WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plik
             return w;
         }
         bool utworzona = false;
+        std::optional<db::ServiceManager> svc;
         try {
             if (c.host.empty()) {
                 odtworzProgramem(narzedzie, parametry_uslug(dane, c.host), plikKopii, doCelu, zastap, utworzona);
             } else {
-                db::ServiceManager svc(parametry_uslug(dane, c.host));
+                svc.emplace(parametry_uslug(dane, c.host));
                 if (zastap)
-                    svc.restoreOver(lokalnie(plikKopii), c.plik);
+                    svc->restoreOver(lokalnie(plikKopii), c.plik);
                 else
-                    svc.restore(lokalnie(plikKopii), c.plik);
+                    svc->restore(lokalnie(plikKopii), c.plik);
             }
         } catch (const std::exception &e) {
             const bool istnieje = !zastap && celIstnieje(e);
@@ -787,8 +800,10 @@ WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plik
                 w.cel = doCelu;
                 return w;
             }
+            const QString pozostawiony = svc && svc->restoreLeftDatabase() ? doCelu : QString();
             return blad(QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd."),
-                        QStringLiteral("[ ") + bladOdtworzenia(e, plikKopii) + QStringLiteral(" ]"), "Odtworzeniebazyzkopii#2");
+                        QStringLiteral("[ ") + bladOdtworzenia(e, plikKopii, !c.host.empty(), pozostawiony) + QStringLiteral(" ]"),
+                        "Odtworzeniebazyzkopii#2");
         }
         // The database in use stays as it was: the bookkeeper puts the new file
         // in its place, with no program holding either open.

@@ -8,6 +8,9 @@
 # platform/db/testing).
 #   serwer_fb.sh start <base>   starts it; <folder>/port and <folder>/haslo say how to reach it
 #   serwer_fb.sh stop <base>    stops it and removes the folder
+#   serwer_fb.sh restart <base> starts it again in its folder once it has
+#                               ended (a test that killed it): the same port,
+#                               password and databases
 set -euo pipefail
 cmd=$1
 base=$2
@@ -56,6 +59,55 @@ stop() {
     fi
     rm -rf "$d"
 }
+
+# Starts the server of this folder and waits until its port answers.
+uruchom() {
+    # In the foreground (-d): as a daemon the engine closes every descriptor
+    # but stderr and opens its files on the freed 0 and 1, and its restore
+    # service asks for the next volume of a backup cut short on stdout and
+    # reads the answer from stdin: the question was written over the first
+    # page of whatever file held descriptor 1 (a database the server had open,
+    # and every attachment after it failed with "Crypt plugin … failed to
+    # load", the question's words read back as the header's plugin name).
+    # Here it goes to the log and the answer is the end of /dev/null. And in
+    # the run's process group: a signal that stops the run (scripts/test.sh
+    # passes a TERM to the group) stops the server with it.
+    "$bin" -d -p "$port" </dev/null >>"$dir/serwer.log" 2>&1 &
+    echo $! > "$dir/pid"
+    for _ in $(seq 1 200); do
+        if "$py" -c "import socket,sys; s=socket.socket(); s.settimeout(0.2); sys.exit(s.connect_ex(('127.0.0.1', $port)))"; then
+            # A server whose stdin or stdout is one of its own files would
+            # write into it: refused, whatever the engine's version does.
+            pid=$(cat "$dir/pid")
+            wej=$(readlink "/proc/$pid/fd/0" || true)
+            wyj=$(readlink "/proc/$pid/fd/1" || true)
+            if [ "$wej" != /dev/null ] || [ "$wyj" != "$dir/serwer.log" ]; then
+                echo "the Firebird server $pid has stdin '$wej' and stdout '$wyj' instead of /dev/null and $dir/serwer.log"
+                stop "$dir"
+                return 1
+            fi
+            echo "Firebird server on 127.0.0.1/$port (folder $dir)"
+            return 0
+        fi
+        zyje "$(cat "$dir/pid")" || break
+        sleep 0.1
+    done
+    echo "the Firebird server did not start:"
+    cat "$dir/serwer.log"
+    return 1
+}
+
+if [ "$cmd" = restart ]; then
+    [ -f "$dir/port" ] || { echo "no server folder $dir to start again"; exit 1; }
+    if zyje "$(cat "$dir/pid")"; then
+        echo "the Firebird server $(cat "$dir/pid") of $dir still runs"
+        exit 1
+    fi
+    port=$(cat "$dir/port")
+    export FIREBIRD="$dir" FIREBIRD_LOCK="$dir/lock" FIREBIRD_TMP="$dir/tmp"
+    uruchom
+    exit $?
+fi
 
 if [ "$cmd" = stop ]; then
     stop "$dir"
@@ -108,18 +160,6 @@ echo "CREATE OR ALTER USER SYSDBA PASSWORD '$haslo' USING PLUGIN Srp; COMMIT;" \
     | isql-fb -q -user SYSDBA "$dir/security3.fdb" >/dev/null
 (umask 077; echo "$haslo" > "$dir/haslo")
 echo "$port" > "$dir/port"
-# In the foreground (-d): as a daemon the engine closes every descriptor
-# but stderr and opens its files on the freed 0 and 1, and its restore
-# service asks for the next volume of a backup cut short on stdout and
-# reads the answer from stdin: the question was written over the first
-# page of whatever file held descriptor 1 (a database the server had open,
-# and every attachment after it failed with "Crypt plugin … failed to
-# load", the question's words read back as the header's plugin name).
-# Here it goes to the log and the answer is the end of /dev/null. And in
-# the run's process group: a signal that stops the run (scripts/test.sh
-# passes a TERM to the group) stops the server with it.
-"$bin" -d -p "$port" </dev/null >"$dir/serwer.log" 2>&1 &
-echo $! > "$dir/pid"
 # A stopped run never runs the stop fixture, and a run killed alone takes
 # no signal to its group: this watch stops the server and removes the folder
 # once the run has ended, whatever ended it. It outlives the group's TERM
@@ -130,24 +170,4 @@ echo $! > "$dir/pid"
     stop "$dir"
     rmdir "$base" 2>/dev/null || true
 ) </dev/null >/dev/null 2>&1 &
-for _ in $(seq 1 200); do
-    if "$py" -c "import socket,sys; s=socket.socket(); s.settimeout(0.2); sys.exit(s.connect_ex(('127.0.0.1', $port)))"; then
-        # A server whose stdin or stdout is one of its own files would
-        # write into it: refused, whatever the engine's version does.
-        pid=$(cat "$dir/pid")
-        wej=$(readlink "/proc/$pid/fd/0" || true)
-        wyj=$(readlink "/proc/$pid/fd/1" || true)
-        if [ "$wej" != /dev/null ] || [ "$wyj" != "$dir/serwer.log" ]; then
-            echo "the Firebird server $pid has stdin '$wej' and stdout '$wyj' instead of /dev/null and $dir/serwer.log"
-            stop "$dir"
-            exit 1
-        fi
-        echo "Firebird server on 127.0.0.1/$port (folder $dir)"
-        exit 0
-    fi
-    zyje "$(cat "$dir/pid")" || break
-    sleep 0.1
-done
-echo "the Firebird server did not start:"
-cat "$dir/serwer.log"
-exit 1
+uruchom

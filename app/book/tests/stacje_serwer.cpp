@@ -348,6 +348,19 @@ public:
                                          QString::fromStdString(m_baza.string())});
         p.waitForFinished(120000);
     }
+    // Starts it again once a test has ended it, in its folder with its
+    // port, password and databases; what failed otherwise.
+    std::string wznow()
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("bash"), {QStringLiteral(VIMO_SERWER_FB_SH), QStringLiteral("restart"),
+                                         QString::fromStdString(m_baza.string())});
+        if (!p.waitForFinished(120000) || p.exitCode() != 0)
+            return "the test's own server did not start again: " + p.readAll().toStdString();
+        m_pid = std::stoi(czytaj(m_folder / "pid"));
+        return {};
+    }
     const std::string &blad() const { return m_blad; }
     const fs::path &folder() const { return m_folder; }
     pid_t pid() const { return m_pid; }
@@ -359,14 +372,14 @@ private:
     std::string m_blad;
 };
 
-// Stops a process (SIGSTOP) the moment a file of that name appears in a
-// folder, and lets it go on (SIGCONT) when asked or at its end, whatever
-// the test did meanwhile.
+// Stops a process (SIGSTOP, or the signals given, in order) the moment a
+// file of that name appears in a folder, and lets one left stopped go on
+// (SIGCONT) when asked or at its end, whatever the test did meanwhile.
 class Zatrzymanie
 {
 public:
-    Zatrzymanie(pid_t pid, const fs::path &folder, const std::string &nazwa)
-        : m_pid(pid), m_nazwa(nazwa), m_in(inotify_init1(IN_CLOEXEC))
+    Zatrzymanie(pid_t pid, const fs::path &folder, const std::string &nazwa, std::vector<int> sygnaly = {SIGSTOP})
+        : m_pid(pid), m_nazwa(nazwa), m_sygnaly(std::move(sygnaly)), m_in(inotify_init1(IN_CLOEXEC))
     {
         if (m_in < 0 || inotify_add_watch(m_in, folder.c_str(), IN_CREATE) < 0)
             m_czekal = "no watch of " + folder.string();
@@ -388,7 +401,11 @@ public:
             ::kill(m_pid, SIGCONT);
     }
     bool zatrzymal() const { return m_bylo; }
-    std::string czekal() const { return m_czekal.empty() ? "the server made no file " + m_nazwa : m_czekal; }
+    std::string czekal() const
+    {
+        const std::lock_guard l(m_m);
+        return m_czekal.empty() ? "the server made no file " + m_nazwa : m_czekal;
+    }
 
 private:
     void czekaj()
@@ -402,8 +419,16 @@ private:
             const ssize_t n = ::read(m_in, bufor, sizeof bufor);
             for (ssize_t i = 0; i < n;) {
                 const auto *e = reinterpret_cast<const inotify_event *>(bufor + i);
-                if (e->len > 0 && m_nazwa == e->name && ::kill(m_pid, SIGSTOP) == 0) {
-                    m_zatrzymany = true;
+                if (e->len > 0 && m_nazwa == e->name) {
+                    bool wyslane = true;
+                    for (const int s : m_sygnaly)
+                        wyslane = wyslane && ::kill(m_pid, s) == 0;
+                    if (!wyslane) {
+                        const std::lock_guard l(m_m);
+                        m_czekal = "the process " + std::to_string(m_pid) + " took no signal when " + m_nazwa + " appeared";
+                        return;
+                    }
+                    m_zatrzymany = m_sygnaly.back() == SIGSTOP;
                     m_bylo = true;
                     return;
                 }
@@ -413,10 +438,12 @@ private:
     }
     const pid_t m_pid;
     const std::string m_nazwa;
+    const std::vector<int> m_sygnaly;
     const int m_in;
     std::atomic<bool> m_koniec = false;
     std::atomic<bool> m_zatrzymany = false;
     std::atomic<bool> m_bylo = false;
+    mutable std::mutex m_m;
     std::string m_czekal;
     std::thread m_watek;
 };
@@ -500,6 +527,170 @@ TEST_F(UslugiSerweraTest, AServerThatStopsAnsweringEndsTheWaitAtItsBound)
     glowna.close();
 }
 
+// A restore on the server refused for the file of its name that is there:
+// told as such, the backup not called damaged, the file offered for replacing.
+void odmowaIstniejacego(const WynikObslugi &w, const QString &cel)
+{
+    EXPECT_FALSE(w.ok);
+    EXPECT_TRUE(w.celIstnieje);
+    EXPECT_EQ(w.cel, cel);
+    EXPECT_TRUE(w.blad.startsWith(QStringLiteral("[ Plik ") + cel
+                                  + QStringLiteral(" już istnieje na serwerze – kopia nie została odtworzona, plik kopii jest w "
+                                                   "porządku. (")))
+        << w.blad.toStdString();
+}
+
+// Whether process `pid` has ended: a zombie counts, for the machine's
+// init reaps an ended server when it gets to it.
+bool zakonczony(pid_t pid)
+{
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string s;
+    if (!std::getline(f, s))
+        return true;
+    const size_t k = s.rfind(") ");
+    return k != std::string::npos && k + 2 < s.size() && s[k + 2] == 'Z';
+}
+
+// A restore on the server ended by each request to stop. The server runs
+// as one process (ServerMode = Super) whose services are threads of its
+// own: no process of the restore alone exists to signal, so each signal
+// goes to the server, which a TERM or an INT ends through its own shutdown,
+// a HUP or a KILL at once, and a STOP holds past the silence bound. Each
+// is an interrupted restore, never a damaged backup, whose digest matched
+// (or, for a shutdown that gave up, a whole one); the file the server had
+// begun is dropped where the server lives to drop it and told where it is
+// left on the server's disk; and once the server is back the same backup
+// restores whole and opens, onto a file left only when the bookkeeper says
+// so.
+TEST_F(UslugiSerweraTest, ARestoreEndedByAnyRequestToStopIsToldAsInterrupted)
+{
+    QTemporaryDir baza;
+    ASSERT_TRUE(baza.isValid());
+    WlasnySerwer s(baza.path().toStdString());
+    ASSERT_TRUE(s.blad().empty()) << s.blad();
+    db::ConnectParams cp;
+    cp.database = "127.0.0.1/" + czytaj(s.folder() / "port") + ":" + (s.folder() / "bazy" / "vimo_qx.fdb").string();
+    cp.password = czytaj(s.folder() / "haslo");
+    db::CreateParams nowa;
+    nowa.connect = cp;
+    nowa.forcedWrites = false;
+    // What the whole restore must give back, row for row.
+    const std::string kWiersze = "SELECT COUNT(*) || '/' || SUM(id) || '/' || SUM(MOD(HASH(opis), 1000003)) FROM t";
+    PlikiKopii p;
+    std::string zrodlo;
+    rdanebazy dane;
+    {
+        db::Connection glowna = db::Connection::create(nowa);
+        // Long enough a restore that each signal lands in its middle.
+        BazaNaSerwerze b(glowna, cp.password, 20000, 280);
+        dane = b.dane;
+        const QString folder = baza.filePath(QStringLiteral("kopie"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const WynikObslugi k = KopiaBazy::wykonaj(b.dm, dane, folder, 12, 1, QStringLiteral("ADM"), QDate(2024, 5, 5), &p);
+        ASSERT_TRUE(k.ok) << k.blad.toStdString();
+        zrodlo = glowna.queryValue(kWiersze).toTrimmed();
+        glowna.close();
+    }
+    ASSERT_EQ(OdtworzenieBazy::sprawdz(p.firmy).stan, SprawdzenieKopii::Stan::Zgodna);
+    const QString cel = OdtworzenieBazy::cel(dane.baza, p.firmy);
+    const std::string plikCelu = db::databaseAddress(cel.toStdString()).path;
+    const auto odtworzona = [&] {
+        db::ConnectParams c = cp;
+        c.database = cel.toStdString();
+        db::Connection r(c);
+        r.open();
+        return r.queryValue(kWiersze).toTrimmed();
+    };
+    const int domyslna = konf.kopia_cisza_sek;
+    konf.kopia_cisza_sek = 3;
+    const struct Przywroc
+    {
+        int cisza;
+        ~Przywroc() { konf.kopia_cisza_sek = cisza; }
+    } przywroc{domyslna};
+    // What the bookkeeper is told: why the restore was interrupted, the
+    // server gone before it could drop the file it had begun (none: the
+    // server stopped answering, told as everywhere else, and drops its file
+    // once it goes on), and whether the signal is the server's own shutdown. That gives its attachments 10 s
+    // and stays up when they have not ended by then (a loaded machine): the
+    // restore it let go on ends whole, which is sound too.
+    const struct Wiersz
+    {
+        const char *nazwa;
+        std::vector<int> sygnaly;
+        const char *powod;
+        bool zamkniecie;
+    } wiersze[] = {
+        {"TERM", {SIGTERM}, "program odtwarzający otrzymał polecenie zakończenia pracy", true},
+        {"INT", {SIGINT}, "program odtwarzający otrzymał polecenie zakończenia pracy", true},
+        {"HUP", {SIGHUP}, "połączenie z serwerem bazy danych zostało zerwane (serwer przestał działać albo zawiodła sieć)", false},
+        {"KILL", {SIGKILL}, "połączenie z serwerem bazy danych zostało zerwane (serwer przestał działać albo zawiodła sieć)", false},
+        {"STOP then KILL", {SIGSTOP, SIGKILL},
+         "połączenie z serwerem bazy danych zostało zerwane (serwer przestał działać albo zawiodła sieć)", false},
+        {"STOP past the bound", {SIGSTOP}, nullptr, false},
+    };
+    const QString kopia = QStringLiteral("Odtwarzanie kopii ") + p.firmy + QStringLiteral(" zostało przerwane: ");
+    for (const Wiersz &w : wiersze) {
+        SCOPED_TRACE(w.nazwa);
+        WynikObslugi r;
+        {
+            Zatrzymanie z(s.pid(), s.folder() / "bazy", fs::path(plikCelu).filename().string(), w.sygnaly);
+            r = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
+            ASSERT_TRUE(z.zatrzymal()) << z.czekal();
+        }
+        const bool calosc = r.ok && w.zamkniecie;
+        if (calosc) {
+            EXPECT_EQ(r.cel, cel);
+            EXPECT_EQ(odtworzona(), zrodlo);
+            // Its shutdown given up, the server waits for another TERM: ended here.
+            ::kill(s.pid(), SIGKILL);
+        } else {
+            EXPECT_FALSE(r.ok) << "the restore finished before the signal took its effect";
+            EXPECT_EQ(r.tekst, QStringLiteral("Wystąpił błąd."));
+            EXPECT_FALSE(r.celIstnieje);
+        }
+        if (!calosc && !w.powod) {
+            EXPECT_EQ(r.blad, QStringLiteral("[ Serwer bazy danych przestał odpowiadać – praca została przerwana, a baza w "
+                                             "użyciu nie została zmieniona. Sprawdź działanie serwera bazy danych i sieć, "
+                                             "a potem spróbuj ponownie. ]"));
+        } else if (!calosc) {
+            EXPECT_TRUE(r.blad.startsWith(QStringLiteral("[ ") + kopia + QString::fromUtf8(w.powod)
+                                          + QStringLiteral(" – baza nie została odtworzona. Plik ") + cel
+                                          + QStringLiteral(", który serwer zaczął odtwarzać, mógł pozostać na jego dysku: "
+                                                           "nie pracuj na nim, a przy ponownym odtworzeniu program zapyta, "
+                                                           "czy go zastąpić. Nie oznacza to, że kopia jest uszkodzona: "
+                                                           "sprawdź działanie serwera bazy danych i odtwórz ją ponownie. (")))
+                << r.blad.toStdString();
+            EXPECT_TRUE(r.blad.endsWith(QStringLiteral(") ]"))) << r.blad.toStdString();
+        }
+        if (w.sygnaly.back() == SIGSTOP) {
+            // Let go at the end of the scope above: it drops what it had begun.
+            EXPECT_TRUE(doczekaj([&] { return !fs::exists(plikCelu); })) << "the half-made restore " << plikCelu << " stayed";
+        } else {
+            ASSERT_TRUE(doczekaj([&] { return zakonczony(s.pid()); })) << "the server " << s.pid() << " did not end";
+            const std::string b = s.wznow();
+            ASSERT_TRUE(b.empty()) << b;
+        }
+        if (calosc)
+            fs::remove(plikCelu);
+        const bool zostal = w.powod && !calosc;
+        EXPECT_EQ(fs::exists(plikCelu), zostal) << plikCelu;
+        // The same backup again, under the same name: a file the server left
+        // is refused as one that exists and replaced only when asked to.
+        WynikObslugi dalej = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
+        if (zostal) {
+            odmowaIstniejacego(dalej, cel);
+            EXPECT_TRUE(fs::exists(plikCelu));
+            dalej = OdtworzenieBazy::odtworz(dane, p.firmy, cel, OdtworzenieBazy::Tryb::Zastap);
+        }
+        ASSERT_TRUE(dalej.ok) << dalej.blad.toStdString();
+        EXPECT_EQ(dalej.cel, cel);
+        EXPECT_EQ(odtworzona(), zrodlo);
+        fs::remove(plikCelu);
+    }
+}
+
 // A second restore through the server onto the file an earlier one left:
 // told as a file that exists, never as a damaged backup, and carried out
 // from the program over it or under a new name.
@@ -531,13 +722,7 @@ TEST_F(UslugiSerweraTest, ARestoreOntoAnEarlierRestoredFileIsToldAndCanBeCarried
         c.execute("DELETE FROM t WHERE id >= 100");
     }
     const WynikObslugi w = OdtworzenieBazy::odtworz(dane, k, cel);
-    EXPECT_FALSE(w.ok);
-    EXPECT_TRUE(w.celIstnieje);
-    EXPECT_EQ(w.cel, cel);
-    EXPECT_TRUE(w.blad.startsWith(QStringLiteral("[ Plik ") + cel
-                                  + QStringLiteral(" już istnieje na serwerze – kopia nie została odtworzona, plik kopii jest w "
-                                                   "porządku. (")))
-        << w.blad.toStdString();
+    odmowaIstniejacego(w, cel);
     EXPECT_FALSE(w.blad.contains(QStringLiteral("uszkodzony"))) << w.blad.toStdString();
     EXPECT_EQ(wiersze(cel), 100) << "the refused restore changed the earlier file";
     // Under a new name: the next one the server has free.

@@ -48,6 +48,7 @@ void byte1(std::string &spb, int tag, int value)
 struct ServiceManager::State
 {
     ServiceParams params;
+    bool restoreLeft = false;
 };
 
 namespace {
@@ -198,23 +199,52 @@ void BackupToolOutput::check() const
 
 namespace {
 
-// Drops a database that a failed restore left half made.
-void dropHalfMade(const ServiceParams &params, const std::string &database)
+// An attachment of the service's user to a database the service named,
+// none when `st` says why not. No observer hears of its failure: the
+// database is the restore's, not one the program works on.
+isc_db_handle attachNamed(const ServiceParams &params, const std::string &database, detail::Status &st)
 {
     detail::ParamBlock pb(isc_dpb_version1);
     pb.text(isc_dpb_user_name, params.userName);
     if (!params.password.empty())
         pb.text(isc_dpb_password, params.password);
     const std::string target = DatabaseAddress{params.hostName, {}}.nameOnServer(database);
-    detail::Status st;
     isc_db_handle db = 0;
     isc_attach_database(&st, 0, target.c_str(), &db, pb.size(), pb.data());
+    return db;
+}
+
+// Drops a database that a failed restore left half made; false when it
+// could not (a server gone, one that refuses the attachment).
+bool dropHalfMade(const ServiceParams &params, const std::string &database)
+{
+    detail::Status st;
+    isc_db_handle db = attachNamed(params, database, st);
     if (st.failed())
-        return;
+        return false;
     detail::Status drop;
     isc_drop_database(&drop, &db);
-    if (drop.failed())
-        isc_detach_database(&drop, &db);
+    if (!drop.failed())
+        return true;
+    detail::Status detach;
+    isc_detach_database(&detach, &db);
+    return false;
+}
+
+// Whether a file the restore could not create is there: one the engine
+// opens, though it may not attach it (a restore ended half way by its
+// server's end leaves one cut short, which the tool cannot attach and so
+// tries to create).
+bool fileIsThere(const ServiceParams &params, const std::string &database)
+{
+    detail::Status st;
+    isc_db_handle db = attachNamed(params, database, st);
+    if (!st.failed()) {
+        detail::Status detach;
+        isc_detach_database(&detach, &db);
+        return true;
+    }
+    return !st.error().hasCode(isc_io_open_err);
 }
 
 } // namespace
@@ -384,19 +414,38 @@ void ServiceManager::restoreInto(const std::string &backupFile, const std::strin
     // that exists (or, replacing, one still attached), and that refusal must
     // leave it alone.
     BackupToolOutput output(BackupToolOutput::Run::Restore);
+    d->restoreLeft = false;
     try {
         run(r, lines, &output, database);
     } catch (const DbError &e) {
         // A server that gave no answer cannot drop anything now: the run
-        // given up drops it once the server ends it.
-        if (e.category() != ErrorCategory::NoAnswer && output.createdDatabase())
-            dropHalfMade(d->params, database);
+        // given up drops it once the server ends it, if it does. A server
+        // gone mid-run may have made the file before its line came.
+        if (e.category() == ErrorCategory::NoAnswer)
+            d->restoreLeft = true;
+        else if (output.createdDatabase())
+            d->restoreLeft = !dropHalfMade(d->params, database);
+        else
+            d->restoreLeft = e.category() == ErrorCategory::ConnectionLost;
+        // Refused as the file that exists it is, which the caller may replace.
+        if (options == isc_spb_res_create && e.hasCode(isc_io_create_err) && !output.createdDatabase()
+            && fileIsThere(d->params, database)) {
+            std::vector<intptr_t> codes{isc_gbak_db_exists};
+            codes.insert(codes.end(), e.gdsCodes().begin(), e.gdsCodes().end());
+            throw DbError(e.text() + "\ndatabase " + database + " already exists, though it cannot be attached",
+                          e.sqlCode(), std::move(codes), e.systemCodes());
+        }
         throw;
     } catch (...) {
         if (output.createdDatabase())
-            dropHalfMade(d->params, database);
+            d->restoreLeft = !dropHalfMade(d->params, database);
         throw;
     }
+}
+
+bool ServiceManager::restoreLeftDatabase() const
+{
+    return d->restoreLeft;
 }
 
 void ServiceManager::sweep(const std::string &database)

@@ -81,12 +81,18 @@ public:
     // A backup file in the engine's own format (what gbak writes). An
     // existing file of that name is replaced.
     void backup(const std::string &database, const std::string &backupFile, const Lines &lines = {});
-    // Restores into a new file; refuses a file that exists. A failed restore
-    // drops the database it had begun.
+    // Restores into a new file; refuses a file that exists (isc_gbak_db_exists,
+    // a half-made one the tool cannot attach too). A failed restore drops the
+    // database it had begun.
     void restore(const std::string &backupFile, const std::string &database, const Lines &lines = {});
     // The same over an existing database file, which the engine drops
     // first (it refuses one that has attachments); a new file otherwise.
     void restoreOver(const std::string &backupFile, const std::string &database, const Lines &lines = {});
+    // After a restore that failed: whether the database it began may still
+    // be on the server's disk, half made, for the server ended, lost the
+    // connection or stopped answering before it could be dropped (a server
+    // that goes on after a silence drops it then).
+    bool restoreLeftDatabase() const;
     void sweep(const std::string &database);
     // Other attachments are ended after `seconds` (0: at once).
     void shutdown(const std::string &database, ShutdownMode mode, int seconds);
