@@ -191,6 +191,15 @@ protected:
                        vdb::Value(vdb::Date::fromDayNumber(TDate::fromYmd(y, m, d).dayNumber())), vdb::Value(lp)});
     }
     int lp(int id) { return firma.queryValue("SELECT lp_rej FROM rej WHERE id = ?", {vdb::Value(int64_t{id})}).toInt(); }
+    // The rows of a table in a restored file, opened in this process.
+    int wierszy(const QString &plik, const std::string &tabela)
+    {
+        vdb::ConnectParams pc = bazaFirmy.params();
+        pc.database = QFile::encodeName(plik).toStdString();
+        vdb::Connection c(pc);
+        c.open();
+        return c.queryValue("SELECT COUNT(*) FROM " + tabela).toInt();
+    }
     QString klucz(const char *k)
     {
         return dm.konfiguracja_czytaj(QStringLiteral("kopia"), QString::fromLatin1(k), QStringLiteral("-"));
@@ -573,11 +582,7 @@ TEST_F(ObslugaBazyTest, CopiesOfTheSameDayReplaceEachOther)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 8);
     const QString cel = QString::fromStdString(bazaFirmy.filePath("z5.fdb"));
     ASSERT_TRUE(OdtworzenieBazy::odtworz(dane, KopiaBazy::pliki(folder, 12, piaty).firmy, cel).ok);
-    vdb::ConnectParams pc = bazaFirmy.params();
-    pc.database = QFile::encodeName(cel).toStdString();
-    vdb::Connection c(pc);
-    c.open();
-    EXPECT_EQ(c.queryValue("SELECT COUNT(*) FROM firma_t").toInt(), 121);
+    EXPECT_EQ(wierszy(cel, "firma_t"), 121);
 }
 
 // The digest taken while the engine writes a backup of many blocks is the
@@ -614,11 +619,7 @@ TEST_F(ObslugaBazyTest, TheDigestOfABackupOfManyBlocksIsTheWholeFiles)
     const QString cel = QString::fromStdString(bazaFirmy.filePath("z5.fdb"));
     const WynikObslugi r = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
     ASSERT_TRUE(r.ok) << r.blad.toStdString();
-    vdb::ConnectParams pc = bazaFirmy.params();
-    pc.database = QFile::encodeName(cel).toStdString();
-    vdb::Connection c(pc);
-    c.open();
-    EXPECT_EQ(c.queryValue("SELECT COUNT(*) FROM pozycje").toInt(), 30000);
+    EXPECT_EQ(wierszy(cel, "pozycje"), 30000);
 }
 
 // A copy of a damaged firm database fails, in Polish, and the good pair
