@@ -33,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -141,8 +142,13 @@ public:
     explicit SumaWTrakcie(const QString &plik)
         : m_fd(::open(lokalnie(plik).c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600))
     {
-        if (m_fd >= 0 && m_h.dostepny())
+        if (m_fd < 0 || !m_h.dostepny())
+            return;
+        try {
             m_watek = std::thread([this] { czytaj(); });
+        } catch (const std::system_error &) {
+            // No thread to spare: the file is read after the run.
+        }
     }
     ~SumaWTrakcie()
     {
