@@ -81,7 +81,10 @@ for mb in $sizes; do
     fbk="$d/wzor/vimo_QX_F1_backup_05.fbk"
     ours_b() { measure "b_ours_$mb" "$program" --kopia "$d/bazy" "$d/kopie"; }
     # Each side replaces the files of its last round, as the day's copies are
-    # replaced: freeing the old file's blocks is part of a backup's time.
+    # replaced. gbak writes over its old file in place (it opens it without
+    # truncating and cuts it to its length at the end); the program writes a
+    # new file and renames it over the earlier copy once the pair is whole,
+    # which frees the earlier copy's blocks: the price of keeping it until then.
     gbak_b() {
         measure "b_gbak_$mb" sh -c 'gbak -b -user SYSDBA "$1/vimo_qx.fdb" "$2/g_main.fbk" && gbak -b -user SYSDBA "$1/FIRMA_1.FDB" "$2/g_firma.fbk"' - "$d/bazy" "$d"
     }
