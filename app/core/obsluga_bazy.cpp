@@ -22,13 +22,19 @@
 #include <openssl/evp.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace vimo {
@@ -60,10 +66,35 @@ WynikObslugi sukces(const QString &tytul, const QString &tekst, const QString &d
     return w;
 }
 
+// SHA-256 in hex, OpenSSL's: Qt's hash costs a backup a third of its time.
+class Sha256
+{
+public:
+    Sha256() : m_h(EVP_MD_CTX_new(), &EVP_MD_CTX_free)
+    {
+        if (m_h && EVP_DigestInit_ex(m_h.get(), EVP_sha256(), nullptr) != 1)
+            m_h.reset();
+    }
+    bool dostepny() const { return bool(m_h); }
+    void dodaj(const char *dane, size_t n) { EVP_DigestUpdate(m_h.get(), dane, n); }
+    // Empty when the digest could not be finished.
+    QByteArray hex()
+    {
+        unsigned char suma[EVP_MAX_MD_SIZE];
+        unsigned int dlugosc = 0;
+        if (EVP_DigestFinal_ex(m_h.get(), suma, &dlugosc) != 1)
+            return {};
+        return QByteArray(reinterpret_cast<const char *>(suma), int(dlugosc)).toHex();
+    }
+
+private:
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> m_h;
+};
+
+constexpr qint64 kBlokSumy = 1 << 20;
+
 // SHA-256 of the whole file in hex; empty when it cannot be read to its end.
-// OpenSSL's, read in large blocks: a backup's digest is taken right after
-// the backup while its bytes are still in the page cache, and a restore's
-// check reads the file once; Qt's hash costs a backup a third of its time.
+// Read in large blocks: a restore's check reads the file once.
 QByteArray sumaPliku(const QString &plik, QString *blad)
 {
     QFile f(plik);
@@ -72,17 +103,16 @@ QByteArray sumaPliku(const QString &plik, QString *blad)
             *blad = f.errorString();
         return {};
     }
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> h(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!h || EVP_DigestInit_ex(h.get(), EVP_sha256(), nullptr) != 1) {
+    Sha256 h;
+    if (!h.dostepny()) {
         if (blad)
             *blad = QStringLiteral("SHA-256 niedostępne");
         return {};
     }
     ::posix_fadvise(f.handle(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    constexpr qint64 kBlok = 1 << 20;
-    std::vector<char> bufor(kBlok);
+    std::vector<char> bufor(kBlokSumy);
     for (;;) {
-        const qint64 n = f.read(bufor.data(), kBlok);
+        const qint64 n = f.read(bufor.data(), kBlokSumy);
         if (n < 0) {
             if (blad)
                 *blad = f.errorString();
@@ -90,21 +120,127 @@ QByteArray sumaPliku(const QString &plik, QString *blad)
         }
         if (n == 0)
             break;
-        EVP_DigestUpdate(h.get(), bufor.data(), size_t(n));
+        h.dodaj(bufor.data(), size_t(n));
     }
-    unsigned char suma[EVP_MAX_MD_SIZE];
-    unsigned int dlugosc = 0;
-    if (EVP_DigestFinal_ex(h.get(), suma, &dlugosc) != 1)
-        return {};
-    return QByteArray(reinterpret_cast<const char *>(suma), int(dlugosc)).toHex();
+    return h.hex();
 }
+
+// The digest of a backup the embedded engine writes, taken while it writes:
+// the engine writes its file once from the start to the end, never back, so
+// whatever lies below the file's size is final; read at once it is still in
+// the page cache, and hashed on another processor while the engine goes on,
+// the digest costs the backup no second pass over its file. The file is made
+// here first, empty, exclusively and the owner's alone, and the engine
+// writes into it. The digest counts only when the name still holds the file
+// followed and it was read to the size the engine left: otherwise the file
+// is read again after the run.
+class SumaWTrakcie
+{
+public:
+    // Not made (the name taken, the folder refused): the engine makes the
+    // file as it would and says why it cannot.
+    explicit SumaWTrakcie(const QString &plik)
+        : m_fd(::open(lokalnie(plik).c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600))
+    {
+        if (m_fd < 0 || !m_h.dostepny())
+            return;
+        try {
+            m_watek = std::thread([this] { czytaj(); });
+        } catch (const std::system_error &) {
+            // No thread to spare: the file is read after the run.
+        }
+    }
+    ~SumaWTrakcie()
+    {
+        zatrzymaj(Stan::Przerwana);
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SumaWTrakcie(const SumaWTrakcie &) = delete;
+    SumaWTrakcie &operator=(const SumaWTrakcie &) = delete;
+
+    // After the engine has closed the file: the rest read, the digest;
+    // empty when it does not count.
+    QByteArray wynik(const QString &plik)
+    {
+        if (!m_watek.joinable())
+            return {};
+        zatrzymaj(Stan::Zapisana);
+        struct stat czytany {};
+        struct stat podNazwa {};
+        if (m_blad || ::fstat(m_fd, &czytany) != 0 || ::lstat(lokalnie(plik).c_str(), &podNazwa) != 0
+            || czytany.st_dev != podNazwa.st_dev || czytany.st_ino != podNazwa.st_ino || czytany.st_size != m_przeczytane)
+            return {};
+        return m_h.hex();
+    }
+
+private:
+    enum class Stan { Pisana, Zapisana, Przerwana };
+
+    void zatrzymaj(Stan s)
+    {
+        if (!m_watek.joinable())
+            return;
+        {
+            const std::lock_guard l(m_m);
+            m_stan = s;
+        }
+        m_cv.notify_all();
+        m_watek.join();
+    }
+
+    void czytaj()
+    {
+        std::vector<char> bufor(kBlokSumy);
+        // Close behind the engine while it writes, less often while nothing
+        // comes: a long quiet run costs no processor in waiting.
+        auto czekaj = std::chrono::milliseconds(2);
+        for (;;) {
+            Stan stan;
+            {
+                const std::lock_guard l(m_m);
+                stan = m_stan;
+            }
+            if (stan == Stan::Przerwana)
+                return;
+            // What the engine wrote before it closed the file is all there
+            // is once a read after its close finds no more.
+            const ssize_t n = ::read(m_fd, bufor.data(), bufor.size());
+            if (n > 0) {
+                m_h.dodaj(bufor.data(), size_t(n));
+                m_przeczytane += n;
+                czekaj = std::chrono::milliseconds(2);
+            } else if (n < 0 && errno != EINTR) {
+                m_blad = true;
+                return;
+            } else if (n == 0) {
+                if (stan == Stan::Zapisana)
+                    return;
+                std::unique_lock l(m_m);
+                m_cv.wait_for(l, czekaj, [&] { return m_stan != Stan::Pisana; });
+                czekaj = std::min(czekaj * 2, std::chrono::milliseconds(64));
+            }
+        }
+    }
+
+    const int m_fd;
+    Sha256 m_h;
+    qint64 m_przeczytane = 0;
+    bool m_blad = false;
+    std::mutex m_m;
+    std::condition_variable m_cv;
+    Stan m_stan = Stan::Pisana;
+    std::thread m_watek;
+};
 
 // The digest line `sha256sum -c` reads, naming the backup as it lies in its
 // folder, into a file of its own that replaces nothing until it is whole.
-void zapiszSume(const QString &kopia, const QString &plikSumy, const QString &nazwa)
+// `suma`: the one taken while the backup was written, if it counts.
+void zapiszSume(const QString &kopia, const QString &plikSumy, const QString &nazwa, QByteArray suma)
 {
     QString blad;
-    const QByteArray suma = sumaPliku(kopia, &blad);
+    if (suma.isEmpty())
+        suma = sumaPliku(kopia, &blad);
     if (suma.isEmpty())
         throw std::runtime_error("Nie można odczytać pliku kopii " + kopia.toStdString() + " (" + blad.toStdString() + ")");
     errno = 0;
@@ -142,6 +278,10 @@ void przygotujKopie(const rdanebazy &dane, const QString &baza, const QString &p
     usunNowa(plik);
     if (QFile::exists(nowy))
         throw std::runtime_error("Nie można usunąć pliku " + nowy.toStdString());
+    // A server writes the file as its own user, elsewhere maybe: read after.
+    std::optional<SumaWTrakcie> suma;
+    if (a.host.empty())
+        suma.emplace(nowy);
     try {
         db::ServiceManager svc(parametry_uslug(dane, a.host));
         svc.backup(a.plik, lokalnie(nowy));
@@ -163,7 +303,7 @@ void przygotujKopie(const rdanebazy &dane, const QString &baza, const QString &p
     // as another user keeps its own file as it made it)
     (void)plikTylkoDlaWlasciciela(nowy);
     try {
-        zapiszSume(nowy, OdtworzenieBazy::plik_sumy(nowy), QFileInfo(plik).fileName());
+        zapiszSume(nowy, OdtworzenieBazy::plik_sumy(nowy), QFileInfo(plik).fileName(), suma ? suma->wynik(nowy) : QByteArray());
     } catch (...) {
         usunNowa(plik);
         throw;

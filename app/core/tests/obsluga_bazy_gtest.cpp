@@ -191,6 +191,15 @@ protected:
                        vdb::Value(vdb::Date::fromDayNumber(TDate::fromYmd(y, m, d).dayNumber())), vdb::Value(lp)});
     }
     int lp(int id) { return firma.queryValue("SELECT lp_rej FROM rej WHERE id = ?", {vdb::Value(int64_t{id})}).toInt(); }
+    // The rows of a table in a restored file, opened in this process.
+    int wierszy(const QString &plik, const std::string &tabela)
+    {
+        vdb::ConnectParams pc = bazaFirmy.params();
+        pc.database = QFile::encodeName(plik).toStdString();
+        vdb::Connection c(pc);
+        c.open();
+        return c.queryValue("SELECT COUNT(*) FROM " + tabela).toInt();
+    }
     QString klucz(const char *k)
     {
         return dm.konfiguracja_czytaj(QStringLiteral("kopia"), QString::fromLatin1(k), QStringLiteral("-"));
@@ -573,11 +582,44 @@ TEST_F(ObslugaBazyTest, CopiesOfTheSameDayReplaceEachOther)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 8);
     const QString cel = QString::fromStdString(bazaFirmy.filePath("z5.fdb"));
     ASSERT_TRUE(OdtworzenieBazy::odtworz(dane, KopiaBazy::pliki(folder, 12, piaty).firmy, cel).ok);
-    vdb::ConnectParams pc = bazaFirmy.params();
-    pc.database = QFile::encodeName(cel).toStdString();
-    vdb::Connection c(pc);
-    c.open();
-    EXPECT_EQ(c.queryValue("SELECT COUNT(*) FROM firma_t").toInt(), 121);
+    EXPECT_EQ(wierszy(cel, "firma_t"), 121);
+}
+
+// The digest taken while the engine writes a backup of many blocks is the
+// whole file's, as `sha256sum -c` reads it, and the file is the owner's
+// alone under any umask; the backup restores with every row.
+TEST_F(ObslugaBazyTest, TheDigestOfABackupOfManyBlocksIsTheWholeFiles)
+{
+    // Text that does not compress: some 4 MB of backup, many of the engine's writes.
+    firma.execute("CREATE TABLE pozycje (id INTEGER NOT NULL PRIMARY KEY, opis VARCHAR(120))");
+    firma.execute("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 30000) DO BEGIN"
+                  " INSERT INTO pozycje VALUES (:i, UUID_TO_CHAR(GEN_UUID()) || UUID_TO_CHAR(GEN_UUID())"
+                  " || UUID_TO_CHAR(GEN_UUID())); i = i + 1; END END");
+    const mode_t umaskDotad = ::umask(0);
+    PlikiKopii p;
+    const WynikObslugi w = KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty, &p);
+    ::umask(umaskDotad);
+    ASSERT_TRUE(w.ok) << w.blad.toStdString();
+    QFile kopia(p.firmy);
+    ASSERT_GT(kopia.size(), 3 << 20);
+    ASSERT_TRUE(kopia.open(QIODevice::ReadOnly));
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    ASSERT_TRUE(h.addData(&kopia));
+    QFile suma(OdtworzenieBazy::plik_sumy(p.firmy));
+    ASSERT_TRUE(suma.open(QIODevice::ReadOnly));
+    EXPECT_EQ(suma.readAll(), h.result().toHex() + "  vimo_QX_F12_backup_05.fbk\n");
+    QProcess sha256sum;
+    sha256sum.setWorkingDirectory(folder);
+    sha256sum.start(QStringLiteral("sha256sum"), {QStringLiteral("-c"), QFileInfo(suma).fileName()});
+    ASSERT_TRUE(sha256sum.waitForFinished(30000));
+    EXPECT_EQ(sha256sum.exitCode(), 0) << sha256sum.readAll().toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(p.firmy).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    const QString cel = QString::fromStdString(bazaFirmy.filePath("z5.fdb"));
+    const WynikObslugi r = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
+    ASSERT_TRUE(r.ok) << r.blad.toStdString();
+    EXPECT_EQ(wierszy(cel, "pozycje"), 30000);
 }
 
 // A copy of a damaged firm database fails, in Polish, and the good pair
