@@ -114,6 +114,9 @@ QStringList zakonczony(const QString &komunikat, int status)
 }
 
 const QString kPostoZakonczony = QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony.");
+// posto's reason for a receipt question it asked and ended before its answer
+const QString kPrzedOdpowiedzia =
+    QStringLiteral("Brak odpowiedzi na zapytanie o UPO: posto zakończył pracę przed odpowiedzią");
 
 // How a station's F6 goes.
 struct Opcje
@@ -450,11 +453,14 @@ TEST_P(StacjeWysylki, TwoStationsPressingF6SendOnce)
         const QString pierwszy = pierwszyRef();
         EXPECT_EQ(ref(), pierwszy);
         EXPECT_EQ(wysylki(), 1) << klikacz();
+        // while posto waits no reason of a posto that ended stands beside the row
+        EXPECT_EQ(uwaga().powod, QString());
         // the winner's filing ends: its posto gone before the receipt
         const std::vector<pid_t> posto = postoStacji(zwyciezca);
         ASSERT_EQ(posto.size(), 1u);
         ::kill(posto[0], SIGKILL);
         EXPECT_EQ(linie(koniec(wygralA ? a : b)), zakonczony(postoPrzedUpo(), 14));
+        EXPECT_EQ(uwaga().powod, kPrzedOdpowiedzia);
         EXPECT_EQ(wiersz().stan, 0);
         // the other station's F6 afterwards only asks, on the first reference
         EXPECT_EQ(linie(uruchom(wygralA ? 2 : 1)), zakonczony(kPostoZakonczony, 16)) << klikacz();
@@ -496,6 +502,7 @@ TEST_P(StacjeWysylki, TheProgramKilledWhilePostoWaitsIsNeverSentAgain)
             const QString pierwszy = pierwszyRef();
             ASSERT_FALSE(pierwszy.isEmpty());
             EXPECT_EQ(ref(), pierwszy);
+            EXPECT_EQ(uwaga().powod, QString());
             ::kill(pid_t(a->processId()), SIGKILL);
             a->waitForFinished(10000);
             ::kill(posto[0], zabity ? SIGKILL : SIGCONT);

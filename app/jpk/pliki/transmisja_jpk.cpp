@@ -105,7 +105,11 @@ void TransmisjaJpk::wTrakcie()
         m_zapisanyRef = ref;
         return;
     }
-    if (sprawdzStatus(m_f, kontekst()).zapisano)
+    // what is true while posto waits: the reference and "sent, awaiting its
+    // receipt"; posto's reason only once it has ended
+    KontekstOdpowiedzi k = kontekst();
+    k.postoPracuje = m_posto.trwa();
+    if (sprawdzStatus(m_f, k).zapisano)
         m_zapisanyRef = ref;
 }
 
