@@ -525,11 +525,14 @@ TEST_P(StacjeWysylki, TheProgramKilledWhilePostoWaitsIsNeverSentAgain)
             EXPECT_EQ(wysylki(), 1);
             EXPECT_EQ(pytania(), 2);
             EXPECT_EQ(ref(), pierwszy);
-            // why it waits, as every station reads it beside the status
-            EXPECT_EQ(uwaga().powod, QStringLiteral("Nie pobrano UPO (dokument wysłany, czeka na UPO): ")
-                                         + (edek() ? QStringLiteral("Błąd zapytania o UPO: nieprawidłowa odpowiedź "
-                                                                    "bramki (HTTP 503)")
-                                                   : QStringLiteral("Usługa chwilowo niedostępna (HTTP 503)")));
+            // why it waits, as every station reads it beside the status,
+            // whichever station asked: the gateway's last code with it (the
+            // e-declaration's send answered 300; the JPK upload gives none)
+            EXPECT_EQ(uwaga().tekst(), (edek() ? QStringLiteral("[300] ") : QString())
+                                           + QStringLiteral("Nie pobrano UPO (dokument wysłany, czeka na UPO): ")
+                                           + (edek() ? QStringLiteral("Błąd zapytania o UPO: nieprawidłowa odpowiedź "
+                                                                      "bramki (HTTP 503)")
+                                                     : QStringLiteral("Usługa chwilowo niedostępna (HTTP 503)")));
             // the gateway answers
             nowaBramka(0);
             EXPECT_EQ(linie(uruchom(kto)), zakonczony(kPostoZakonczony, 16)) << klikacz();
