@@ -114,6 +114,26 @@ QStringList zakonczony(const QString &komunikat, int status)
 }
 
 const QString kPostoZakonczony = QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony.");
+// What F6 says of a filing that may have reached the gateway, `opis`, when
+// the bookkeeper keeps the default answer: nothing is sent.
+QStringList nieWyslanoBezZgody(const QString &opis)
+{
+    return {QStringLiteral("PYTANIE: ") + opis
+                + QStringLiteral("\n\nWysłać dokument ponownie? Wyślij go tylko wtedy, gdy wiesz, że bramka go nie "
+                                 "przyjęła."),
+            QStringLiteral("KOMUNIKAT: ") + opis + QStringLiteral(" Dokument nie został wysłany."), QStringLiteral("STATUS: 4")};
+}
+
+// How another station is told of a filing that S1 began and did not end
+// (its claim's alive time `kiedy`), its working folder `folder`.
+QString opisNiezakonczonej(const QString &kiedy, const QString &folder)
+{
+    return QStringLiteral("Wysyłka tego dokumentu rozpoczęta na stanowisku S1 (ID=1) (") + kiedy
+           + QStringLiteral(") nie została zakończona: dokument mógł dotrzeć do bramki ministerstwa. Folder roboczy "
+                            "wysyłki: ")
+           + folder + QStringLiteral(" (w folderze danych tamtego stanowiska).");
+}
+
 // posto's reason for a receipt question it asked and ended before its answer
 const QString kPrzedOdpowiedzia =
     QStringLiteral("Brak odpowiedzi na zapytanie o UPO: posto zakończył pracę przed odpowiedzią");
@@ -572,18 +592,7 @@ TEST_P(StacjeWysylki, AFolderTheGatewayTookIsOnlyAskedAbout)
     ASSERT_FALSE(wyslany.isEmpty());
 
     postarzZajecie();
-    const QString opis = QStringLiteral("Wysyłka tego dokumentu rozpoczęta na stanowisku S1 (ID=1) (") + wiersz().kiedy
-                         + QStringLiteral(") nie została zakończona: dokument mógł dotrzeć do bramki ministerstwa. "
-                                          "Folder roboczy wysyłki: ")
-                         + QString::fromLatin1(GetParam().folder)
-                         + QStringLiteral(" (w folderze danych tamtego stanowiska).");
-    const QStringList m = linie(uruchom(2));
-    ASSERT_EQ(m.size(), 3) << m.join(u'\n').toStdString();
-    EXPECT_EQ(m[0], QStringLiteral("PYTANIE: ") + opis
-                        + QStringLiteral("\n\nWysłać dokument ponownie? Wyślij go tylko wtedy, gdy wiesz, że bramka go "
-                                         "nie przyjęła."));
-    EXPECT_EQ(m[1], QStringLiteral("KOMUNIKAT: ") + opis + QStringLiteral(" Dokument nie został wysłany."));
-    EXPECT_EQ(m[2], QStringLiteral("STATUS: 4"));
+    EXPECT_EQ(linie(uruchom(2)), nieWyslanoBezZgody(opisNiezakonczonej(wiersz().kiedy, QString::fromLatin1(GetParam().folder))));
     EXPECT_EQ(wysylki(), 1);
 
     EXPECT_EQ(linie(uruchom(1)), zakonczony(kPostoZakonczony, 16)) << klikacz();
@@ -625,12 +634,7 @@ TEST_P(StacjeWysylki, AnUnfinishedFilingIsSentOnlyOnTheBookkeepersWord)
         const QString opis = vimo::testing::opisBezNumeru(
             QStringLiteral("S1 (ID=1)"), z,
             kto == 1 ? folderStacji(1) + u'/' + folder : folder + QStringLiteral(" (w folderze danych tamtego stanowiska)"));
-        EXPECT_EQ(linie(uruchom(kto)),
-                  (QStringList{QStringLiteral("PYTANIE: ") + opis
-                                   + QStringLiteral("\n\nWysłać dokument ponownie? Wyślij go tylko wtedy, gdy wiesz, że "
-                                                    "bramka go nie przyjęła."),
-                               QStringLiteral("KOMUNIKAT: ") + opis + QStringLiteral(" Dokument nie został wysłany."),
-                               QStringLiteral("STATUS: 4")}));
+        EXPECT_EQ(linie(uruchom(kto)), nieWyslanoBezZgody(opis));
         EXPECT_EQ(wysylki(), 1);
     }
 
@@ -639,16 +643,7 @@ TEST_P(StacjeWysylki, AnUnfinishedFilingIsSentOnlyOnTheBookkeepersWord)
               "WHERE id = ?",
               {db::Value(GetParam().id)});
     postarzZajecie();
-    const QString opis = QStringLiteral("Wysyłka tego dokumentu rozpoczęta na stanowisku S1 (ID=1) (") + wiersz().kiedy
-                         + QStringLiteral(") nie została zakończona: dokument mógł dotrzeć do bramki ministerstwa. "
-                                          "Folder roboczy wysyłki: ")
-                         + folder + QStringLiteral(" (w folderze danych tamtego stanowiska).");
-    EXPECT_EQ(linie(uruchom(2)),
-              (QStringList{QStringLiteral("PYTANIE: ") + opis
-                               + QStringLiteral("\n\nWysłać dokument ponownie? Wyślij go tylko wtedy, gdy wiesz, że "
-                                                "bramka go nie przyjęła."),
-                           QStringLiteral("KOMUNIKAT: ") + opis + QStringLiteral(" Dokument nie został wysłany."),
-                           QStringLiteral("STATUS: 4")}));
+    EXPECT_EQ(linie(uruchom(2)), nieWyslanoBezZgody(opisNiezakonczonej(wiersz().kiedy, folder)));
     EXPECT_EQ(wysylki(), 1);
 
     // the bookkeeper's explicit word: sent (its receipt question fails)
