@@ -234,7 +234,7 @@ QDateTime czasWysylki(db::Connection &f, const QString &tabela, int id)
     return QDateTime(QDate(t.date.year, t.date.month, t.date.day), QTime(t.time.hour, t.time.minute, t.time.second));
 }
 
-bool odtworzFolderPosto(const QString &folder, const QString &plikXml, const UpoWiersza &u, bool test,
+bool odtworzFolderPosto(const QString &folder, const QString &plikXml, const UpoWiersza &u, int kod, bool test,
                         const QDateTime &wyslano)
 {
     const QDir d(folder);
@@ -244,14 +244,21 @@ bool odtworzFolderPosto(const QString &folder, const QString &plikXml, const Upo
         return false;
     const bool zUpo = !u.tekst.isEmpty();
     const QByteArray sekcja = test ? "WysloJPKTest" : "WysloJPK";
+    // a filing that waits keeps the gateway's last code (below 100 a code is
+    // posto's own; a receipt not taken is asked for anew, as by its station)
+    QByteArray linieKodu;
+    if (zUpo)
+        linieKodu = "\r\nOdpowiedz_Status_Code=200";
+    else if (kod >= 100 && kod != 200)
+        linieKodu = "\r\nOdpowiedz_Status_Code=" + QByteArray::number(kod);
     // posto's own keys: sent (3) goes on with the receipt query, 4 holds it;
-    // a filing that waits holds the gateway's reference and no code of its
+    // a filing that waits holds the gateway's reference
     const QByteArray zadanie = "; Dodatkowe informacje dotyczace dokumentu\r\n[WysloJPKPliki]\r\nPlikXMLNazwa="
                                + plikXml.toLatin1() + "\r\n[VIMO_JPK]\r\nprogress=" + (zUpo ? "4" : "3")
                                + "\r\nserwer=" + (test ? "1" : "0") + "\r\nReferenceNumber=" + u.ref.trimmed().toLatin1()
                                + (zUpo ? "" : "\r\nODPOWIEDZ_WYSYLKI=1")
                                + "\r\n[" + sekcja + "]\r\nOdpowiedz_Status_Details=" + u.ref.trimmed().toLatin1()
-                               + (zUpo ? "\r\nOdpowiedz_Status_Code=200" : "") + "\r\n"
+                               + linieKodu + "\r\n"
                                // what posto itself says of a receipt it took
                                + (zUpo ? "Odpowiedz_Status_Description=Pobrano UPO\r\n" : "")
                                + (wyslano.isValid()

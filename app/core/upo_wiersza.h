@@ -88,11 +88,15 @@ QByteArray plikFolderu(const QString &folder, const QString &nazwa);
 // written so that posto goes on with the filing instead of starting it
 // again: with the receipt it shows it ("Wyświetl UPO"), without it asks the
 // gateway for it by the reference number. `plikXml` is the document's file
-// name in the folder; the document is written as it was sent. `wyslano`, the
-// row's send time, goes in as posto's own: a receipt is matched against it
-// as on the station that sent it (invalid: none known). Nothing is touched
-// when the folder holds a request; false then, and when the folder cannot be written.
-bool odtworzFolderPosto(const QString &folder, const QString &plikXml, const UpoWiersza &u, bool test,
+// name in the folder; the document is written as it was sent. `kod`, the
+// gateway's last code for a filing that waits (the row's note's), stays in
+// the folder as posto keeps it, so that a question that fails here is noted
+// with it as on the station that sent it (0, and the 200 of a receipt not
+// taken, for none). `wyslano`, the row's send time, goes in as posto's own:
+// a receipt is matched against it as on the station that sent it (invalid:
+// none known). Nothing is touched when the folder holds a request; false
+// then, and when the folder cannot be written.
+bool odtworzFolderPosto(const QString &folder, const QString &plikXml, const UpoWiersza &u, int kod, bool test,
                         const QDateTime &wyslano);
 // When row `id` of `tabela` was sent (`kiedy_edek`); invalid when it holds none.
 QDateTime czasWysylki(db::Connection &f, const QString &tabela, int id);

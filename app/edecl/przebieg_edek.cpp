@@ -247,7 +247,13 @@ void Transmiter::wTrakcie(const Zalaczniki &)
     if (m_w.status > 13 && ref == m_w.edek_ref.trimmed())
         return;
     const UpoWiersza wysylka{ref, plikFolderu(m_r.xmldir, QStringLiteral("deklaracja.xml")), {}};
-    if (zapiszStatus(m_f, m_rodzaj, m_id, 14, m_w.status, kodUrzedu(m_u.firma.id_us), ref, std::nullopt, &wysylka))
+    // with the gateway's code of the send, so that a station that goes on
+    // with the filing from the firm database notes its failed question as
+    // this one does; posto's reason only once it has ended
+    const int kod = kodOdpowiedzi(o.kod);
+    const UwagaWiersza zKodem{kod >= 100 ? kod : 0, {}};
+    if (zapiszStatus(m_f, m_rodzaj, m_id, 14, m_w.status, kodUrzedu(m_u.firma.id_us), ref, std::nullopt, &wysylka,
+                     &zKodem))
         m_zapisanyRef = ref;
 }
 
@@ -281,14 +287,16 @@ void Transmiter::uruchomZajety(const Zalaczniki &z, bool transmisja, WynikPrzebi
             const QString tabela = QString::fromLatin1(tabelaRodzaju(m_rodzaj));
             std::optional<UpoWiersza> u;
             QDateTime wyslano;
+            int kod = 0;
             try {
                 u = wczytajUpo(m_f, tabela, m_id);
                 wyslano = czasWysylki(m_f, tabela, m_id);
+                kod = wczytajUwage(m_f, tabela, m_id).kod;
             } catch (const std::exception &) {
                 u.reset();
             }
             if (u)
-                odtworzFolderPosto(m_r.xmldir, QStringLiteral("DEKLARACJA.XML"), *u, m_u.test, wyslano);
+                odtworzFolderPosto(m_r.xmldir, QStringLiteral("DEKLARACJA.XML"), *u, kod, m_u.test, wyslano);
         }
         n = maZnacznikPosto(m_r.xmldir) ? Nadawca::posto : Nadawca::edek;
     } else {

@@ -1,4 +1,5 @@
 #include <bazy_testowe.h>
+#include <odpowiedz_posto.h>
 #include <upo_wiersza.h>
 
 #include <vimo/db/db.h>
@@ -89,7 +90,7 @@ TEST(OdtworzenieFolderu, LinksPlantedAtItsFilesAreReplacedNeverWrittenThrough)
         ASSERT_TRUE(QFile::link(ofiara, folder + u'/' + QString::fromLatin1(n)));
     }
     const UpoWiersza u{QStringLiteral("REF-1"), "<JPK/>", "<Potwierdzenie/>"};
-    EXPECT_TRUE(odtworzFolderPosto(folder, QStringLiteral("JPK.xml"), u, true, QDateTime()));
+    EXPECT_TRUE(odtworzFolderPosto(folder, QStringLiteral("JPK.xml"), u, 0, true, QDateTime()));
     ::umask(umaskDotad);
     i = 0;
     for (const char *n : nazwy) {
@@ -113,4 +114,42 @@ TEST(OdtworzenieFolderu, LinksPlantedAtItsFilesAreReplacedNeverWrittenThrough)
     QFile jpk(folder + "/JPK.xml");
     ASSERT_TRUE(jpk.open(QIODevice::ReadOnly));
     EXPECT_EQ(jpk.readAll(), QByteArray("<JPK/>"));
+}
+
+// A waiting filing rebuilt on another station keeps the gateway's last code
+// the row's note holds, as posto keeps it in the folder of the station that
+// sent it: read as sent and awaiting its receipt, its note with that code.
+// posto's own results, a receipt not taken and none give no code.
+TEST(OdtworzenieFolderu, AWaitingFilingKeepsTheGatewaysLastCode)
+{
+    const struct
+    {
+        int kod;
+        QString wFolderze;
+    } przypadki[] = {{300, QStringLiteral("300")}, {120, QStringLiteral("120")}, {200, {}}, {50, {}}, {0, {}}};
+    for (const auto &c : przypadki) {
+        SCOPED_TRACE(c.kod);
+        QTemporaryDir tmp;
+        const QString folder = tmp.filePath("eVAT/firma12/2019-03_0");
+        const UpoWiersza u{QStringLiteral("REF-1"), "<Deklaracja/>", {}};
+        ASSERT_TRUE(odtworzFolderPosto(folder, QStringLiteral("DEKLARACJA.XML"), u, c.kod, false, QDateTime()));
+        OdpowiedzJpk o = czytajOdpowiedz(folder);
+        EXPECT_EQ(o.kod, c.wFolderze);
+        EXPECT_TRUE(o.wyslanaBezOdpowiedziUpo());
+        EXPECT_EQ(statusOdpowiedzi(o, 14), 14);
+        // posto's failed question there
+        o.bezOdpowiedzi = QStringLiteral("Nie pobrano UPO (dokument wysłany, czeka na UPO): HTTP 503");
+        EXPECT_EQ(uwagaOdpowiedzi(o, 14).tekst(),
+                  (c.wFolderze.isEmpty() ? QString() : u'[' + c.wFolderze + QStringLiteral("] ")) + o.bezOdpowiedzi);
+    }
+    // a receipt the row holds is shown as taken
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath("eVAT/firma12/2019-03_0");
+    ASSERT_TRUE(odtworzFolderPosto(folder, QStringLiteral("DEKLARACJA.XML"),
+                                   UpoWiersza{QStringLiteral("REF-1"), "<Deklaracja/>", "<Potwierdzenie/>"}, 300, false,
+                                   QDateTime()));
+    const OdpowiedzJpk o = czytajOdpowiedz(folder);
+    EXPECT_EQ(o.kod, QStringLiteral("200"));
+    EXPECT_TRUE(o.upo);
+    EXPECT_EQ(statusOdpowiedzi(o, 14), 16);
 }

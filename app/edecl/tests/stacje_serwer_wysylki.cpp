@@ -5,8 +5,8 @@
 // stand-in of the gateway, whose journal counts what reached it: an
 // e-declaration (sendDocument) and a JPK_V7M (2) (InitUploadSigned,
 // FinishUpload) are sent once whoever presses F6 and whenever, also after
-// the program died while posto waited for the receipt. (A posto that cannot
-// write the gateway's answer is the journalling script `kPosto`.)
+// the program died while posto waited for the receipt, or when posto could
+// not write the gateway's answer.
 
 #include <serwer_testowy.h>
 #include <struktura.h>
@@ -18,6 +18,7 @@
 #include <ewidencja_v7.h>
 
 #include <firma_wysylki.h>
+#include <odpowiedz_bez_zapisu.h>
 #include <srodowisko_posto.h>
 #include <uslugi_standin.h>
 
@@ -61,33 +62,6 @@ QByteArray czytaj(const QString &plik)
     QFile f(plik);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-void zapisz(const QString &plik, const QByteArray &t)
-{
-    QFile f(plik);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(t);
-}
-
-// A stand-in of posto that could not write the gateway's answer: it
-// journals the send ("SEND <reference>") and, while the file `bez_zapisu`
-// exists, exits 3 without writing anything. (The real posto's failed write
-// needs a full disk just after the send, or a file it may not write, which
-// root, as the tests run in CI, writes all the same.) Otherwise it writes
-// the reference as posto does once the gateway took the document, and
-// waits on the receipt until the test lets it go (the file `zwolnij`).
-const char *const kPosto = R"sh(#!/bin/sh
-k=$(dirname "$0")
-d="$5"
-ref="REF-$$"
-echo "SEND $ref" >> "$k/dziennik"
-if [ -e "$k/bez_zapisu" ]; then exit 3; fi
-printf '[WysloJPKPliki]\r\nPlikXMLNazwa=%s\r\n[VIMO_JPK]\r\nprogress=3\r\nserwer=0\r\nReferenceNumber=%s\r\nODPOWIEDZ_WYSYLKI=1\r\nBEZ_ODPOWIEDZI=Brak odpowiedzi na zapytanie o UPO: posto zakończył pracę przed odpowiedzią\r\n[WysloJPK]\r\nOdpowiedz_Status_Details=%s\r\n' "$(ls "$d" | grep -i -m1 '\.xml$')" "$ref" "$ref" > "$d/.odp"
-mv "$d/.odp" "$d/dokument.ini"
-i=0
-while [ ! -e "$k/zwolnij" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done
-exit 0
-)sh";
 
 struct Sciezka
 {
@@ -140,6 +114,29 @@ QStringList zakonczony(const QString &komunikat, int status)
 }
 
 const QString kPostoZakonczony = QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony.");
+// What F6 says of a filing that may have reached the gateway, `opis`, when
+// the bookkeeper keeps the default answer: nothing is sent.
+QStringList nieWyslanoBezZgody(const QString &opis)
+{
+    return {QStringLiteral("PYTANIE: ") + opis
+                + QStringLiteral("\n\nWysłać dokument ponownie? Wyślij go tylko wtedy, gdy wiesz, że bramka go nie "
+                                 "przyjęła."),
+            QStringLiteral("KOMUNIKAT: ") + opis + QStringLiteral(" Dokument nie został wysłany."), QStringLiteral("STATUS: 4")};
+}
+
+// How another station is told of a filing that S1 began and did not end
+// (its claim's alive time `kiedy`), its working folder `folder`.
+QString opisNiezakonczonej(const QString &kiedy, const QString &folder)
+{
+    return QStringLiteral("Wysyłka tego dokumentu rozpoczęta na stanowisku S1 (ID=1) (") + kiedy
+           + QStringLiteral(") nie została zakończona: dokument mógł dotrzeć do bramki ministerstwa. Folder roboczy "
+                            "wysyłki: ")
+           + folder + QStringLiteral(" (w folderze danych tamtego stanowiska).");
+}
+
+// posto's reason for a receipt question it asked and ended before its answer
+const QString kPrzedOdpowiedzia =
+    QStringLiteral("Brak odpowiedzi na zapytanie o UPO: posto zakończył pracę przed odpowiedzią");
 
 // How a station's F6 goes.
 struct Opcje
@@ -147,7 +144,6 @@ struct Opcje
     bool tak = false;        // the question answered yes
     bool bezUpo = false;     // posto closed by the bookkeeper when it offers to ask for the receipt
     bool zamknij = false;    // posto closed by the bookkeeper while it waits on the gateway
-    bool skrypt = false;     // the stand-in `kPosto` in place of posto
 };
 
 class StacjeWysylki : public ::testing::TestWithParam<Sciezka>
@@ -186,8 +182,6 @@ protected:
                   "sp_nc, sp_vc, sp_vrazem, sp_nrazem, z_nst, z_vst, z_razem, e_wplata, tekst) VALUES (6, 2023, 1, 3, "
                   "22, 0, 4, 'V7M', 1, 'Przykład Sp. z o.o.', 1000, 230, 230, 1000, 0, 0, 0, 230, ?)",
                   {db::Value(ewidencja)});
-        zapisz(kat.filePath("posto"), kPosto);
-        QFile(kat.filePath("posto")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     void TearDown() override
@@ -201,7 +195,6 @@ protected:
         for (const int nr : {1, 2})
             for (const pid_t p : postoStacji(nr))
                 ::kill(p, SIGKILL);
-        zwolnij();
         srodowisko.reset();
         bramka.reset();
         if (f.isOpen())
@@ -217,8 +210,9 @@ protected:
     // and answers the later ones with the filing's receipt, or, `awaria`,
     // answers them 503; posto's data folder sends its services there.
     // czasBezczynnosci: how long posto waits on a silent server, in seconds
-    // (0: as installed). The journal of the one before is counted on.
-    void nowaBramka(int wstrzymane, int czasBezczynnosci = 0, bool awaria = false)
+    // (0: as installed); dodatek: more of the script. The journal of the one
+    // before is counted on.
+    void nowaBramka(int wstrzymane, int czasBezczynnosci = 0, bool awaria = false, const nlohmann::json &dodatek = {})
     {
         srodowisko.reset();
         if (bramka) {
@@ -243,6 +237,8 @@ protected:
         }
         if (wstrzymane == 0)
             skrypt.erase("stall");
+        if (dodatek.is_object())
+            skrypt.update(dodatek);
         bramka = std::make_unique<uslugitest::Standin>(skrypt);
         const QString dom = kat.filePath("dom");
         srodowisko = std::make_unique<uslugitest::SrodowiskoPosto>(dom, bramka->origin(), QStringLiteral(VIMO_WTYCZKI));
@@ -264,10 +260,18 @@ protected:
                   "wysyla_komp = NULL, wysyla_stacja = NULL, wysyla_zywy = NULL WHERE id = ?",
                   {db::Value(GetParam().id)});
         f.execute("DELETE FROM upo");
-        for (const char *p : {"dziennik", "zwolnij", "klikacz1.txt", "klikacz2.txt"})
+        for (const char *p : {"klikacz1.txt", "klikacz2.txt"})
             QFile::remove(kat.filePath(p));
         QDir(kat.filePath("stacja1")).removeRecursively();
         QDir(kat.filePath("stacja2")).removeRecursively();
+    }
+
+    // Station `nr`'s data folder: its own under the test's, or the one the
+    // test gave the first station (`folderPierwszej`).
+    QString folderStacji(int nr) const
+    {
+        return nr == 1 && !folderPierwszej.isEmpty() ? folderPierwszej
+                                                     : kat.filePath(QStringLiteral("stacja") + QString::number(nr));
     }
 
     // F6 on station `nr` (its own data folder).
@@ -276,9 +280,9 @@ protected:
         auto p = std::make_unique<QProcess>();
         p->setProgram(QStringLiteral(VIMO_WYSYLKA_STACJA));
         p->setArguments({QString::fromStdString(params.database), QString::fromStdString(params.password),
-                         kat.filePath(QStringLiteral("stacja") + QString::number(nr)), QString::fromLatin1(GetParam().nazwa),
+                         folderStacji(nr), QString::fromLatin1(GetParam().nazwa),
                          QString::number(GetParam().id), QString::number(nr), QStringLiteral("S") + QString::number(nr),
-                         o.skrypt ? kat.filePath("posto") : QStringLiteral(VIMO_POSTO),
+                         QStringLiteral(VIMO_POSTO),
                          o.tak ? QStringLiteral("tak") : QStringLiteral("nie")});
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QStringLiteral("VIMO_KLIKACZ_DZIENNIK"), kat.filePath(QStringLiteral("klikacz%1.txt").arg(nr)));
@@ -333,7 +337,7 @@ protected:
         std::vector<pid_t> w;
         std::error_code ec;
         const fs::path program = fs::weakly_canonical(VIMO_POSTO, ec);
-        const std::string folder = kat.filePath(QStringLiteral("stacja") + QString::number(nr)).toStdString() + '/';
+        const std::string folder = folderStacji(nr).toStdString() + '/';
         for (const auto &e : fs::directory_iterator("/proc", ec)) {
             const std::string nazwa = e.path().filename().string();
             if (nazwa.empty() || nazwa.find_first_not_of("0123456789") != std::string::npos)
@@ -400,32 +404,16 @@ protected:
         return w.empty() ? QString() : QString::fromStdString(w[0]["json"].value("ReferenceNumber", ""));
     }
 
-    // the journal of the script `kPosto`
-    QStringList dziennik() const
-    {
-        return QString::fromUtf8(czytaj(kat.filePath("dziennik"))).split(u'\n', Qt::SkipEmptyParts);
-    }
-    QStringList wysylkiSkryptu() const { return dziennik().filter(QStringLiteral("SEND ")); }
-    void zwolnij() { zapisz(kat.filePath("zwolnij"), "1"); }
-
-    db::QueryResult wiersz()
+    // The row's filing as another station reads it.
+    vimo::testing::ZajecieWiersza wiersz()
     {
         db::Connection c(params);
         c.open();
-        return c.query("SELECT status, edek_ref, wysyla_stan, wysyla_komp FROM vat7 WHERE id = ?",
-                       {db::Value(GetParam().id)});
+        return vimo::testing::zajecieWiersza(c, "vat7", GetParam().id);
     }
-    int status() { return wiersz().at(0, "status").toInt(); }
+    int status() { return wiersz().status; }
+    QString ref() { return wiersz().ref; }
     UwagaWiersza uwaga() { return wczytajUwage(f, QStringLiteral("vat7"), GetParam().id); }
-    // the claim's alive time as the bookkeeper reads it
-    QString zywy()
-    {
-        const db::Timestamp t =
-            f.queryValue("SELECT wysyla_zywy FROM vat7 WHERE id = ?", {db::Value(GetParam().id)}).toTimestamp();
-        return QDateTime(QDate(t.date.year, t.date.month, t.date.day), QTime(t.time.hour, t.time.minute, t.time.second))
-            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
-    QString ref() { return QString::fromStdString(wiersz().at(0, "edek_ref").toTrimmed()); }
 
     // The claim's alive time put back past the lock window: its station
     // has not renewed it since (it died).
@@ -448,6 +436,7 @@ protected:
     std::vector<std::unique_ptr<QProcess>> procesy;
     std::unique_ptr<uslugitest::Standin> bramka;
     std::unique_ptr<uslugitest::SrodowiskoPosto> srodowisko;
+    QString folderPierwszej;
     int wczesniejWysylki = 0;
     int wczesniejPytania = 0;
 };
@@ -484,12 +473,15 @@ TEST_P(StacjeWysylki, TwoStationsPressingF6SendOnce)
         const QString pierwszy = pierwszyRef();
         EXPECT_EQ(ref(), pierwszy);
         EXPECT_EQ(wysylki(), 1) << klikacz();
+        // while posto waits no reason of a posto that ended stands beside the row
+        EXPECT_EQ(uwaga().powod, QString());
         // the winner's filing ends: its posto gone before the receipt
         const std::vector<pid_t> posto = postoStacji(zwyciezca);
         ASSERT_EQ(posto.size(), 1u);
         ::kill(posto[0], SIGKILL);
         EXPECT_EQ(linie(koniec(wygralA ? a : b)), zakonczony(postoPrzedUpo(), 14));
-        EXPECT_EQ(wiersz().at(0, "wysyla_stan").toInt(), 0);
+        EXPECT_EQ(uwaga().powod, kPrzedOdpowiedzia);
+        EXPECT_EQ(wiersz().stan, 0);
         // the other station's F6 afterwards only asks, on the first reference
         EXPECT_EQ(linie(uruchom(wygralA ? 2 : 1)), zakonczony(kPostoZakonczony, 16)) << klikacz();
         EXPECT_EQ(wysylki(), 1);
@@ -530,6 +522,7 @@ TEST_P(StacjeWysylki, TheProgramKilledWhilePostoWaitsIsNeverSentAgain)
             const QString pierwszy = pierwszyRef();
             ASSERT_FALSE(pierwszy.isEmpty());
             EXPECT_EQ(ref(), pierwszy);
+            EXPECT_EQ(uwaga().powod, QString());
             ::kill(pid_t(a->processId()), SIGKILL);
             a->waitForFinished(10000);
             ::kill(posto[0], zabity ? SIGKILL : SIGCONT);
@@ -552,11 +545,14 @@ TEST_P(StacjeWysylki, TheProgramKilledWhilePostoWaitsIsNeverSentAgain)
             EXPECT_EQ(wysylki(), 1);
             EXPECT_EQ(pytania(), 2);
             EXPECT_EQ(ref(), pierwszy);
-            // why it waits, as every station reads it beside the status
-            EXPECT_EQ(uwaga().powod, QStringLiteral("Nie pobrano UPO (dokument wysłany, czeka na UPO): ")
-                                         + (edek() ? QStringLiteral("Błąd zapytania o UPO: nieprawidłowa odpowiedź "
-                                                                    "bramki (HTTP 503)")
-                                                   : QStringLiteral("Usługa chwilowo niedostępna (HTTP 503)")));
+            // why it waits, as every station reads it beside the status,
+            // whichever station asked: the gateway's last code with it (the
+            // e-declaration's send answered 300; the JPK upload gives none)
+            EXPECT_EQ(uwaga().tekst(), (edek() ? QStringLiteral("[300] ") : QString())
+                                           + QStringLiteral("Nie pobrano UPO (dokument wysłany, czeka na UPO): ")
+                                           + (edek() ? QStringLiteral("Błąd zapytania o UPO: nieprawidłowa odpowiedź "
+                                                                      "bramki (HTTP 503)")
+                                                     : QStringLiteral("Usługa chwilowo niedostępna (HTTP 503)")));
             // the gateway answers
             nowaBramka(0);
             EXPECT_EQ(linie(uruchom(kto)), zakonczony(kPostoZakonczony, 16)) << klikacz();
@@ -565,7 +561,7 @@ TEST_P(StacjeWysylki, TheProgramKilledWhilePostoWaitsIsNeverSentAgain)
             EXPECT_EQ(ref(), pierwszy);
             EXPECT_EQ(uwaga().powod, QString());
             // the filing has ended: the row is nobody's
-            EXPECT_EQ(wiersz().at(0, "wysyla_stan").toInt(), 0);
+            EXPECT_EQ(wiersz().stan, 0);
         }
     }
 }
@@ -596,18 +592,7 @@ TEST_P(StacjeWysylki, AFolderTheGatewayTookIsOnlyAskedAbout)
     ASSERT_FALSE(wyslany.isEmpty());
 
     postarzZajecie();
-    const QString opis = QStringLiteral("Wysyłka tego dokumentu rozpoczęta na stanowisku S1 (ID=1) (") + zywy()
-                         + QStringLiteral(") nie została zakończona: dokument mógł dotrzeć do bramki ministerstwa. "
-                                          "Folder roboczy wysyłki: ")
-                         + QString::fromLatin1(GetParam().folder)
-                         + QStringLiteral(" (w folderze danych tamtego stanowiska).");
-    const QStringList m = linie(uruchom(2));
-    ASSERT_EQ(m.size(), 3) << m.join(u'\n').toStdString();
-    EXPECT_EQ(m[0], QStringLiteral("PYTANIE: ") + opis
-                        + QStringLiteral("\n\nWysłać dokument ponownie? Wyślij go tylko wtedy, gdy wiesz, że bramka go "
-                                         "nie przyjęła."));
-    EXPECT_EQ(m[1], QStringLiteral("KOMUNIKAT: ") + opis + QStringLiteral(" Dokument nie został wysłany."));
-    EXPECT_EQ(m[2], QStringLiteral("STATUS: 4"));
+    EXPECT_EQ(linie(uruchom(2)), nieWyslanoBezZgody(opisNiezakonczonej(wiersz().kiedy, QString::fromLatin1(GetParam().folder))));
     EXPECT_EQ(wysylki(), 1);
 
     EXPECT_EQ(linie(uruchom(1)), zakonczony(kPostoZakonczony, 16)) << klikacz();
@@ -619,32 +604,38 @@ TEST_P(StacjeWysylki, AFolderTheGatewayTookIsOnlyAskedAbout)
 }
 
 // A filing whose answer posto could not write may have reached the
-// gateway, and so may one begun on a station that died before the
-// gateway's reference was known: F6 anywhere tells the bookkeeper so and
-// sends nothing unless they say so explicitly.
+// gateway (the first station's data folder struck the moment the gateway
+// took the document: a full file system of its own, or read-only folders),
+// and so may one begun on a station that died before the gateway's
+// reference was known: F6 anywhere tells the bookkeeper so and sends nothing
+// unless they say so explicitly.
 TEST_P(StacjeWysylki, AnUnfinishedFilingIsSentOnlyOnTheBookkeepersWord)
 {
-    Opcje skrypt;
-    skrypt.skrypt = true;
-    // posto could not write the gateway's answer
-    zapisz(kat.filePath("bez_zapisu"), "1");
-    const QString w = uruchom(1, skrypt);
-    EXPECT_EQ(w, QStringLiteral("KOMUNIKAT: ") + bezZapisuPosto() + QString::fromUtf8(GetParam().nieWyslano)
-                     + QStringLiteral("\nSTATUS: 4\n"));
-    ASSERT_EQ(wysylkiSkryptu().size(), 1);
-    QFile::remove(kat.filePath("bez_zapisu"));
+    vimo::testing::OdpowiedzBezZapisu dysk(kat.filePath("zapas"));
+    if (!dysk.powod().empty())
+        GTEST_SKIP() << dysk.powod();
+    folderPierwszej = dysk.folder();
+    nowaBramka(0, 0, false, {{"on_take", {{dysk.poPrzyjeciu().first, dysk.poPrzyjeciu().second}}}});
+    EXPECT_EQ(linie(uruchom(1)), zakonczony(bezZapisuPosto() + QString::fromUtf8(GetParam().nieWyslano), 4)) << klikacz();
+    ASSERT_EQ(wysylki(), 1);
+    // the bookkeeper frees the disk; the gateway strikes nothing more
+    dysk.zwolnij();
+    nowaBramka(0, 0, true);
+    // as every station reads it: sent, its reference unknown
+    const vimo::testing::ZajecieWiersza z = wiersz();
+    EXPECT_EQ(z.status, 4);
+    EXPECT_EQ(z.ref, QString());
+    EXPECT_EQ(z.stan, int(StanWysylki::bezNumeru));
+    EXPECT_EQ(z.komp, 1);
+    EXPECT_EQ(uwaga().powod, bezZapisuPosto());
+    const QString folder = QString::fromLatin1(GetParam().folder);
     for (const int kto : {1, 2}) {
         SCOPED_TRACE(kto);
-        const QString n = uruchom(kto, skrypt);
-        EXPECT_TRUE(n.startsWith(QStringLiteral("PYTANIE: Program posto na stanowisku S1 (ID=1) ("))) << n.toStdString();
-        EXPECT_TRUE(n.contains(QStringLiteral(") nie zapisał odpowiedzi bramki: dokument mógł zostać wysłany, jego numer "
-                                              "referencyjny jest nieznany. Folder roboczy wysyłki: ")))
-            << n.toStdString();
-        EXPECT_TRUE(n.contains(QStringLiteral("\n\nWysłać dokument ponownie? Wyślij go tylko wtedy, gdy wiesz, że bramka go "
-                                              "nie przyjęła.\n")))
-            << n.toStdString();
-        EXPECT_TRUE(n.endsWith(QStringLiteral(". Dokument nie został wysłany.\nSTATUS: 4\n"))) << n.toStdString();
-        EXPECT_EQ(wysylkiSkryptu().size(), 1);
+        const QString opis = vimo::testing::opisBezNumeru(
+            QStringLiteral("S1 (ID=1)"), z,
+            kto == 1 ? folderStacji(1) + u'/' + folder : folder + QStringLiteral(" (w folderze danych tamtego stanowiska)"));
+        EXPECT_EQ(linie(uruchom(kto)), nieWyslanoBezZgody(opis));
+        EXPECT_EQ(wysylki(), 1);
     }
 
     // a station that died before the reference was known, its claim past the window
@@ -652,24 +643,16 @@ TEST_P(StacjeWysylki, AnUnfinishedFilingIsSentOnlyOnTheBookkeepersWord)
               "WHERE id = ?",
               {db::Value(GetParam().id)});
     postarzZajecie();
-    const QString m = uruchom(2, skrypt);
-    EXPECT_TRUE(m.startsWith(QStringLiteral("PYTANIE: Wysyłka tego dokumentu rozpoczęta na stanowisku S1 (ID=1) (")))
-        << m.toStdString();
-    EXPECT_TRUE(m.contains(QStringLiteral(") nie została zakończona: dokument mógł dotrzeć do bramki ministerstwa. Folder "
-                                          "roboczy wysyłki: ")
-                           + QString::fromLatin1(GetParam().folder)
-                           + QStringLiteral(" (w folderze danych tamtego stanowiska).\n")))
-        << m.toStdString();
-    EXPECT_TRUE(m.endsWith(QStringLiteral(". Dokument nie został wysłany.\nSTATUS: 4\n"))) << m.toStdString();
-    EXPECT_EQ(wysylkiSkryptu().size(), 1);
+    EXPECT_EQ(linie(uruchom(2)), nieWyslanoBezZgody(opisNiezakonczonej(wiersz().kiedy, folder)));
+    EXPECT_EQ(wysylki(), 1);
 
-    // the bookkeeper's explicit word: sent
-    zwolnij();
-    skrypt.tak = true;
-    const QString t = uruchom(2, skrypt);
-    EXPECT_TRUE(t.endsWith(QStringLiteral("STATUS: 14\n"))) << t.toStdString();
-    EXPECT_EQ(wysylkiSkryptu().size(), 2);
-    EXPECT_EQ(wiersz().at(0, "wysyla_stan").toInt(), 0);
+    // the bookkeeper's explicit word: sent (its receipt question fails)
+    Opcje tak;
+    tak.tak = true;
+    const QString t = uruchom(2, tak);
+    EXPECT_TRUE(t.endsWith(QStringLiteral("STATUS: 14\n"))) << t.toStdString() << klikacz();
+    EXPECT_EQ(wysylki(), 2);
+    EXPECT_EQ(wiersz().stan, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sciezki, StacjeWysylki, ::testing::Values(kEdek, kJpk),

@@ -77,7 +77,10 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
     StanOdpowiedzi s;
     s.folder = k.xmldir;
     const QString d = bezCudzyslowow(k.xmldir);
-    const OdpowiedzJpk o = czytajOdpowiedz(d);
+    OdpowiedzJpk o = czytajOdpowiedz(d);
+    // (posto writes it before it asks, for a posto killed meanwhile)
+    if (k.postoPracuje)
+        o.bezOdpowiedzi.clear();
     if (!o.plik) {
         s.memo << QStringLiteral("Brak pliku DOKUMENT.INI");
         s.status = -1;

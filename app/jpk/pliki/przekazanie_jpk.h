@@ -65,6 +65,9 @@ struct KontekstOdpowiedzi
     bool dekl = false, ewid = false;
     int id_us = 0;
     bool z_zapisem = true;
+    // posto still works on the folder: its reason for a question without an
+    // answer is not read (it says posto ended, what is true only once it has)
+    bool postoPracuje = false;
     QDateTime teraz = QDateTime::currentDateTime();
 };
 // Reads the answer, and with z_zapisem saves the row's status, reference

@@ -105,7 +105,11 @@ void TransmisjaJpk::wTrakcie()
         m_zapisanyRef = ref;
         return;
     }
-    if (sprawdzStatus(m_f, kontekst()).zapisano)
+    // what is true while posto waits: the reference and "sent, awaiting its
+    // receipt"; posto's reason only once it has ended
+    KontekstOdpowiedzi k = kontekst();
+    k.postoPracuje = m_posto.trwa();
+    if (sprawdzStatus(m_f, k).zapisano)
         m_zapisanyRef = ref;
 }
 
@@ -318,9 +322,11 @@ bool TransmisjaJpk::odtworzFolder()
         return false;
     std::optional<UpoWiersza> u;
     QDateTime wyslano;
+    int kod = 0;
     try {
         u = wczytajUpo(m_f, m_u.tabela, m_u.id);
         wyslano = czasWysylki(m_f, m_u.tabela, m_u.id);
+        kod = wczytajUwage(m_f, m_u.tabela, m_u.id).kod;
     } catch (const std::exception &) {
         u.reset();
     }
@@ -335,7 +341,7 @@ bool TransmisjaJpk::odtworzFolder()
     }
     if (u->ref.isEmpty())
         u->ref = m_wiersz.tekst("EDEK_REF").trimmed();
-    return odtworzFolderPosto(m_xmldir, QStringLiteral("JPK.XML"), *u, m_u.test, wyslano);
+    return odtworzFolderPosto(m_xmldir, QStringLiteral("JPK.XML"), *u, kod, m_u.test, wyslano);
 }
 
 void TransmisjaJpk::poZakonczeniu(bool udane, const QString &tekst)
