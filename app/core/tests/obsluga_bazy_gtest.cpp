@@ -435,6 +435,20 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
     const QByteArray dobra = zrodlo.readAll();
     zrodlo.close();
     ASSERT_GT(dobra.size(), 16 * 1024);
+    // The tool catches a TERM or an INT and ends through the engine's own
+    // shutdown, which takes its time: a backup of a few rows restores whole
+    // first on a busy machine. These rows get one whose restore lasts.
+    QByteArray duza;
+    firma.execute("EXECUTE BLOCK AS DECLARE i INTEGER = 121; BEGIN WHILE (i <= 30000) DO BEGIN"
+                  " INSERT INTO firma_t VALUES (:i, 'Wiersz ' || :i, 1.00, LPAD('', 200, 'w')); i = i + 1; END END");
+    PlikiKopii pd;
+    ASSERT_TRUE(KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty.addDays(1), &pd).ok);
+    {
+        QFile z(pd.firmy);
+        ASSERT_TRUE(z.open(QIODevice::ReadOnly));
+        duza = z.readAll();
+    }
+    firma.execute("DELETE FROM firma_t WHERE id > 120");
     // Bytes flipped in the description of the firm's table. (Where they fall
     // only on a row's text, the tool restores the other text: the backup's
     // format carries no check of its own.) Found by the table's name, for the
@@ -467,8 +481,8 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
          "został zakończony sygnałem 9"},
         {"zatrzymana.fbk", dobra, "the backup tool ended by signal 9; its last line: gbak:", SIGKILL, true,
          "został zakończony sygnałem 9"},
-        {"term.fbk", dobra, "connection shutdown", SIGTERM, false, "otrzymał polecenie zakończenia pracy"},
-        {"int.fbk", dobra, "connection shutdown", SIGINT, false, "otrzymał polecenie zakończenia pracy"},
+        {"term.fbk", duza, "connection shutdown", SIGTERM, false, "otrzymał polecenie zakończenia pracy"},
+        {"int.fbk", duza, "connection shutdown", SIGINT, false, "otrzymał polecenie zakończenia pracy"},
         {"hup.fbk", dobra, "the backup tool ended by signal 1; its last line: gbak:", SIGHUP, false,
          "został zakończony sygnałem 1"},
         {"cisza.fbk", dobra, "said nothing for 3 s and was stopped", SIGSTOP, false,
