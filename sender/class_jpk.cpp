@@ -552,8 +552,11 @@ bool TJPK::zapiszOdpowiedz()
             blad = q(w.error);
     };
     QFile::remove(tymczasowy);
-    if (QFile zrodlo(plik); QFileInfo::exists(plik) && !zrodlo.copy(tymczasowy))
-        return bladZapisuOdpowiedzi(plik, zrodlo.errorString());
+    if (QFileInfo::exists(plik))
+        if (const QString powod = kopiaPrywatna(plik, tymczasowy); !powod.isEmpty()) {
+            QFile::remove(tymczasowy);
+            return bladZapisuOdpowiedzi(plik, powod);
+        }
     if (!plikPrywatny(tymczasowy)) {
         const QString powod = q(std::strerror(errno));
         QFile::remove(tymczasowy);
@@ -628,8 +631,9 @@ void TJPK::zapiszPowodBezOdpowiedzi(const QString &powod)
     const QString plik = Fpath + "dokument.ini";
     const QString tymczasowy = Fpath + ".dokument.ini.posto";
     QFile::remove(tymczasowy);
-    if (QFile zrodlo(plik); !zrodlo.copy(tymczasowy)) {
-        bladZapisuOdpowiedzi(plik, zrodlo.errorString());
+    if (const QString powod = kopiaPrywatna(plik, tymczasowy); !powod.isEmpty()) {
+        QFile::remove(tymczasowy);
+        bladZapisuOdpowiedzi(plik, powod);
         return;
     }
     QString blad;

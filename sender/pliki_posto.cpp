@@ -159,4 +159,15 @@ bool plikPrywatny(const QString &plik)
     return vimo::pliki::zapiszPlik(plik, QByteArray()).isEmpty();
 }
 
+QString kopiaPrywatna(const QString &zrodlo, const QString &cel)
+{
+    QFile z(zrodlo);
+    if (!z.open(QIODevice::ReadOnly))
+        return z.errorString();
+    const QByteArray tresc = z.readAll();
+    if (z.error() != QFileDevice::NoError)
+        return z.errorString();
+    return vimo::pliki::zapiszPlik(cel, tresc);
+}
+
 } // namespace posto

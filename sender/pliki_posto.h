@@ -52,4 +52,10 @@ QString plikBezWielkosciLiter(const QString &folder, const QString &nazwa);
 // that every later rewrite keeps that mode.
 bool plikPrywatny(const QString &plik);
 
+// `zrodlo` copied whole into `cel`, a new file of the owner's alone (0600);
+// the system's reason of a failure in the bookkeeper's language, or an
+// empty text. Qt's own copy frames the reason in English words its Polish
+// translation lacks, and these words reach posto's window.
+QString kopiaPrywatna(const QString &zrodlo, const QString &cel);
+
 } // namespace posto

@@ -19,7 +19,9 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -1106,7 +1108,9 @@ TEST(PostoZadanie, AnAnswerThatCannotBeWrittenIsSaidOnTheScreenAndInTheExitCode)
         EXPECT_FALSE(s.zadania("POST", "/uslugi/dokumenty").empty());
         EXPECT_EQ(wczytaj(f + "dokument.ini"), przed);
         const QStringList t = job.text();
-        ASSERT_FALSE(t.filter("Nie można zapisać odpowiedzi w pliku " + f + "dokument.ini: ").isEmpty())
+        // the system's reason alone, without Qt's English frame of a copy
+        EXPECT_TRUE(t.contains("Nie można zapisać odpowiedzi w pliku " + f
+                               + "dokument.ini: " + QString::fromLocal8Bit(std::strerror(ENOSPC))))
             << t.join("\n").toStdString();
         EXPECT_TRUE(t.contains("Bramka przyjęła dokument, numer referencyjny: " + job.refNo()
                                + " – nie wysyłaj dokumentu ponownie."))

@@ -17,6 +17,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -53,6 +55,9 @@ public:
     const QString &folder() const { return m_folder; }
     // The stand-in's "on_take" (its key and the path it strikes).
     const std::pair<std::string, std::string> &poPrzyjeciu() const { return m_skutek; }
+    // The system's words for the write refused so, as posto started in this
+    // test's locale says them.
+    QString powodSystemu() const { return QString::fromLocal8Bit(std::strerror(m_dysk ? ENOSPC : EACCES)); }
 
     // The folder writable again, as the bookkeeper frees the disk.
     void zwolnij()

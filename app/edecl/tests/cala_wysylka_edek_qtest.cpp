@@ -1183,9 +1183,8 @@ private slots:
         const QString bladZapisu = QStringLiteral("Nie można zapisać odpowiedzi w pliku ") + w.folder
                                    + QStringLiteral("/dokument.ini: ");
         QVERIFY2(!okno.filter(bladZapisu).isEmpty(), qPrintable(w.dziennik));
-        QVERIFY2(okno.filter(bladZapisu).first().startsWith(bladZapisu)
-                     && okno.filter(bladZapisu).first().size() > bladZapisu.size(),
-                 qPrintable(w.dziennik));
+        // the system's reason whole, in the bookkeeper's language
+        QCOMPARE(okno.filter(bladZapisu).first(), bladZapisu + dysk.powodSystemu());
         QVERIFY2(okno.contains(QStringLiteral("Bramka przyjęła dokument, numer referencyjny: ") + ref
                                + QStringLiteral(" – nie wysyłaj dokumentu ponownie.")),
                  qPrintable(w.dziennik));

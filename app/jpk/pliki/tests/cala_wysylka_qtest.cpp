@@ -702,9 +702,8 @@ private slots:
         const QString bladZapisu = QStringLiteral("Nie można zapisać odpowiedzi w pliku ") + folder
                                    + QStringLiteral("/dokument.ini: ");
         QVERIFY2(!okno.filter(bladZapisu).isEmpty(), qPrintable(dziennik));
-        QVERIFY2(okno.filter(bladZapisu).first().startsWith(bladZapisu)
-                     && okno.filter(bladZapisu).first().size() > bladZapisu.size(),
-                 qPrintable(dziennik));
+        // the system's reason whole, in the bookkeeper's language
+        QCOMPARE(okno.filter(bladZapisu).first(), bladZapisu + dysk.powodSystemu());
         QVERIFY2(okno.contains(QStringLiteral("Bramka przyjęła dokument, numer referencyjny: REF-0001 – nie wysyłaj "
                                               "dokumentu ponownie.")),
                  qPrintable(dziennik));
