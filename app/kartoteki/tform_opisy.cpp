@@ -310,6 +310,10 @@ bool TForm_opisy::FormKeyDown(QKeyEvent *e)
 void pokaz_opisy(QWidget *owner)
 {
     TForm_opisy f(owner);
+    // Its list met the damaged main database: an empty list to add to would
+    // stand before the box that ends the program.
+    if (dm().glowna_uszkodzona())
+        return;
     f.exec();
 }
 
