@@ -9,6 +9,7 @@
 #include "vimo_qtest.h"
 #include "czytnik_komunikatow.h"
 #include "okno_glowne_testowe.h"
+#include "strony_bazy.h"
 
 #include "../wlacz_program.h"
 
@@ -21,7 +22,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QTest>
 #include <QTimer>
 
@@ -29,46 +29,6 @@
 #include <set>
 
 using namespace vimo;
-
-namespace {
-
-QByteArray bajty(const QString &plik)
-{
-    QFile f(plik);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The numbers of the pages in which two images of one file differ.
-std::set<qsizetype> rozneStrony(const QByteArray &a, const QByteArray &b, qsizetype strona)
-{
-    std::set<qsizetype> wynik;
-    for (qsizetype s = 0; s < std::max(a.size(), b.size()); s += strona)
-        if (a.mid(s, strona) != b.mid(s, strona))
-            wynik.insert(s / strona);
-    return wynik;
-}
-
-// The pages a bare read writes into a copy of the damaged file `p` (the
-// engine's own bookkeeping of an attachment and a transaction).
-std::set<qsizetype> golyOdczyt(const db::ConnectParams &p, const QByteArray &uszkodzony, qsizetype strona)
-{
-    const QString kopia = QString::fromStdString(p.database) + QStringLiteral(".kopia");
-    QFile::remove(kopia);
-    if (!QFile::copy(QString::fromStdString(p.database), kopia))
-        return {};
-    {
-        db::ConnectParams k = p;
-        k.database = kopia.toStdString();
-        db::Connection c(k);
-        c.open();
-        c.queryValue("SELECT COUNT(*) FROM rdb$database");
-    }
-    const std::set<qsizetype> wynik = rozneStrony(uszkodzony, bajty(kopia), strona);
-    QFile::remove(kopia);
-    return wynik;
-}
-
-} // namespace
 
 class UszkodzonaGlownaPrzyEkranie : public QObject
 {
@@ -126,14 +86,9 @@ private slots:
         const QString plik = QString::fromStdString(p.database);
         c.close();
         QVERIFY(db::testing::zeroDataPage(p, tabela.toStdString()) > 0);
-        const QByteArray uszkodzony = bajty(plik);
-        qsizetype strona = 0;
-        {
-            db::Connection k(p);
-            k.open();
-            strona = qsizetype(k.info().pageSize);
-        }
-        const std::set<qsizetype> goly = golyOdczyt(p, uszkodzony, strona);
+        const QByteArray uszkodzony = testing::bajtyPliku(plik);
+        const qsizetype strona = testing::rozmiarStrony(p);
+        const std::set<qsizetype> goly = testing::golyOdczyt(p, uszkodzony, strona);
         c.open();
         m_t.dm->wznow_watek();
 
@@ -141,36 +96,18 @@ private slots:
         auto czytnik = std::make_unique<testing::CzytnikKomunikatow>();
         // A window the command would open all the same over the damage is
         // closed as the bookkeeper closes it (Esc), and named.
-        QStringList inne;
-        QTimer zamykacz;
-        zamykacz.setInterval(5);
-        connect(&zamykacz, &QTimer::timeout, &zamykacz, [&] {
-            auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (w && w->isVisible() && w->isActiveWindow() && !qobject_cast<dialogi::TForm_info *>(w)) {
-                inne << QString::fromLatin1(w->metaObject()->className());
-                QTest::keyClick(w, Qt::Key_Escape);
-            }
-        });
-        zamykacz.start();
+        auto inne = std::make_unique<testing::ZamykaczInnychOkien>();
 
         // The command in the application's loop, as the menu runs it.
         m_t.dm->poziom_petli_glownej = 1;
         QTimer::singleShot(0, m_t.okno.get(), [&] { m_t.okno->akcja(polecenie)->trigger(); });
-        bool poTerminie = false;
-        QTimer termin;
-        termin.setSingleShot(true);
-        connect(&termin, &QTimer::timeout, &termin, [&] {
-            poTerminie = true;
-            QCoreApplication::exit(-1);
-        });
-        termin.start(30000);
-        const int kod = QCoreApplication::exec();
-        termin.stop();
-        zamykacz.stop();
+        const std::optional<int> kod = testing::petlaProgramu(30000);
+        const QStringList otwarte = inne->otwarte;
+        inne.reset();
         m_t.dm->poziom_petli_glownej = 0;
-        QVERIFY2(!poTerminie, qPrintable(QStringLiteral("the program did not end within 30 s; seen: ")
-                                         + czytnik->widziane.join(u'|')));
-        QCOMPARE(kod, 1);
+        QVERIFY2(kod, qPrintable(QStringLiteral("the program did not end within 30 s; seen: ")
+                                 + czytnik->widziane.join(u'|')));
+        QCOMPARE(*kod, 1);
         QCOMPARE(czytnik->widziane,
                  QStringList{QStringLiteral("BŁĄD/Baza danych programu %1 jest uszkodzona. Program zostanie "
                                             "zamknięty, aby nic więcej nie zostało w niej zapisane./Odtwórz ją z "
@@ -179,7 +116,8 @@ private slots:
                                             "potem uruchom program ponownie.")
                                  .arg(plik)});
         QVERIFY2(czytnik->niewidoczny.isEmpty(), qPrintable(czytnik->niewidoczny));
-        QVERIFY2(inne.isEmpty(), qPrintable(QStringLiteral("opened before the box: ") + inne.join(QStringLiteral(", "))));
+        QVERIFY2(otwarte.isEmpty(),
+                 qPrintable(QStringLiteral("opened before the box: ") + otwarte.join(QStringLiteral(", "))));
         czytnik.reset();
 
         // The program's end: the firm closed, the station's last pass, the
@@ -187,8 +125,8 @@ private slots:
         m_t.dm->zamknij_firme();
         m_t.dm->wyrejestruj_hosta();
         c.close();
-        for (qsizetype s : rozneStrony(uszkodzony, bajty(plik), strona))
-            QVERIFY2(goly.count(s), qPrintable(QStringLiteral("page %1 of the damaged file was written").arg(s)));
+        const qsizetype zapisana = testing::zapisanaStrona(uszkodzony, testing::bajtyPliku(plik), goly, strona);
+        QVERIFY2(zapisana < 0, qPrintable(QStringLiteral("page %1 of the damaged file was written").arg(zapisana)));
     }
 };
 

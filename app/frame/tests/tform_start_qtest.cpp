@@ -19,6 +19,7 @@
 #include "pki_uslug.h"
 #include "standin_uslug.h"
 #include "czytnik_komunikatow.h"
+#include "strony_bazy.h"
 #include "zrzuty_testowe.h"
 
 #include <QDialog>
@@ -43,23 +44,10 @@ using namespace vimo;
 
 namespace {
 
-QByteArray bajty(const QString &plik)
-{
-    QFile f(plik);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The numbers of the pages in which two images of one file differ.
-std::set<qsizetype> rozneStrony(const QByteArray &a, const QByteArray &b, qsizetype strona)
-{
-    std::set<qsizetype> wynik;
-    for (qsizetype s = 0; s < std::max(a.size(), b.size()); s += strona)
-        if (a.mid(s, strona) != b.mid(s, strona))
-            wynik.insert(s / strona);
-    return wynik;
-}
-
+using vimo::testing::golyOdczyt;
 using vimo::testing::OknaTestowe;
+using vimo::testing::rozmiarStrony;
+using vimo::testing::zapisanaStrona;
 using vimo::testing::zrzutOkna;
 
 QPushButton *przyciskOTekscie(QWidget *w, const QString &tekst)
@@ -113,43 +101,6 @@ bool pierwszyStart(const rama::TMain_form::Opcje &o)
     return QTest::qWaitFor([&] { return okno.gotowe(); }, 30000);
 }
 
-qsizetype rozmiarStrony(const db::ConnectParams &p)
-{
-    db::Connection c(p);
-    c.open();
-    return qsizetype(c.info().pageSize);
-}
-
-// The pages a bare read writes into a copy of the damaged file `p` (the
-// engine's own bookkeeping of an attachment and a transaction).
-std::set<qsizetype> golyOdczyt(const db::ConnectParams &p, const QByteArray &uszkodzony, qsizetype strona)
-{
-    const QString kopia = QString::fromStdString(p.database) + QStringLiteral(".kopia");
-    QFile::remove(kopia);
-    if (!QFile::copy(QString::fromStdString(p.database), kopia))
-        return {};
-    {
-        db::ConnectParams k = p;
-        k.database = kopia.toStdString();
-        db::Connection c(k);
-        c.open();
-        c.queryValue("SELECT COUNT(*) FROM rdb$database");
-    }
-    const std::set<qsizetype> wynik = rozneStrony(uszkodzony, bajty(kopia), strona);
-    QFile::remove(kopia);
-    return wynik;
-}
-
-// The first page of `teraz` written beyond those of a bare read, -1 when none.
-qsizetype zapisanaStrona(const QByteArray &uszkodzony, const QByteArray &teraz, const std::set<qsizetype> &goly,
-                         qsizetype strona)
-{
-    for (qsizetype s : rozneStrony(uszkodzony, teraz, strona))
-        if (!goly.count(s))
-            return s;
-    return -1;
-}
-
 QString uszkodzonaGlowna(const QString &plik)
 {
     return QStringLiteral("BŁĄD/Baza danych programu %1 jest uszkodzona. Program zostanie zamknięty, aby nic więcej "
@@ -194,7 +145,7 @@ QString startOUszkodzonejBazie(const rama::TMain_form::Opcje &o, const db::Conne
             blad = QStringLiteral("cut its box: ") + czytnik.niewidoczny;
         else if (okno.gotowe() || dm().watek_2)
             blad = QStringLiteral("went on");
-        else if (const qsizetype s = zapisanaStrona(uszkodzony, bajty(plik), goly, strona); s >= 0)
+        else if (const qsizetype s = zapisanaStrona(uszkodzony, testing::bajtyPliku(plik), goly, strona); s >= 0)
             blad = QStringLiteral("wrote page %1 of the damaged file").arg(s);
     }
     // The end asked the application to quit; a short run of its loop takes
@@ -316,7 +267,7 @@ private slots:
         o.okresSercaMs = 50;
         QVERIFY2(pierwszyStart(o), "the first start did not end within 30 s");
         const QString plik = PlikLogowania::domyslnaBaza();
-        const QByteArray dobry = bajty(plik);
+        const QByteArray dobry = testing::bajtyPliku(plik);
         db::ConnectParams p;
         p.database = plik.toStdString();
         if (tabela == QStringLiteral("FIRMY_QX")) {
@@ -328,7 +279,7 @@ private slots:
             QVERIFY2(r.ok, qPrintable(r.text));
         }
         QVERIFY(db::testing::zeroDataPage(p, tabela.toStdString()) > 0);
-        const QByteArray uszkodzony = bajty(plik);
+        const QByteArray uszkodzony = testing::bajtyPliku(plik);
         const qsizetype strona = rozmiarStrony(p);
         const std::set<qsizetype> goly = golyOdczyt(p, uszkodzony, strona);
         rama::OknaQt oknaProgramu;
@@ -513,8 +464,8 @@ private slots:
         d.FBCONNm = nullptr;
         c.close();
         d.ustawOkna(nullptr);
-        m_glowna = bajty(m_plik);
-        m_firma = bajty(m_plikFirmy);
+        m_glowna = testing::bajtyPliku(m_plik);
+        m_firma = testing::bajtyPliku(m_plikFirmy);
     }
 
     void cleanupTestCase() { m_dom.reset(); }
@@ -587,17 +538,7 @@ private slots:
         auto czytnik = std::make_unique<testing::CzytnikKomunikatow>();
         // A window the step would open all the same over the damage is
         // closed as the bookkeeper closes it (Esc), and named.
-        QStringList inne;
-        QTimer zamykacz;
-        zamykacz.setInterval(5);
-        connect(&zamykacz, &QTimer::timeout, &zamykacz, [&] {
-            auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (w && w->isVisible() && w->isActiveWindow() && !qobject_cast<dialogi::TForm_info *>(w)) {
-                inne << QString::fromLatin1(w->metaObject()->className());
-                QTest::keyClick(w, Qt::Key_Escape);
-            }
-        });
-        zamykacz.start();
+        auto inne = std::make_unique<testing::ZamykaczInnychOkien>();
 
         // No attachment holds the file for a moment (the heartbeat between
         // two passes): the engine keeps none of its pages, and the zeroed one
@@ -615,7 +556,7 @@ private slots:
                 c.queryValue(std::string("SELECT COUNT(*) FROM ") + t);
         }
         QVERIFY(db::testing::zeroDataPage(p, tabela.toStdString()) > 0);
-        const QByteArray uszkodzony = bajty(m_plik);
+        const QByteArray uszkodzony = testing::bajtyPliku(m_plik);
         const qsizetype strona = rozmiarStrony(p);
         const std::set<qsizetype> goly = golyOdczyt(p, uszkodzony, strona);
         d.FBCONNm->open();
@@ -638,28 +579,21 @@ private slots:
             }
         });
         krokWPetli.start(0);
-        bool poTerminie = false;
-        QTimer termin;
-        termin.setSingleShot(true);
-        connect(&termin, &QTimer::timeout, &termin, [&] {
-            poTerminie = true;
-            QCoreApplication::exit(-1);
-        });
-        termin.start(30000);
-        const int kod = QCoreApplication::exec();
-        termin.stop();
-        zamykacz.stop();
+        const std::optional<int> kod = testing::petlaProgramu(30000);
+        const QStringList otwarte = inne->otwarte;
+        inne.reset();
         d.poziom_petli_glownej = 0;
-        QVERIFY2(!poTerminie, "the program did not end within 30 s");
-        QCOMPARE(kod, 1);
+        QVERIFY2(kod, "the program did not end within 30 s");
+        QCOMPARE(*kod, 1);
         QVERIFY(!okno->isVisible());
         QCOMPARE(czytnik->widziane, QStringList{uszkodzonaGlowna(m_plik)});
         QVERIFY2(czytnik->niewidoczny.isEmpty(), qPrintable(czytnik->niewidoczny));
-        QVERIFY2(inne.isEmpty(), qPrintable(QStringLiteral("opened before the box: ") + inne.join(QStringLiteral(", "))));
+        QVERIFY2(otwarte.isEmpty(),
+                 qPrintable(QStringLiteral("opened before the box: ") + otwarte.join(QStringLiteral(", "))));
         czytnik.reset();
         // The window goes as at the program's end: the station's last pass.
         okno.reset();
-        const qsizetype zapisana = zapisanaStrona(uszkodzony, bajty(m_plik), goly, strona);
+        const qsizetype zapisana = zapisanaStrona(uszkodzony, testing::bajtyPliku(m_plik), goly, strona);
         // The last window closed asked the application to quit once more:
         // a short run of its loop takes that back for the next start.
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
