@@ -2,7 +2,7 @@
 
 #include "fiskwire_api.h"
 #include "pliki_posto.h"
-#include <wada_xml.h>
+#include <czytnik_xml_qt.h>
 #include <zapis_pliku_qt.h>
 
 #include <fiskwire.h>
@@ -17,10 +17,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-using vimo::opisWadyXml;
-using vimo::WadaXml;
-using vimo::wadaXml;
 
 namespace posto {
 
@@ -78,10 +74,10 @@ bool wczytajXml(const QString &plik, QDomDocument &doc, QString &blad)
         return false;
     }
     const QByteArray tresc = f.readAll();
-    // The reader expands a DTD's entities and is slow past the markup's
-    // bounds: they come first.
-    if (const WadaXml w = wadaXml(std::string_view(tresc.constData(), size_t(tresc.size()))); w != WadaXml::Brak) {
-        blad = "Plik " + plik + " nie jest poprawnym dokumentem XML: dokument " + QString::fromStdString(opisWadyXml(w));
+    // The tree's reader expands a DTD's entities, is slow past the markup's
+    // bounds and recurses over its depth: the bounded reader goes first.
+    if (const QString w = vimo::CzytnikXml::wadaTekstu(tresc); !w.isEmpty()) {
+        blad = "Plik " + plik + " nie jest poprawnym dokumentem XML: dokument " + w;
         return false;
     }
     QString komunikat;
@@ -195,8 +191,8 @@ OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z)
         return o;
     };
     const QString &ref = z.ref;
-    if (const WadaXml w = wadaXml(std::string_view(upo.constData(), size_t(upo.size()))); w != WadaXml::Brak)
-        return odmowa(QStringLiteral("odpowiedź nie jest dokumentem UPO: dokument ") + QString::fromStdString(opisWadyXml(w)));
+    if (const QString w = vimo::CzytnikXml::wadaTekstu(upo); !w.isEmpty())
+        return odmowa(QStringLiteral("odpowiedź nie jest dokumentem UPO: dokument ") + w);
     QDomDocument doc;
     if (upo.trimmed().isEmpty() || !doc.setContent(upo, true))
         return odmowa(QStringLiteral("odpowiedź nie zawiera dokumentu UPO"));

@@ -44,12 +44,20 @@ inline std::string utf7(std::string_view tekst)
 }
 
 // `dokument` (its own declaration, if any, dropped) declared and written in UTF-7.
-inline std::string dokumentUtf7(std::string_view dokument)
+inline std::string dokumentUtf7(std::string_view dokument,
+                                std::string_view deklaracja = "<?xml version=\"1.0\" encoding=\"UTF-7\"?>")
 {
     if (dokument.substr(0, 5) == "<?xml")
         if (const size_t k = dokument.find("?>"); k != std::string_view::npos)
             dokument.remove_prefix(k + 2);
-    return "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + utf7(dokument);
+    return std::string(deklaracja) + utf7(dokument);
+}
+
+// The same behind a declaration of two encodings: a scan that reads the
+// first sees UTF-8, a parser that takes the last decodes UTF-7.
+inline std::string dokumentDwaKodowania(std::string_view dokument)
+{
+    return dokumentUtf7(dokument, "<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"UTF-7\"?>");
 }
 
 } // namespace vimo::testing

@@ -3,7 +3,7 @@
 #include <QMap>
 #include <QXmlStreamReader>
 
-#include <wada_xml.h>
+#include <czytnik_xml_qt.h>
 
 namespace vimo::dialogi {
 
@@ -66,16 +66,13 @@ PolaUpo polaUpo(const QByteArray &upo)
     Zebrane wPotwierdzeniu, gdziekolwiek;
     bool jestPotwierdzenie = false;
     // The reader expands a DTD's entities and is slow past many attributes:
-    // the bounds come first.
-    if (const WadaXml wada = wadaXml(std::string_view(upo.constData(), size_t(upo.size()))); wada != WadaXml::Brak) {
-        w.blad = QStringLiteral("To nie jest UPO: dokument ") + QString::fromStdString(opisWadyXml(wada));
-        return w;
-    }
-    QXmlStreamReader r(upo);
+    // it reads within the bounds.
+    CzytnikXml czytnik(upo);
+    const QXmlStreamReader &r = czytnik.r();
     QStringList sciezka;  // local names of the open elements
     qsizetype potwierdzenie = 0;  // its depth while it is open
     while (!r.atEnd()) {
-        r.readNext();
+        czytnik.readNext();
         if (r.isEndElement()) {
             if (sciezka.size() == potwierdzenie)
                 potwierdzenie = 0;
@@ -99,7 +96,7 @@ PolaUpo polaUpo(const QByteArray &upo)
         // (the reader's own gathering recurses per element: walked here)
         QString tekst;
         for (int glebokosc = 1; glebokosc > 0 && !r.atEnd();) {
-            r.readNext();
+            czytnik.readNext();
             if (r.isStartElement())
                 ++glebokosc;
             else if (r.isEndElement())
@@ -112,6 +109,10 @@ PolaUpo polaUpo(const QByteArray &upo)
         if (r.hasError())
             break;
         (pole ? wPotwierdzeniu : gdziekolwiek).dodaj(nazwa, tekst);
+    }
+    if (!czytnik.wada().isEmpty()) {
+        w.blad = QStringLiteral("To nie jest UPO: dokument ") + czytnik.wada();
+        return w;
     }
     if (r.hasError()) {
         w.blad = QStringLiteral("UPO nie jest poprawnym dokumentem XML: ") + r.errorString() + QStringLiteral(" (wiersz ")

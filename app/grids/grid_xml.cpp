@@ -5,7 +5,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QXmlStreamReader>
+
+#include <utility>
 
 namespace vimo::grids {
 
@@ -66,23 +67,24 @@ std::unique_ptr<TXMLNode> TXMLGridType::createChild(const QString &name)
 class TXMLDocumentReader
 {
 public:
-    // Fills `node` from the element the reader stands on, down to its end.
-    static void read(QXmlStreamReader &r, TXMLNode &node)
+    // Fills `root` from the element the reader stands on, down to its end,
+    // walked without recursion: the file's depth is its writer's, and the
+    // reader's bound keeps the tree shallow.
+    static void read(CzytnikXml &r, TXMLNode &root)
     {
-        QString text;
-        while (!r.atEnd()) {
-            r.readNext();
-            if (r.isStartElement()) {
-                std::unique_ptr<TXMLNode> child = node.createChild(r.name().toString());
-                read(r, *child);
-                node.m_children.push_back(std::move(child));
-            } else if (r.isCharacters()) {
-                text += r.text();
-            } else if (r.isEndElement()) {
-                break;
+        std::vector<std::pair<TXMLNode *, QString>> open{{&root, QString()}};
+        while (!open.empty() && r.readNext() != QXmlStreamReader::Invalid) {
+            if (r.r().isStartElement()) {
+                TXMLNode &parent = *open.back().first;
+                parent.m_children.push_back(parent.createChild(r.r().name().toString()));
+                open.push_back({parent.m_children.back().get(), QString()});
+            } else if (r.r().isCharacters()) {
+                open.back().second += r.r().text();
+            } else if (r.r().isEndElement()) {
+                open.back().first->setText(open.back().second);
+                open.pop_back();
             }
         }
-        node.setText(text);
     }
 };
 
@@ -96,17 +98,19 @@ std::unique_ptr<TXMLGridsType> Loadgrids(const QString &fileName, QString *blad)
     QByteArray tresc;
     if (const QString wada = czytajPlikXmlSiatki(fileName, tresc); !wada.isEmpty())
         return fail(wada + QStringLiteral(": ") + fileName);
-    QXmlStreamReader r(tresc);
+    CzytnikXml r(tresc, kMaksPlikuXmlSiatki);
+    auto odmowa = [&](const QString &bladSkladni) {
+        return fail(r.wada().isEmpty() ? bladSkladni : bladXmlSiatki(r) + QStringLiteral(": ") + fileName);
+    };
     if (!r.readNextStartElement())
-        return fail(r.errorString());
-    if (r.name() != u"grids" || !r.namespaceUri().isEmpty())
-        return fail(QStringLiteral("Nieoczekiwany element główny ") + r.name().toString());
+        return odmowa(r.r().errorString());
+    if (r.r().name() != u"grids" || !r.r().namespaceUri().isEmpty())
+        return fail(QStringLiteral("Nieoczekiwany element główny ") + r.r().name().toString());
     auto root = std::make_unique<TXMLGridsType>();
     TXMLDocumentReader::read(r, *root);
-    while (!r.atEnd() && !r.hasError())
-        r.readNext();
+    r.doKonca();
     if (r.hasError())
-        return fail(r.errorString() + QStringLiteral(" (wiersz ") + QString::number(r.lineNumber()) + u')');
+        return odmowa(r.bladSkladni());
     return root;
 }
 

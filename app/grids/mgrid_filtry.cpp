@@ -3,7 +3,6 @@
 
 #include <vimo/db/db.h>
 
-#include <QXmlStreamReader>
 
 using vimo::dane::TFiltrowanie;
 
@@ -69,22 +68,6 @@ struct Wezel
         return d ? d->tekst : QString();
     }
 };
-
-Wezel czytaj(QXmlStreamReader &r)
-{
-    Wezel w;
-    w.nazwa = r.name().toString();
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement())
-            w.dzieci.push_back(czytaj(r));
-        else if (r.isCharacters())
-            w.tekst += r.text();
-        else if (r.isEndElement())
-            break;
-    }
-    return w;
-}
 
 std::optional<dane::KolumnaFiltru> kolumnaONazwie(const TFiltrowanie &f, const QString &nazwa)
 {
@@ -168,22 +151,15 @@ void filtryZXml(TFiltrowanie &f, const QString &xml, bool pelna)
     std::vector<std::pair<QString, bool>> boksy;
     std::optional<dane::KolumnaFiltru> kolumna;
     if (!xml.trimmed().isEmpty()) {
-        const QByteArray tresc = xml.toUtf8();
-        if (const QString wada = wadaXmlSiatki(tresc); !wada.isEmpty())
-            throw dane::DataSetError(QStringLiteral("Błąd zestawu filtrów: %1").arg(wada).toStdString());
-        QXmlStreamReader r(tresc);
+        CzytnikXml r(xml.toUtf8(), kMaksPlikuXmlSiatki);
         Wezel korzen;
-        while (!r.atEnd()) {
-            r.readNext();
-            if (r.isStartElement()) {
-                korzen = czytaj(r);
-                break;
-            }
-        }
-        while (!r.atEnd() && !r.hasError())
-            r.readNext();
+        if (r.readNextStartElement())
+            czytajDrzewo(r, korzen);
+        r.doKonca();
+        if (!r.wada().isEmpty())
+            throw dane::DataSetError(QStringLiteral("Błąd zestawu filtrów: %1").arg(bladXmlSiatki(r)).toStdString());
         if (r.hasError() || korzen.nazwa != u"gridfiltr")
-            throw dane::DataSetError("Filter set error: " + (r.hasError() ? r.errorString() : QStringLiteral("no <gridfiltr>")).toStdString());
+            throw dane::DataSetError("Filter set error: " + (r.hasError() ? r.r().errorString() : QStringLiteral("no <gridfiltr>")).toStdString());
         if (pelna)
             if (const Wezel *h = korzen.dziecko(u"hardfilters"))
                 if (const Wezel *g = h->dziecko(u"simplefilter"))

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <zapis_pliku_qt.h>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <stdexcept>
@@ -39,22 +38,6 @@ struct WezelUkladu
     }
     QString tekstDziecka(QStringView n) const { return wymagane(n).tekst.trimmed(); }
 };
-
-WezelUkladu czytajWezel(QXmlStreamReader &r)
-{
-    WezelUkladu w;
-    w.nazwa = r.name().toString();
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement())
-            w.dzieci.push_back(czytajWezel(r));
-        else if (r.isCharacters())
-            w.tekst += r.text();
-        else if (r.isEndElement())
-            break;
-    }
-    return w;
-}
 
 // Text that is not a whole number leaves the value as it was.
 void liczba(const QString &t, int &v)
@@ -165,21 +148,14 @@ WynikUkladu wczytajUklad(const QString &plik)
         w.blad = blad;
         return w;
     }
-    QXmlStreamReader r(tresc);
+    CzytnikXml r(tresc, kMaksPlikuXmlSiatki);
     WezelUkladu korzen;
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement()) {
-            korzen = czytajWezel(r);
-            break;
-        }
-    }
-    while (!r.atEnd() && !r.hasError())
-        r.readNext();
+    if (r.readNextStartElement())
+        czytajDrzewo(r, korzen);
+    r.doKonca();
     if (r.hasError() || korzen.nazwa != u"grid") {
         w.stan = StanUkladu::bledny;
-        w.blad = r.hasError() ? QStringLiteral("%1 (wiersz %2)").arg(r.errorString()).arg(r.lineNumber())
-                              : QStringLiteral("Brak elementu <grid>");
+        w.blad = r.hasError() ? bladXmlSiatki(r) : QStringLiteral("Brak elementu <grid>");
         return w;
     }
     try {

@@ -7,7 +7,8 @@ namespace fw {
 
 std::string wadaOdpowiedziXml(std::string_view tekst)
 {
-    switch (vimo::wadaXml(tekst)) {
+    const vimo::WadaXml w = vimo::wadaXml(tekst);
+    switch (w) {
     case vimo::WadaXml::Brak:
         break;
     case vimo::WadaXml::Dtd:
@@ -17,7 +18,8 @@ std::string wadaOdpowiedziXml(std::string_view tekst)
     case vimo::WadaXml::Atrybuty:
         return "element odpowiedzi ma więcej niż " + std::to_string(vimo::kAtrybutyXml) + " atrybuty";
     case vimo::WadaXml::Kodowanie:
-        return "odpowiedź " + vimo::opisWadyXml(vimo::WadaXml::Kodowanie);
+    case vimo::WadaXml::Deklaracja:
+        return "odpowiedź " + vimo::opisWadyXml(w);
     }
     return {};
 }

@@ -65,57 +65,118 @@ bool bajtyOd(std::string_view t, std::string_view poczatek)
     return t.substr(0, poczatek.size()) == poczatek;
 }
 
+bool bialy(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The declaration as XML defines it: version, then at most one encoding,
+// then at most one standalone, each after white space, in that order. The
+// parsers differ on any other shape (one takes the first of two encodings,
+// another the last, and decodes the document by it), so no other passes.
+// The encoding's name in lower case into `kodowanie`, empty when none is
+// declared.
+WadaXml czytajDeklaracje(const Jednostki &t, size_t i, size_t koniec, std::string &kodowanie)
+{
+    constexpr std::string_view nazwy[] = {"version", "encoding", "standalone"};
+    size_t nastepna = 0;  // the first name that may still come
+    size_t k = i + 5;
+    for (;;) {
+        const size_t przed = k;
+        while (k < koniec && bialy(t[k]))
+            ++k;
+        if (k == koniec)
+            return nastepna == 0 ? WadaXml::Deklaracja : WadaXml::Brak;
+        if (k == przed)
+            return WadaXml::Deklaracja;
+        size_t n = nastepna;
+        while (n < std::size(nazwy) && !t.od(k, nazwy[n]))
+            ++n;
+        // the version first and always; a name out of place, twice or unknown
+        if (n == std::size(nazwy) || (nastepna == 0 && n != 0))
+            return WadaXml::Deklaracja;
+        nastepna = n + 1;
+        k += nazwy[n].size();
+        while (k < koniec && bialy(t[k]))
+            ++k;
+        if (k >= koniec || t[k] != '=')
+            return WadaXml::Deklaracja;
+        ++k;
+        while (k < koniec && bialy(t[k]))
+            ++k;
+        if (k >= koniec || (t[k] != '"' && t[k] != '\''))
+            return WadaXml::Deklaracja;
+        const char cudzyslow = t[k];
+        std::string wartosc;
+        for (++k; k < koniec && t[k] != cudzyslow; ++k) {
+            if (wartosc.size() >= 40)
+                return WadaXml::Deklaracja;
+            wartosc += static_cast<char>(std::tolower(static_cast<unsigned char>(t[k])));
+        }
+        if (k >= koniec)
+            return WadaXml::Deklaracja;
+        ++k;
+        if (n == 0 && (wartosc.size() < 3 || wartosc.compare(0, 2, "1.") != 0
+                       || wartosc.find_first_not_of("0123456789", 2) != std::string::npos))
+            return WadaXml::Deklaracja;
+        if (n == 1)
+            kodowanie = wartosc;
+        if (n == 2 && wartosc != "yes" && wartosc != "no")
+            return WadaXml::Deklaracja;
+    }
+}
+
 // The parsers decode whatever a document declares or its first bytes
 // suggest (UTF-7, UTF-32, EBCDIC and the rest), and in those the markup is
 // no longer the bytes this scan reads: only the encodings the services and
 // our own files use pass, each in the units it is written in.
-bool kodowanieDozwolone(std::string_view tekst, const Jednostki &t)
+WadaXml wadaDeklaracji(std::string_view tekst, const Jednostki &t)
 {
     constexpr std::string_view ucs4[] = {
         {"\x00\x00\xFE\xFF", 4}, {"\xFF\xFE\x00\x00", 4}, {"\x00\x00\xFF\xFE", 4}, {"\xFE\xFF\x00\x00", 4}};
     for (const std::string_view bom : ucs4)
         if (bajtyOd(tekst, bom))
-            return false;
+            return WadaXml::Kodowanie;
     const bool utf16 = bajtyOd(tekst, "\xFF\xFE") || bajtyOd(tekst, "\xFE\xFF");
     const bool bomUtf8 = bajtyOd(tekst, "\xEF\xBB\xBF");
     // Wide units without a byte-order mark (UCS-2, UTF-32 of any order) and
     // EBCDIC's "<?xm".
     if (!utf16 && (tekst.substr(0, 4).find('\0') != std::string_view::npos || bajtyOd(tekst, "\x4C\x6F\xA7\x94")))
-        return false;
-    size_t i = utf16 ? 1 : bomUtf8 ? 3 : 0;
-    if (!t.od(i, "<?xml"))
-        return true;
+        return WadaXml::Kodowanie;
+    const size_t i = utf16 ? 1 : bomUtf8 ? 3 : 0;
+    // "<?xml-stylesheet" and the like are instructions, no declaration
+    if (!t.od(i, "<?xml") || i + 5 >= t.size() || !bialy(t[i + 5]))
+        return t.od(i, "<?xml?>") ? WadaXml::Deklaracja : WadaXml::Brak;
     const size_t koniec = t.znajdz(i, "?>");
     if (koniec == std::string_view::npos)
-        return true;  // the parser refuses an unfinished declaration
-    size_t k = i + 5;
-    for (; k + 8 <= koniec && !t.od(k, "encoding"); ++k) {
-    }
-    if (k + 8 > koniec)
-        return true;  // none declared: UTF-8, or UTF-16 by its mark
-    k += 8;
-    while (k < koniec && (t[k] == ' ' || t[k] == '\t' || t[k] == '\r' || t[k] == '\n' || t[k] == '='))
-        ++k;
-    if (k >= koniec || (t[k] != '"' && t[k] != '\''))
-        return false;
-    const char cudzyslow = t[k];
+        return WadaXml::Brak;  // the parser refuses an unfinished declaration
     std::string nazwa;
-    for (++k; k < koniec && t[k] != cudzyslow && nazwa.size() < 32; ++k)
-        nazwa += static_cast<char>(std::tolower(static_cast<unsigned char>(t[k])));
+    if (const WadaXml w = czytajDeklaracje(t, i, koniec, nazwa); w != WadaXml::Brak)
+        return w;
+    if (nazwa.empty())
+        return WadaXml::Brak;  // none declared: UTF-8, or UTF-16 by its mark
     if (utf16)
-        return nazwa == "utf-16";
+        return nazwa == "utf-16" ? WadaXml::Brak : WadaXml::Kodowanie;
     if (bomUtf8)
-        return nazwa == "utf-8";
-    return nazwa == "utf-8" || nazwa == "iso-8859-2" || nazwa == "windows-1250";
+        return nazwa == "utf-8" ? WadaXml::Brak : WadaXml::Kodowanie;
+    return kodowanieXmlDozwolone(nazwa) && nazwa != "utf-16" ? WadaXml::Brak : WadaXml::Kodowanie;
 }
 
 } // namespace
 
-WadaXml wadaXml(std::string_view tekst)
+bool kodowanieXmlDozwolone(std::string_view nazwa)
+{
+    std::string t;
+    for (const char c : nazwa.substr(0, 16))
+        t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t == "utf-8" || t == "utf-16" || t == "iso-8859-2" || t == "windows-1250";
+}
+
+WadaXml wadaXml(std::string_view tekst, const GraniceXml &granice)
 {
     const Jednostki t(tekst);
-    if (!kodowanieDozwolone(tekst, t))
-        return WadaXml::Kodowanie;
+    if (const WadaXml w = wadaDeklaracji(tekst, t); w != WadaXml::Brak)
+        return w;
     constexpr auto npos = std::string_view::npos;
     int glebokosc = 0;
     for (size_t i = 0; i < t.size();) {
@@ -161,7 +222,7 @@ WadaXml wadaXml(std::string_view tekst)
                 } else if (c == '"' || c == '\'') {
                     cudzyslow = c;
                 } else if (c == '=') {
-                    if (++atrybuty > kAtrybutyXml)
+                    if (++atrybuty > granice.atrybuty)
                         return WadaXml::Atrybuty;
                 } else if (c == '>') {
                     break;
@@ -169,7 +230,7 @@ WadaXml wadaXml(std::string_view tekst)
             }
             if (k >= t.size())
                 return WadaXml::Brak;
-            if (t[k - 1] != '/' && ++glebokosc > kGlebokoscXml)
+            if (t[k - 1] != '/' && ++glebokosc > granice.glebokosc)
                 return WadaXml::Glebokosc;
             i = k + 1;
         }
@@ -177,7 +238,7 @@ WadaXml wadaXml(std::string_view tekst)
     return WadaXml::Brak;
 }
 
-std::string opisWadyXml(WadaXml w)
+std::string opisWadyXml(WadaXml w, const GraniceXml &granice)
 {
     switch (w) {
     case WadaXml::Brak:
@@ -185,11 +246,13 @@ std::string opisWadyXml(WadaXml w)
     case WadaXml::Dtd:
         return "zawiera niedozwoloną deklarację typu dokumentu (DTD)";
     case WadaXml::Glebokosc:
-        return "ma elementy zagnieżdżone głębiej niż " + std::to_string(kGlebokoscXml) + " poziomy";
+        return "ma elementy zagnieżdżone głębiej niż " + std::to_string(granice.glebokosc) + " poziomy";
     case WadaXml::Atrybuty:
-        return "ma element z więcej niż " + std::to_string(kAtrybutyXml) + " atrybutami";
+        return "ma element z więcej niż " + std::to_string(granice.atrybuty) + " atrybutami";
     case WadaXml::Kodowanie:
         return "ma niedozwolone kodowanie znaków (dozwolone: UTF-8, UTF-16, ISO-8859-2, windows-1250)";
+    case WadaXml::Deklaracja:
+        return "ma nieprawidłową deklarację XML (dozwolone po kolei: version, encoding, standalone, każde najwyżej raz)";
     }
     return {};
 }

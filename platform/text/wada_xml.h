@@ -15,16 +15,29 @@ namespace vimo {
 inline constexpr int kGlebokoscXml = 64;
 inline constexpr int kAtrybutyXml = 64;
 
-enum class WadaXml { Brak, Dtd, Glebokosc, Atrybuty, Kodowanie };
+enum class WadaXml { Brak, Dtd, Glebokosc, Atrybuty, Kodowanie, Deklaracja };
+
+// A reader's own bounds where its files hold more than an answer does (a
+// data set's row carries one attribute per field).
+struct GraniceXml
+{
+    int glebokosc = kGlebokoscXml;
+    int atrybuty = kAtrybutyXml;
+};
 
 // One linear scan of the markup (bytes, or UTF-16 with its byte-order
 // mark); `Kodowanie` for a text declared or written in an encoding other
 // than UTF-8, UTF-16, ISO-8859-2 and windows-1250, whose markup no byte
-// scan sees; `Brak` also for a text that is no XML: the parser refuses that.
-WadaXml wadaXml(std::string_view tekst);
+// scan sees; `Deklaracja` for an XML declaration of another shape than
+// version, at most one encoding, at most one standalone, in that order;
+// `Brak` also for a text that is no XML: the parser refuses that.
+WadaXml wadaXml(std::string_view tekst, const GraniceXml &granice = {});
+
+// Whether a declared encoding (its name in any letter case) is one of those.
+bool kodowanieXmlDozwolone(std::string_view nazwa);
 
 // The reason in Polish (UTF-8), to follow the name of what was read
 // ("To nie jest UPO: dokument …", "odpowiedź …"); empty for `Brak`.
-std::string opisWadyXml(WadaXml w);
+std::string opisWadyXml(WadaXml w, const GraniceXml &granice = {});
 
 } // namespace vimo

@@ -993,7 +993,9 @@ TEST(PostoZadanie, AReceiptPastTheBoundsIsRefusedAndTheFilingStillWaits)
     const std::string glebiej = "odpowiedź nie jest dokumentem UPO: dokument ma elementy zagnieżdżone głębiej niż 64 poziomy",
                       wiecej = "odpowiedź nie jest dokumentem UPO: dokument ma element z więcej niż 64 atrybutami",
                       kodowanie = "odpowiedź nie jest dokumentem UPO: dokument ma niedozwolone kodowanie znaków (dozwolone: "
-                                  "UTF-8, UTF-16, ISO-8859-2, windows-1250)";
+                                  "UTF-8, UTF-16, ISO-8859-2, windows-1250)",
+                      deklaracja = "odpowiedź nie jest dokumentem UPO: dokument ma nieprawidłową deklarację XML (dozwolone "
+                                   "po kolei: version, encoding, standalone, każde najwyżej raz)";
     const struct
     {
         const char *nazwa;
@@ -1015,6 +1017,11 @@ TEST(PostoZadanie, AReceiptPastTheBoundsIsRefusedAndTheFilingStillWaits)
                                      + std::string(UPO_TESTOWE).replace(std::string(UPO_TESTOWE).find("</Potwierdzenie>"), 0,
                                                                         "<Blad>&e;</Blad>")),
          kodowanie},
+        // a scan of the first encoding sees UTF-8, Qt decodes by the last
+        {"JPK, two encodings, UTF-7, 100 000 elements nested in Blad", true,
+         vimo::testing::dokumentDwaKodowania(wBledzie(UPO_TESTOWE)), deklaracja},
+        {"e-declaration, two encodings, UTF-7, 100 000 attributes on Potwierdzenie", false,
+         vimo::testing::dokumentDwaKodowania(zAtrybutami(UPO_EDEK)), deklaracja},
     };
     for (const auto &c : przypadki) {
         Srodowisko sr;

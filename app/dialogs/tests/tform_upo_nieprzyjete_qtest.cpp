@@ -197,6 +197,18 @@ private slots:
             << wUtf7("<!DOCTYPE Potwierdzenie [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><Potwierdzenie>"
                      "<NazwaPodmiotuPrzyjmujacego>&e;</NazwaPodmiotuPrzyjmujacego></Potwierdzenie>")
             << kodowanie;
+        // a scan of the first encoding sees UTF-8, Qt decodes by the last
+        const QString deklaracja = QStringLiteral("To nie jest UPO: dokument ma nieprawidłową deklarację XML (dozwolone "
+                                                  "po kolei: version, encoding, standalone, każde najwyżej raz)");
+        const auto dwaKodowania = [](const QByteArray &upo) {
+            return QByteArray::fromStdString(vimo::testing::dokumentDwaKodowania(upo.toStdString()));
+        };
+        QTest::newRow("two encodings, UTF-7, 100 000 attributes on Potwierdzenie")
+            << dwaKodowania(QByteArray("<Potwierdzenie") + atrybuty + ">" + kPola + "</Potwierdzenie>") << deklaracja;
+        QTest::newRow("two encodings, UTF-7, an entity of a DTD")
+            << dwaKodowania("<!DOCTYPE Potwierdzenie [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><Potwierdzenie>"
+                            "<NazwaPodmiotuPrzyjmujacego>&e;</NazwaPodmiotuPrzyjmujacego></Potwierdzenie>")
+            << deklaracja;
     }
     void aReceiptPastTheBoundsIsRefused()
     {

@@ -10,6 +10,7 @@
 // into posto presses its buttons as the bookkeeper would.
 
 #include "vimo_qtest.h"
+#include "utf7_testowe.h"
 
 #include "porzadek_testowy.h"
 
@@ -855,6 +856,20 @@ private slots:
             << false << nic;
         QTest::newRow("VAT-UE (5) arrived a year after the sending")
             << ue5 << zamiast(vimo::testing::dzisiaj() + "T10:15:07", zaRok + "T10:15:07", dobreUe) << poPobraniu
+            << false << nic;
+        // a scan of the first encoding sees UTF-8, the reader decodes by the
+        // last: refused at once, never read for a minute and confirmed
+        std::string glebokie;
+        for (int i = 0; i < 100000; ++i)
+            glebokie += "<a>";
+        for (int i = 0; i < 100000; ++i)
+            glebokie += "</a>";
+        QTest::newRow("two encodings, UTF-7, 100 000 elements nested in Blad")
+            << v20
+            << QByteArray::fromStdString(vimo::testing::dokumentDwaKodowania(
+                   zamiast("</Potwierdzenie>", "<Blad>" + glebokie + "</Blad></Potwierdzenie>").toStdString()))
+            << QStringLiteral("odpowiedź nie jest dokumentem UPO: dokument ma nieprawidłową deklarację XML (dozwolone po "
+                              "kolei: version, encoding, standalone, każde najwyżej raz)")
             << false << nic;
     }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include "teksty_testowe.h"
+#include "utf7_testowe.h"
 
 using namespace vimo::grids;
 
@@ -144,6 +145,11 @@ TEST_F(StaryUkladTest, AFileNestedOrWidePastTheBoundsIsRefusedAtOnce)
          "Dokument ma elementy zagnieżdżone głębiej niż 64 poziomy"},
         {"100 000 attributes", q("<grids><grid") + atrybuty + q("><columns/></grid></grids>"),
          "Dokument ma element z więcej niż 64 atrybutami"},
+        // a scan of the first encoding sees UTF-8, Qt decodes by the last
+        {"two encodings, UTF-7, 100 000 attributes",
+         QString::fromStdString(vimo::testing::dokumentDwaKodowania(
+             (q("<grids><grid") + atrybuty + q("><columns/></grid></grids>")).toStdString())),
+         "Dokument ma nieprawidłową deklarację XML (dozwolone po kolei: version, encoding, standalone, każde najwyżej raz)"},
     };
     for (const auto &p : przypadki) {
         const auto poczatek = std::chrono::steady_clock::now();

@@ -2,6 +2,7 @@
 // documents and their table, the table print and the spreadsheet export.
 #include "eksport_listy.h"
 #include "lokalizacja_testowa.h"
+#include "utf7_testowe.h"
 #include "mgrid_eksport.h"
 #include "mgrid_filtry.h"
 #include "mgrid_szukaj.h"
@@ -595,6 +596,11 @@ TEST(MgridZestawy, DocumentRoundTrip)
         {q("<gridfiltr>") + q("<a>").repeated(100000) + q("</a>").repeated(100000) + q("</gridfiltr>"),
          "Błąd zestawu filtrów: Dokument ma elementy zagnieżdżone głębiej niż 64 poziomy"},
         {q("<gridfiltr") + atrybuty + q("/>"), "Błąd zestawu filtrów: Dokument ma element z więcej niż 64 atrybutami"},
+        // a scan of the first encoding sees UTF-8, Qt decodes by the last
+        {QString::fromStdString(vimo::testing::dokumentDwaKodowania(
+             (q("<gridfiltr>") + q("<a>").repeated(100000) + q("</a>").repeated(100000) + q("</gridfiltr>")).toStdString())),
+         "Błąd zestawu filtrów: Dokument ma nieprawidłową deklarację XML (dozwolone po kolei: version, encoding, "
+         "standalone, każde najwyżej raz)"},
     };
     for (const auto &[xml, powod] : wrogie) {
         try {

@@ -13,6 +13,7 @@
 #include "pyx_szukaj.h"
 #include "tfeditfilters.h"
 #include "tekst_widoczny.h"
+#include "utf7_testowe.h"
 #include "tform_info.h"
 #include "tform_kolory.h"
 #include "tftaknie.h"
@@ -418,6 +419,13 @@ private slots:
                                         << q("Dokument ma elementy zagnieżdżone głębiej niż 64 poziomy");
         QTest::newRow("100 000 attributes") << QByteArray("<grid") + atrybuty + "><common/></grid>"
                                             << q("Dokument ma element z więcej niż 64 atrybutami");
+        // a scan of the first encoding sees UTF-8, Qt decodes by the last
+        QTest::newRow("two encodings, UTF-7, 100 000 nested")
+            << QByteArray::fromStdString(vimo::testing::dokumentDwaKodowania(
+                   (QByteArray("<grid><common>") + QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000)
+                    + "</common></grid>")
+                       .toStdString()))
+            << q("Dokument ma nieprawidłową deklarację XML (dozwolone po kolei: version, encoding, standalone, każde najwyżej raz)");
     }
     void aLayoutNestedOrWideIsRefusedAndTheGridOpens()
     {

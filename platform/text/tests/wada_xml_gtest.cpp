@@ -139,6 +139,67 @@ TEST(WadaXml, EncodingsOutsideTheServicesAreRefused)
               "ma niedozwolone kodowanie znaków (dozwolone: UTF-8, UTF-16, ISO-8859-2, windows-1250)");
 }
 
+// The parsers differ on a declaration XML does not allow (one takes the
+// first of two encodings, another the last and decodes the body by it): any
+// shape but version, encoding, standalone, each once and in that order, is
+// refused, whatever the body, and those that keep the order pass.
+TEST(WadaXml, OnlyTheDeclarationXmlDefinesPasses)
+{
+    const std::pair<const char *, std::string> ataki[] = {
+        {"DTD", "<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><a>&e;</a>"},
+        {"nested", zagniezdzone(100000)},
+        {"attributes", atrybuty(100000)},
+    };
+    struct Deklaracja { const char *dlaczego; std::string tekst; bool utf7; };
+    const Deklaracja zle[] = {
+        {"two encodings, the body in the second", "<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"UTF-7\"?>", true},
+        {"windows-1250, then UTF-7", "<?xml version=\"1.0\" encoding=\"windows-1250\" encoding=\"UTF-7\"?>", true},
+        {"UTF-8, then IBM037", "<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"IBM037\"?>", false},
+        {"encoding after standalone", "<?xml version=\"1.0\" standalone=\"yes\" encoding=\"UTF-7\"?>", true},
+        {"two of one encoding", "<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"UTF-8\"?>", false},
+        {"no version", "<?xml encoding=\"UTF-8\"?>", false},
+        {"version twice", "<?xml version=\"1.0\" version=\"1.0\"?>", false},
+        {"a name XML does not know", "<?xml version=\"1.0\" kodowanie=\"UTF-7\"?>", false},
+        {"no space between them", "<?xml version=\"1.0\"encoding=\"UTF-8\"?>", false},
+        {"no quotes", "<?xml version=1.0?>", false},
+        {"standalone neither yes nor no", "<?xml version=\"1.0\" standalone=\"tak\"?>", false},
+        {"a version that is none", "<?xml version=\"x\"?>", false},
+    };
+    for (const auto &d : zle)
+        for (const auto &[atak, tekst] : ataki) {
+            SCOPED_TRACE(std::string(d.dlaczego) + ", " + atak);
+            EXPECT_EQ(wadaXml(d.tekst + (d.utf7 ? vimo::testing::utf7(tekst) : tekst)), WadaXml::Deklaracja);
+        }
+    // the same shape in UTF-16 units is refused as well
+    EXPECT_EQ(wadaXml(utf16("<?xml version=\"1.0\" encoding=\"UTF-16\" encoding=\"UTF-7\"?><a/>", true)),
+              WadaXml::Deklaracja);
+    const std::string dobre[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?><a/>",
+        "<?xml version='1.0' standalone='yes'?><a/>",
+        "<?xml\tversion = \"1.1\"\r\n encoding= 'windows-1250' ?><a/>",
+        "<?xml-stylesheet href=\"a.xsl\"?><a/>",
+    };
+    for (const auto &d : dobre) {
+        SCOPED_TRACE(d);
+        EXPECT_EQ(wadaXml(d), WadaXml::Brak);
+    }
+    // a declaration that keeps the order still names an encoding of its own
+    EXPECT_EQ(wadaXml("<?xml version=\"1.0\" encoding=\"UTF-7\" standalone=\"yes\"?>" + vimo::testing::utf7("<a/>")),
+              WadaXml::Kodowanie);
+    EXPECT_EQ(opisWadyXml(WadaXml::Deklaracja),
+              "ma nieprawidłową deklarację XML (dozwolone po kolei: version, encoding, standalone, każde najwyżej raz)");
+}
+
+// A reader's own bounds take the place of the shared ones.
+TEST(WadaXml, AReadersOwnBounds)
+{
+    const GraniceXml szersze{4, 200};
+    EXPECT_EQ(wadaXml(atrybuty(200), szersze), WadaXml::Brak);
+    EXPECT_EQ(wadaXml(atrybuty(201), szersze), WadaXml::Atrybuty);
+    EXPECT_EQ(wadaXml(zagniezdzone(5), szersze), WadaXml::Glebokosc);
+    EXPECT_EQ(opisWadyXml(WadaXml::Atrybuty, szersze), "ma element z więcej niż 200 atrybutami");
+}
+
 // What an answer or a receipt may be and what it may not, at the bounds
 // themselves and where markup hides in what is no markup.
 TEST(WadaXml, TheBoundsAndWhatHidesMarkup)

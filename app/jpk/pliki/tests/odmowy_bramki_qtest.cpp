@@ -13,6 +13,7 @@
 // receipt, which the stand-in's request log shows.
 
 #include "vimo_qtest.h"
+#include "utf7_testowe.h"
 
 #include <ewidencja_v7.h>
 #include <foldery_jpk.h>
@@ -573,6 +574,15 @@ private slots:
             // the receipt of a JPK file always gives the verdict
             {"without a verdict", zamien("<Przyjeto>true</Przyjeto>", ""), 14,
              nie + QStringLiteral("w UPO brak pól: Przyjeto")},
+            // a scan of the first encoding sees UTF-8, the reader decodes by
+            // the last: refused at once, never read for a minute and confirmed
+            {"two encodings, UTF-7, 100 000 elements nested in Blad",
+             vimo::testing::dokumentDwaKodowania(
+                 zamien("</Potwierdzenie>", "<Blad>" + QByteArray("<a>").repeated(100000).toStdString()
+                                                + QByteArray("</a>").repeated(100000).toStdString() + "</Blad></Potwierdzenie>")),
+             14,
+             nie + QStringLiteral("odpowiedź nie jest dokumentem UPO: dokument ma nieprawidłową deklarację XML (dozwolone po "
+                                  "kolei: version, encoding, standalone, każde najwyżej raz)")},
         });
     }
 };
