@@ -21,6 +21,7 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <zapis_pliku_qt.h>
+#include <czytnik_xml_qt.h>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -1087,9 +1088,20 @@ std::optional<db::Value> wartoscZPakietu(QStringView t, TFieldType typ)
     }
 }
 
-// The packet's rows into `ds`; `r` stands on <DATAPACKET>.
-QString wczytajPakiet(QXmlStreamReader &r, const QString &plik, ClientDataSet &ds)
+// Why the reader stopped: a bound's reason in Polish, or the fault as Qt
+// names it, with the line and the file.
+QString bladCzytnika(const CzytnikXml &c, const QString &plik)
 {
+    if (!c.wada().isEmpty())
+        return QStringLiteral("Plik ") + plik + u' ' + c.wada();
+    return c.r().errorString() + QStringLiteral(" (wiersz ") + QString::number(c.r().lineNumber())
+        + QStringLiteral(" pliku ") + plik + u')';
+}
+
+// The packet's rows into `ds`; `c` stands on <DATAPACKET>.
+QString wczytajPakiet(CzytnikXml &c, const QString &plik, ClientDataSet &ds)
+{
+    const QXmlStreamReader &r = c.r();
     auto blad = [&](const QString &co) {
         return co + QStringLiteral(" (wiersz ") + QString::number(r.lineNumber()) + QStringLiteral(" pliku ")
             + plik + u')';
@@ -1097,17 +1109,17 @@ QString wczytajPakiet(QXmlStreamReader &r, const QString &plik, ClientDataSet &d
     std::vector<TFieldDef> defs;
     std::vector<std::vector<db::Value>> wiersze;
     bool saPola = false;
-    while (r.readNextStartElement()) {
+    while (c.readNextStartElement()) {
         if (r.name() == u"METADATA") {
-            while (r.readNextStartElement()) {
+            while (c.readNextStartElement()) {
                 if (r.name() != u"FIELDS") {
-                    r.skipCurrentElement();
+                    c.skipCurrentElement();
                     continue;
                 }
                 saPola = true;
-                while (r.readNextStartElement()) {
+                while (c.readNextStartElement()) {
                     if (r.name() != u"FIELD") {
-                        r.skipCurrentElement();
+                        c.skipCurrentElement();
                         continue;
                     }
                     const QXmlStreamAttributes a = r.attributes();
@@ -1122,15 +1134,15 @@ QString wczytajPakiet(QXmlStreamReader &r, const QString &plik, ClientDataSet &d
                     d.scale = a.value(QStringLiteral("DECIMALS")).toInt();
                     defs.push_back(std::move(d));
                     // Nested datasets are not carried: their field is skipped whole.
-                    r.skipCurrentElement();
+                    c.skipCurrentElement();
                 }
             }
         } else if (r.name() == u"ROWDATA") {
             if (!saPola)
                 return blad(QStringLiteral("Wiersze przed definicją pól"));
-            while (r.readNextStartElement()) {
+            while (c.readNextStartElement()) {
                 if (r.name() != u"ROW") {
-                    r.skipCurrentElement();
+                    c.skipCurrentElement();
                     continue;
                 }
                 const QXmlStreamAttributes a = r.attributes();
@@ -1148,18 +1160,18 @@ QString wczytajPakiet(QXmlStreamReader &r, const QString &plik, ClientDataSet &d
                                     + a.value(nazwa).left(100).toString());
                     wiersz[i] = std::move(*v);
                 }
-                r.skipCurrentElement();
+                c.skipCurrentElement();
                 if (zmiana)
                     wiersze.back() = std::move(wiersz);
                 else if (!(stan & 2))
                     wiersze.push_back(std::move(wiersz));
             }
         } else {
-            r.skipCurrentElement();
+            c.skipCurrentElement();
         }
     }
     if (r.hasError())
-        return blad(r.errorString());
+        return bladCzytnika(c, plik);
     if (!saPola)
         return blad(QStringLiteral("Brak definicji pól"));
     try {
@@ -1290,24 +1302,27 @@ QString wczytajXml(const QString &plik, ClientDataSet &ds)
     QFile f(plik);
     if (!f.open(QIODevice::ReadOnly))
         return f.errorString() + QStringLiteral(": ") + plik;
-    QXmlStreamReader r(&f);
+    // A file from outside: one byte past the bound tells one too large.
+    CzytnikXml c(f.read(kMaksPlikuZbioru + 1), kMaksPlikuZbioru, GraniceXml{kGlebokoscXml, kAtrybutyZbioru});
+    f.close();
+    const QXmlStreamReader &r = c.r();
     std::vector<TFieldDef> defs;
     std::vector<std::vector<db::Value>> wiersze;
     auto blad = [&](const QString &co) {
         return co + QStringLiteral(" (wiersz ") + QString::number(r.lineNumber()) + QStringLiteral(" pliku ")
             + plik + u')';
     };
-    if (!r.readNextStartElement() || (r.name() != u"zbior" && r.name() != u"DATAPACKET"))
-        return blad(QStringLiteral("To nie jest plik zbioru danych"));
+    if (!c.readNextStartElement() || (r.name() != u"zbior" && r.name() != u"DATAPACKET"))
+        return c.wada().isEmpty() ? blad(QStringLiteral("To nie jest plik zbioru danych")) : bladCzytnika(c, plik);
     if (r.name() == u"DATAPACKET")
-        return wczytajPakiet(r, plik, ds);
+        return wczytajPakiet(c, plik, ds);
     if (r.attributes().value(QStringLiteral("wersja")) != u"1")
         return blad(QStringLiteral("Nieznana wersja pliku zbioru danych"));
     bool saPola = false;
-    while (r.readNextStartElement()) {
+    while (c.readNextStartElement()) {
         if (r.name() == u"pola") {
             saPola = true;
-            while (r.readNextStartElement()) {
+            while (c.readNextStartElement()) {
                 if (r.name() != u"pole")
                     return blad(QStringLiteral("Nieoczekiwany element ") + r.name().toString());
                 const QXmlStreamAttributes a = r.attributes();
@@ -1324,22 +1339,22 @@ QString wczytajXml(const QString &plik, ClientDataSet &ds)
                 d.table = a.value(QStringLiteral("tabela")).toString().toStdString();
                 d.inKey = a.value(QStringLiteral("klucz")) == u"1";
                 defs.push_back(std::move(d));
-                r.skipCurrentElement();
+                c.skipCurrentElement();
             }
         } else if (r.name() == u"wiersze") {
             if (!saPola)
                 return blad(QStringLiteral("Wiersze przed definicją pól"));
-            while (r.readNextStartElement()) {
+            while (c.readNextStartElement()) {
                 if (r.name() != u"w")
                     return blad(QStringLiteral("Nieoczekiwany element ") + r.name().toString());
                 std::vector<db::Value> wiersz;
-                while (r.readNextStartElement()) {
+                while (c.readNextStartElement()) {
                     if (r.name() != u"v" || wiersz.size() >= defs.size())
                         return blad(QStringLiteral("Wiersz nie pasuje do definicji pól"));
                     const QXmlStreamAttributes a = r.attributes();
                     const bool pusty = a.value(QStringLiteral("null")) == u"1";
                     const bool b64 = a.value(QStringLiteral("b64")) == u"1";
-                    const QString t = r.readElementText();
+                    const QString t = c.readElementText();
                     if (r.hasError())
                         break;
                     if (pusty) {
@@ -1360,11 +1375,11 @@ QString wczytajXml(const QString &plik, ClientDataSet &ds)
                 wiersze.push_back(std::move(wiersz));
             }
         } else {
-            r.skipCurrentElement();
+            c.skipCurrentElement();
         }
     }
     if (r.hasError())
-        return blad(r.errorString());
+        return bladCzytnika(c, plik);
     if (!saPola)
         return blad(QStringLiteral("Brak definicji pól"));
     try {

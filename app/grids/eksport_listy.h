@@ -111,6 +111,12 @@ QString zapiszXml(const dane::ClientDataSet &ds, const QString &plik);
 // as UTF-16LE).
 QString zapiszPakietXml(const dane::ClientDataSet &ds, const QString &plik);
 
+// A file to be read lies where anyone can put one: more than a register's
+// export of its most rows holds, and more attributes on one element than a
+// data packet's row carries (one per field) are refused with the reason.
+inline constexpr qint64 kMaksPlikuZbioru = 16 * 1024 * 1024;
+inline constexpr int kAtrybutyZbioru = 256;
+
 // Opens `ds` with the fields and rows of a file written by zapiszXml, or of
 // a data packet (zapiszPakietXml; deleted rows skipped, changed rows
 // merged); the

@@ -18,6 +18,8 @@
 #include <inifile.h>
 #include <ustawgrid.h>
 #include <zrzuty_testowe.h>
+#include <tekst_widoczny.h>
+#include <utf7_testowe.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
@@ -30,6 +32,8 @@
 #include <QClipboard>
 #include <QCheckBox>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGridLayout>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -574,6 +578,84 @@ private slots:
         QCOMPARE(wierszy, 3);
         QCOMPARE(f.queryValue("SELECT COUNT(*) FROM rej").toInt(), przed + 3);
         f.execute("DELETE FROM rej WHERE kto='ADM^'");
+        delete fg;
+    }
+
+    // "Wczytaj" reads a file from anywhere: one past the bounds of a
+    // register's file, or in an encoding or with a DTD the reader would
+    // follow, is refused at once with its reason in Polish, whole in sight,
+    // books nothing, and the register's own export still loads after it.
+    void theImportRefusesAHostileFileAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("powod"); // after "Plik <the file> "
+        const QByteArray poczatek = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><zbior wersja=\"1\"><pola>";
+        const QByteArray koniec = "</pola></zbior>";
+        QByteArray atrybuty;
+        for (int i = 0; i < 100000; ++i)
+            atrybuty += " a" + QByteArray::number(i) + "=\"x\"";
+        const QByteArray glebokie = QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000);
+        QByteArray smiech = "<?xml version=\"1.0\"?><!DOCTYPE zbior [<!ENTITY a0 \"ha\">";
+        for (int i = 1; i < 10; ++i)
+            smiech += "<!ENTITY a" + QByteArray::number(i) + " \"" + QByteArray("&a" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+        smiech += "]><zbior wersja=\"1\"><pola><pole nazwa=\"&a9;\"/></pola></zbior>";
+        QTest::newRow("100 000 attributes") << poczatek + "<pole" + atrybuty + "/>" + koniec
+                                            << QStringLiteral("ma element z więcej niż 256 atrybutami");
+        QTest::newRow("100 000 nested") << poczatek + glebokie + koniec
+                                        << QStringLiteral("ma elementy zagnieżdżone głębiej niż 64 poziomy");
+        QTest::newRow("billion laughs") << smiech
+                                        << QStringLiteral("zawiera niedozwoloną deklarację typu dokumentu (DTD)");
+        QTest::newRow("UTF-7, 100 000 attributes")
+            << QByteArray::fromStdString(vimo::testing::dokumentUtf7((poczatek + "<pole" + atrybuty + "/>" + koniec).toStdString()))
+            << QStringLiteral("ma niedozwolone kodowanie znaków (dozwolone: UTF-8, UTF-16, ISO-8859-2, windows-1250)");
+        QTest::newRow("two encodings, UTF-7, 100 000 nested")
+            << QByteArray::fromStdString(vimo::testing::dokumentDwaKodowania((poczatek + glebokie + koniec).toStdString()))
+            << QStringLiteral("ma nieprawidłową deklarację XML (dozwolone po kolei: version, encoding, standalone, "
+                              "każde najwyżej raz)");
+        QTest::newRow("past the size bound")
+            << poczatek + "<pole nazwa=\"A\" typ=\"ftInteger\" rozmiar=\"0\" skala=\"0\"/>" + koniec
+                   + QByteArray(16 * 1024 * 1024, ' ')
+            << QStringLiteral("jest większy niż 16 MB");
+    }
+    void theImportRefusesAHostileFileAtOnce()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, powod);
+        auto [fg, r] = otworz(1, 1, 3);
+        QTemporaryDir tmp;
+        const QString plik = tmp.filePath(QStringLiteral("Exp_Rejestr_S_0_F12_2024-03-15.xml"));
+        {
+            QFile o(plik);
+            QVERIFY(o.open(QIODevice::WriteOnly));
+            QCOMPARE(o.write(xml), xml.size());
+        }
+        const int przed = f.queryValue("SELECT COUNT(*) FROM rej").toInt();
+        QString tekst, przyczyna, niewidoczny;
+        naModalnym<TForm_info>([&](TForm_info *i) {
+            tekst = i->Label_info1->text();
+            przyczyna = i->Label_info2->text();
+            niewidoczny = vimo::testing::tekstNiewidoczny(i->Label_info2);
+            i->zamknij(0);
+        });
+        QElapsedTimer czas;
+        czas.start();
+        r->Button_loadClick(plik);
+        // the reader of old took 17 s over the attributes on an idle machine
+        QVERIFY2(czas.elapsed() < 10000, qPrintable(QStringLiteral("the refusal came after %1 ms").arg(czas.elapsed())));
+        QCOMPARE(tekst, QStringLiteral("Wystapił błąd - Nieprawidłowy plik"));
+        QCOMPARE(przyczyna, QStringLiteral("[Plik ") + plik + u' ' + powod + u']');
+        QVERIFY2(niewidoczny.isEmpty(), qPrintable(niewidoczny));
+        QCOMPARE(f.queryValue("SELECT COUNT(*) FROM rej").toInt(), przed);
+        // the register's own file goes on to its preview
+        QVERIFY(eksportuj_rejestr(fg->CDS, f, plik).isEmpty());
+        int wierszy = 0;
+        naModalnym<grids::TForm_grid_easy>([&](grids::TForm_grid_easy *p) {
+            wierszy = p->CDS.recordCount();
+            QTest::keyClick(p, Qt::Key_Escape);
+        });
+        r->Button_loadClick(plik);
+        QCOMPARE(wierszy, 3);
+        QCOMPARE(f.queryValue("SELECT COUNT(*) FROM rej").toInt(), przed);
         delete fg;
     }
 
