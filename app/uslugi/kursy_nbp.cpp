@@ -8,10 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <zapis_pliku_qt.h>
 
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <stdexcept>
 
 namespace vimo::uslugi {
 
@@ -28,6 +31,15 @@ QString pobierzDoPliku(const QString &adres, const QString &plik, const Ustawien
     if (!pliki::zapiszPlik(plik, o.tresc, pliki::Dostep::jakDotad).isEmpty())
         return QStringLiteral("Nie można zapisać pliku ") + plik;
     return {};
+}
+
+// " (wiersz N)" of the parser's fault, whose text is libxml2's English one
+// ending " (line N)"; empty without a line.
+QString wierszBledu(const xb::XmlDocError &e)
+{
+    static const QRegularExpression wiersz(QStringLiteral("\\(line (\\d+)\\)$"));
+    const QRegularExpressionMatch m = wiersz.match(QString::fromStdString(e.what()));
+    return m.hasMatch() ? QStringLiteral(" (wiersz ") + m.captured(1) + u')' : QString();
 }
 
 } // namespace
@@ -119,17 +131,26 @@ rwaluta_info KursyNbp::get_kurs(const QString &waluta, TDate data, QDate dzis) c
             w.blad = QStringLiteral("Błąd pliku XML");
             return w;
         }
+        QByteArray tresc;
         {
-            // The parser is slow past the markup's bounds: they are checked first.
             QFile t(lokalnaTabela());
-            const QByteArray tresc = t.open(QIODevice::ReadOnly) ? t.readAll() : QByteArray();
-            if (const WadaXml wada = wadaXml(std::string_view(tresc.constData(), size_t(tresc.size())));
-                wada != WadaXml::Brak) {
-                w.blad = QStringLiteral("Błąd pliku XML: tabela kursów ") + QString::fromStdString(opisWadyXml(wada));
-                return w;
-            }
+            if (!t.open(QIODevice::ReadOnly))
+                throw std::runtime_error("Nie można odczytać tabeli kursów");
+            tresc = t.readAll();
         }
-        auto doc = xb::XmlDocument::loadFile(QFile::encodeName(lokalnaTabela()).toStdString());
+        // The parser is slow past the markup's bounds: they are checked first.
+        const std::string_view tekst(tresc.constData(), size_t(tresc.size()));
+        if (const WadaXml wada = wadaXml(tekst); wada != WadaXml::Brak) {
+            w.blad = QStringLiteral("Błąd pliku XML: tabela kursów ") + QString::fromStdString(opisWadyXml(wada));
+            return w;
+        }
+        std::unique_ptr<xb::XmlDocument> doc;
+        try {
+            doc = xb::XmlDocument::loadText(tekst);
+        } catch (const xb::XmlDocError &e) {
+            w.blad = QStringLiteral("Błąd pliku XML: tabela kursów nie jest poprawnym dokumentem XML") + wierszBledu(e);
+            return w;
+        }
         auto t = QX_nbp::Gettabela_kursow(*doc);
         auto pozycje = t.pozycja();
         const std::string kod = w.waluta.toStdString();

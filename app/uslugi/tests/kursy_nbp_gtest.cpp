@@ -250,7 +250,8 @@ TEST_F(NbpTest, EachStationKeepsItsOwnFiles)
 }
 
 // A table nested or attributed past any real one is refused with the reason
-// at once, never read for minutes.
+// at once, never read for minutes; one that is no XML at all is refused in
+// Polish too, with its line, never in the parser's English.
 TEST(Nbp, ATablePastTheBoundsIsRefusedAtOnce)
 {
     QString atrybuty;
@@ -282,6 +283,8 @@ TEST(Nbp, ATablePastTheBoundsIsRefusedAtOnce)
          QString::fromStdString(vimo::testing::dokumentUtf7(
              tabela(QStringLiteral("004/A/NBP/2024"), QStringLiteral("2024-01-05"), kurs + glebokie).toStdString())),
          kodowanie},
+        {"not well formed", QStringLiteral("<?xml version=\"1.0\"?>\n<tabela_kursow>\n<pozycja>\n</tabela_kursow>"),
+         QStringLiteral("Błąd pliku XML: tabela kursów nie jest poprawnym dokumentem XML (wiersz 4)")},
     };
     for (const auto &p : przypadki) {
         QJsonObject trasy = trasyBanku();
