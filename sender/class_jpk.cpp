@@ -362,6 +362,12 @@ TJPK::TJPK(int aType, int aSerwerType, const QString &aPath)
         return;
     const int serwer = ansi(Fpath + "dokument.ini").readInteger(ODPOWIEDZ, "serwer", -1);
     czytajZadanie();
+    // a job whose state says nothing either way is not taken up, nor its
+    // file written over
+    if (!FBladZadania.isEmpty()) {
+        FBladDokumentu = FBladZadania;
+        return;
+    }
     // The document's NIP names the section of the remembered data, so a
     // folder without a readable document cannot hold a job.
     QString blad;
@@ -479,8 +485,12 @@ void TJPK::czytajZadanie()
     FOdpowiedzStatusCode = q(ini.readString(sekcja, "Odpowiedz_Status_Code"));
     FBezOdpowiedzi = q(ini.readString(ODPOWIEDZ, "BEZ_ODPOWIEDZI"));
     FOdmowaHttp = ini.readInteger(sekcja, "Odpowiedz_HTTP_Status", 0);
-    FNieprzyjety = ini.readInteger(ODPOWIEDZ, "NIEPRZYJETY", 0) == 1;
-    FOdpowiedzWysylki = ini.readInteger(ODPOWIEDZ, "ODPOWIEDZ_WYSYLKI", 0) == 1;
+    // (taken as 0, the ministry's refusal would be asked about again and a
+    // send the gateway took would read as none)
+    std::string odmowa;
+    FNieprzyjety = ini.readBool(ODPOWIEDZ, "NIEPRZYJETY", false, &odmowa);
+    FOdpowiedzWysylki = ini.readBool(ODPOWIEDZ, "ODPOWIEDZ_WYSYLKI", false, &odmowa);
+    FBladZadania = q(odmowa);
     FSignMode = ini.readInteger(ODPOWIEDZ, "signmode", 0);
     if (FProgress == 1)
         FSignMode = 0;

@@ -252,6 +252,7 @@ private:
     QString FSignDataNIP;
     bool FdirExists = false;
     QString FBladDokumentu;
+    QString FBladZadania;  // a switch of dokument.ini holding neither 0 nor 1
     int FLastSelectedCertificateIndex = -1;
     int FTYpe = 0;
     int FSHAType = 2;

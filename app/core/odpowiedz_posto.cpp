@@ -36,9 +36,12 @@ OdpowiedzJpk czytajOdpowiedz(const QString &xmldir)
     else
         o.numer = Tdm::stringint(o.kod).toInt();
     o.bezOdpowiedzi = QString::fromStdString(ini.readString("VIMO_JPK", "BEZ_ODPOWIEDZI", "")).trimmed();
-    o.nieprzyjety = ini.readInteger("VIMO_JPK", "NIEPRZYJETY", 0) == 1;
+    // (taken as 0, a refusal would read as a receipt and a send as none)
+    std::string odmowa;
+    o.nieprzyjety = ini.readBool("VIMO_JPK", "NIEPRZYJETY", false, &odmowa);
     o.postep = ini.readInteger("VIMO_JPK", "progress", 0);
-    o.odpowiedzWysylki = ini.readInteger("VIMO_JPK", "ODPOWIEDZ_WYSYLKI", 0) == 1;
+    o.odpowiedzWysylki = ini.readBool("VIMO_JPK", "ODPOWIEDZ_WYSYLKI", false, &odmowa);
+    o.blad = QString::fromStdString(odmowa);
     const QFileInfo upo(d + QStringLiteral("/upo.xml"));
     o.upo = upo.exists() && upo.size() > 0;
     return o;
@@ -75,7 +78,7 @@ int statusBleduWysylki(int stary)
 
 int statusOdpowiedzi(const OdpowiedzJpk &o, int stary)
 {
-    if (o.test)
+    if (o.test || !o.blad.isEmpty())
         return stary;
     // the request itself was refused: nothing reached the gateway to wait for
     if (o.odmowaHttp != 0)
@@ -93,6 +96,8 @@ UwagaWiersza uwagaOdpowiedzi(const OdpowiedzJpk &o, int nowy)
 {
     if (o.test)
         return {};
+    if (!o.blad.isEmpty())
+        return {0, o.blad, {}};
     if (o.numer == 0 && o.odmowaHttp == 0) {
         // (a description without a code is what a signing left, no reason)
         return {0, !o.bezOdpowiedzi.isEmpty() ? o.bezOdpowiedzi : o.kod.isEmpty() ? QString() : o.opis, {}};

@@ -41,6 +41,10 @@ struct OdpowiedzJpk
     // receipt question has been answered since (a question that failed, or
     // a posto that ended before the answer)
     bool odpowiedzWysylki = false;
+    // Why the answer cannot be taken: a switch of posto's (NIEPRZYJETY,
+    // ODPOWIEDZ_WYSYLKI) holding neither 0 nor 1 says nothing either way.
+    // The row then keeps its status, with the reason as its note.
+    QString blad;
     // Sent: posto holds the gateway's reference number of a document it
     // took, and no receipt question has answered since. Whatever the send's
     // code, the filing waits for its receipt; it is never sent again.
@@ -62,7 +66,8 @@ int nowyStatusJpk(int numer, int stary, bool upoZapisane);
 // The status of a failed send of a row at `stary`: 10 for a locked row, else 6.
 int statusBleduWysylki(int stary);
 
-// The status the answer gives a row at `stary`: a send whose request the
+// The status the answer gives a row at `stary`: one that cannot be taken
+// (`blad`) leaves it; a send whose request the
 // service refused (`odmowaHttp`) is a failed send, whatever code the folder
 // still holds; a document the gateway took whose receipt question got no
 // answer waits for it (14); a 200 whose receipt says the ministry did not
@@ -73,7 +78,8 @@ int statusBleduWysylki(int stary);
 int statusOdpowiedzi(const OdpowiedzJpk &o, int stary);
 
 // The note the answer gives a row now at `nowy` (statusOdpowiedzi), as the
-// transmitter keeps it and "Status deklaracji" reads it from the folder: a
+// transmitter keeps it and "Status deklaracji" reads it from the folder: why
+// the answer cannot be taken, a
 // failed send, a refusal or a receipt posto did not take with its reason;
 // posto's own reason beside a filing that waits or a send that reached
 // nothing. The code is the gateway's last one, never the HTTP status of a

@@ -47,6 +47,15 @@ OdpowiedzPosto czytajOdpowiedzPosto(const QString &folder)
     o.nieprzyjety = j.nieprzyjety;
     o.bezOdpowiedzi = j.bezOdpowiedzi;
     o.wyslanaBezOdpowiedziUpo = j.wyslanaBezOdpowiedziUpo();
+    // An answer that cannot be taken decides nothing: its reason stands
+    // beside the row as posto's own reason does, without a code that would
+    // read as the gateway's word on it.
+    if (!j.blad.isEmpty()) {
+        o.blad = j.blad;
+        o.kod.clear();
+        o.opis.clear();
+        o.bezOdpowiedzi = j.blad;
+    }
     return o;
 }
 
@@ -66,7 +75,7 @@ int kodOdpowiedzi(const QString &kod)
 
 std::optional<Decyzja> decyzjaPosto(const OdpowiedzPosto &o, int stary)
 {
-    if (!o.jestPlik || o.test)
+    if (!o.jestPlik || o.test || !o.blad.isEmpty())
         return std::nullopt;
     // once the gateway gave its reference the filing is sent: a question
     // that failed asks again, it never sends again (no code of the

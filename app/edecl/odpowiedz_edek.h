@@ -25,7 +25,7 @@ struct OdpowiedzPosto
     bool jestPlik = false;
     bool test = false;       // read from the test server's section
     QString kod, opis, szczegoly;
-    QString blad;            // the file could not be read
+    QString blad;            // the answer cannot be taken (OdpowiedzJpk::blad)
     // posto took the receipt as proof: it lies in the folder as upo.xml
     // (one it did not take lies beside it as upo_nieprzyjete.xml)
     bool upo = false;
@@ -55,7 +55,7 @@ struct Decyzja
 // waits for its receipt (14), and so does a 200 whose receipt posto did not
 // take as proof; a 200 whose receipt says the ministry did not accept the
 // document ends the waiting (13, a corrected one may be sent); a test
-// answer decides nothing.
+// answer, and one that cannot be taken, decide nothing.
 std::optional<Decyzja> decyzjaPosto(const OdpowiedzPosto &o, int stary);
 
 // The memo's first lines of a decided posto answer.

@@ -403,9 +403,17 @@ int IniFile::readInteger(std::string_view section, std::string_view key, int def
     return parseInteger(readString(section, key)).value_or(defaultValue);
 }
 
-bool IniFile::readBool(std::string_view section, std::string_view key, bool defaultValue) const
+bool IniFile::readBool(std::string_view section, std::string_view key, bool defaultValue, std::string *odmowa) const
 {
-    return parseFlag(readString(section, key)).value_or(defaultValue);
+    const auto d = document();
+    const auto value = rawValue(asDocument(d), Codec(m_encoding), section, key);
+    if (!value)
+        return defaultValue;
+    const std::string t = unquote(*value);
+    const std::optional<bool> flag = parseFlag(t);
+    if (!flag && odmowa)
+        *odmowa = odmowaPrzelacznika(t, section, key, m_path.filename().string());
+    return flag.value_or(defaultValue);
 }
 
 bool IniFile::sectionExists(std::string_view section) const

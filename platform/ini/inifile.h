@@ -56,9 +56,12 @@ public:
     // Decimal with an optional sign, or hexadecimal after "$" or "0x";
     // anything else, or a value outside int, gives defaultValue.
     int readInteger(std::string_view section, std::string_view key, int defaultValue) const;
-    // "1" is true, "0" false; anything else, or nothing, gives defaultValue
-    // (parseFlag).
-    bool readBool(std::string_view section, std::string_view key, bool defaultValue) const;
+    // "1" is true, "0" false; nothing gives defaultValue (parseFlag). Any
+    // other value (an empty one too) is no value of a switch: it gives
+    // defaultValue as well, and `odmowa`, when given, its reason naming the
+    // key and the file (odmowaPrzelacznika); else `odmowa` is left alone.
+    bool readBool(std::string_view section, std::string_view key, bool defaultValue,
+                  std::string *odmowa = nullptr) const;
 
     bool sectionExists(std::string_view section) const;
     bool valueExists(std::string_view section, std::string_view key) const;

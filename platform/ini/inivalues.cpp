@@ -38,6 +38,13 @@ std::optional<bool> parseFlag(std::string_view value)
     return std::nullopt;
 }
 
+std::string odmowaPrzelacznika(std::string_view value, std::string_view section, std::string_view key,
+                               std::string_view file)
+{
+    return "Nieprawidłowa wartość „" + std::string(value) + "” ustawienia [" + std::string(section) + "] "
+        + std::string(key) + " w " + std::string(file) + " (dozwolone: 0 lub 1)";
+}
+
 bool IniValues::readFile(const std::filesystem::path &path)
 {
     std::ifstream f(path, std::ios::binary);

@@ -17,6 +17,11 @@ inline constexpr std::size_t kMaxIniFileBytes = 2 * 1024 * 1024;
 // empty one, which the caller tells apart.
 std::optional<bool> parseFlag(std::string_view value);
 
+// Why a switch's `value` is refused, naming it: "Nieprawidłowa wartość
+// „tak” ustawienia [Debug] Logowanie w fiskwire.dll.ini (dozwolone: 0 lub 1)".
+std::string odmowaPrzelacznika(std::string_view value, std::string_view section, std::string_view key,
+                               std::string_view file);
+
 // An ini file read whole, as the e-services library reads its
 // fiskwire.dll.ini: the library keeps its settings in one, and the program,
 // naming what the library will use (the gateway's host), reads the file with

@@ -759,6 +759,42 @@ TEST(PostoZadanie, MinistryRefusalEndsTheWaitingWithItsReasons)
     EXPECT_TRUE(TJPK(0, 1, f).odrzucony());
 }
 
+// posto's switches in its folder say yes or no: one that holds neither 0
+// nor 1 (a ministry's refusal, a send the gateway took) is never taken as
+// 0. The job is not taken up, nothing is asked of the gateway, the folder's
+// file stays as it was, and the window says which key.
+TEST(PostoZadanie, ASwitchThatIsNeitherZeroNorOneStartsNoJob)
+{
+    const struct
+    {
+        const char *przelacznik;
+        std::string powod;
+    } przypadki[] = {
+        {"NIEPRZYJETY=tak", "Nieprawidłowa wartość „tak” ustawienia [VIMO_JPK] NIEPRZYJETY w dokument.ini (dozwolone: 0 lub 1)"},
+        {"ODPOWIEDZ_WYSYLKI=2",
+         "Nieprawidłowa wartość „2” ustawienia [VIMO_JPK] ODPOWIEDZ_WYSYLKI w dokument.ini (dozwolone: 0 lub 1)"},
+    };
+    for (const auto &c : przypadki) {
+        SCOPED_TRACE(c.przelacznik);
+        Srodowisko sr;
+        Standin s(nlohmann::json{{"status_script", {200}}, {"upo", UPO_TESTOWE}});
+        sr.uslugi(s);
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        zapisz(f + "dokument.ini", std::string("[VIMO_JPK]\r\nserwer=1\r\nprogress=3\r\nReferenceNumber=REF-0001\r\n")
+                                       + c.przelacznik + "\r\n[WysloJPKTest]\r\nOdpowiedz_Status_Details=REF-0001\r\n"
+                                       + "Odpowiedz_Status_Code=120\r\nOdpowiedz_InitUploadSigned_Data=" + DZIS + "\r\n");
+        const std::string przed = wczytaj(f + "dokument.ini");
+        {
+            TJPK job(0, 1, f);
+            EXPECT_EQ(job.bladDokumentu().toStdString(), c.powod);
+            EXPECT_EQ(job.action(), 3);
+        }
+        EXPECT_TRUE(s.dziennik().empty());
+        EXPECT_EQ(wczytaj(f + "dokument.ini"), przed);
+        EXPECT_FALSE(QFile::exists(f + "upo.xml"));
+    }
+}
+
 // A sent file that posto cannot read back asks for nothing: the folder's
 // answer stays, and posto's reason goes beside it for the desktop program.
 TEST(PostoZadanie, SentFileUnreadableLeavesItsReasonBesideTheAnswer)

@@ -153,3 +153,45 @@ TEST(OdtworzenieFolderu, AWaitingFilingKeepsTheGatewaysLastCode)
     EXPECT_TRUE(o.upo);
     EXPECT_EQ(statusOdpowiedzi(o, 14), 16);
 }
+
+// posto's switches say yes or no, never anything else: one that holds
+// neither 0 nor 1 is not read as 0 (a refused filing confirmed by its
+// receipt beside it, a send the gateway took read as a failed one that is
+// sent again). The row keeps its status; the note names the key.
+TEST(OdpowiedzPosto, ASwitchThatIsNeitherZeroNorOneDecidesNothing)
+{
+    const struct
+    {
+        const char *dlaczego;
+        const char *vimoJpk;  // the switches' section, posto's progress in it
+        const char *kod;
+        const char *powod;
+    } przypadki[] = {
+        {"the ministry's refusal unreadable, a receipt beside it", "progress=4\r\nNIEPRZYJETY=tak\r\n", "200",
+         "Nieprawidłowa wartość „tak” ustawienia [VIMO_JPK] NIEPRZYJETY w dokument.ini (dozwolone: 0 lub 1)"},
+        {"a send the gateway took unreadable, a refusal's code", "progress=3\r\nODPOWIEDZ_WYSYLKI=2\r\n", "400",
+         "Nieprawidłowa wartość „2” ustawienia [VIMO_JPK] ODPOWIEDZ_WYSYLKI w dokument.ini (dozwolone: 0 lub 1)"},
+        {"an empty switch", "progress=3\r\nODPOWIEDZ_WYSYLKI=\r\n", "400",
+         "Nieprawidłowa wartość „” ustawienia [VIMO_JPK] ODPOWIEDZ_WYSYLKI w dokument.ini (dozwolone: 0 lub 1)"},
+    };
+    for (const auto &c : przypadki) {
+        SCOPED_TRACE(c.dlaczego);
+        QTemporaryDir tmp;
+        QFile ini(tmp.filePath("dokument.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QByteArray("[VIMO_JPK]\r\n") + c.vimoJpk + "[WysloJPK]\r\nOdpowiedz_Status_Code=" + c.kod
+                  + "\r\nOdpowiedz_Status_Details=REF-1\r\n");
+        ini.close();
+        QFile upo(tmp.filePath("upo.xml"));
+        ASSERT_TRUE(upo.open(QIODevice::WriteOnly));
+        upo.write("<Potwierdzenie/>");
+        upo.close();
+        const OdpowiedzJpk o = czytajOdpowiedz(tmp.path());
+        EXPECT_EQ(o.blad, QString::fromUtf8(c.powod));
+        EXPECT_EQ(statusOdpowiedzi(o, 14), 14);
+        EXPECT_EQ(statusOdpowiedzi(o, 4), 4);
+        const UwagaWiersza u = uwagaOdpowiedzi(o, 14);
+        EXPECT_EQ(u.tekst(), QString::fromUtf8(c.powod));
+        EXPECT_FALSE(u.odrzuconeUpo());
+    }
+}

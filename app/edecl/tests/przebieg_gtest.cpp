@@ -201,6 +201,43 @@ TEST_F(Przebieg, SentWithoutReceiptWaitsAndKeepsTheReference)
     EXPECT_FALSE(decyzjaPosto(o, 4));
 }
 
+// A switch of posto's answer holding neither 0 nor 1 says nothing either
+// way: the row stays as it was (not confirmed by the receipt beside a
+// refusal, not failed after a send the gateway took), its note naming the key.
+TEST_F(Przebieg, PostosSwitchThatIsNeitherZeroNorOneLeavesTheRowWithTheReason)
+{
+    const struct
+    {
+        const char *dlaczego;
+        QByteArray odpowiedz;
+        const char *powod;
+    } przypadki[] = {
+        {"the ministry's refusal", "[VIMO_JPK]\r\nNIEPRZYJETY=tak\r\n[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\n"
+                                   "Odpowiedz_Status_Details=ABC123\r\n",
+         "Nieprawidłowa wartość „tak” ustawienia [VIMO_JPK] NIEPRZYJETY w dokument.ini (dozwolone: 0 lub 1)"},
+        {"a send the gateway took", "[VIMO_JPK]\r\nprogress=3\r\nODPOWIEDZ_WYSYLKI=2\r\n[WysloJPK]\r\n"
+                                    "Odpowiedz_Status_Code=400\r\nOdpowiedz_Status_Details=ABC123\r\n",
+         "Nieprawidłowa wartość „2” ustawienia [VIMO_JPK] ODPOWIEDZ_WYSYLKI w dokument.ini (dozwolone: 0 lub 1)"},
+    };
+    for (const auto &c : przypadki) {
+        SCOPED_TRACE(c.dlaczego);
+        ustawStatus(4);
+        UstawieniaTransmitera u = ustawienia();
+        u.programPosto = nadawca("posto", c.odpowiedz);
+        Transmiter t(f, Rodzaj::vat7, 5, u);
+        ASSERT_TRUE(t.przygotuj());
+        const WynikPrzebiegu w = t.uruchom({}, true);
+        EXPECT_TRUE(w.wyslano) << w.komunikat.toStdString();
+        EXPECT_FALSE(w.nowyStatus);
+        EXPECT_EQ(wiersz().at(0, "status").toInt(), 4);
+        EXPECT_TRUE(w.memo.contains(QStringLiteral("Opis: ") + QString::fromUtf8(c.powod)))
+            << w.memo.join(u'|').toStdString();
+        const UwagaWiersza uwaga = wczytajUwage(f, QStringLiteral("vat7"), 5);
+        EXPECT_EQ(uwaga.tekst(), QString::fromUtf8(c.powod));
+        EXPECT_FALSE(uwaga.odrzuconeUpo());
+    }
+}
+
 // A row left waiting (14) without the gateway's reference number, by an
 // earlier reading of a redirect as the gateway's code: no filing is in
 // progress. Looked at, it takes the status of a failed send with the

@@ -127,15 +127,24 @@ TEST_F(IniFileTest, IntegersAndBooleans)
         EXPECT_EQ(ini.readBool("s", "k", true), c.boolean);
     }
     EXPECT_FALSE(ini.readBool("s", "missing", false));
-    // a switch takes its own values only: another is no value of it
-    for (const char *v : {"10", "1;x", "-1", "tak", "2"}) {
+    // a switch takes its own values only: another is no value of it, and
+    // is told naming the key and the file
+    for (const char *v : {"10", "1;x", "-1", "tak", "2", ""}) {
         put(std::string("[s]\nk=") + v + "\n");
         EXPECT_FALSE(ini.readBool("s", "k", false)) << v;
-        EXPECT_TRUE(ini.readBool("s", "k", true)) << v;
+        std::string odmowa;
+        EXPECT_TRUE(ini.readBool("s", "k", true, &odmowa)) << v;
+        EXPECT_EQ(odmowa, std::string("Nieprawidłowa wartość „") + v + "” ustawienia [s] k w test.ini (dozwolone: 0 lub 1)");
     }
     put("[s]\nk= 1 \nz=0\n");
     EXPECT_TRUE(ini.readBool("s", "k", false));
     EXPECT_FALSE(ini.readBool("s", "z", true));
+    // its own values and a missing key are no refusal
+    std::string odmowa = "-";
+    EXPECT_TRUE(ini.readBool("s", "k", false, &odmowa));
+    EXPECT_FALSE(ini.readBool("s", "z", true, &odmowa));
+    EXPECT_FALSE(ini.readBool("s", "brak", false, &odmowa));
+    EXPECT_EQ(odmowa, "-");
 }
 
 // A settings file is read once while it stays the same, and one past the
