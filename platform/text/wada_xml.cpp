@@ -119,6 +119,10 @@ WadaXml czytajDeklaracje(const Jednostki &t, size_t i, size_t koniec, std::strin
         if (n == 0 && (wartosc.size() < 3 || wartosc.compare(0, 2, "1.") != 0
                        || wartosc.find_first_not_of("0123456789", 2) != std::string::npos))
             return WadaXml::Deklaracja;
+        // a name begins with a letter and holds letters, digits, '.', '_', '-'
+        if (n == 1 && (wartosc.empty() || wartosc[0] < 'a' || wartosc[0] > 'z'
+                       || wartosc.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789._-") != std::string::npos))
+            return WadaXml::Deklaracja;
         if (n == 1)
             kodowanie = wartosc;
         if (n == 2 && wartosc != "yes" && wartosc != "no")
@@ -166,8 +170,10 @@ WadaXml wadaDeklaracji(std::string_view tekst, const Jednostki &t)
 
 bool kodowanieXmlDozwolone(std::string_view nazwa)
 {
+    if (nazwa.size() > 16)
+        return false;
     std::string t;
-    for (const char c : nazwa.substr(0, 16))
+    for (const char c : nazwa)
         t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return t == "utf-8" || t == "utf-16" || t == "iso-8859-2" || t == "windows-1250";
 }

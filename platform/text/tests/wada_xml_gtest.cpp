@@ -164,6 +164,8 @@ TEST(WadaXml, OnlyTheDeclarationXmlDefinesPasses)
         {"no quotes", "<?xml version=1.0?>", false},
         {"standalone neither yes nor no", "<?xml version=\"1.0\" standalone=\"tak\"?>", false},
         {"a version that is none", "<?xml version=\"x\"?>", false},
+        {"an encoding without a name", "<?xml version=\"1.0\" encoding=\"\"?>", false},
+        {"an encoding that is no name", "<?xml version=\"1.0\" encoding=\"UTF 8\"?>", false},
     };
     for (const auto &d : zle)
         for (const auto &[atak, tekst] : ataki) {
