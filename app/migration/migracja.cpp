@@ -10,11 +10,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cmath>
+#include <unistd.h>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include "migracja_p.h"
 
 namespace vimo::migracja {
@@ -141,11 +144,86 @@ void Zapis::wstaw(int id, int lp_migr, const Wiersz &w)
     m_insert->execute(m_t);
 }
 
+namespace {
+
+thread_local Uciecia *t_uciecia = nullptr;
+
+// A text longer than its column in bytes may still fit it in characters;
+// one that loses more than blanks is told.
+void sprawdzUciecie(const dbf::TabelaDbf &t, int pole, const std::string &s, int n)
+{
+    if (!t_uciecia || s.size() <= size_t(n))
+        return;
+    QString q = QString::fromStdString(s);
+    while (!q.isEmpty() && q.back().isSpace())
+        q.chop(1);
+    if (q.size() > n)
+        Uciecia::zglos(t, QString::fromStdString(t.pola()[size_t(pole)].nazwa), q.size(), n);
+}
+
+} // namespace
+
+Uciecia::Uciecia() : m_poprzednie(t_uciecia)
+{
+    t_uciecia = this;
+}
+
+Uciecia::~Uciecia()
+{
+    t_uciecia = m_poprzednie;
+}
+
+std::vector<QString> Uciecia::wez()
+{
+    return std::exchange(m_linie, {});
+}
+
+void Uciecia::zglos(const dbf::TabelaDbf &t, const QString &pole, qsizetype znakow, int n)
+{
+    if (!t_uciecia)
+        return;
+    // A text that goes into two columns (the book's and the register's) is told once.
+    const QString gdzie = nazwaTabeli(t) + q(", rekord ") + QString::number(t.recno()) + q(", pole ") + pole.toUpper();
+    if (t_uciecia->m_byly.contains(gdzie))
+        return;
+    t_uciecia->m_byly.insert(gdzie);
+    t_uciecia->m_linie.push_back(q("Tekst ucięty do kolumny: %1 – %2 znaków, zapisano %3").arg(gdzie).arg(znakow).arg(n));
+}
+
+QString nazwaTabeli(const dbf::TabelaDbf &t)
+{
+    return QFileInfo(QString::fromStdString(t.sciezka())).fileName().toUpper();
+}
+
+StanDaty stanDaty(const dbf::TabelaDbf &t, int pole)
+{
+    const std::string s = t.tekst(pole);
+    if (s.find_first_not_of(" 0") == std::string::npos)
+        return StanDaty::Brak;
+    const dbf::DataDbf d = t.data(pole);
+    return d.pusta() || d.rok <= 1900 ? StanDaty::Zla : StanDaty::Dzien;
+}
+
+QString opisDaty(const dbf::TabelaDbf &t, int pole)
+{
+    return nazwaTabeli(t) + q(", rekord ") + QString::number(t.recno()) + q(", pole ")
+           + QString::fromStdString(t.pola()[size_t(pole)].nazwa).toUpper() + q(": '")
+           + QString::fromStdString(t.tekst(pole)) + u'\'';
+}
+
+QString utnij(const dbf::TabelaDbf &t, const char *pole, const QString &s, int n)
+{
+    if (s.size() > n)
+        Uciecia::zglos(t, QString::fromLatin1(pole), s.size(), n);
+    return s.left(n);
+}
+
 db::Value tekst(const QString &s) { return db::Value(s.toStdString()); }
 
 db::Value tekst(const dbf::TabelaDbf &t, int pole, int n)
 {
     const std::string s = t.tekst(pole);
+    sprawdzUciecie(t, pole, s, n);
     if (std::optional<std::string> u = utnijUtf8(s, n, true))
         return db::Value(std::move(*u));
     return tekst(QString::fromStdString(s).left(n).trimmed());
@@ -154,6 +232,7 @@ db::Value tekst(const dbf::TabelaDbf &t, int pole, int n)
 db::Value tekstCiety(const dbf::TabelaDbf &t, int pole, int n)
 {
     const std::string s = t.tekst(pole);
+    sprawdzUciecie(t, pole, s, n);
     if (std::optional<std::string> u = utnijUtf8(s, n, false))
         return db::Value(std::move(*u));
     return tekst(QString::fromStdString(s).left(n));
@@ -205,12 +284,46 @@ Migracja::Migracja(Tdm &dm, int rok, WidokMigracji *widok)
     migr1firmy = dm.firma.id > 0;
 }
 
-Migracja::~Migracja() = default;
+Migracja::~Migracja()
+{
+    zakonczPlikLogu();
+}
 
 void Migracja::dopisz(const QString &linia)
 {
+    // The texts cut so far on this thread, before the line that follows them.
+    if (t_uciecia)
+        for (const QString &u : t_uciecia->wez())
+            dopisz(u);
     m_log << linia;
     m_widok->linia(linia);
+    if (m_plikLogu >= 0) {
+        const QByteArray b = linia.toUtf8() + '\n';
+        // A log that cannot be written is let go, as the whole one at the end is.
+        if (::write(m_plikLogu, b.constData(), size_t(b.size())) != b.size())
+            zakonczPlikLogu();
+    }
+}
+
+QString Migracja::plikLogu() const
+{
+    return plikWKataloguProgramu(QStringLiteral("Migr.%1.log").arg(nrf));
+}
+
+void Migracja::zacznijPlikLogu()
+{
+    QByteArray tresc;
+    for (const QString &l : m_log)
+        tresc += l.toUtf8() + '\n';
+    if (pliki::zapiszPlik(plikLogu(), tresc).isEmpty())
+        m_plikLogu = pliki::otworzDoDopisania(QFile::encodeName(plikLogu()).constData());
+}
+
+void Migracja::zakonczPlikLogu()
+{
+    if (m_plikLogu >= 0)
+        ::close(m_plikLogu);
+    m_plikLogu = -1;
 }
 
 int Migracja::kluczRoku(int rok, uint32_t recno)
@@ -434,6 +547,7 @@ void Migracja::ostrzezenie(Stan &s, const QString &tekst)
 WynikMigracji Migracja::migruj(const OpcjeMigracji &opcje)
 {
     Stan s;
+    const Uciecia uciecia;
     WynikMigracji wynik = WynikMigracji::Sukces;
     db::Connection *c = migr1firmy ? m_dm.FBCONNf : m_dm.FBCONNm;
     try {
@@ -441,10 +555,12 @@ WynikMigracji Migracja::migruj(const OpcjeMigracji &opcje)
             throw BladMigracji(q("Migracja niemożliwa: najpierw sprawdź folder"));
         if (!c)
             throw BladMigracji(q("Brak połączenia z bazą danych"));
+        dopisz(q("======= ROZPOCZYNAM MIGRACJĘ ======="));
+        if (migr1firmy)
+            zacznijPlikLogu();
         c->startTransaction();
         s.f = c;
         s.t = c->activeTransaction();
-        dopisz(q("======= ROZPOCZYNAM MIGRACJĘ ======="));
         if (migr1firmy)
             migrujFirme(s, opcje);
         else
@@ -464,11 +580,12 @@ WynikMigracji Migracja::migruj(const OpcjeMigracji &opcje)
         dopisz(linia);
     }
     dopisz(q("============= KONIEC ============="));
+    zakonczPlikLogu();
     if (migr1firmy) {
         QByteArray tresc;
         for (const QString &l : m_log)
             tresc += l.toUtf8() + '\n';
-        (void)pliki::zapiszPlik(plikWKataloguProgramu(QStringLiteral("Migr.%1.log").arg(nrf)), tresc);
+        (void)pliki::zapiszPlik(plikLogu(), tresc);
     }
     migracja_mozliwa = false; // a further run needs the screen opened again
     return wynik;

@@ -163,11 +163,18 @@ private:
     void otworzGlowny(dbf::TabelaDbf &t, const QString &nazwa) const;
     void otworz(dbf::TabelaDbf &t, const QString &plik, const QString &nazwa, const QString &folder) const;
 
+    // The log so far as the whole of Migr.<nrf>.log, then kept open for
+    // every line after it, so that a run killed half-way leaves what it began.
+    void zacznijPlikLogu();
+    QString plikLogu() const;
+    void zakonczPlikLogu();
+
     Tdm &m_dm;
     int m_rok;
     WidokMigracji m_bezWidoku;
     WidokMigracji *m_widok;
     QStringList m_log;
+    int m_plikLogu = -1;
 };
 
 } // namespace vimo::migracja
