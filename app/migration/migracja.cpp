@@ -4,6 +4,7 @@
 #include "migracja_p.h"
 
 #include <bledy_bazy.h>
+#include <codepage.h>
 #include <sciezki.h>
 #include <tdm.h>
 
@@ -349,6 +350,107 @@ void Migracja::otworz(dbf::TabelaDbf &t, const QString &plik, const QString &naz
         throw BladMigracji(QStringLiteral("Brak pliku tabeli w folderze ") + folder + QStringLiteral(": ")
                            + nazwa.toUpper());
     t.otworz(plik.toStdString(), dbf::Kodowanie::Cp852);
+    if (m_kodowanie)
+        t.ustawKodowanie(dbf::Kodowanie(*m_kodowanie));
+}
+
+namespace {
+
+const char *const kNazwyStron[] = {"CP852", "Mazovia", "CP1250"};
+
+// The raw text as each page reads it, for the bookkeeper to see which is right.
+QString probkaWStronach(const std::string &probka)
+{
+    const CodePage strony[] = {CodePage::Cp852, CodePage::Mazovia, CodePage::Cp1250};
+    QStringList w;
+    for (size_t k = 0; k < 3; ++k)
+        w << QString::fromLatin1(kNazwyStron[k]) + q(": „") +
+                 QString::fromStdString(codePageToUtf8(probka, strony[k])).left(40) + q("”");
+    return w.join(q(", "));
+}
+
+} // namespace
+
+std::optional<QString> Migracja::rozpoznajKodowanie(const QStringList &pliki)
+{
+    m_kodowanie.reset();
+    struct Tabela
+    {
+        QString nazwa;
+        dbf::ZnakiKodowania z;
+        std::optional<dbf::Kodowanie> naglowek;
+    };
+    std::vector<Tabela> tabele;
+    dbf::ZnakiKodowania razem;
+    for (const QString &plik : pliki) {
+        if (plik.isEmpty())
+            continue;
+        // A table that cannot be read is its step's to refuse, naming it.
+        try {
+            dbf::TabelaDbf t;
+            t.otworz(plik.toStdString());
+            tabele.push_back({QFileInfo(plik).fileName().toUpper(), t.znakiKodowania(), t.kodowanieNaglowka()});
+        } catch (const dbf::DbfError &) {
+            continue;
+        }
+        razem.dodaj(tabele.back().z);
+    }
+    // Text of ASCII alone reads alike in every page.
+    if (razem.wysokie == 0)
+        return std::nullopt;
+    // The page that reads every letter as one and most of them as Polish.
+    int najlepsza = -1;
+    bool remis = false;
+    for (int k = 0; k < 3; ++k) {
+        if (razem.obce[size_t(k)] > 0 || razem.polskie[size_t(k)] == 0)
+            continue;
+        if (najlepsza < 0 || razem.polskie[size_t(k)] > razem.polskie[size_t(najlepsza)]) {
+            najlepsza = k;
+            remis = false;
+        } else if (razem.polskie[size_t(k)] == razem.polskie[size_t(najlepsza)]) {
+            remis = true;
+        }
+    }
+    if (najlepsza >= 0 && remis) {
+        // Two pages read the letters alike: the one the headers name, if any.
+        std::optional<int> zNaglowka;
+        for (const Tabela &t : tabele)
+            if (t.naglowek && t.z.wysokie > 0)
+                zNaglowka = int(*t.naglowek);
+        if (zNaglowka && razem.obce[size_t(*zNaglowka)] == 0
+            && razem.polskie[size_t(*zNaglowka)] == razem.polskie[size_t(najlepsza)])
+            najlepsza = *zNaglowka;
+        else
+            return q("Nie można rozpoznać strony kodowej danych starej wersji (próbka: %1)")
+                .arg(probkaWStronach(razem.probka));
+    }
+    if (najlepsza < 0) {
+        // The page the other tables read best in, and the first table whose
+        // letters it does not take.
+        int strona = -1;
+        uint64_t najwiecej = 0;
+        for (int k = 0; k < 3; ++k) {
+            uint64_t polskie = 0;
+            for (const Tabela &t : tabele)
+                if (t.z.obce[size_t(k)] == 0)
+                    polskie += t.z.polskie[size_t(k)];
+            if (polskie > najwiecej) {
+                najwiecej = polskie;
+                strona = k;
+            }
+        }
+        if (strona >= 0)
+            for (const Tabela &t : tabele)
+                if (t.z.obce[size_t(strona)] > 0)
+                    return q("Tabela %1: litery nie odczytują się w stronie kodowej pozostałych tabel (%2) – próbka: %3")
+                        .arg(t.nazwa, QString::fromLatin1(kNazwyStron[strona]), probkaWStronach(t.z.probka));
+        return q("Litery danych starej wersji nie odczytują się w żadnej stronie kodowej (CP852, Mazovia, CP1250) – "
+                 "próbka: %1")
+            .arg(probkaWStronach(razem.probka));
+    }
+    m_kodowanie = najlepsza;
+    dopisz(q("Strona kodowa danych: ") + QString::fromLatin1(kNazwyStron[najlepsza]));
+    return std::nullopt;
 }
 
 void Migracja::otworzFirmy(dbf::TabelaDbf &t, const QString &nazwa) const
@@ -433,6 +535,8 @@ bool Migracja::sprawdzListe(const QString &folder)
         return niepowodzenie(q("Podany folder nie istnieje"));
     if (plikGlowny(QStringLiteral("kpr_frm.dbf")).isEmpty())
         return niepowodzenie(q("Folder nie zawiera pliku z listą firm (KPR_FRM.DBF)"));
+    if (const auto odmowa = rozpoznajKodowanie({plikGlowny(QStringLiteral("kpr_frm.dbf"))}))
+        return niepowodzenie(*odmowa);
     dopisz(q("Lista firm gotowa do migracji"));
     return true;
 }
@@ -457,8 +561,19 @@ bool Migracja::sprawdzFirme(const QString &folder, PropozycjaMigracji *propozycj
         return niepowodzenie(q("Podany folder nie zawiera danych użytkownika"));
 
     {
+        QStringList tabele;
+        for (const char *t : {"kpr_frm.dbf", "kpr_us.dbf", "kpr_rycz.dbf"})
+            tabele << plikGlowny(QLatin1String(t));
+        for (const QString &t : {QStringLiteral("user.dbf"), QStringLiteral("kpr_wsp.dbf"), QStringLiteral("kpr_kont.dbf"),
+                                 QStringLiteral("kpr_ksi.dbf"), QStringLiteral("qx0_%1.dbf").arg(m_rok),
+                                 QStringLiteral("kpr_rkv.dbf"), plikSrodkow(), QStringLiteral("kpr_wypo.dbf")})
+            tabele << plikFirmy(t);
+        if (const auto odmowa = rozpoznajKodowanie(tabele))
+            return niepowodzenie(*odmowa);
+    }
+    {
         dbf::TabelaDbf frm;
-        frm.otworz(plikGlowny(QStringLiteral("kpr_frm.dbf")).toStdString());
+        otworzGlowny(frm, QStringLiteral("kpr_frm.dbf"));
         if (!frm.znajdz("id", std::to_string(nrf), false))
             return niepowodzenie(q("Brak firmy o numerze %1 na liście firm").arg(nrf));
         nazwa_frm = qtekst(frm, "nazwa").trimmed();
@@ -661,7 +776,7 @@ void Migracja::migrujFirme(Stan &s, const OpcjeMigracji &o)
 void Migracja::migrujListe()
 {
     dbf::TabelaDbf frm;
-    frm.otworz(plikGlowny(QStringLiteral("kpr_frm.dbf")).toStdString());
+    otworzGlowny(frm, QStringLiteral("kpr_frm.dbf"));
     db::Transaction &t = *m_dm.FBCONNm->activeTransaction();
     db::Statement ins(t, "INSERT INTO firmy_qx (id, nazwa, numer, nip, ukryta, skasowana, komp, operator, zywy)"
                          " VALUES (:x_id, :x_nazwa, :x_numer, ' ', :x_ukryta, 'N', :x_komp, 'Mirg.', :x_zywy)");

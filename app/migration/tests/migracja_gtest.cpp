@@ -948,3 +948,57 @@ TEST_F(MigracjaTest, ADateThatIsNoDayIsNamedAndNoEntryIsMigratedWithoutItsDay)
         EXPECT_EQ(w, p.wiersz);
     }
 }
+
+// The installation's code page is decided from the bytes its Polish letters
+// take, whatever the headers' language byte says (none, CP852's, CP1250's):
+// each page gives the right letters, named in the check's log. Tables whose
+// letters do not read in one page are refused at the check, naming the
+// table and showing its text in each page: never migrated as a success.
+TEST_F(MigracjaTest, TheCodePageIsTakenFromTheLettersOfTheDataOrTheFolderIsRefused)
+{
+    const struct
+    {
+        CodePage strona;
+        const char *nazwa;
+    } strony[] = {{CodePage::Cp852, "CP852"}, {CodePage::Mazovia, "Mazovia"}, {CodePage::Cp1250, "CP1250"}};
+    int i = 0;
+    for (const auto &s : strony) {
+        for (const unsigned char bajt : {0x00, 0x64, 0xC8}) {
+            SCOPED_TRACE(std::string(s.nazwa) + ", language byte " + std::to_string(bajt));
+            StareDane dane{katalog.path().toStdString() + "/strona" + std::to_string(++i) + "/VIMO-QX", 7, 2024,
+                           s.strona};
+            for (auto *t : {&dane.frm, &dane.user, &dane.kont, &dane.ksi, &dane.qx0})
+                t->jezyk(bajt);
+            dane.kont.dodaj({{"NAZWA", "Żaneta Gąsiorowska"}, {"ADRES", "Źródłowa 5, Świętochłowice"}});
+            dane.ksi.dodaj({{"LP", "1"}, {"TYTUL", "KPiR"}, {"OPIS", "główna"}, {"ROK_BEGIN", "2020"}, {"ROK_END", "2030"}});
+            dane.zapisz();
+            f().execute("DELETE FROM kontrahenci");
+            Migracja m(dm, 2024);
+            ASSERT_TRUE(m.sprawdz(QString::fromStdString(dane.folderFirmy()))) << m.log().join(u'|').toStdString();
+            EXPECT_TRUE(m.log().contains(q("Strona kodowa danych: ") + q(s.nazwa))) << m.log().join(u'|').toStdString();
+            EXPECT_TRUE(m.log().contains(q("Miasto: Łódź"))) << m.log().join(u'|').toStdString();
+            OpcjeMigracji o;
+            o.kontrahenci = o.ksiega = true;
+            ASSERT_EQ(m.migruj(o), WynikMigracji::Sukces) << m.log().join(u'\n').toStdString();
+            EXPECT_EQ(f().queryValue("SELECT nazwa FROM kontrahenci").toTrimmed(), "Żaneta Gąsiorowska");
+            EXPECT_EQ(f().queryValue("SELECT adres FROM kontrahenci").toTrimmed(), "Źródłowa 5, Świętochłowice");
+            EXPECT_EQ(f().queryValue("SELECT nazwa FROM ksiegi WHERE lp_migr=1").toTrimmed(), "KPiR główna");
+        }
+    }
+
+    // One table of another page than the others.
+    StareDane dane{katalog.path().toStdString() + "/mieszane/VIMO-QX", 7, 2024, CodePage::Mazovia};
+    dane.kont.strona(CodePage::Cp1250);
+    dane.kont.dodaj({{"NAZWA", "Żaneta Gąsiorowska"}, {"ADRES", "Źródłowa 5, Świętochłowice"}});
+    dane.ksi.dodaj({{"LP", "1"}, {"TYTUL", "KPiR"}, {"OPIS", "główna źródłowa"}, {"ROK_BEGIN", "2020"}, {"ROK_END", "2030"}});
+    dane.zapisz();
+    Migracja m(dm, 2024);
+    EXPECT_FALSE(m.sprawdz(QString::fromStdString(dane.folderFirmy())));
+    ASSERT_FALSE(m.log().isEmpty());
+    EXPECT_EQ(m.log().last().toStdString(),
+              std::string("Tabela KPR_KONT.DBF: litery nie odczytują się w stronie kodowej pozostałych tabel (Mazovia) – próbka: "
+                "CP852: „»aneta G╣siorowska”, Mazovia: „»aneta G╣siorowska”, CP1250: „Żaneta Gąsiorowska”"));
+    OpcjeMigracji o;
+    o.kontrahenci = true;
+    EXPECT_EQ(m.migruj(o), WynikMigracji::Blad);
+}
