@@ -944,6 +944,39 @@ std::string v7mDni(const std::vector<std::array<const char *, 4>> &faktury)
     return v7m2(w + kontrola(lp, "0", 0, "0"));
 }
 
+// The same invoices for each reader that has a period.
+struct PlikCzytnika
+{
+    const char *co;
+    std::string tekst;
+    bool transfer;
+};
+
+std::vector<PlikCzytnika> plikiCzytnikow(const std::vector<std::array<const char *, 4>> &faktury)
+{
+    return {{"transfer file", transferDni(faktury), true}, {"JPK_V7M (2)", v7mDni(faktury), false}};
+}
+
+// The sales of March 2022, days 1 to `do_`.
+UstawieniaJpk sprzedazMarca(int do_)
+{
+    UstawieniaJpk u;
+    u.okres = rokres{2022, 3};
+    u.od = 1;
+    u.do_ = do_;
+    u.wariant = 1;
+    return u;
+}
+
+Wynik<TabelaImportu> czytajPlikCzytnika(const PlikCzytnika &c, const QString &plik, const UstawieniaJpk &u,
+                                        const PytaniaJpk &p = {})
+{
+    if (!c.transfer)
+        return czytajPlikJpk(plik, QStringLiteral("JM2"), u, p);
+    const auto x = czytajPlikTransferu(plik, u, p);
+    return x ? Wynik<TabelaImportu>(x->tabela) : Wynik<TabelaImportu>(x.porazka());
+}
+
 } // namespace
 
 // An invoice dated outside the file's own period is left out and told with
@@ -958,18 +991,8 @@ TEST_F(PowrotJpk, AnInvoiceDatedOutsideTheFilesPeriodIsToldWithItsSumsOnEveryRea
         {"FV/3", "2022-04-02", "20.00", "4.60"},    // after it
         {"FV/4", "2022-03-25", "30.00", "6.90"},    // of the period, after the days chosen
     };
-    const struct
-    {
-        const char *co;
-        std::string tekst;
-        bool transfer;
-    } czytniki[] = {{"transfer file", transferDni(faktury), true}, {"JPK_V7M (2)", v7mDni(faktury), false}};
-    UstawieniaJpk u;
-    u.okres = okres;
-    u.od = 1;
-    u.do_ = 20;
-    u.wariant = 1;
-    for (const auto &c : czytniki) {
+    const UstawieniaJpk u = sprzedazMarca(20);
+    for (const PlikCzytnika &c : plikiCzytnikow(faktury)) {
         SCOPED_TRACE(c.co);
         cel.execute("DELETE FROM rej");
         const QString plik = zapisz(c.tekst);
@@ -979,13 +1002,7 @@ TEST_F(PowrotJpk, AnInvoiceDatedOutsideTheFilesPeriodIsToldWithItsSumsOnEveryRea
             pytania << t + u'|' + x;
             return true;
         };
-        Wynik<TabelaImportu> t = Blad{QString()};
-        if (c.transfer) {
-            const auto x = czytajPlikTransferu(plik, u, p);
-            t = x ? Wynik<TabelaImportu>(x->tabela) : Wynik<TabelaImportu>(x.porazka());
-        } else {
-            t = czytajPlikJpk(plik, QStringLiteral("JM2"), u, p);
-        }
+        const Wynik<TabelaImportu> t = czytajPlikCzytnika(c, plik, u, p);
         ASSERT_TRUE(t.ok()) << t.blad().toStdString();
         EXPECT_EQ(pytania, QStringList());
         QStringList wiersze;
@@ -1013,29 +1030,13 @@ TEST_F(PowrotJpk, ADocumentGivenTwiceInOneFileIsBookedOnceUnlessTheBookkeeperSay
         {"FV/1", "2022-03-05", "100.00", "23.00"},
         {"FV/2", "2022-03-06", "11.00", "2.53"},
     };
-    const struct
-    {
-        const char *co;
-        std::string tekst;
-        bool transfer;
-    } czytniki[] = {{"transfer file", transferDni(faktury), true}, {"JPK_V7M (2)", v7mDni(faktury), false}};
-    UstawieniaJpk u;
-    u.okres = okres;
-    u.od = 1;
-    u.do_ = 31;
-    u.wariant = 1;
-    for (const auto &c : czytniki) {
+    const UstawieniaJpk u = sprzedazMarca(31);
+    for (const PlikCzytnika &c : plikiCzytnikow(faktury)) {
         for (const bool dwaRazy : {false, true}) {
             SCOPED_TRACE(std::string(c.co) + (dwaRazy ? ", booked twice" : ", booked once"));
             cel.execute("DELETE FROM rej");
             const QString plik = zapisz(c.tekst);
-            Wynik<TabelaImportu> t = Blad{QString()};
-            if (c.transfer) {
-                const auto x = czytajPlikTransferu(plik, u);
-                t = x ? Wynik<TabelaImportu>(x->tabela) : Wynik<TabelaImportu>(x.porazka());
-            } else {
-                t = czytajPlikJpk(plik, QStringLiteral("JM2"), u);
-            }
+            Wynik<TabelaImportu> t = czytajPlikCzytnika(c, plik, u);
             ASSERT_TRUE(t.ok()) << t.blad().toStdString();
             QStringList wiersze;
             for (const WierszImportu &w : t->wiersze())
@@ -1097,11 +1098,7 @@ TEST_F(PowrotJpk, TheExportNamesAnInvoiceItsImportCouldNotReadAndWritesNothing)
              u" z dnia 07.03.2022: pole stawka VAT jest puste, a bez niego plik XML nie zostanie zaimportowany – "
              "popraw fakturę i wykonaj eksport ponownie"_s},
     };
-    UstawieniaJpk u;
-    u.okres = okres;
-    u.od = 1;
-    u.do_ = 31;
-    u.wariant = 1;
+    const UstawieniaJpk u = sprzedazMarca(31);
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.co);
         const QString plik = katalog.filePath(QStringLiteral("exp_fv_3-3.xml"));
