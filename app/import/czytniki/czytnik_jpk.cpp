@@ -37,6 +37,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <system_error>
 #include <stdexcept>
@@ -965,10 +966,13 @@ private:
             return nullptr;
         for (int i = it->second.first; i >= 0; i = m_nastepna[size_t(i)]) {
             const Pola &s = m_d.sprzedaz[static_cast<size_t>(i)];
-            auto k = [&](const char *n) { return s.kwota(QLatin1String(n)); };
-            const Money suma = vat ? k("K_23") + k("K_25") + k("K_27") + k("K_29") + k("K_32") + k("K_34")
-                                   : k("K_23") + k("K_25") + k("K_27") + k("K_29") + k("K_31");
-            if (suma == netto)
+            // A sum Money cannot hold is refused as any document's.
+            static const char *const zVat[] = {"K_23", "K_25", "K_27", "K_29", "K_32", "K_34"};
+            static const char *const bezVat[] = {"K_23", "K_25", "K_27", "K_29", "K_31"};
+            Money razem;
+            for (const char *n : vat ? std::span<const char *const>(zVat) : std::span<const char *const>(bezVat))
+                razem = suma(razem, s.kwota(QLatin1String(n)), "netto");
+            if (razem == netto)
                 return &s;
         }
         return nullptr;

@@ -720,6 +720,14 @@ TEST_F(PowrotJpk, EveryAmountOfAFileIsBookedNamedOrTheFileRefused)
               kontrola(1, "0", 0, "0")),
          false, rokres{2022, 3}, 1, {}, "Dokumenty z kwotą (K_19) przekraczającą zakres kwot programu: 1 dok. (FV/9)",
          "", "0.00|0.00"},
+        {"JPK_V7M purchase whose self-assessed sale's sum no amount holds",
+         v7m2(sprzedaz(1, "WNT/1", "2022-03-05",
+                       "<tns:K_23>922337203685477.58</tns:K_23><tns:K_24>1</tns:K_24>"
+                       "<tns:K_25>922337203685477.58</tns:K_25><tns:K_26>1</tns:K_26>") +
+              kontrolaS(1, "2") + zakup(1, "WNT/1", "2022-03-05", "<tns:K_42>100</tns:K_42><tns:K_43>23</tns:K_43>") +
+              kontrolaZ(1, "23")),
+         false, rokres{2022, 3}, 0, {},
+         "Dokumenty z sumą kwot (netto) przekraczającą zakres kwot programu: 1 dok. (WNT/1)", "", "0.00|0.00"},
         {"transfer net beyond what an amount holds",
          transfer({{{"FV/1", "100", "23"}}, {{"FV/9", "922337203685477.59", "23"}}}), true, rokres{2022, 3}, 1,
          {"FV/1=23.0 100.00/23.00"}, "Dokumenty z kwotą (Netto) przekraczającą zakres kwot programu: 1 dok. (FV/9)",
