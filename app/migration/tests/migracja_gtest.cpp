@@ -949,6 +949,22 @@ TEST_F(MigracjaTest, ADateThatIsNoDayIsNamedAndNoEntryIsMigratedWithoutItsDay)
     }
 }
 
+// The corrections register's date that is no day is told as the yearly
+// file's: the correction goes in without a register date, named.
+TEST_F(MigracjaTest, ACorrectionWhoseDateIsNoDayIsNamed)
+{
+    stare.ksi.dodaj({{"LP", "1"}, {"TYTUL", "KPiR"}, {"OPIS", "główna"}, {"ROK_BEGIN", "2020"}, {"ROK_END", "2030"}});
+    stare.qx0.dodaj(StareDane::zapis(1, 1, "20240110", 2, "20240110"));
+    stare.rkv.dodaj({{"REJESTR", "1"}, {"DATA2X", "20241340"}, {"DOWOD", "FV 12/2015"}, {"S22", "-10.00"}, {"V22", "-2.30"}});
+    stare.zapisz();
+    OpcjeMigracji o;
+    o.ksiega = true;
+    ASSERT_EQ(migruj(o), WynikMigracji::Ostrzezenia) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(q(" - KPR_RKV.DBF, rekord 1, pole DATA2X: '20241340' nie jest datą – korekta bez daty rejestru")))
+        << log.join(u'\n').toStdString();
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej WHERE war_rej=2 AND data_rej IS NULL"), 1);
+}
+
 // The installation's code page is decided from the bytes its Polish letters
 // take, whatever the headers' language byte says (none, CP852's, CP1250's):
 // each page gives the right letters, named in the check's log. Tables whose
