@@ -3,6 +3,7 @@
 #include "tdm.h"
 
 #include <QDate>
+#include <QSet>
 
 #include <algorithm>
 
@@ -157,6 +158,69 @@ void TabelaImportu::pomin(const QString &rodzaj, const QString &dokument, Money 
     it->vat += vat;
     it->brutto += brutto;
     it->dokumenty << dokument.trimmed();
+}
+
+TabelaImportu::Stan TabelaImportu::stan() const
+{
+    Stan s{m_wiersze.size(), m_stawki.size(), m_pominiete.size(), m_lp, m_id, {}};
+    s.pominiete.reserve(m_pominiete.size());
+    for (const Pominiete &p : m_pominiete)
+        s.pominiete.push_back({p.ile, p.netto, p.vat, p.brutto});
+    return s;
+}
+
+void TabelaImportu::przywroc(const Stan &s)
+{
+    m_wiersze.resize(std::min(m_wiersze.size(), s.wiersze));
+    m_stawki.resize(std::min(m_stawki.size(), s.stawki));
+    m_pominiete.resize(std::min(m_pominiete.size(), s.rodzaje));
+    for (size_t i = 0; i < m_pominiete.size(); ++i) {
+        Pominiete &p = m_pominiete[i];
+        p.ile = s.pominiete[i].ile;
+        p.netto = s.pominiete[i].netto;
+        p.vat = s.pominiete[i].vat;
+        p.brutto = s.pominiete[i].brutto;
+        while (p.dokumenty.size() > p.ile)
+            p.dokumenty.removeLast();
+    }
+    m_lp = s.lp;
+    m_id = s.id;
+}
+
+const QString kPowtorzone = QStringLiteral("Dokumenty powtórzone w źródle importu, oznaczone X (księgowane raz)");
+
+int oznaczPowtorzone(TabelaImportu &t)
+{
+    auto &w = t.wiersze();
+    QSet<QString> byly;
+    int ile = 0;
+    const auto data = [](TDate d) { return QString::number(d.isEmpty() ? 0 : d.toQDate().toJulianDay()); };
+    for (size_t a = 0; a < w.size();) {
+        const auto [od, do_] = t.dokumentWiersza(a);
+        const WierszImportu &g = w[od];
+        QStringList k{g.dokument.trimmed(), data(g.data),   data(g.data2),     data(g.data3), g.kontrahent,
+                      g.adres,             g.nip,           data(g.termin),    data(g.zaplata), data(g.zd_term),
+                      data(g.zd_zdnia),    QString::fromStdString(g.netto_dok.toString()),
+                      QString::fromStdString(g.brutto_dok.toString()), g.rd, g.fisk};
+        for (size_t i = od; i < do_; ++i) {
+            k << w[i].vat_ub << QString::fromStdString(w[i].kwota_netto.toString())
+              << QString::fromStdString(w[i].kwota_vat.toString()) << QString::number(w[i].mpp) << w[i].art28b
+              << w[i].art100 << w[i].art129;
+            for (const auto &[znacznik, v] : w[i].znaczniki)
+                k << znacznik + u'=' + QString::number(v);
+        }
+        const QString klucz = k.join(u'\x1f');
+        if (!byly.contains(klucz)) {
+            byly.insert(klucz);
+        } else {
+            for (size_t i = od; i < do_; ++i)
+                w[i].ignoruj = QStringLiteral("X");
+            t.pomin(kPowtorzone, g.dokument, g.netto_dok, g.brutto_dok - g.netto_dok);
+            ++ile;
+        }
+        a = do_;
+    }
+    return ile;
 }
 
 const QString kBezKwot = QStringLiteral("Dokumenty bez kwot (netto i VAT 0,00)");

@@ -97,6 +97,10 @@ struct Pominiete
 // makes no row.
 extern const QString kBezKwot;
 
+// The kind of a document given again, whole, by the same source:
+// `oznaczPowtorzone`.
+extern const QString kPowtorzone;
+
 // The lines that tell it: one per kind, with the count, the sums that are
 // not zero and the first numbers.
 QString opisPominietych(const std::vector<Pominiete> &p);
@@ -134,6 +138,23 @@ public:
     // (cut to four characters, compared exactly).
     void zarejestrujStawke(const QString &vat_ub);
 
+    // Where the table stands, for a document given up half-way (an amount
+    // it cannot hold) to leave nothing behind: its rows, numbers, rates and
+    // what was told of it as not taken.
+    struct Stan
+    {
+        size_t wiersze = 0, stawki = 0, rodzaje = 0;
+        int lp = 0, id = 0;
+        struct Rodzaj
+        {
+            int ile;
+            Money netto, vat, brutto;
+        };
+        std::vector<Rodzaj> pominiete;
+    };
+    Stan stan() const;
+    void przywroc(const Stan &s);
+
     // The rows of the document that holds `wiersz`: [first, last).
     std::pair<size_t, size_t> dokumentWiersza(size_t wiersz) const;
     // Deletes the rows of the document that holds `wiersz`; numbers and the
@@ -148,6 +169,13 @@ private:
     int m_lp = 0;
     int m_id = 0;
 };
+
+// A document that the source gives again whole (its number, dates,
+// contractor, terms, and every row's rate and amounts) would be booked
+// twice: each after the first is marked not to be booked (IGNORUJ "X") and
+// told under kPowtorzone with its sums; the bookkeeper books it too by
+// taking the mark off on the review. Returns how many were marked.
+int oznaczPowtorzone(TabelaImportu &t);
 
 // The register rate list: twelve labels whose index is the booking's
 // bucket. Entries 0-2 from the year's rates a, b, c.

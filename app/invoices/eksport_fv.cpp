@@ -32,6 +32,24 @@ QString poleEksportu(const std::string &element)
     return QString::fromStdString(element);
 }
 
+// An invoice as a refusal of the export names it: its number (a control
+// character shown as "?") and its date.
+QString opisFaktury(const WierszListy &w)
+{
+    QString numer;
+    for (const QChar c : w.numer.trimmed())
+        numer += c.unicode() < 0x20 || c.unicode() >= 0xFFFE ? QChar(u'?') : c;
+    return QStringLiteral("Faktura %1 z dnia %2")
+        .arg(numer.isEmpty() ? QStringLiteral("bez numeru") : numer,
+             Tdm::formdate(w.data_fv, QStringLiteral("dd.mm.yyyy")));
+}
+
+// A value of an invoice that its element needs, left empty.
+struct BrakWartosci
+{
+    std::string element;
+};
+
 std::string iso(TDate d)
 {
     return d.isEmpty() ? std::string() : d.toQDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
@@ -93,6 +111,14 @@ void eksportujXml(const std::vector<WierszListy> &wiersze, const std::vector<Wie
                     throw std::runtime_error("Faktura " + u8(w.numer) + ": brak jej stawek VAT na liście");
                 linie = it->second;
             }
+            // A value the transfer import cannot do without, left empty,
+            // would have its file refused whole, the month's other invoices
+            // with it: the invoice is named before anything is written.
+            if (w.numer.trimmed().isEmpty())
+                throw BrakWartosci("NumerDok");
+            for (const WierszListy *s : linie)
+                if (s->stvatc.trimmed().isEmpty() && !(s->netto.isZero() && s->brutto.isZero()))
+                    throw BrakWartosci("StVat");
             auto biezacy = dokumenty.Add();
             auto n = biezacy.NaglowekFV();
             n.IdDok(static_cast<int32_t>(i + 1));
@@ -126,15 +152,18 @@ void eksportujXml(const std::vector<WierszListy> &wiersze, const std::vector<Wie
                 v.StVat(u8(s->stvatc));
             }
         } catch (const xb::InvalidCharError &e) {
-            QString numer;
-            for (const QChar c : w.numer.trimmed())
-                numer += c.unicode() < 0x20 || c.unicode() >= 0xFFFE ? QChar(u'?') : c;
-            throw std::runtime_error(QStringLiteral("Faktura %1 z dnia %2: %3 zawiera znak U+%4, którego nie może zawierać "
-                                                    "plik XML – popraw fakturę i wykonaj eksport ponownie")
-                                         .arg(numer, Tdm::formdate(w.data_fv, QStringLiteral("dd.mm.yyyy")),
-                                              poleEksportu(e.element()),
-                                              QStringLiteral("%1").arg(uint(e.character()), 4, 16, QChar(u'0')).toUpper())
-                                         .toStdString());
+            throw std::runtime_error(
+                (opisFaktury(w) + QStringLiteral(": %1 zawiera znak U+%2, którego nie może zawierać plik XML – popraw "
+                                                 "fakturę i wykonaj eksport ponownie")
+                                      .arg(poleEksportu(e.element()),
+                                           QStringLiteral("%1").arg(uint(e.character()), 4, 16, QChar(u'0')).toUpper()))
+                    .toStdString());
+        } catch (const BrakWartosci &e) {
+            throw std::runtime_error(
+                (opisFaktury(w) + QStringLiteral(": pole %1 jest puste, a bez niego plik XML nie zostanie "
+                                                 "zaimportowany – popraw fakturę i wykonaj eksport ponownie")
+                                      .arg(poleEksportu(e.element)))
+                    .toStdString());
         }
     }
     doc.saveToFile(plik.toStdString());

@@ -4,17 +4,21 @@
 #include "migracja_p.h"
 
 #include <bledy_bazy.h>
+#include <codepage.h>
 #include <sciezki.h>
 #include <tdm.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cmath>
+#include <unistd.h>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include "migracja_p.h"
 
 namespace vimo::migracja {
@@ -141,11 +145,86 @@ void Zapis::wstaw(int id, int lp_migr, const Wiersz &w)
     m_insert->execute(m_t);
 }
 
+namespace {
+
+thread_local Uciecia *t_uciecia = nullptr;
+
+// A text longer than its column in bytes may still fit it in characters;
+// one that loses more than blanks is told.
+void sprawdzUciecie(const dbf::TabelaDbf &t, int pole, const std::string &s, int n)
+{
+    if (!t_uciecia || s.size() <= size_t(n))
+        return;
+    QString q = QString::fromStdString(s);
+    while (!q.isEmpty() && q.back().isSpace())
+        q.chop(1);
+    if (q.size() > n)
+        Uciecia::zglos(t, QString::fromStdString(t.pola()[size_t(pole)].nazwa), q.size(), n);
+}
+
+} // namespace
+
+Uciecia::Uciecia() : m_poprzednie(t_uciecia)
+{
+    t_uciecia = this;
+}
+
+Uciecia::~Uciecia()
+{
+    t_uciecia = m_poprzednie;
+}
+
+std::vector<QString> Uciecia::wez()
+{
+    return std::exchange(m_linie, {});
+}
+
+void Uciecia::zglos(const dbf::TabelaDbf &t, const QString &pole, qsizetype znakow, int n)
+{
+    if (!t_uciecia)
+        return;
+    // A text that goes into two columns (the book's and the register's) is told once.
+    const QString gdzie = nazwaTabeli(t) + q(", rekord ") + QString::number(t.recno()) + q(", pole ") + pole.toUpper();
+    if (t_uciecia->m_byly.contains(gdzie))
+        return;
+    t_uciecia->m_byly.insert(gdzie);
+    t_uciecia->m_linie.push_back(q("Tekst ucięty do kolumny: %1 – %2 znaków, zapisano %3").arg(gdzie).arg(znakow).arg(n));
+}
+
+QString nazwaTabeli(const dbf::TabelaDbf &t)
+{
+    return QFileInfo(QString::fromStdString(t.sciezka())).fileName().toUpper();
+}
+
+StanDaty stanDaty(const dbf::TabelaDbf &t, int pole)
+{
+    const std::string s = t.tekst(pole);
+    if (s.find_first_not_of(" 0") == std::string::npos)
+        return StanDaty::Brak;
+    const dbf::DataDbf d = t.data(pole);
+    return d.pusta() || d.rok <= 1900 ? StanDaty::Zla : StanDaty::Dzien;
+}
+
+QString opisDaty(const dbf::TabelaDbf &t, int pole)
+{
+    return nazwaTabeli(t) + q(", rekord ") + QString::number(t.recno()) + q(", pole ")
+           + QString::fromStdString(t.pola()[size_t(pole)].nazwa).toUpper() + q(": '")
+           + QString::fromStdString(t.tekst(pole)) + u'\'';
+}
+
+QString utnij(const dbf::TabelaDbf &t, const char *pole, const QString &s, int n)
+{
+    if (s.size() > n)
+        Uciecia::zglos(t, QString::fromLatin1(pole), s.size(), n);
+    return s.left(n);
+}
+
 db::Value tekst(const QString &s) { return db::Value(s.toStdString()); }
 
 db::Value tekst(const dbf::TabelaDbf &t, int pole, int n)
 {
     const std::string s = t.tekst(pole);
+    sprawdzUciecie(t, pole, s, n);
     if (std::optional<std::string> u = utnijUtf8(s, n, true))
         return db::Value(std::move(*u));
     return tekst(QString::fromStdString(s).left(n).trimmed());
@@ -154,6 +233,7 @@ db::Value tekst(const dbf::TabelaDbf &t, int pole, int n)
 db::Value tekstCiety(const dbf::TabelaDbf &t, int pole, int n)
 {
     const std::string s = t.tekst(pole);
+    sprawdzUciecie(t, pole, s, n);
     if (std::optional<std::string> u = utnijUtf8(s, n, false))
         return db::Value(std::move(*u));
     return tekst(QString::fromStdString(s).left(n));
@@ -205,12 +285,46 @@ Migracja::Migracja(Tdm &dm, int rok, WidokMigracji *widok)
     migr1firmy = dm.firma.id > 0;
 }
 
-Migracja::~Migracja() = default;
+Migracja::~Migracja()
+{
+    zakonczPlikLogu();
+}
 
 void Migracja::dopisz(const QString &linia)
 {
+    // The texts cut so far on this thread, before the line that follows them.
+    if (t_uciecia)
+        for (const QString &u : t_uciecia->wez())
+            dopisz(u);
     m_log << linia;
     m_widok->linia(linia);
+    if (m_plikLogu >= 0) {
+        const QByteArray b = linia.toUtf8() + '\n';
+        // A log that cannot be written is let go, as the whole one at the end is.
+        if (::write(m_plikLogu, b.constData(), size_t(b.size())) != b.size())
+            zakonczPlikLogu();
+    }
+}
+
+QString Migracja::plikLogu() const
+{
+    return plikWKataloguProgramu(QStringLiteral("Migr.%1.log").arg(nrf));
+}
+
+void Migracja::zacznijPlikLogu()
+{
+    QByteArray tresc;
+    for (const QString &l : m_log)
+        tresc += l.toUtf8() + '\n';
+    if (pliki::zapiszPlik(plikLogu(), tresc).isEmpty())
+        m_plikLogu = pliki::otworzDoDopisania(QFile::encodeName(plikLogu()).constData());
+}
+
+void Migracja::zakonczPlikLogu()
+{
+    if (m_plikLogu >= 0)
+        ::close(m_plikLogu);
+    m_plikLogu = -1;
 }
 
 int Migracja::kluczRoku(int rok, uint32_t recno)
@@ -236,6 +350,107 @@ void Migracja::otworz(dbf::TabelaDbf &t, const QString &plik, const QString &naz
         throw BladMigracji(QStringLiteral("Brak pliku tabeli w folderze ") + folder + QStringLiteral(": ")
                            + nazwa.toUpper());
     t.otworz(plik.toStdString(), dbf::Kodowanie::Cp852);
+    if (m_kodowanie)
+        t.ustawKodowanie(dbf::Kodowanie(*m_kodowanie));
+}
+
+namespace {
+
+const char *const kNazwyStron[] = {"CP852", "Mazovia", "CP1250"};
+
+// The raw text as each page reads it, for the bookkeeper to see which is right.
+QString probkaWStronach(const std::string &probka)
+{
+    const CodePage strony[] = {CodePage::Cp852, CodePage::Mazovia, CodePage::Cp1250};
+    QStringList w;
+    for (size_t k = 0; k < 3; ++k)
+        w << QString::fromLatin1(kNazwyStron[k]) + q(": „") +
+                 QString::fromStdString(codePageToUtf8(probka, strony[k])).left(40) + q("”");
+    return w.join(q(", "));
+}
+
+} // namespace
+
+std::optional<QString> Migracja::rozpoznajKodowanie(const QStringList &pliki)
+{
+    m_kodowanie.reset();
+    struct Tabela
+    {
+        QString nazwa;
+        dbf::ZnakiKodowania z;
+        std::optional<dbf::Kodowanie> naglowek;
+    };
+    std::vector<Tabela> tabele;
+    dbf::ZnakiKodowania razem;
+    for (const QString &plik : pliki) {
+        if (plik.isEmpty())
+            continue;
+        // A table that cannot be read is its step's to refuse, naming it.
+        try {
+            dbf::TabelaDbf t;
+            t.otworz(plik.toStdString());
+            tabele.push_back({QFileInfo(plik).fileName().toUpper(), t.znakiKodowania(), t.kodowanieNaglowka()});
+        } catch (const dbf::DbfError &) {
+            continue;
+        }
+        razem.dodaj(tabele.back().z);
+    }
+    // Text of ASCII alone reads alike in every page.
+    if (razem.wysokie == 0)
+        return std::nullopt;
+    // The page that reads every letter as one and most of them as Polish.
+    int najlepsza = -1;
+    bool remis = false;
+    for (int k = 0; k < 3; ++k) {
+        if (razem.obce[size_t(k)] > 0 || razem.polskie[size_t(k)] == 0)
+            continue;
+        if (najlepsza < 0 || razem.polskie[size_t(k)] > razem.polskie[size_t(najlepsza)]) {
+            najlepsza = k;
+            remis = false;
+        } else if (razem.polskie[size_t(k)] == razem.polskie[size_t(najlepsza)]) {
+            remis = true;
+        }
+    }
+    if (najlepsza >= 0 && remis) {
+        // Two pages read the letters alike: the one the headers name, if any.
+        std::optional<int> zNaglowka;
+        for (const Tabela &t : tabele)
+            if (t.naglowek && t.z.wysokie > 0)
+                zNaglowka = int(*t.naglowek);
+        if (zNaglowka && razem.obce[size_t(*zNaglowka)] == 0
+            && razem.polskie[size_t(*zNaglowka)] == razem.polskie[size_t(najlepsza)])
+            najlepsza = *zNaglowka;
+        else
+            return q("Nie można rozpoznać strony kodowej danych starej wersji (próbka: %1)")
+                .arg(probkaWStronach(razem.probka));
+    }
+    if (najlepsza < 0) {
+        // The page the other tables read best in, and the first table whose
+        // letters it does not take.
+        int strona = -1;
+        uint64_t najwiecej = 0;
+        for (int k = 0; k < 3; ++k) {
+            uint64_t polskie = 0;
+            for (const Tabela &t : tabele)
+                if (t.z.obce[size_t(k)] == 0)
+                    polskie += t.z.polskie[size_t(k)];
+            if (polskie > najwiecej) {
+                najwiecej = polskie;
+                strona = k;
+            }
+        }
+        if (strona >= 0)
+            for (const Tabela &t : tabele)
+                if (t.z.obce[size_t(strona)] > 0)
+                    return q("Tabela %1: litery nie odczytują się w stronie kodowej pozostałych tabel (%2) – próbka: %3")
+                        .arg(t.nazwa, QString::fromLatin1(kNazwyStron[strona]), probkaWStronach(t.z.probka));
+        return q("Litery danych starej wersji nie odczytują się w żadnej stronie kodowej (CP852, Mazovia, CP1250) – "
+                 "próbka: %1")
+            .arg(probkaWStronach(razem.probka));
+    }
+    m_kodowanie = najlepsza;
+    dopisz(q("Strona kodowa danych: ") + QString::fromLatin1(kNazwyStron[najlepsza]));
+    return std::nullopt;
 }
 
 void Migracja::otworzFirmy(dbf::TabelaDbf &t, const QString &nazwa) const
@@ -320,6 +535,8 @@ bool Migracja::sprawdzListe(const QString &folder)
         return niepowodzenie(q("Podany folder nie istnieje"));
     if (plikGlowny(QStringLiteral("kpr_frm.dbf")).isEmpty())
         return niepowodzenie(q("Folder nie zawiera pliku z listą firm (KPR_FRM.DBF)"));
+    if (const auto odmowa = rozpoznajKodowanie({plikGlowny(QStringLiteral("kpr_frm.dbf"))}))
+        return niepowodzenie(*odmowa);
     dopisz(q("Lista firm gotowa do migracji"));
     return true;
 }
@@ -344,8 +561,19 @@ bool Migracja::sprawdzFirme(const QString &folder, PropozycjaMigracji *propozycj
         return niepowodzenie(q("Podany folder nie zawiera danych użytkownika"));
 
     {
+        QStringList tabele;
+        for (const char *t : {"kpr_frm.dbf", "kpr_us.dbf", "kpr_rycz.dbf"})
+            tabele << plikGlowny(QLatin1String(t));
+        for (const QString &t : {QStringLiteral("user.dbf"), QStringLiteral("kpr_wsp.dbf"), QStringLiteral("kpr_kont.dbf"),
+                                 QStringLiteral("kpr_ksi.dbf"), QStringLiteral("qx0_%1.dbf").arg(m_rok),
+                                 QStringLiteral("kpr_rkv.dbf"), plikSrodkow(), QStringLiteral("kpr_wypo.dbf")})
+            tabele << plikFirmy(t);
+        if (const auto odmowa = rozpoznajKodowanie(tabele))
+            return niepowodzenie(*odmowa);
+    }
+    {
         dbf::TabelaDbf frm;
-        frm.otworz(plikGlowny(QStringLiteral("kpr_frm.dbf")).toStdString());
+        otworzGlowny(frm, QStringLiteral("kpr_frm.dbf"));
         if (!frm.znajdz("id", std::to_string(nrf), false))
             return niepowodzenie(q("Brak firmy o numerze %1 na liście firm").arg(nrf));
         nazwa_frm = qtekst(frm, "nazwa").trimmed();
@@ -434,6 +662,7 @@ void Migracja::ostrzezenie(Stan &s, const QString &tekst)
 WynikMigracji Migracja::migruj(const OpcjeMigracji &opcje)
 {
     Stan s;
+    const Uciecia uciecia;
     WynikMigracji wynik = WynikMigracji::Sukces;
     db::Connection *c = migr1firmy ? m_dm.FBCONNf : m_dm.FBCONNm;
     try {
@@ -441,10 +670,12 @@ WynikMigracji Migracja::migruj(const OpcjeMigracji &opcje)
             throw BladMigracji(q("Migracja niemożliwa: najpierw sprawdź folder"));
         if (!c)
             throw BladMigracji(q("Brak połączenia z bazą danych"));
+        dopisz(q("======= ROZPOCZYNAM MIGRACJĘ ======="));
+        if (migr1firmy)
+            zacznijPlikLogu();
         c->startTransaction();
         s.f = c;
         s.t = c->activeTransaction();
-        dopisz(q("======= ROZPOCZYNAM MIGRACJĘ ======="));
         if (migr1firmy)
             migrujFirme(s, opcje);
         else
@@ -464,11 +695,12 @@ WynikMigracji Migracja::migruj(const OpcjeMigracji &opcje)
         dopisz(linia);
     }
     dopisz(q("============= KONIEC ============="));
+    zakonczPlikLogu();
     if (migr1firmy) {
         QByteArray tresc;
         for (const QString &l : m_log)
             tresc += l.toUtf8() + '\n';
-        (void)pliki::zapiszPlik(plikWKataloguProgramu(QStringLiteral("Migr.%1.log").arg(nrf)), tresc);
+        (void)pliki::zapiszPlik(plikLogu(), tresc);
     }
     migracja_mozliwa = false; // a further run needs the screen opened again
     return wynik;
@@ -544,7 +776,7 @@ void Migracja::migrujFirme(Stan &s, const OpcjeMigracji &o)
 void Migracja::migrujListe()
 {
     dbf::TabelaDbf frm;
-    frm.otworz(plikGlowny(QStringLiteral("kpr_frm.dbf")).toStdString());
+    otworzGlowny(frm, QStringLiteral("kpr_frm.dbf"));
     db::Transaction &t = *m_dm.FBCONNm->activeTransaction();
     db::Statement ins(t, "INSERT INTO firmy_qx (id, nazwa, numer, nip, ukryta, skasowana, komp, operator, zywy)"
                          " VALUES (:x_id, :x_nazwa, :x_numer, ' ', :x_ukryta, 'N', :x_komp, 'Mirg.', :x_zywy)");

@@ -131,6 +131,12 @@ private:
     bool sprawdzFirme(const QString &folder, PropozycjaMigracji *propozycja);
     bool sprawdzListe(const QString &folder);
     bool niepowodzenie(const QString &tekst);
+    // The code page of the old installation's text, decided from the bytes
+    // its Polish letters take in the tables `pliki` (paths; the missing
+    // ones left out), told in the log; the refusal's text when no page reads
+    // them as letters, when two read them alike, or when a table's letters
+    // do not read in the page the others take.
+    std::optional<QString> rozpoznajKodowanie(const QStringList &pliki);
     // The old firm's user table read into the run state and the log.
     void daneUzytkownika();
     // The fixed-asset table of the work year.
@@ -163,11 +169,21 @@ private:
     void otworzGlowny(dbf::TabelaDbf &t, const QString &nazwa) const;
     void otworz(dbf::TabelaDbf &t, const QString &plik, const QString &nazwa, const QString &folder) const;
 
+    // The log so far as the whole of Migr.<nrf>.log, then kept open for
+    // every line after it, so that a run killed half-way leaves what it began.
+    void zacznijPlikLogu();
+    QString plikLogu() const;
+    void zakonczPlikLogu();
+
     Tdm &m_dm;
     int m_rok;
     WidokMigracji m_bezWidoku;
     WidokMigracji *m_widok;
     QStringList m_log;
+    int m_plikLogu = -1;
+    // The page every table is read in; none: as each header says (CP852
+    // when it names none), the text holding no letter beyond ASCII.
+    std::optional<int> m_kodowanie;
 };
 
 } // namespace vimo::migracja

@@ -195,7 +195,7 @@ void Migracja::krokKontrahenci(Stan &s)
         if (!r[1].isNull())
             byli.emplace(r[1].toInt64(), r[0].toInt());
     dopisz(q("Migruję kontrahentów..."));
-    m_widok->postepStart(int(k.liczbaRekordow()));
+    PostepTabeli postep(*m_widok, k);
     Zapis zapis(*s.t, "kontrahenci", m_dm.teraz());
     const int nazwa = k.indeks("nazwa"), adres = k.indeks("adres"), nip = k.indeks("nip"),
               regon = k.indeks("regon"), pesel = k.indeks("pesel"), telefon = k.indeks("telefon"),
@@ -203,7 +203,7 @@ void Migracja::krokKontrahenci(Stan &s)
     for (bool jest = k.pierwszy(); jest; jest = k.nastepny()) {
         const uint32_t n = k.recno();
         s.pozycja = q(" Kontr.") + QString::number(n);
-        m_widok->postepKrok();
+        postep.krok();
         const Wiersz w = {
             {"logo", tekstCiety(k, nazwa, 20)},
             {"nazwa", tekstCiety(k, nazwa, 50)},
@@ -224,7 +224,7 @@ void Migracja::krokKontrahenci(Stan &s)
         else
             zapis.wstaw(-int(n), int(n), w);
     }
-    m_widok->postepKoniec();
+    postep.koniec();
 }
 
 void Migracja::krokKsiegi(Stan &s)
@@ -240,7 +240,7 @@ void Migracja::krokKsiegi(Stan &s)
     for (bool jest = k.pierwszy(); jest; jest = k.nastepny()) {
         const int lp = int(k.liczba("lp"));
         const QString opis = qtekst(k, "opis").trimmed();
-        const QString nazwa = (qtekst(k, "tytul").trimmed() + u' ' + opis).trimmed().left(50);
+        const QString nazwa = utnij(k, "tytul+opis", (qtekst(k, "tytul").trimmed() + u' ' + opis).trimmed(), 50);
         const Wiersz w = {
             {"nazwa", tekst(nazwa)},
             {"od_roku", std::to_string(k.liczba("rok_begin"))},

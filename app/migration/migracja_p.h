@@ -6,6 +6,8 @@
 
 #include <vimo/db/db.h>
 
+#include <QSet>
+
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -39,6 +41,43 @@ private:
     std::optional<db::Statement> m_insert;
 };
 
+// The texts cut to their columns, told in the log: a collector of the
+// lines for the thread it is made on, while it lives (the steps' values are
+// made on the reading thread too). Without one nothing is told.
+class Uciecia
+{
+public:
+    Uciecia();
+    ~Uciecia();
+    Uciecia(const Uciecia &) = delete;
+    Uciecia &operator=(const Uciecia &) = delete;
+    // The lines told since the last call.
+    std::vector<QString> wez();
+    // The text of `pole` of the table's record, `znakow` characters without
+    // its trailing blanks, cut to the column's `n`.
+    static void zglos(const dbf::TabelaDbf &t, const QString &pole, qsizetype znakow, int n);
+
+private:
+    Uciecia *m_poprzednie;
+    std::vector<QString> m_linie;
+    QSet<QString> m_byly;
+};
+
+// The table's file name as the log names it ("QX0_2024.DBF").
+QString nazwaTabeli(const dbf::TabelaDbf &t);
+
+// A date field of the current record as the old program left it: a day;
+// none (blank or zeros); or a text that makes no day, or a day of 1900 or
+// before, which the old program wrote for none and no entry can have.
+enum class StanDaty { Dzien, Brak, Zla };
+StanDaty stanDaty(const dbf::TabelaDbf &t, int pole);
+// The table, the record, the field and its text, for the log.
+QString opisDaty(const dbf::TabelaDbf &t, int pole);
+
+// `s` (a text of `pole` of the table's record) cut to `n` characters, the
+// cut told.
+QString utnij(const dbf::TabelaDbf &t, const char *pole, const QString &s, int n);
+
 // Values as the steps write them.
 db::Value tekst(const dbf::TabelaDbf &t, int pole, int n);      // cut to n characters, then trimmed
 db::Value tekstCiety(const dbf::TabelaDbf &t, int pole, int n); // cut only
@@ -49,6 +88,34 @@ db::Value kwota(Money m);                                       // rounded to tw
 db::Value flaga(bool b);
 TDate naDate(const dbf::DataDbf &d);
 QString qtekst(const dbf::TabelaDbf &t, std::string_view pole);
+
+// The progress of a pass over a table: every record passed counts, the
+// deleted ones too, so that the bar reaches the record count it was set to.
+class PostepTabeli
+{
+public:
+    PostepTabeli(WidokMigracji &w, const dbf::TabelaDbf &t) : m_w(w), m_t(t)
+    {
+        m_w.postepStart(int(t.liczbaRekordow()));
+    }
+    // At each record the pass stands on.
+    void krok() { dojdz(m_t.recno()); }
+    void koniec()
+    {
+        dojdz(m_t.liczbaRekordow());
+        m_w.postepKoniec();
+    }
+
+private:
+    void dojdz(uint32_t n)
+    {
+        for (; m_byl < n; ++m_byl)
+            m_w.postepKrok();
+    }
+    WidokMigracji &m_w;
+    const dbf::TabelaDbf &m_t;
+    uint32_t m_byl = 0;
+};
 
 // The rows written before: lp_migr (and the variant) to id.
 using Wyszukiwarka = std::unordered_map<int64_t, int>;

@@ -27,14 +27,14 @@ void Migracja::krokSrodki(Stan &s)
         if (!r[1].isNull())
             byli.emplace(r[1].toInt64(), r[0].toInt());
     dopisz(q("Migruję środki trwałe..."));
-    m_widok->postepStart(int(t.liczbaRekordow()));
+    PostepTabeli postep(*m_widok, t);
     Zapis zapis(*s.t, "sr_trw", m_dm.teraz());
     for (bool jest = t.pierwszy(); jest; jest = t.nastepny()) {
         const uint32_t n = t.recno();
-        m_widok->postepKrok();
+        postep.krok();
         const auto k = [&](const char *pole) { return kwota(t.kwota(pole)); };
         const auto d = [&](const char *pole) { return data(t.data(pole)); };
-        const auto x = [&](const char *pole, int dl) { return tekst(qtekst(t, pole).trimmed().left(dl)); };
+        const auto x = [&](const char *pole, int dl) { return tekst(utnij(t, pole, qtekst(t, pole).trimmed(), dl)); };
         Wiersz w = {
             {"rok", m_rok},
             {"data_nab", d("data_n")},
@@ -72,7 +72,7 @@ void Migracja::krokSrodki(Stan &s)
             throw BladMigracji(q("Lista śr. trwałych (%1): ").arg(n) + tekstBledu(e));
         }
     }
-    m_widok->postepKoniec();
+    postep.koniec();
 }
 
 void Migracja::krokWyposazenie(Stan &s)
@@ -87,12 +87,12 @@ void Migracja::krokWyposazenie(Stan &s)
         if (!r[1].isNull())
             byli.emplace(r[1].toInt64(), r[0].toInt());
     dopisz(q("Migruję wyposażenie..."));
-    m_widok->postepStart(int(t.liczbaRekordow()));
+    PostepTabeli postep(*m_widok, t);
     Zapis zapis(*s.t, "wyposaz", m_dm.teraz());
     for (bool jest = t.pierwszy(); jest; jest = t.nastepny()) {
         const uint32_t n = t.recno();
-        m_widok->postepKrok();
-        const auto x = [&](const char *pole, int dl) { return tekst(qtekst(t, pole).trimmed().left(dl)); };
+        postep.krok();
+        const auto x = [&](const char *pole, int dl) { return tekst(utnij(t, pole, qtekst(t, pole).trimmed(), dl)); };
         const Wiersz w = {
             {"nr", 0},
             {"data_nab", data(t.data("data_nab"))},
@@ -114,7 +114,7 @@ void Migracja::krokWyposazenie(Stan &s)
             throw BladMigracji(q("Wyposażenie (%1): ").arg(n) + tekstBledu(e));
         }
     }
-    m_widok->postepKoniec();
+    postep.koniec();
 }
 
 } // namespace vimo::migracja

@@ -45,6 +45,23 @@ struct PolaRejestru
         data_zapl, rd;
 };
 
+// A due date or a date of payment that makes no day is written as none
+// (and told: sprawdzTerminy).
+db::Value dataLubBrak(const dbf::TabelaDbf &t, int pole)
+{
+    return stanDaty(t, pole) == StanDaty::Dzien ? data(t.data(pole)) : db::Value(db::Null{});
+}
+
+// The record's due date and date of payment that make no day, told.
+QStringList zleTerminy(const dbf::TabelaDbf &t, const PolaRejestru &p)
+{
+    QStringList w;
+    for (const int pole : {p.termin, p.data_zapl})
+        if (stanDaty(t, pole) == StanDaty::Zla)
+            w << opisDaty(t, pole) + q(" nie jest datą – zapisano bez daty");
+    return w;
+}
+
 bool znakX(const QString &rezc, int pozycja)
 {
     return rezc.size() >= pozycja && rezc.at(pozycja - 1) == u'X';
@@ -94,8 +111,8 @@ Wiersz kolumnyRejestru(const dbf::TabelaDbf &t, const PolaRejestru &p, int pjn, 
         {"vat_e", kwota(pkt5 ? Money() : k(p.tp_vat3))},
         {"art17ust1", pjn == 7 ? "7" : "8"},
         {"st", flaga(t.liczba(p.tp_srtrw) == 1)},
-        {"termin", data(t.data(p.termin))},
-        {"data_zapl", data(t.data(p.data_zapl))},
+        {"termin", dataLubBrak(t, p.termin)},
+        {"data_zapl", dataLubBrak(t, p.data_zapl)},
         {"aktywnosc", "XXXXXXXXXXXXXXXXXXXX"},
     };
 }
@@ -208,8 +225,20 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
     auto bezDaty = [](const dbf::DataDbf &d) { return d.pusta() || d.rok <= 1900; };
     Numery numeryWpisow(t.liczbaRekordow()), numeryRej(t.liczbaRekordow());
     int noweWpisy = 0, noweRej = 0;
+    // An entry without a day would stand outside every month and total: the
+    // year's entries are not migrated while one is (the bookkeeper mends it
+    // in the old version). A register row without one waits for its period.
+    QStringList bezDnia;
     for (bool jest = t.pierwszy(); jest; jest = t.nastepny()) {
         const int ks = t.liczba(qx) == 1 ? ksiegaWpisu() : 0;
+        const bool wRejestrze = t.liczba(p.rejestr) >= 1 && t.liczba(p.rejestr) <= 5;
+        if (ks >= 1 && stanDaty(t, dataP) != StanDaty::Dzien)
+            bezDnia << opisDaty(t, dataP);
+        if (ks >= 1 || wRejestrze)
+            for (const QString &l : zleTerminy(t, p))
+                ostrzezenie(s, l);
+        if (wRejestrze && stanDaty(t, p.data2x) == StanDaty::Zla)
+            ostrzezenie(s, opisDaty(t, p.data2x) + q(" nie jest datą – pozycja w rejestrze oczekujących"));
         if (ks >= 1 && !wpisy.count(kluczRoku(m_rok, t.recno())))
             ++noweWpisy;
         if (const TDate d = naDate(t.data(dataP)); ks >= 1 && wRoku(d, m_rok))
@@ -221,6 +250,14 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
         if (rejestr >= 1 && rejestr <= 5
             && !s.rejestr.count(kluczRej(kluczRoku(m_rok, t.recno()), bezDaty(dr) ? 4 : 0)))
             ++noweRej;
+    }
+    if (!bezDnia.isEmpty()) {
+        for (const QString &l : bezDnia)
+            dopisz(q("Wpis bez poprawnej daty: ") + l);
+        throw BladMigracji(q("%1: wpisów bez poprawnej daty: %2 – popraw je w starej wersji programu i uruchom "
+                             "migrację ponownie")
+                               .arg(nazwaTabeli(t))
+                               .arg(bezDnia.size()));
     }
     {
         std::unordered_map<int, int> bazy;
@@ -249,6 +286,7 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
         bool aktualizacja = false;
         Wiersz w;
         QString tekst;      // a warning
+        std::vector<QString> uciecia;  // the texts of the record cut to their columns
     };
     // The record the making has reached, for the error text of a record
     // that cannot be read (read only once the making has ended).
@@ -258,13 +296,19 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
     // indexes of both tables would have to share the page cache, and once
     // they outgrow it every row reads and writes index pages again.
     Potok<Operacja> potok([&](const auto &oddaj) {
+        // Told by the writer, with the record's row.
+        Uciecia uciecia;
         for (int przebieg = 0; przebieg < 2; ++przebieg) {
+            // Every record passed counts, the deleted ones too, so that the
+            // progress reaches the record count it was set to.
             int kroki = 0;
+            uint32_t poprzedni = 0;
             for (bool jest = t.pierwszy(); jest; jest = t.nastepny()) {
                 const uint32_t n = t.recno();
                 czytany = n;
                 const int klucz = kluczRoku(m_rok, n);
-                ++kroki;
+                kroki += int(n - poprzedni);
+                poprzedni = n;
                 Operacja op;
                 op.n = n;
                 if (przebieg == 0 && t.liczba(qx) == 1) {
@@ -298,8 +342,8 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
                                 {"pusta", kwota(t.kwota(k_reklama))},
                                 {"uwagi", tekst(t, p.uwagi, 30)},
                                 {"uwagi_pit", tekst(t, uwagi_pit, 30)},
-                                {"termin", data(t.data(p.termin))},
-                                {"data_zapl", data(t.data(p.data_zapl))},
+                                {"termin", dataLubBrak(t, p.termin)},
+                                {"data_zapl", dataLubBrak(t, p.data_zapl)},
                                 {"zd_nr", " "},
                             };
                         } else {
@@ -324,8 +368,8 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
                                 {"stawka_e", kwota(s.stawki[4])},
                                 {"uwagi", tekst(t, p.uwagi, 30)},
                                 {"uwagi_rycz", tekst(t, uwagi_pit, 30)},
-                                {"termin", data(t.data(p.termin))},
-                                {"data_zapl", data(t.data(p.data_zapl))},
+                                {"termin", dataLubBrak(t, p.termin)},
+                                {"data_zapl", dataLubBrak(t, p.data_zapl)},
                             };
                         }
                         if (const auto it = wpisy.find(klucz); it != wpisy.end()) {
@@ -365,13 +409,14 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
                     }
                 }
                 if (op.rodzaj != Operacja::Postep) {
+                    op.uciecia = uciecia.wez();
                     op.kroki = kroki;
                     kroki = 0;
                     oddaj(std::move(op));
                 }
             }
             Operacja reszta;
-            reszta.kroki = kroki;
+            reszta.kroki = kroki + int(t.liczbaRekordow() - poprzedni);
             oddaj(std::move(reszta));
         }
     });
@@ -391,6 +436,8 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
         if (op.rodzaj == Operacja::Postep)
             continue;
         s.pozycja = q(" Księga.") + QString::number(op.n);
+        for (const QString &u : op.uciecia)
+            dopisz(u);
         const int klucz = kluczRoku(m_rok, op.n);
         switch (op.rodzaj) {
         case Operacja::Ostrzezenie:
@@ -432,7 +479,7 @@ void Migracja::krokKorekty(Stan &s, const OpcjeMigracji &o)
     if (t.pusta())
         return;
     dopisz(q("Rejestr korekt..."));
-    m_widok->postepStart(int(t.liczbaRekordow()));
+    PostepTabeli postep(*m_widok, t);
     // The corrections register is not kept per year: a run takes the
     // corrections dated in its year (keyed by year and record) and those
     // without a date (keyed by the record alone, found again by every year).
@@ -456,7 +503,7 @@ void Migracja::krokKorekty(Stan &s, const OpcjeMigracji &o)
     numery.nadaj([](int) { return 0; });
     for (bool jest = t.pierwszy(); jest; jest = t.nastepny()) {
         const uint32_t n = t.recno();
-        m_widok->postepKrok();
+        postep.krok();
         const int rejestr = int(t.liczba(p.rejestr));
         if (rejestr < 1 || rejestr > 5)
             continue;
@@ -464,11 +511,18 @@ void Migracja::krokKorekty(Stan &s, const OpcjeMigracji &o)
         const bool bezDaty = d.pusta() || d.rok <= 1900;
         if (!bezDaty && d.rok != m_rok)
             continue; // another year's correction: that year's run takes it
+        if (stanDaty(t, p.data2x) == StanDaty::Zla)
+            ostrzezenie(s, opisDaty(t, p.data2x) + q(" nie jest datą – korekta bez daty rejestru"));
+        for (const QString &l : zleTerminy(t, p))
+            ostrzezenie(s, l);
         if (bezDaty && n >= uint32_t(kRekordowNaRok))
             throw BladMigracji(q("Rej.kor. (%1): zbyt wiele rekordów").arg(n));
         const int klucz = bezDaty ? int(n) : kluczRoku(m_rok, n);
-        const auto tt = [&](int pole, int dl) { return QString::fromStdString(t.tekst(pole)).trimmed().left(dl).trimmed(); };
-        const QString dowod = (tt(p.dowod, 1000) + u' ' + tt(p.uwagi, 1000)).trimmed().left(30).trimmed();
+        const auto tt = [&](int pole, int dl) {
+            return utnij(t, t.pola()[size_t(pole)].nazwa.c_str(), QString::fromStdString(t.tekst(pole)).trimmed(), dl)
+                .trimmed();
+        };
+        const QString dowod = utnij(t, "dowod+uwagi", (tt(p.dowod, 1000) + u' ' + tt(p.uwagi, 1000)).trimmed(), 30).trimmed();
         const QString notka = QString::fromStdString(t.tekst(p.uwagi_vat));
         Wiersz w = kolumnyRejestru(t, p, o.pjn, rejestr);
         w[0].second = numery[n];
@@ -498,7 +552,7 @@ void Migracja::krokKorekty(Stan &s, const OpcjeMigracji &o)
             throw BladMigracji(q("Rej.kor. (%1): ").arg(n) + tekstBledu(e));
         }
     }
-    m_widok->postepKoniec();
+    postep.koniec();
 }
 
 void Migracja::krokNumeracja(Stan &s, bool ksiega)

@@ -122,7 +122,9 @@ void TabelaDbf::otworz(const std::string &sciezka, Kodowanie kodowanie)
 
         m_kodowanieTekstu = kodowanie;
         m_ansi = kodowanie == Kodowanie::Brak;
-        stronaZNaglowka(h[29], m_kodowanieTekstu, m_ansi);
+        m_kodowanieNaglowka.reset();
+        if (stronaZNaglowka(h[29], m_kodowanieTekstu, m_ansi))
+            m_kodowanieNaglowka = m_kodowanieTekstu;
 
         std::vector<unsigned char> opisy(m_naglowek - kDeskryptor);
         if (!m_plik.read(reinterpret_cast<char *>(opisy.data()), std::streamsize(opisy.size())))
@@ -325,6 +327,64 @@ std::string TabelaDbf::dekoduj(std::string_view bajty) const
     if (m_ansi)
         return codePageToUtf8(bajty, CodePage::Cp1250);
     return codePageToUtf8(bajty, m_kodowanieTekstu == Kodowanie::Mazovia ? CodePage::Mazovia : CodePage::Cp852);
+}
+
+void TabelaDbf::ustawKodowanie(Kodowanie k)
+{
+    m_kodowanieTekstu = k;
+    m_ansi = k == Kodowanie::Brak;
+}
+
+void ZnakiKodowania::dodaj(const ZnakiKodowania &z)
+{
+    for (size_t i = 0; i < 3; ++i) {
+        polskie[i] += z.polskie[i];
+        obce[i] += z.obce[i];
+    }
+    wysokie += z.wysokie;
+    if (probka.empty())
+        probka = z.probka;
+}
+
+ZnakiKodowania TabelaDbf::znakiKodowania()
+{
+    // What each byte is in each candidate: 1 a Polish letter, 0 another
+    // letter, -1 no letter.
+    static const auto rodzaje = [] {
+        std::array<std::array<signed char, 128>, 3> r{};
+        const CodePage strony[3] = {CodePage::Cp852, CodePage::Mazovia, CodePage::Cp1250};
+        const std::u32string polskie = U"ąćęłńóśźżĄĆĘŁŃÓŚŹŻ";
+        for (size_t k = 0; k < 3; ++k)
+            for (int b = 0x80; b <= 0xFF; ++b) {
+                const char32_t c = codePageChar(static_cast<unsigned char>(b), strony[k]);
+                const bool litera = (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x370 && c <= 0x3FF);
+                r[k][size_t(b - 0x80)] = polskie.find(c) != std::u32string::npos ? 1 : litera ? 0 : -1;
+            }
+        return r;
+    }();
+    ZnakiKodowania z;
+    for (bool jest = pierwszy(); jest; jest = nastepny())
+        for (const PoleDbf &p : m_pola) {
+            if (p.typ != 'C')
+                continue;
+            const std::string_view s(m_rekord.data() + p.offset, size_t(p.dlugosc));
+            bool wysoki = false;
+            for (const char ch : s) {
+                const auto b = static_cast<unsigned char>(ch);
+                if (b < 0x80)
+                    continue;
+                wysoki = true;
+                ++z.wysokie;
+                for (size_t k = 0; k < 3; ++k) {
+                    const signed char r = rodzaje[k][size_t(b - 0x80)];
+                    z.polskie[k] += r == 1;
+                    z.obce[k] += r == -1;
+                }
+            }
+            if (wysoki && z.probka.empty())
+                z.probka = std::string(przytnij(s));
+        }
+    return z;
 }
 
 std::string TabelaDbf::memo(std::string_view wskaznik) const

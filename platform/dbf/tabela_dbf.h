@@ -2,9 +2,11 @@
 
 #include <money.h>
 
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,6 +37,19 @@ struct DataDbf
     int dzien = 0;
     bool pusta() const { return rok == 0; }
     friend bool operator==(const DataDbf &, const DataDbf &) = default;
+};
+
+// What the bytes above 0x7F of a table's character fields say of the code
+// page they were written in, for each candidate (by Kodowanie: Cp852,
+// Mazovia, Brak for CP1250): how many read as Polish letters and how many as
+// no letter at all (a box-drawing sign, a symbol, a byte the page leaves
+// unassigned); other letters (an "ü") count for neither.
+struct ZnakiKodowania
+{
+    std::array<uint64_t, 3> polskie{}, obce{};
+    uint64_t wysokie = 0;
+    std::string probka; // the first text holding such a byte, as the file holds it
+    void dodaj(const ZnakiKodowania &z);
 };
 
 struct PoleDbf
@@ -72,6 +87,13 @@ public:
     // The code page the text fields are read in.
     Kodowanie kodowanie() const { return m_kodowanieTekstu; }
     bool ansi() const { return m_ansi; }
+    // The page the header's language byte names, when it names one we know.
+    std::optional<Kodowanie> kodowanieNaglowka() const { return m_kodowanieNaglowka; }
+    // Reads the text fields in `k` from now on, whatever the header says.
+    void ustawKodowanie(Kodowanie k);
+    // The bytes above 0x7F of the character fields of every record not
+    // deleted (memo texts not read); the table is left at its end.
+    ZnakiKodowania znakiKodowania();
 
     // The number of records in the file, deleted ones included.
     uint32_t liczbaRekordow() const { return m_liczba; }
@@ -127,6 +149,7 @@ private:
     std::unordered_map<std::string, int> m_indeksy; // upper-case names
     Kodowanie m_kodowanieTekstu = Kodowanie::Cp852;
     bool m_ansi = false;
+    std::optional<Kodowanie> m_kodowanieNaglowka;
     uint32_t m_recno = 0;
     std::vector<char> m_rekord;
     // Where the next record read starts without a seek (a seek empties the

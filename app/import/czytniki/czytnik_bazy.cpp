@@ -264,6 +264,7 @@ Wynik<TabelaImportu> czytajBazeSiostry(db::Connection &mag, const UstawieniaJpk 
             if (!tn.isZero() || !tv.isZero())
                 dodaj(QStringLiteral("KUZ"), tn, tv, true);
         }
+        oznaczPowtorzone(t);
         return t;
     });
 }

@@ -37,6 +37,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <system_error>
 #include <stdexcept>
@@ -518,6 +519,7 @@ public:
             // Nothing of a file with an amount that cannot be read is booked.
             throw std::runtime_error(b.opis(m_dok ? (*m_dok)[QLatin1String(m_numer)] : QString()));
         }
+        oznaczPowtorzone(m_t);
         return std::move(m_t);
     }
 
@@ -541,6 +543,24 @@ private:
         m_dok = &p;
         m_numer = numer;
         m_pominietePrzed = ilePominietych();
+    }
+    // One document of the file read by `f`: one of whose amounts (or sums)
+    // lies past what the program holds, as the schema allows, is told as
+    // not taken under its element, nothing of it left in the table, and the
+    // file's other documents are read. An amount that is no amount at all
+    // ends the reading.
+    template <class F>
+    void zaDokumentem(const Pola &p, const char *numer, F f)
+    {
+        const TabelaImportu::Stan przed = m_t.stan();
+        try {
+            f();
+        } catch (const BladKwoty &b) {
+            if (!b.poZakresie())
+                throw;
+            m_t.przywroc(przed);
+            m_t.pomin(b.rodzajPoZakresie(), p[QLatin1String(numer)], Money(), Money());
+        }
     }
     // Amounts that no bucket of the import takes, told before the review:
     // each kind whose amounts are not zero counts the document with them.
@@ -602,9 +622,7 @@ private:
         if (d.isEmpty())
             m_t.pomin(QStringLiteral("Dokumenty bez odczytanej daty"), dowod, netto, vat);
         else
-            m_t.pomin(QStringLiteral("Dokumenty z datą spoza okresu pliku (od ") + tekstDaty(m_okresOd) +
-                          QStringLiteral(" do ") + tekstDaty(m_okresDo) + u')',
-                      dowod, netto, vat);
+            m_t.pomin(rodzajSpozaOkresu(m_okresOd, m_okresDo), dowod, netto, vat);
     }
     // The question of a file whose period is the booking range, asked when a
     // document of the side is dated outside it: Yes books them under its
@@ -678,7 +696,7 @@ private:
         auto st = [&](int i) { return m_d.stawki[QLatin1String(("Stawka" + std::to_string(i)).c_str())].trimmed(); };
         // JPK_FA (1), (2) name the currency once, for every invoice without its own.
         const QString domyslna = m_d.naglowek[QLatin1String("DomyslnyKodWaluty")].trimmed().toUpper();
-        for (const Pola &f : m_d.sprzedaz) {
+        for (const Pola &f : m_d.sprzedaz) zaDokumentem(f, "P_2A", [&] {
             dalej();
             ++m_ordinal;
             dokument(f, "P_2A");
@@ -686,10 +704,10 @@ private:
             if (!wPrzedziale(wyst)) {
                 // Without its sums: they may be of another currency.
                 pominPozaOkresem(wyst, f[QLatin1String("P_2A")], [] { return std::pair<Money, Money>(); });
-                continue;
+                return;
             }
             if (m_u.wariant == 4 && f[QLatin1String("P_3A")].trimmed().isEmpty())
-                continue;
+                return;
             Money n[8], v[6];
             Money suma_n, suma_v;
             for (int i = 1; i <= 7; ++i) {
@@ -710,7 +728,7 @@ private:
                 // gives nothing else, and is told with its amount.
                 m_t.pomin(QStringLiteral("Faktury w walucie obcej (") + waluta + QStringLiteral("), nie zaimportowane"),
                           f[QLatin1String("P_2A")], suma_n, suma_v, f.kwota(QLatin1String("P_15")));
-                continue;
+                return;
             }
             std::vector<Kub> k;
             const char *stale[] = {"", "23.0", " 8.0", " 5.0", "  RC"};
@@ -733,7 +751,7 @@ private:
                               Money(), Money(), p15);
                 else
                     m_t.pomin(kBezKwot, f[QLatin1String("P_2A")], Money(), Money());
-                continue;
+                return;
             }
             for (Kub &b : k) {
                 // The net and the gross are compared with zero, the VAT is what the row keeps.
@@ -748,7 +766,7 @@ private:
             w.adres = f[QLatin1String("P_3B")].left(50);
             w.nip = f[QLatin1String("P_5B")].trimmed().left(15);
             dopiszDokument(w, k);
-        }
+        });
     }
 
     // --- JPK_VAT ---
@@ -788,7 +806,7 @@ private:
             pytajPodPierwszym(poza);
         }
         if (m_u.wariant != 0) {
-            for (const Pola &s : m_d.sprzedaz) {
+            for (const Pola &s : m_d.sprzedaz) zaDokumentem(s, "DowodSprzedazy", [&] {
                 dalej();
                 const QString wystT = s[QLatin1String("DataWystawienia")];
                 const auto sprz = data(s[QLatin1String("DataSprzedazy")]);
@@ -798,11 +816,11 @@ private:
                     dokument(s, "DowodSprzedazy");
                     pominPozaOkresem(dRange, s[QLatin1String("DowodSprzedazy")],
                                      [&] { return sumy(kubelkiSprzedazy(s, true)); });
-                    continue;
+                    return;
                 }
                 if (m_u.wariant == 4 && s[QLatin1String("NazwaKontrahenta")].trimmed().size() <= 4 &&
                     s[QLatin1String("AdresKontrahenta")].trimmed().size() <= 4)
-                    continue;
+                    return;
                 ++m_ordinal;
                 dokument(s, "DowodSprzedazy");
                 const TDate wyst = dataLubBlad(wystT, "DataWystawienia");
@@ -824,13 +842,12 @@ private:
                 w.adres = s[QLatin1String("AdresKontrahenta")].left(50);
                 w.nip = s[QLatin1String("NrKontrahenta")].trimmed().left(15);
                 dopiszDokument(w, k);
-            }
+            });
             return;
         }
         indeksujSprzedaz();
-        for (size_t i = 0; i < m_d.zakup.size(); ++i) {
+        for (const Pola &z : m_d.zakup) zaDokumentem(z, "DowodZakupu", [&] {
             dalej();
-            const Pola &z = m_d.zakup[i];
             ++m_ordinal;
             dokument(z, "DowodZakupu");
             const TDate dRange = dataZakupuVat(z);
@@ -838,7 +855,7 @@ private:
                 pominPozaOkresem(dRange, z[QLatin1String("DowodZakupu")], [&] {
                     return std::pair{z.kwota(QLatin1String("K_45")), z.kwota(QLatin1String("K_46"))};
                 });
-                continue;
+                return;
             }
             const Money netto = z.kwota(QLatin1String("K_45")), vat = z.kwota(QLatin1String("K_46"));
             // Fixed assets and the corrections of input VAT have no bucket of
@@ -862,7 +879,7 @@ private:
             if (k.empty())
                 k.push_back({etykieta, netto, vat});
             dopiszZakup(z, k, netto, vat, false);
-        }
+        });
     }
 
     // A document's net and VAT totals over its buckets.
@@ -949,10 +966,13 @@ private:
             return nullptr;
         for (int i = it->second.first; i >= 0; i = m_nastepna[size_t(i)]) {
             const Pola &s = m_d.sprzedaz[static_cast<size_t>(i)];
-            auto k = [&](const char *n) { return s.kwota(QLatin1String(n)); };
-            const Money suma = vat ? k("K_23") + k("K_25") + k("K_27") + k("K_29") + k("K_32") + k("K_34")
-                                   : k("K_23") + k("K_25") + k("K_27") + k("K_29") + k("K_31");
-            if (suma == netto)
+            // A sum Money cannot hold is refused as any document's.
+            static const char *const zVat[] = {"K_23", "K_25", "K_27", "K_29", "K_32", "K_34"};
+            static const char *const bezVat[] = {"K_23", "K_25", "K_27", "K_29", "K_31"};
+            Money razem;
+            for (const char *n : vat ? std::span<const char *const>(zVat) : std::span<const char *const>(bezVat))
+                razem = suma(razem, s.kwota(QLatin1String(n)), "netto");
+            if (razem == netto)
                 return &s;
         }
         return nullptr;
@@ -1115,17 +1135,17 @@ private:
             znaczniki.insert(k);
         for (const QString &k : procedury())
             znaczniki.insert(k);
-        for (const Pola &s : m_d.sprzedaz) {
+        for (const Pola &s : m_d.sprzedaz) zaDokumentem(s, "DowodSprzedazy", [&] {
             dalej();
             const TDate dDok = dataSprzedazy(s);
             if (!wPrzedziale(dDok) && !m_podPierwszym) {
                 dokument(s, "DowodSprzedazy");
                 pominPozaOkresem(dDok, s[QLatin1String("DowodSprzedazy")],
                                  [&] { return sumy(kubelkiSprzedazy(s, false)); });
-                continue;
+                return;
             }
             if (m_u.wariant == 4 && s[QLatin1String("NazwaKontrahenta")].trimmed().toUpper() == u"BRAK")
-                continue;
+                return;
             ++m_ordinal;
             dokument(s, "DowodSprzedazy");
             std::vector<Kub> k = kubelkiSprzedazy(s, false);
@@ -1181,13 +1201,13 @@ private:
                 if (fp)
                     r.fisk = QStringLiteral("$");
             });
-        }
+        });
     }
 
     void czytajZakupyV7()
     {
         indeksujSprzedaz();
-        for (const Pola &z : m_d.zakup) {
+        for (const Pola &z : m_d.zakup) zaDokumentem(z, "DowodZakupu", [&] {
             dalej();
             ++m_ordinal;
             dokument(z, "DowodZakupu");
@@ -1196,7 +1216,7 @@ private:
                 pominPozaOkresem(d, z[QLatin1String("DowodZakupu")], [&] {
                     return std::pair{z.kwota(QLatin1String("K_42")), z.kwota(QLatin1String("K_43"))};
                 });
-                continue;
+                return;
             }
             const Money netto = z.kwota(QLatin1String("K_42")), vat = z.kwota(QLatin1String("K_43"));
             // Fixed assets and the corrections of input VAT have no bucket of
@@ -1222,7 +1242,7 @@ private:
             if (k.empty())
                 k.push_back({etykietaZakupuV7(netto, vat), netto, vat});
             dopiszZakup(z, k, netto, vat, true);
-        }
+        });
     }
 
     const DaneJpk &m_d;

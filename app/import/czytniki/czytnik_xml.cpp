@@ -512,8 +512,12 @@ Money kwotaTransferu(const Wartosci &v, const char *nazwa, const QString &numer)
     const std::string *t = v.surowy(nazwa);
     if (!t || QString::fromStdString(*t).trimmed().isEmpty())
         brakWartosci(czyja, v, nazwa);
-    if (const auto m = Pola::kwotaZ(t->c_str(), true))
+    bool zaDuza = false;
+    if (const auto m = Pola::kwotaZ(t->c_str(), true, &zaDuza))
         return *m;
+    // Written as the format writes an amount, only more than the program holds.
+    if (zaDuza)
+        throw BladKwoty(nazwa, t->c_str(), false, true);
     throw std::runtime_error(QStringLiteral("%1: nie można odczytać kwoty '%2' (%3%4)")
                                  .arg(czyja, QString::fromStdString(*t).left(40), QLatin1String(nazwa),
                                       wierszWartosci(v, nazwa, ", "))
@@ -540,9 +544,33 @@ void oddajPrzeczytane(char *t, size_t &oddane, size_t do_)
 #endif
 }
 
-// The rows of one invoice of [d1, d2] on the variant's side, into `w`.
+// An invoice of the variant's side dated outside the booking range: its
+// date and sums, told once the file's period is known when it lies outside
+// that too (the days of the period outside the range are the bookkeeper's
+// choice, not told).
+struct PozaPrzedzialem
+{
+    QString numer;
+    TDate data;
+    Money netto, vat;
+};
+
+// The sums of an invoice's VAT lines (BladKwoty when Money cannot hold one).
+std::pair<Money, Money> sumyFaktury(const FakturaTransferu &dok, const QString &numer)
+{
+    Money sn, sv;
+    for (const Wartosci &v : dok.vaty) {
+        sn = suma(sn, kwotaTransferu(v, "Netto", numer), "Netto");
+        sv = suma(sv, kwotaTransferu(v, "Vat", numer), "Vat");
+        suma(sn, sv, "brutto");
+    }
+    return {sn, sv};
+}
+
+// The rows of one invoice of [d1, d2] on the variant's side, into `w`; one
+// of the side dated outside the range into `poza`.
 void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d1, TDate d2,
-                    const QStringList &znaczniki, OdczytTransferu &w)
+                    const QStringList &znaczniki, OdczytTransferu &w, std::vector<PozaPrzedzialem> &poza)
 {
     if (!dok.maNaglowek)
         throw std::runtime_error(
@@ -567,8 +595,6 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
     for (const Wartosci &x : dok.vaty)
         jedenRaz(czyja, x, {"Netto", "Vat", "StVat"});
     const TDate data = dataTransferu(h, "DataDok", czyja);
-    if (data < d1 || data > d2)
-        return;
     // An invoice of neither side would be dropped without a word.
     if (litera(h, "Typ", czyja, u"SZ") != (u.wariant == 0 ? u'Z' : u'S'))
         return;
@@ -581,6 +607,11 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
     const bool paragon = rodzaj % 10 == 3;
     if ((u.wariant == 2 && paragon && fisk == 1) || (u.wariant == 3 && fisk == 1) || (u.wariant == 4 && paragon))
         return;
+    if (data < d1 || data > d2) {
+        const auto [sn, sv] = sumyFaktury(dok, numer);
+        poza.push_back({numer, data, sn, sv});
+        return;
+    }
     // The writer writes a line for every rate, and one for an invoice of no
     // rate: an invoice without any has lost its amounts, which would
     // otherwise leave it out of the import without a word.
@@ -592,18 +623,9 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
     if (const auto dd = czytniki_p::data(h["DataDwa"]); dd && dd->toQDate().year() > 2010)
         data2 = *dd;
     std::vector<TabelaImportu::Kubelek> kub;
-    Money sn, sv;
+    const auto [sn, sv] = sumyFaktury(dok, numer);
     for (const Wartosci &v : dok.vaty) {
         const Money netto = kwotaTransferu(v, "Netto", numer), vat = kwotaTransferu(v, "Vat", numer);
-        try {
-            sn = suma(sn, netto, "Netto");
-            sv = suma(sv, vat, "Vat");
-            suma(sn, sv, "brutto");
-        } catch (const BladKwoty &b) {
-            // The line at which the sum passes the range.
-            throw std::runtime_error(b.opis(numer) + wierszWartosci(v, "Netto", " (").toStdString()
-                                     + (v.wiersz("Netto") > 0 ? ")" : ""));
-        }
         // A line that makes a row books its rate: one left out is no rate
         // ("rez." or that of another line). A line of no amount (as the
         // writer writes for an invoice of none, without a rate) makes no row.
@@ -738,11 +760,19 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
         // its period accepted: a file that is no XML further on, or whose
         // period is declined, is answered as before any row was read.
         std::optional<std::string> bladFaktury;
+        std::vector<PozaPrzedzialem> poza;
         StrumienTransferu s([&](const FakturaTransferu &f) {
             if (bladFaktury || d1.isEmpty() || d2.isEmpty())
                 return;
             try {
-                wierszeFaktury(f, u, d1, d2, znaczniki, w);
+                wierszeFaktury(f, u, d1, d2, znaczniki, w, poza);
+            } catch (const BladKwoty &e) {
+                // An amount past what the program holds: that invoice is not
+                // taken and told, the file's others are.
+                if (!e.poZakresie())
+                    bladFaktury = e.opis(f.naglowek.tekst("NumerDok"));
+                else
+                    w.tabela.pomin(e.rodzajPoZakresie(), f.naglowek.tekst("NumerDok"), Money(), Money());
             } catch (const BladZnacznika &e) {
                 bladFaktury = e.opis(f.naglowek.tekst("NumerDok"));
             } catch (const std::exception &e) {
@@ -799,6 +829,10 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
         krokOdczytu(o, 99, 99);
         if (bladFaktury)
             return Blad{QString::fromStdString(*bladFaktury)};
+        for (const PozaPrzedzialem &x : poza)
+            if (x.data < od || x.data > do_)
+                w.tabela.pomin(rodzajSpozaOkresu(od, do_), x.numer, x.netto, x.vat);
+        oznaczPowtorzone(w.tabela);
         krokOdczytu(o, 100, 100);
         return w;
     });

@@ -193,11 +193,14 @@ bool poczatekXml(Blok blok, xmlSAXHandler &sax, void *ja, const bool &dosc, xmlP
 
 // An amount element whose text cannot be read as an amount; the reader
 // names the document it belongs to.
+// `zakres`: the text is an amount as the format writes it, only past what
+// Money holds; such a document (as one whose sum Money cannot hold) is told
+// as not taken and the file's others are read, since the schema allows it.
 struct BladKwoty : std::runtime_error
 {
-    BladKwoty(std::string element_, const char *tekst_, bool suma_ = false)
+    BladKwoty(std::string element_, const char *tekst_, bool suma_ = false, bool zakres_ = false)
         : std::runtime_error("'" + std::string(tekst_ ? tekst_ : "") + "' (" + element_ + ")"),
-          element(std::move(element_)), tekst(tekst_ ? tekst_ : ""), suma(suma_)
+          element(std::move(element_)), tekst(tekst_ ? tekst_ : ""), suma(suma_), zakres(zakres_)
     {
     }
     // The import's message: the document, the text and its element.
@@ -208,12 +211,24 @@ struct BladKwoty : std::runtime_error
             return QStringLiteral("Dokument %1: suma kwot (%2) przekracza zakres kwot programu")
                 .arg(d, QString::fromStdString(element))
                 .toStdString();
+        if (zakres)
+            return QStringLiteral("Dokument %1: kwota '%2' (%3) przekracza zakres kwot programu")
+                .arg(d, QString::fromStdString(tekst).trimmed().left(40), QString::fromStdString(element))
+                .toStdString();
         return QStringLiteral("Dokument %1: nie można odczytać kwoty '%2' (%3)")
             .arg(d, QString::fromStdString(tekst).left(40), QString::fromStdString(element))
             .toStdString();
     }
+    bool poZakresie() const { return suma || zakres; }
+    // The kind the document is told under, with what was not taken.
+    QString rodzajPoZakresie() const
+    {
+        return (suma ? QStringLiteral("Dokumenty z sumą kwot (%1) przekraczającą zakres kwot programu")
+                     : QStringLiteral("Dokumenty z kwotą (%1) przekraczającą zakres kwot programu"))
+            .arg(QString::fromStdString(element));
+    }
     std::string element, tekst;
-    bool suma;
+    bool suma, zakres;
 };
 
 // What the first character of a text that is no blank (after a byte-order
@@ -301,9 +316,10 @@ struct Pola
     Money kwota(QLatin1String nazwa) const
     {
         const char *t = surowy(nazwa);
-        if (const std::optional<Money> m = kwotaZ(t))
+        bool zaDuza = false;
+        if (const std::optional<Money> m = kwotaZ(t, false, &zaDuza))
             return *m;
-        throw BladKwoty(std::string(nazwa.data(), size_t(nazwa.size())), t);
+        throw BladKwoty(std::string(nazwa.data(), size_t(nazwa.size())), t, false, zaDuza);
     }
 
     // An amount as the files write it: the schemas' decimal (a sign, digits
@@ -314,7 +330,9 @@ struct Pola
     // part of a grosz (the registers keep two places: it would be booked
     // as another amount) and for a value Money cannot hold: such a text is
     // never read as another amount.
-    static std::optional<Money> kwotaZ(const char *t, bool transfer = false)
+    // `zaDuza`, when given, tells a text written as an amount whose value
+    // Money cannot hold from one that is no amount.
+    static std::optional<Money> kwotaZ(const char *t, bool transfer = false, bool *zaDuza = nullptr)
     {
         if (!t)
             return Money();
@@ -367,8 +385,11 @@ struct Pola
         for (int p = miejsca; p < 2; ++p)
             grosze *= 10;
         const __int128 raw = calosc * 10000 + grosze * 100;
-        if (raw > std::numeric_limits<int64_t>::max())
+        if (raw > std::numeric_limits<int64_t>::max()) {
+            if (zaDuza)
+                *zaDuza = true;
             return std::nullopt;
+        }
         return Money::fromRaw(minus ? -int64_t(raw) : int64_t(raw));
     }
 };
@@ -475,6 +496,14 @@ inline TDate dataLubBlad(const QString &t, const char *element)
 inline QString tekstDaty(TDate d)
 {
     return d.toQDate().toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// The kind of a document dated outside the file's own period, as every
+// reader tells it.
+inline QString rodzajSpozaOkresu(TDate od, TDate do_)
+{
+    return QStringLiteral("Dokumenty z datą spoza okresu pliku (od ") + tekstDaty(od) + QStringLiteral(" do ")
+           + tekstDaty(do_) + u')';
 }
 
 inline int liczba(const char *tekst, const QString &nazwa)

@@ -49,7 +49,7 @@ std::vector<PoleZapisu> polaSrodkow()
 
 } // namespace
 
-StareDane::StareDane(const std::string &folderGlowny, int nrf, int rok)
+StareDane::StareDane(const std::string &folderGlowny, int nrf, int rok, CodePage strona)
     : frm({{"ID", 'N', 4}, {"NAZWA", 'C', 40}, {"RYCZ", 'N', 1}, {"REZ2", 'C', 10}}),
       us({{"NAZWA", 'C', 40}, {"REZ1", 'C', 10}}),
       rycz({{"ROK", 'C', 4}, {"WART1", 'N', 8, 4}, {"WART2", 'N', 8, 4}, {"WART3", 'N', 8, 4}, {"WART4", 'N', 8, 4},
@@ -77,6 +77,8 @@ StareDane::StareDane(const std::string &folderGlowny, int nrf, int rok)
       m_firmy(folderGlowny + "/FIRMA" + (nrf < 10 ? "0" : "") + std::to_string(nrf)),
       m_rok(rok)
 {
+    for (PisarzDbf *t : {&frm, &us, &rycz, &user, &wsp, &kont, &ksi, &qx0, &rkv, &st, &wypo})
+        t->strona(strona);
     frm.dodaj({{"ID", std::to_string(nrf)}, {"NAZWA", "Stara firma"}, {"RYCZ", "0"}, {"REZ2", "   "}});
     user.dodaj({{"NAZWA_PELN", "Jan Kowalski 1975-03-12"}, {"NIP", "1234563218"}, {"UZYTKOWNIK", "Jan Kowalski"},
                 {"MIASTO", "Łódź"}, {"DZ", "2"}, {"MG", "0"}});

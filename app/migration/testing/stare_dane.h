@@ -13,7 +13,8 @@ namespace vimo::migracja::testy {
 class StareDane
 {
 public:
-    StareDane(const std::string &folderGlowny, int nrf, int rok);
+    // Texts in `strona`, the code page of the installation.
+    StareDane(const std::string &folderGlowny, int nrf, int rok, CodePage strona = CodePage::Cp852);
 
     std::string folderGlowny() const { return m_glowny; }
     std::string folderFirmy() const { return m_firmy; }

@@ -781,3 +781,240 @@ TEST_F(MigracjaTest, FirmListRunCreatesTheFirmsAndTheirDatabases)
               QString::fromStdString(stare.folderGlowny()));
     EXPECT_FALSE(QFile::exists(katalog.filePath(q("Migr.0.log"))));
 }
+
+namespace {
+
+// The progress of every pass, and the log file as the disk holds it while
+// the run is at its first record: what a migration killed there leaves.
+struct WidokPostepu : vimo::migracja::WidokMigracji
+{
+    explicit WidokPostepu(QString plik) : plikLogu(std::move(plik)) {}
+    void postepStart(int maks) override { przebiegi.push_back({maks, 0}); }
+    void postepKrok() override
+    {
+        ++przebiegi.back().second;
+        if (logWTrakcie.isNull()) {
+            QFile f(plikLogu);
+            logWTrakcie = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString(u""_qs);
+        }
+    }
+    QString plikLogu;
+    QString logWTrakcie;
+    std::vector<std::pair<int, int>> przebiegi;  // the maximum and the steps of each pass
+};
+
+} // namespace
+
+// Deleted records among the yearly file's, the contractors', the fixed
+// assets' and the corrections' (one of them each table's last): every pass
+// of the progress reaches its end. The log is on the disk from the start of
+// the work, so that a migration killed half-way leaves what it began.
+TEST_F(MigracjaTest, TheProgressReachesItsEndOverDeletedRecordsAndTheLogIsWrittenFromTheStart)
+{
+    typowaFirma();
+    stare.qx0.dodaj(StareDane::zapis(1, 9, "20240110", 2, "20240110"), true);
+    stare.qx0.dodaj(StareDane::zapis(1, 3, "20240111", 2, "20240111"));
+    stare.qx0.dodaj(StareDane::zapis(1, 8, "20240112", 0, ""), true);
+    stare.kont.dodaj({{"NAZWA", "Skasowany na końcu"}}, true);
+    stare.st.dodaj({{"NAZWA", "Skasowany"}, {"DATA_N", "20200101"}}, true);
+    stare.rkv.dodaj({{"REJESTR", "1"}, {"DATA2X", "20240216"}, {"DOWOD", "skasowana"}}, true);
+    stare.zapisz();
+    QFile::remove(plikLogu());
+    WidokPostepu widok(plikLogu());
+    Migracja m(dm, 2024, &widok);
+    ASSERT_TRUE(m.sprawdz(QString::fromStdString(folderFirmy()))) << m.log().join(u'|').toStdString();
+    ASSERT_EQ(m.migruj(wszystko()), WynikMigracji::Ostrzezenia) << m.log().join(u'\n').toStdString();
+    ASSERT_GE(widok.przebiegi.size(), 4u);
+    for (const auto &[maks, kroki] : widok.przebiegi)
+        EXPECT_EQ(kroki, maks);
+    EXPECT_TRUE(widok.logWTrakcie.contains(q("Dane firmy:"))) << widok.logWTrakcie.toStdString();
+    EXPECT_TRUE(widok.logWTrakcie.contains(q("======= ROZPOCZYNAM MIGRACJĘ =======\n")))
+        << widok.logWTrakcie.toStdString();
+    EXPECT_TRUE(widok.logWTrakcie.contains(q("Migruję kontrahentów...\n"))) << widok.logWTrakcie.toStdString();
+    EXPECT_FALSE(widok.logWTrakcie.contains(q("KONIEC")));
+    // The whole log at the end, as before.
+    QFile plik(plikLogu());
+    ASSERT_TRUE(plik.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(plik.readAll()), m.log().join(u'\n') + u'\n');
+}
+
+// A text longer than its new column is cut, each with a line in the log
+// naming the table, the record and the field with its length; a text that
+// fits once its trailing blanks are gone is no cut. A document number goes
+// into the book and the register and is told once.
+TEST_F(MigracjaTest, ATextCutToItsColumnIsToldNamingTheRecordTheFieldAndItsLength)
+{
+    stare.ksi.dodaj({{"LP", "1"}, {"TYTUL", "KPiR"}, {"OPIS", "główna"}, {"ROK_BEGIN", "2020"}, {"ROK_END", "2030"}});
+    auto dlugi = StareDane::zapis(1, 1, "20240110", 2, "20240110");
+    dlugi["DOWOD"] = "FV/" + std::string(37, '1');
+    stare.qx0.dodaj(dlugi);
+    auto miesci = StareDane::zapis(1, 2, "20240111", 2, "20240111");
+    miesci["DOWOD"] = std::string(30, '2');
+    stare.qx0.dodaj(miesci);
+    // The contractors' notes a memo, as the old version kept them.
+    stare.kont = dbf::testing::PisarzDbf({{"NAZWA", 'C', 60}, {"ADRES", 'C', 60}, {"NIP", 'C', 15}, {"REGON", 'C', 15},
+                                          {"PESEL", 'C', 15}, {"TELEFON", 'C', 30}, {"KONTO", 'C', 40},
+                                          {"NAZ_ROZ", 'C', 100}, {"UWAGI", 'M', 10}});
+    stare.kont.dodaj({{"NAZWA", "Żabka"}, {"UWAGI", "Ą" + std::string(284, 'u')}});
+    stare.kont.dodaj({{"NAZWA", "Krótka notatka"}, {"UWAGI", "uwaga"}});
+    stare.zapisz();
+    OpcjeMigracji o;
+    o.ksiega = o.kontrahenci = true;
+    ASSERT_EQ(migruj(o), WynikMigracji::Sukces) << log.join(u'\n').toStdString();
+    QStringList uciete;
+    for (const QString &l : log)
+        if (l.startsWith(q("Tekst ucięty")))
+            uciete << l;
+    EXPECT_EQ(uciete, (QStringList{q("Tekst ucięty do kolumny: KPR_KONT.DBF, rekord 1, pole UWAGI – 285 znaków, zapisano 100"),
+                                   q("Tekst ucięty do kolumny: QX0_2024.DBF, rekord 1, pole DOWOD – 40 znaków, zapisano 30")}))
+        << log.join(u'\n').toStdString();
+    // Cut as before.
+    EXPECT_EQ(f().queryValue("SELECT dowod FROM kpr WHERE lp_migr=2024000001").toTrimmed(), "FV/" + std::string(27, '1'));
+    EXPECT_EQ(f().queryValue("SELECT CHAR_LENGTH(uwagi) FROM kontrahenci WHERE lp_migr=1").toInt(), 100);
+}
+
+// A date of the yearly file as the old program may have left it, in the
+// entry's date, the register's and the due date: an entry whose day cannot
+// be read is named and the year's entries are not migrated (no row outside
+// every month and total); a register date that is none sends the row to the
+// waiting register, told when it is no empty date; a due date that is no
+// day is written as none, told.
+TEST_F(MigracjaTest, ADateThatIsNoDayIsNamedAndNoEntryIsMigratedWithoutItsDay)
+{
+    const struct
+    {
+        const char *pole;
+        const char *wartosc;
+        WynikMigracji wynik;
+        const char *linia;  // the log's line naming the record; nullptr: none
+        const char *wiersz; // data_kpr|data_rej|war_rej|termin of record 2, or nothing
+    } przypadki[] = {
+        {"DATA", "", WynikMigracji::Blad, "Wpis bez poprawnej daty: QX0_2024.DBF, rekord 2, pole DATA: '        '", ""},
+        {"DATA", "00000000", WynikMigracji::Blad, "Wpis bez poprawnej daty: QX0_2024.DBF, rekord 2, pole DATA: '00000000'", ""},
+        {"DATA", "20241399", WynikMigracji::Blad, "Wpis bez poprawnej daty: QX0_2024.DBF, rekord 2, pole DATA: '20241399'", ""},
+        {"DATA", "19000101", WynikMigracji::Blad, "Wpis bez poprawnej daty: QX0_2024.DBF, rekord 2, pole DATA: '19000101'", ""},
+        {"DATA", "20240315", WynikMigracji::Sukces, nullptr, "2024-03-15|2024-03-15|0|-"},
+        {"DATA2X", "", WynikMigracji::Sukces, nullptr, "2024-03-15|-|4|-"},
+        {"DATA2X", "00000000", WynikMigracji::Sukces, nullptr, "2024-03-15|-|4|-"},
+        {"DATA2X", "20241340", WynikMigracji::Ostrzezenia,
+         " - QX0_2024.DBF, rekord 2, pole DATA2X: '20241340' nie jest datą – pozycja w rejestrze oczekujących",
+         "2024-03-15|-|4|-"},
+        {"DATA2X", "19000101", WynikMigracji::Ostrzezenia,
+         " - QX0_2024.DBF, rekord 2, pole DATA2X: '19000101' nie jest datą – pozycja w rejestrze oczekujących",
+         "2024-03-15|-|4|-"},
+        {"DATA2X", "20240320", WynikMigracji::Sukces, nullptr, "2024-03-15|2024-03-20|0|-"},
+        {"TERMIN", "", WynikMigracji::Sukces, nullptr, "2024-03-15|2024-03-15|0|-"},
+        {"TERMIN", "00000000", WynikMigracji::Sukces, nullptr, "2024-03-15|2024-03-15|0|-"},
+        {"TERMIN", "20240230", WynikMigracji::Ostrzezenia,
+         " - QX0_2024.DBF, rekord 2, pole TERMIN: '20240230' nie jest datą – zapisano bez daty", "2024-03-15|2024-03-15|0|-"},
+        {"TERMIN", "19000101", WynikMigracji::Ostrzezenia,
+         " - QX0_2024.DBF, rekord 2, pole TERMIN: '19000101' nie jest datą – zapisano bez daty", "2024-03-15|2024-03-15|0|-"},
+        {"TERMIN", "20240410", WynikMigracji::Sukces, nullptr, "2024-03-15|2024-03-15|0|2024-04-10"},
+    };
+    int i = 0;
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(std::string(p.pole) + " '" + p.wartosc + "'");
+        StareDane dane{katalog.path().toStdString() + "/dane" + std::to_string(++i) + "/VIMO-QX", 7, 2024};
+        dane.user.jezyk(0x64);
+        dane.ksi.dodaj({{"LP", "1"}, {"TYTUL", "KPiR"}, {"OPIS", "główna"}, {"ROK_BEGIN", "2020"}, {"ROK_END", "2030"}});
+        dane.qx0.dodaj(StareDane::zapis(1, 1, "20240110", 2, "20240110"));
+        auto z = StareDane::zapis(1, 2, "20240315", 2, "20240315");
+        z[p.pole] = p.wartosc;
+        dane.qx0.dodaj(z);
+        dane.zapisz();
+        f().execute("DELETE FROM rej");
+        f().execute("DELETE FROM kpr");
+        Migracja m(dm, 2024);
+        ASSERT_TRUE(m.sprawdz(QString::fromStdString(dane.folderFirmy()))) << m.log().join(u'|').toStdString();
+        OpcjeMigracji o;
+        o.ksiega = true;
+        EXPECT_EQ(m.migruj(o), p.wynik) << m.log().join(u'\n').toStdString();
+        if (p.linia) {
+            EXPECT_TRUE(m.log().contains(q(p.linia))) << m.log().join(u'\n').toStdString();
+        }
+        for (const QString &l : m.log())
+            EXPECT_FALSE(p.linia == nullptr && l.contains(q("rekord 2"))) << l.toStdString();
+        EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr WHERE data_kpr IS NULL OR EXTRACT(YEAR FROM data_kpr) <= 1900"), 0);
+        if (p.wynik == WynikMigracji::Blad) {
+            EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr") + ile("SELECT COUNT(*) FROM rej"), 0);
+            continue;
+        }
+        const auto r = f().query("SELECT k.data_kpr, r.data_rej, r.war_rej, r.termin FROM kpr k JOIN rej r ON r.id_wkpr=k.id "
+                                 "WHERE k.lp_migr=2024000002");
+        ASSERT_EQ(r.rows.size(), 1u);
+        std::string w;
+        for (const auto &v : r.rows[0])
+            w += (w.empty() ? "" : "|") + (v.isNull() ? std::string("-") : v.toString());
+        EXPECT_EQ(w, p.wiersz);
+    }
+}
+
+// The corrections register's date that is no day is told as the yearly
+// file's: the correction goes in without a register date, named.
+TEST_F(MigracjaTest, ACorrectionWhoseDateIsNoDayIsNamed)
+{
+    stare.ksi.dodaj({{"LP", "1"}, {"TYTUL", "KPiR"}, {"OPIS", "główna"}, {"ROK_BEGIN", "2020"}, {"ROK_END", "2030"}});
+    stare.qx0.dodaj(StareDane::zapis(1, 1, "20240110", 2, "20240110"));
+    stare.rkv.dodaj({{"REJESTR", "1"}, {"DATA2X", "20241340"}, {"DOWOD", "FV 12/2015"}, {"S22", "-10.00"}, {"V22", "-2.30"}});
+    stare.zapisz();
+    OpcjeMigracji o;
+    o.ksiega = true;
+    ASSERT_EQ(migruj(o), WynikMigracji::Ostrzezenia) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(q(" - KPR_RKV.DBF, rekord 1, pole DATA2X: '20241340' nie jest datą – korekta bez daty rejestru")))
+        << log.join(u'\n').toStdString();
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej WHERE war_rej=2 AND data_rej IS NULL"), 1);
+}
+
+// The installation's code page is decided from the bytes its Polish letters
+// take, whatever the headers' language byte says (none, CP852's, CP1250's):
+// each page gives the right letters, named in the check's log. Tables whose
+// letters do not read in one page are refused at the check, naming the
+// table and showing its text in each page: never migrated as a success.
+TEST_F(MigracjaTest, TheCodePageIsTakenFromTheLettersOfTheDataOrTheFolderIsRefused)
+{
+    const struct
+    {
+        CodePage strona;
+        const char *nazwa;
+    } strony[] = {{CodePage::Cp852, "CP852"}, {CodePage::Mazovia, "Mazovia"}, {CodePage::Cp1250, "CP1250"}};
+    int i = 0;
+    for (const auto &s : strony) {
+        for (const unsigned char bajt : {0x00, 0x64, 0xC8}) {
+            SCOPED_TRACE(std::string(s.nazwa) + ", language byte " + std::to_string(bajt));
+            StareDane dane{katalog.path().toStdString() + "/strona" + std::to_string(++i) + "/VIMO-QX", 7, 2024,
+                           s.strona};
+            for (auto *t : {&dane.frm, &dane.user, &dane.kont, &dane.ksi, &dane.qx0})
+                t->jezyk(bajt);
+            dane.kont.dodaj({{"NAZWA", "Żaneta Gąsiorowska"}, {"ADRES", "Źródłowa 5, Świętochłowice"}});
+            dane.ksi.dodaj({{"LP", "1"}, {"TYTUL", "KPiR"}, {"OPIS", "główna"}, {"ROK_BEGIN", "2020"}, {"ROK_END", "2030"}});
+            dane.zapisz();
+            f().execute("DELETE FROM kontrahenci");
+            Migracja m(dm, 2024);
+            ASSERT_TRUE(m.sprawdz(QString::fromStdString(dane.folderFirmy()))) << m.log().join(u'|').toStdString();
+            EXPECT_TRUE(m.log().contains(q("Strona kodowa danych: ") + q(s.nazwa))) << m.log().join(u'|').toStdString();
+            EXPECT_TRUE(m.log().contains(q("Miasto: Łódź"))) << m.log().join(u'|').toStdString();
+            OpcjeMigracji o;
+            o.kontrahenci = o.ksiega = true;
+            ASSERT_EQ(m.migruj(o), WynikMigracji::Sukces) << m.log().join(u'\n').toStdString();
+            EXPECT_EQ(f().queryValue("SELECT nazwa FROM kontrahenci").toTrimmed(), "Żaneta Gąsiorowska");
+            EXPECT_EQ(f().queryValue("SELECT adres FROM kontrahenci").toTrimmed(), "Źródłowa 5, Świętochłowice");
+            EXPECT_EQ(f().queryValue("SELECT nazwa FROM ksiegi WHERE lp_migr=1").toTrimmed(), "KPiR główna");
+        }
+    }
+
+    // One table of another page than the others.
+    StareDane dane{katalog.path().toStdString() + "/mieszane/VIMO-QX", 7, 2024, CodePage::Mazovia};
+    dane.kont.strona(CodePage::Cp1250);
+    dane.kont.dodaj({{"NAZWA", "Żaneta Gąsiorowska"}, {"ADRES", "Źródłowa 5, Świętochłowice"}});
+    dane.ksi.dodaj({{"LP", "1"}, {"TYTUL", "KPiR"}, {"OPIS", "główna źródłowa"}, {"ROK_BEGIN", "2020"}, {"ROK_END", "2030"}});
+    dane.zapisz();
+    Migracja m(dm, 2024);
+    EXPECT_FALSE(m.sprawdz(QString::fromStdString(dane.folderFirmy())));
+    ASSERT_FALSE(m.log().isEmpty());
+    EXPECT_EQ(m.log().last().toStdString(),
+              std::string("Tabela KPR_KONT.DBF: litery nie odczytują się w stronie kodowej pozostałych tabel (Mazovia) – próbka: "
+                "CP852: „»aneta G╣siorowska”, Mazovia: „»aneta G╣siorowska”, CP1250: „Żaneta Gąsiorowska”"));
+    OpcjeMigracji o;
+    o.kontrahenci = true;
+    EXPECT_EQ(m.migruj(o), WynikMigracji::Blad);
+}

@@ -202,3 +202,23 @@ TEST_F(BazaSiostry, AnInvoiceOfNoSideNoKindOrNoDateIsRefusedNamingIt)
         EXPECT_FALSE(mag.inTransaction());
     }
 }
+
+// An invoice the database holds twice whole (under another id) is offered
+// marked not to be booked and told, as a file's repeated row is; one of the
+// same number and other sums is no repeat.
+TEST_F(BazaSiostry, AnInvoiceHeldTwiceIsMarkedAndTold)
+{
+    utworz(true);
+    faktura(1, "2024-03-05", "FV/1", ", neta, vata, va", ", 100, 23, '23'");
+    faktura(2, "2024-03-05", "FV/1", ", neta, vata, va", ", 100, 23, '23'");
+    faktura(3, "2024-03-05", "FV/1", ", neta, vata, va", ", 200, 46, '23'");
+    const auto t = czytajBazeSiostry(mag, ustaw(1));
+    ASSERT_TRUE(t.ok()) << t.blad().toStdString();
+    QStringList opis;
+    for (const auto &w : t->wiersze())
+        opis << w.dokument + u'|' + w.ignoruj;
+    EXPECT_EQ(opis, (QStringList{u"FV/1| "_qs, u"FV/1|X"_qs, u"FV/1| "_qs}));
+    EXPECT_EQ(opisPominietych(t->pominiete()),
+              u"Dokumenty powtórzone w źródle importu, oznaczone X (księgowane raz): 1 dok., netto 100,00, VAT 23,00 "
+              "(FV/1)"_qs);
+}

@@ -692,6 +692,7 @@ TEST_F(PlikTransferu, AValueMissingEmptyOrInBlanksIsBookedAsWrittenOrRefusedNami
         std::vector<std::string> wiersze;
         std::string blad;
         std::string bledy = {};  // told before the review, the invoice booked without them
+        std::string pominiete = {};  // told as not taken
     } przypadki[] = {
         {"as written", {}, 1, wzorowy, ""},
         // Amounts.
@@ -705,7 +706,7 @@ TEST_F(PlikTransferu, AValueMissingEmptyOrInBlanksIsBookedAsWrittenOrRefusedNami
          "Dokument FV/7: nie można odczytać kwoty '1e5' (Netto, wiersz 6)"},
         {"nets whose sum no amount holds",
          {{"</VatFV>", "</VatFV>\n<VatFV><Netto>922337203685477.58</Netto><Vat>0</Vat><StVat>23</StVat></VatFV>"}}, 1,
-         {}, "Dokument FV/7: suma kwot (Netto) przekracza zakres kwot programu (wiersz 7)"},
+         {}, "", {}, "Dokumenty z sumą kwot (Netto) przekraczającą zakres kwot programu: 1 dok. (FV/7)"},
         // The rate of a line that makes a row: never "rez." nor another line's.
         {"no rate", {{"<StVat>23</StVat>", ""}}, 1, {}, "Dokument FV/7: brak wartości elementu StVat (wiersz 6)"},
         {"an empty rate", {{"<StVat>23</StVat>", "<StVat/>"}}, 1, {},
@@ -723,7 +724,7 @@ TEST_F(PlikTransferu, AValueMissingEmptyOrInBlanksIsBookedAsWrittenOrRefusedNami
         // The writer's line of an invoice of no rate: no amount, no rate, no row.
         {"an empty rate on a line of no amount",
          {{"<Netto>100.00</Netto><Vat>23.00</Vat><StVat>23</StVat>", "<Netto>0</Netto><Vat>0</Vat><StVat></StVat>"}}, 1,
-         {}, ""},
+         {}, "", {}, "Dokumenty bez kwot (netto i VAT 0,00): 1 dok. (FV/7)"},
         {"a net in blanks", {{"<Netto>100.00</Netto>", "<Netto> 100.00 </Netto>"}}, 1, wzorowy, ""},
         // The VAT lines: the writer writes one for each rate, and one for an invoice of none.
         {"no VAT lines", {{"<VATYFV><VatFV><Netto>100.00</Netto><Vat>23.00</Vat><StVat>23</StVat></VatFV></VATYFV>", ""}},
@@ -740,7 +741,7 @@ TEST_F(PlikTransferu, AValueMissingEmptyOrInBlanksIsBookedAsWrittenOrRefusedNami
           {"<VATYFV><VatFV><Netto>100.00</Netto><Vat>23.00</Vat><StVat>23</StVat></VatFV></VATYFV>", ""}},
          1, {}, ""},
         {"only a VAT line of zeros", {{"<Netto>100.00</Netto><Vat>23.00</Vat>", "<Netto>0.00</Netto><Vat>0</Vat>"}}, 1,
-         {}, ""},
+         {}, "", {}, "Dokumenty bez kwot (netto i VAT 0,00): 1 dok. (FV/7)"},
         // The document's number, named as written whatever it holds.
         {"a number holding %2, without VAT lines",
          {{"<NumerDok>FV/7</NumerDok>", "<NumerDok>FV/%2</NumerDok>"},
@@ -914,6 +915,7 @@ TEST_F(PlikTransferu, AValueMissingEmptyOrInBlanksIsBookedAsWrittenOrRefusedNami
         EXPECT_EQ(w.blad().toStdString(), p.blad);
         EXPECT_EQ(opis(w), p.wiersze);
         EXPECT_EQ(w ? w->bledy.mid(1).toStdString() : std::string(), p.bledy);
+        EXPECT_EQ(w ? opisPominietych(w->tabela.pominiete()).toStdString() : std::string(), p.pominiete);
     }
 }
 

@@ -292,6 +292,38 @@ private slots:
         }
     }
 
+    // A transfer file's invoice dated outside the file's period and one given
+    // twice are told before the review, with their sums; the review offers
+    // the second marked not to be booked, and booking takes it once.
+    void anInvoiceOutsideThePeriodAndOneGivenTwiceAreToldBeforeTheReview()
+    {
+        const auto faktura = [](const char *numer, const char *data, const char *netto, const char *vat) {
+            return std::string("<DokumentFV><NaglowekFV><IdDok>1</IdDok><NumerDok>") + numer + "</NumerDok><DataDok>" +
+                   data + "</DataDok><Typ>S</Typ><Rodzaj>1</Rodzaj><Isfisk>0</Isfisk></NaglowekFV><Kontrahent>"
+                   "<Nazwa>Nabywca</Nazwa><Nip/></Kontrahent><VATYFV><VatFV><Netto>" +
+                   netto + "</Netto><Vat>" + vat + "</Vat><StVat>23</StVat></VatFV></VATYFV></DokumentFV>";
+        };
+        const std::string transfer =
+            "<export><Naglowek><DataOd>2022-03-01</DataOd><DataDo>2022-03-31</DataDo></Naglowek><DokumentyFV>" +
+            faktura("FV/1", "2022-03-15", "100", "23") + faktura("FV/2", "2022-04-02", "10", "2.30") +
+            faktura("FV/1", "2022-03-15", "100", "23") + "</DokumentyFV></export>";
+        Firma b;
+        QStringList boxyPrzed, wiersze;
+        naModalnym<TForm_imp_UB>([&](TForm_imp_UB *s) {
+            boxyPrzed = b.okna.boxy;
+            for (const WierszImportu &w : s->tabela().wiersze())
+                wiersze << w.dokument + u'|' + w.ignoruj;
+            s->Button_escClick();
+        });
+        QVERIFY(!import_z_pliku_xml(nullptr, b.zapisz(transfer), 1, 31, 1, b.ksiega, 1, 0, false));
+        QCOMPARE(boxyPrzed,
+                 QStringList{QStringLiteral("UWAGA|Z pliku nie zaimportowano:|Dokumenty z datą spoza okresu pliku (od "
+                                            "01.03.2022 do 31.03.2022): 1 dok., netto 10,00, VAT 2,30 (FV/2)\n"
+                                            "Dokumenty powtórzone w źródle importu, oznaczone X (księgowane raz): 1 dok., "
+                                            "netto 100,00, VAT 23,00 (FV/1)")});
+        QCOMPARE(wiersze, (QStringList{QStringLiteral("FV/1| "), QStringLiteral("FV/1|X")}));
+    }
+
     // A transfer file that is none is told as a JPK file that is none.
     void aTransferFileOfNoKnownKindIsToldInAMessage()
     {

@@ -5,6 +5,7 @@
 #include "pliki_jpk_testowe.h"
 
 #include <eksport_fv.h>
+#include <narzedzia_importu.h>
 #include <ewidencja_v7.h>
 #include <faktury.h>
 #include <jpk_vat.h>
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <QTemporaryDir>
 
@@ -706,21 +708,30 @@ TEST_F(PowrotJpk, EveryAmountOfAFileIsBookedNamedOrTheFileRefused)
          v7m2(sprzedaz(1, "FV/1", "2022-03-05", kZ19) +
               sprzedaz(2, "FV/9", "2022-03-06", "<tns:K_19>922337203685477.59</tns:K_19><tns:K_20>23</tns:K_20>") +
               kontrola(2, "46", 0, "0")),
-         false, rokres{2022, 3}, 1, {}, "", "Dokument FV/9: nie można odczytać kwoty '922337203685477.59' (K_19)",
-         "0.00|0.00"},
+         false, rokres{2022, 3}, 1, {"FV/1=23.0 100.00/23.00"},
+         "Dokumenty z kwotą (K_19) przekraczającą zakres kwot programu: 1 dok. (FV/9)", "", "100.00|23.00"},
         {"JPK_V7M net whose gross an amount cannot hold",
          v7m2(sprzedaz(1, "FV/8", "2022-03-06", "<tns:K_19>922337203685477.58</tns:K_19><tns:K_20>23</tns:K_20>") +
               kontrola(1, "23", 0, "0")),
-         false, rokres{2022, 3}, 1, {}, "", "Dokument FV/8: suma kwot (brutto) przekracza zakres kwot programu",
-         "0.00|0.00"},
+         false, rokres{2022, 3}, 1, {},
+         "Dokumenty z sumą kwot (brutto) przekraczającą zakres kwot programu: 1 dok. (FV/8)", "", "0.00|0.00"},
         {"JPK_V7M net the schema allows at its longest",
          v7m2(sprzedaz(1, "FV/9", "2022-03-06", "<tns:K_19>9999999999999999.99</tns:K_19><tns:K_20>0</tns:K_20>") +
               kontrola(1, "0", 0, "0")),
-         false, rokres{2022, 3}, 1, {}, "", "Dokument FV/9: nie można odczytać kwoty '9999999999999999.99' (K_19)",
-         "0.00|0.00"},
+         false, rokres{2022, 3}, 1, {}, "Dokumenty z kwotą (K_19) przekraczającą zakres kwot programu: 1 dok. (FV/9)",
+         "", "0.00|0.00"},
+        {"JPK_V7M purchase whose self-assessed sale's sum no amount holds",
+         v7m2(sprzedaz(1, "WNT/1", "2022-03-05",
+                       "<tns:K_23>922337203685477.58</tns:K_23><tns:K_24>1</tns:K_24>"
+                       "<tns:K_25>922337203685477.58</tns:K_25><tns:K_26>1</tns:K_26>") +
+              kontrolaS(1, "2") + zakup(1, "WNT/1", "2022-03-05", "<tns:K_42>100</tns:K_42><tns:K_43>23</tns:K_43>") +
+              kontrolaZ(1, "23")),
+         false, rokres{2022, 3}, 0, {},
+         "Dokumenty z sumą kwot (netto) przekraczającą zakres kwot programu: 1 dok. (WNT/1)", "", "0.00|0.00"},
         {"transfer net beyond what an amount holds",
-         transfer({{{"FV/1", "100", "23"}}, {{"FV/9", "922337203685477.59", "23"}}}), true, rokres{2022, 3}, 1, {},
-         "", "Dokument FV/9: nie można odczytać kwoty '922337203685477.59' (Netto, wiersz 1)", "0.00|0.00"},
+         transfer({{{"FV/1", "100", "23"}}, {{"FV/9", "922337203685477.59", "23"}}}), true, rokres{2022, 3}, 1,
+         {"FV/1=23.0 100.00/23.00"}, "Dokumenty z kwotą (Netto) przekraczającą zakres kwot programu: 1 dok. (FV/9)",
+         "", "100.00|23.00"},
         {"transfer file that is no XML", "To nie jest plik XML", true, rokres{2022, 3}, 1, {}, "",
          kNieoczekiwane.toStdString(), "0.00|0.00"},
         {"transfer file of another format", v7m2(sprzedaz(1, "FV/1", "2022-03-05", kZ19) + kontrola(1, "23", 0, "0")),
@@ -803,6 +814,9 @@ TEST_F(PowrotJpk, AnAmountIsBookedAsWrittenOrRefusedOnEveryReader)
         const char *jpk;        // the net booked from a JPK file; nullptr: refused
         const char *transfer;   // the same from a transfer file
         const char *ksiegowanie = nullptr;  // read, but the booking refuses it with this text
+        // Written as an amount, past what the program holds: its document
+        // told as not taken, the file's other booked.
+        bool poZakresie = false;
     } przypadki[] = {
         {"1e5", nullptr, nullptr},
         {"abc", nullptr, nullptr},
@@ -820,7 +834,8 @@ TEST_F(PowrotJpk, AnAmountIsBookedAsWrittenOrRefusedOnEveryReader)
         {"\n\t-007.10\r\n", "-7.10", "-7.10"},
         {"100,50", nullptr, "100.50"},
         {"1 234.56", nullptr, "1234.56"},
-        {"922337203685477.59", nullptr, nullptr},
+        {"922337203685477.59", nullptr, nullptr, nullptr, true},
+        {"1234567890123456.78", nullptr, nullptr, nullptr, true},
         // Read, but more than the registers' columns hold (DECIMAL(12,2)):
         // the booking refuses it, naming the document, and books nothing.
         {"9999999999.99", "9999999999.99", "9999999999.99"},
@@ -874,7 +889,16 @@ TEST_F(PowrotJpk, AnAmountIsBookedAsWrittenOrRefusedOnEveryReader)
             SCOPED_TRACE(c.co);
             const auto przed = sumy();
             const Wynik<TabelaImportu> t = c.czytaj();
-            if (!c.netto) {
+            if (p.poZakresie) {
+                ASSERT_TRUE(t.ok()) << t.blad().toStdString();
+                ASSERT_EQ(t->wiersze().size(), 1u);
+                EXPECT_EQ(t->wiersze()[0].dokument, QStringLiteral("FV/1"));
+                EXPECT_TRUE(opisPominietych(t->pominiete()).startsWith(u"Dokumenty z kwotą ("_s))
+                    << opisPominietych(t->pominiete()).toStdString();
+                EXPECT_TRUE(opisPominietych(t->pominiete()).endsWith(u"przekraczającą zakres kwot programu: 1 dok. (FV/9)"_s))
+                    << opisPominietych(t->pominiete()).toStdString();
+                EXPECT_EQ(sprobujKsiegowac(*t, 1), "");
+            } else if (!c.netto) {
                 ASSERT_FALSE(t.ok());
                 if (c.blad.empty())
                     EXPECT_NE(t.blad().indexOf(QStringLiteral("K_19")), -1) << t.blad().toStdString();
@@ -893,7 +917,218 @@ TEST_F(PowrotJpk, AnAmountIsBookedAsWrittenOrRefusedOnEveryReader)
             const bool zaksiegowano = c.netto && !p.ksiegowanie;
             const auto po = sumy();
             EXPECT_EQ((po.first - przed.first).toString(),
-                      zaksiegowano ? (*Money::parse(c.netto) + Money::fromUnits(100)).toString() : std::string("0.00"));
+                      zaksiegowano  ? (*Money::parse(c.netto) + Money::fromUnits(100)).toString()
+                      : p.poZakresie ? std::string("100.00")
+                                     : std::string("0.00"));
         }
+    }
+}
+
+namespace {
+
+// A transfer file of March 2022 with one invoice per item: number, date,
+// net and VAT.
+std::string transferDni(const std::vector<std::array<const char *, 4>> &faktury)
+{
+    std::string t = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><export><Naglowek><DataOd>2022-03-01</DataOd>"
+                    "<DataDo>2022-03-31</DataDo></Naglowek><DokumentyFV>";
+    int id = 0;
+    for (const auto &[numer, data, netto, vat] : faktury)
+        t += "<DokumentFV><NaglowekFV><IdDok>" + std::to_string(++id) + "</IdDok><NumerDok>" + numer +
+             "</NumerDok><DataDok>" + data + "</DataDok><Typ>S</Typ><Rodzaj>1</Rodzaj><Isfisk>0</Isfisk></NaglowekFV>"
+             "<Kontrahent><Nazwa>Nabywca</Nazwa><Nip>5260250274</Nip></Kontrahent><VATYFV><VatFV><Netto>" +
+             netto + "</Netto><Vat>" + vat + "</Vat><StVat>23</StVat></VatFV></VATYFV></DokumentFV>";
+    return t + "</DokumentyFV></export>";
+}
+
+// The same invoices as JPK_V7M (2) sales of March 2022.
+std::string v7mDni(const std::vector<std::array<const char *, 4>> &faktury)
+{
+    std::string w;
+    int lp = 0;
+    for (const auto &[numer, data, netto, vat] : faktury)
+        w += sprzedaz(++lp, numer, data,
+                      std::string("<tns:K_19>") + netto + "</tns:K_19><tns:K_20>" + vat + "</tns:K_20>");
+    return v7m2(w + kontrola(lp, "0", 0, "0"));
+}
+
+// The same invoices for each reader that has a period.
+struct PlikCzytnika
+{
+    const char *co;
+    std::string tekst;
+    bool transfer;
+};
+
+std::vector<PlikCzytnika> plikiCzytnikow(const std::vector<std::array<const char *, 4>> &faktury)
+{
+    return {{"transfer file", transferDni(faktury), true}, {"JPK_V7M (2)", v7mDni(faktury), false}};
+}
+
+// The sales of March 2022, days 1 to `do_`.
+UstawieniaJpk sprzedazMarca(int do_)
+{
+    UstawieniaJpk u;
+    u.okres = rokres{2022, 3};
+    u.od = 1;
+    u.do_ = do_;
+    u.wariant = 1;
+    return u;
+}
+
+Wynik<TabelaImportu> czytajPlikCzytnika(const PlikCzytnika &c, const QString &plik, const UstawieniaJpk &u,
+                                        const PytaniaJpk &p = {})
+{
+    if (!c.transfer)
+        return czytajPlikJpk(plik, QStringLiteral("JM2"), u, p);
+    const auto x = czytajPlikTransferu(plik, u, p);
+    return x ? Wynik<TabelaImportu>(x->tabela) : Wynik<TabelaImportu>(x.porazka());
+}
+
+} // namespace
+
+// An invoice dated outside the file's own period is left out and told with
+// its sums, on the transfer file as on a JPK file; one inside the period
+// but outside the days chosen is the bookkeeper's choice and not told; one
+// of those days is booked.
+TEST_F(PowrotJpk, AnInvoiceDatedOutsideTheFilesPeriodIsToldWithItsSumsOnEveryReader)
+{
+    const std::vector<std::array<const char *, 4>> faktury{
+        {"FV/1", "2022-03-05", "100.00", "23.00"},  // of the days chosen
+        {"FV/2", "2022-02-28", "10.00", "2.30"},    // before the file's period
+        {"FV/3", "2022-04-02", "20.00", "4.60"},    // after it
+        {"FV/4", "2022-03-25", "30.00", "6.90"},    // of the period, after the days chosen
+    };
+    const UstawieniaJpk u = sprzedazMarca(20);
+    for (const PlikCzytnika &c : plikiCzytnikow(faktury)) {
+        SCOPED_TRACE(c.co);
+        cel.execute("DELETE FROM rej");
+        const QString plik = zapisz(c.tekst);
+        QStringList pytania;
+        PytaniaJpk p;
+        p.pytaj = [&](const QString &t, const QString &x) {
+            pytania << t + u'|' + x;
+            return true;
+        };
+        const Wynik<TabelaImportu> t = czytajPlikCzytnika(c, plik, u, p);
+        ASSERT_TRUE(t.ok()) << t.blad().toStdString();
+        EXPECT_EQ(pytania, QStringList());
+        QStringList wiersze;
+        for (const WierszImportu &w : t->wiersze())
+            wiersze << w.dokument;
+        EXPECT_EQ(wiersze, QStringList{u"FV/1"_s});
+        EXPECT_EQ(opisPominietych(t->pominiete()),
+                  u"Dokumenty z datą spoza okresu pliku (od 01.03.2022 do 31.03.2022): 2 dok., netto 30,00, VAT 6,90 "
+                  "(FV/2, FV/3)"_s);
+        ksieguj(*t, 1);
+        EXPECT_EQ(linie(cel, "SELECT TRIM(dowod), netto_a, vat_a FROM rej WHERE skasowany='N'"),
+                  std::vector<std::string>{"FV/1|100.00|23.00|"});
+    }
+}
+
+// A document a file gives twice, whole, is told as repeated and marked not
+// to be booked: it is booked once, and twice only when the bookkeeper takes
+// the mark off on the review. A document of the same number and other sums
+// is no repeat.
+TEST_F(PowrotJpk, ADocumentGivenTwiceInOneFileIsBookedOnceUnlessTheBookkeeperSaysOtherwise)
+{
+    const std::vector<std::array<const char *, 4>> faktury{
+        {"FV/1", "2022-03-05", "100.00", "23.00"},
+        {"FV/2", "2022-03-06", "10.00", "2.30"},
+        {"FV/1", "2022-03-05", "100.00", "23.00"},
+        {"FV/2", "2022-03-06", "11.00", "2.53"},
+    };
+    const UstawieniaJpk u = sprzedazMarca(31);
+    for (const PlikCzytnika &c : plikiCzytnikow(faktury)) {
+        for (const bool dwaRazy : {false, true}) {
+            SCOPED_TRACE(std::string(c.co) + (dwaRazy ? ", booked twice" : ", booked once"));
+            cel.execute("DELETE FROM rej");
+            const QString plik = zapisz(c.tekst);
+            Wynik<TabelaImportu> t = czytajPlikCzytnika(c, plik, u);
+            ASSERT_TRUE(t.ok()) << t.blad().toStdString();
+            QStringList wiersze;
+            for (const WierszImportu &w : t->wiersze())
+                wiersze << w.dokument + u'|' + w.ignoruj;
+            EXPECT_EQ(wiersze, (QStringList{u"FV/1| "_s, u"FV/2| "_s, u"FV/1|X"_s, u"FV/2| "_s}));
+            EXPECT_EQ(opisPominietych(t->pominiete()),
+                      u"Dokumenty powtórzone w źródle importu, oznaczone X (księgowane raz): 1 dok., netto 100,00, "
+                      "VAT 23,00 (FV/1)"_s);
+            if (dwaRazy)
+                oznaczWiersze(t.wartosc(), 2, ZakresZmiany::Wskazany, {}, RodzajZmiany::Ksieguj, false);
+            ksieguj(*t, 1);
+            EXPECT_EQ(cel.queryValue("SELECT COUNT(*) FROM rej WHERE skasowany='N' AND TRIM(dowod)='FV/1'").toInt(),
+                      dwaRazy ? 2 : 1);
+            EXPECT_EQ(cel.queryValue("SELECT COUNT(*) FROM rej WHERE skasowany='N' AND TRIM(dowod)='FV/2'").toInt(), 2);
+        }
+    }
+}
+
+// The invoice list's export names an invoice whose number or a rate is
+// empty before anything is written: its transfer import would refuse the
+// file whole, the month's other invoices with it. Once the invoice is
+// mended the export is read back whole.
+TEST_F(PowrotJpk, TheExportNamesAnInvoiceItsImportCouldNotReadAndWritesNothing)
+{
+    faktury::Faktura f = fakturaFirmy(TDate::fromYmd(2022, 3, 5), TDate::fromYmd(2022, 3, 5), "gotówka", "Odbiorca",
+                                      "Radom", "1234563218", {{{"100.00", "123.00", "23"}}});
+    faktury::Faktura g = fakturaFirmy(TDate::fromYmd(2022, 3, 7), TDate::fromYmd(2022, 3, 7), "gotówka", "Drugi",
+                                      "Radom", "1234563218", {{{"10.00", "12.30", "23"}}});
+    for (faktury::Faktura *x : {&f, &g}) {
+        const faktury::Propozycja n = faktury::proponujNumer(zrodlo, 2022);
+        x->nagl.numer1 = n.numer1;
+        x->nagl.numer2 = n.numer2;
+        x->nagl.numer3 = n.numer3;
+        const faktury::Wynik z = faktury::zatwierdz(zrodlo, *x, QStringLiteral("ADM"));
+        ASSERT_TRUE(z.ok) << z.linia1.toStdString();
+    }
+    const QString numer = faktury::numerFaktury(g.nagl).trimmed();
+    const struct
+    {
+        const char *co;
+        std::function<void(std::vector<faktury::WierszListy> &)> psuj;
+        QString blad;
+    } przypadki[] = {
+        // The list builds a number from its parts; a caller may give a row without one.
+        {"an empty number",
+         [&](std::vector<faktury::WierszListy> &l) {
+             for (auto &w : l)
+                 if (w.numer.trimmed() == numer)
+                     w.numer.clear();
+         },
+         u"Faktura bez numeru z dnia 07.03.2022: pole numer jest puste, a bez niego plik XML nie zostanie "
+         "zaimportowany – popraw fakturę i wykonaj eksport ponownie"_s},
+        {"an empty rate",
+         [&](std::vector<faktury::WierszListy> &l) {
+             zrodlo.execute("UPDATE fv_zawartosc SET stvatc='' WHERE id_fv=:i", db::Params{{"i", g.id}});
+             l = faktury::wczytajListe(zrodlo, 2022);
+         },
+         u"Faktura "_s + numer +
+             u" z dnia 07.03.2022: pole stawka VAT jest puste, a bez niego plik XML nie zostanie zaimportowany – "
+             "popraw fakturę i wykonaj eksport ponownie"_s},
+    };
+    const UstawieniaJpk u = sprzedazMarca(31);
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.co);
+        const QString plik = katalog.filePath(QStringLiteral("exp_fv_3-3.xml"));
+        QFile::remove(plik);
+        auto lista = faktury::wczytajListe(zrodlo, 2022);
+        p.psuj(lista);
+        try {
+            faktury::eksportujXml(lista, lista, 2022, 3, 3, QDateTime(QDate(2022, 4, 2), QTime(10, 0)), plik);
+            ADD_FAILURE() << "exported";
+        } catch (const std::exception &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), p.blad);
+        }
+        EXPECT_FALSE(QFile::exists(plik));
+        // Mended, the invoice goes out with the others and comes back.
+        zrodlo.execute("UPDATE fv_zawartosc SET stvatc='23' WHERE id_fv=:i", db::Params{{"i", g.id}});
+        const auto dobra = faktury::wczytajListe(zrodlo, 2022);
+        faktury::eksportujXml(dobra, dobra, 2022, 3, 3, QDateTime(QDate(2022, 4, 2), QTime(10, 0)), plik);
+        const auto t = czytajPlikTransferu(plik, u);
+        ASSERT_TRUE(t.ok()) << t.blad().toStdString();
+        QStringList wiersze;
+        for (const WierszImportu &w : t->tabela.wiersze())
+            wiersze << w.dokument;
+        EXPECT_EQ(wiersze, (QStringList{faktury::numerFaktury(f.nagl).trimmed(), numer}));
     }
 }
