@@ -27,10 +27,7 @@ __int128 dzielZaokraglij(__int128 a, __int128 b)
 // a * b / dzielnik exact, rounded once to grosze.
 Money doGroszy(Money a, Money b, int64_t dzielnik)
 {
-    const std::optional<Money> m = productRounded(a, b, dzielnik, 2);
-    if (!m)
-        throw std::range_error("Kwota zbyt duża");
-    return *m;
+    return productOrThrow(a, b, dzielnik, 2);
 }
 
 Money round2(Money x)

@@ -488,6 +488,48 @@ private slots:
         p->zamknij();
     }
 
+    // A line worth more than an invoice holds (20 000 000 × 92 233 720,37)
+    // shows its reason where its values stand and is refused at PgDn with
+    // it, nothing written; the quantity typed again is taken, and the
+    // document's totals follow it.
+    void aLineWorthMoreThanTheInvoiceHoldsIsRefused()
+    {
+        FirmaFv x;
+        TForm_FV_tresc *t = pokaz_dokument_fv(nullptr, nullptr, *x.f, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(t));
+        TForm_FV_przycisk *p = t->Form_FV_przycisk;
+        const QString powod = QStringLiteral("Kwota 1 844 674 407 400 000,00 (netto) przekracza największą kwotę, "
+                                             "jaką mieści baza danych (9 999 999 999,99)");
+        QString wartosc, bledy = QStringLiteral("the line never opened");
+        naModalnymVDialog<TForm_FV_edit>([&](TForm_FV_edit *e) {
+            QApplication::setActiveWindow(e);
+            wpisz(e->Edit_nazwa, QStringLiteral("Maszyna"));
+            wpisz(e->Edit_jm, QStringLiteral("szt"));
+            wpisz(e->Edit_vat, QStringLiteral("23"));
+            wpisz(e->CE_cn, QStringLiteral("20000000"));
+            QTest::keyClick(e->CE_cn, Qt::Key_Tab);
+            wpisz(e->CE_ilosc, QStringLiteral("92233720,37"));
+            QTest::keyClick(e->CE_ilosc, Qt::Key_Tab);
+            wartosc = e->Label_wn->text() + u'|' + e->Label_wb->text();
+            QTest::keyClick(e->CE_ilosc, Qt::Key_PageDown);
+            bledy = e->isVisible() ? QString() : QStringLiteral("the line was taken; ");
+            e->CE_ilosc->selectAll();
+            wpisz(e->CE_ilosc, QStringLiteral("2"));
+            QTest::keyClick(e->CE_ilosc, Qt::Key_PageDown);
+        });
+        t->Form_grid->grid->setFocus();
+        QTest::keyClick(t->Form_grid->grid, Qt::Key_F3);
+        QCOMPARE(bledy, QString());
+        QCOMPARE(wartosc, powod + u'|');
+        QCOMPARE(x.okna.boxy, QStringList{powod});
+        const std::vector<Linia> tr = wczytajTresc(*x.f);
+        QCOMPARE(tr.size(), size_t(1));
+        QCOMPARE(tr[0].ilosc, Money::fromUnits(2));
+        QCOMPARE(p->Label_netto->text() + u'/' + p->Label_brutto->text(),
+                 QStringLiteral("Netto: 40 000 000,00/Brutto: 49 200 000,00"));
+        p->zamknij();
+    }
+
     void viewOfAnApprovedInvoiceIsReadOnly()
     {
         FirmaFv x;
