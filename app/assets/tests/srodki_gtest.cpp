@@ -464,6 +464,74 @@ TEST_F(SrodkiBazaTest, AMonthIsPostedOnceThroughEveryYearsTableOfTheAsset)
     EXPECT_EQ(wiersze(2026, 1), 1);
 }
 
+// The next year's copy is the asset it was copied from whatever is edited
+// in it: its description or inventory number changed in the 2026 table,
+// the 2025 table copied again makes no second copy, and January is posted
+// once. A copy made before the rows were linked is still known by its
+// number, description and date of taking into use.
+TEST_F(SrodkiBazaTest, AnEditedCopyIsStillTheAssetItWasCopiedFrom)
+{
+    struct Przypadek
+    {
+        const char *opis, *nr_ewid;
+    };
+    const Przypadek przypadki[] = {
+        {"Laptop Dell XPS", "ST/1"},
+        {"Laptop Dell", "ST/1/2026"},
+        {"Laptop", "ST/7"},
+    };
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.opis);
+        t.f.execute("DELETE FROM sr_trw_ksieg");
+        t.f.execute("DELETE FROM kpr");
+        t.f.execute("DELETE FROM sr_trw");
+        SrodekTrwaly s;
+        s.opis = QStringLiteral("Laptop Dell");
+        s.nr_ewid = QStringLiteral("ST/1");
+        s.data_nab = d(2025, 3, 15);
+        s.dane = dane("12000.00", "0", "20", d(2025, 3, 15));
+        const refekt st25 = zapisz(t.dm, t.f, 0, s, 2025);
+        ASSERT_TRUE(st25.ok) << st25.text.toStdString();
+        const rdo_zaksiegowania grudzien = do_zaksiegowania(2025, 12, 1, zl("200.00"));
+        ASSERT_TRUE(zaksieguj(t.dm, t.f, t.ksiega, 2025, 12, 31, grudzien, {{st25.id, zl("200.00"), s.opis}}).ok);
+        ASSERT_TRUE(przepisz(t.dm, t.f, 2026).ok);
+        const int st26 = pole("SELECT id FROM sr_trw WHERE rok=2026").toInt();
+        // The copy edited in its own table, as the editor saves it.
+        s.opis = QString::fromUtf8(p.opis);
+        s.nr_ewid = QString::fromUtf8(p.nr_ewid);
+        s.dane = dane("12000.00", "1800.00", "20", d(2025, 3, 15));
+        ASSERT_TRUE(zapisz(t.dm, t.f, st26, s, 2026).ok);
+        // December of 2025 through the edited copy: posted already.
+        const ksiega::Wynik drugiGrudzien =
+            zaksieguj(t.dm, t.f, t.ksiega, 2025, 12, 31, grudzien, {{st26, zl("200.00"), s.opis}});
+        EXPECT_FALSE(drugiGrudzien.ok);
+        EXPECT_EQ(drugiGrudzien.text, QStringLiteral("Amortyzacja środka \"") + s.opis
+                                          + QStringLiteral("\" za ten miesiąc jest już zaksięgowana (dowód DW-st/12)."));
+
+        int pominiete = 0;
+        const refekt znowu = przepisz(t.dm, t.f, 2026, &pominiete);
+        ASSERT_TRUE(znowu.ok) << znowu.text.toStdString();
+        EXPECT_EQ(znowu.id, 0);
+        EXPECT_EQ(pominiete, 1);
+        EXPECT_EQ(ile("SELECT COUNT(*) FROM sr_trw WHERE rok=2026"), 1);
+
+        // Each 2026 row posts January; the asset's January once.
+        const rdo_zaksiegowania z = do_zaksiegowania(2026, 1, 1, zl("200.00"));
+        int zaksiegowane = 0;
+        for (const auto &w : t.f.query("SELECT id FROM sr_trw WHERE rok=2026 ORDER BY id").rows)
+            zaksiegowane += zaksieguj(t.dm, t.f, t.ksiega, 2026, 1, 31, z, {{w[0].toInt(), zl("200.00"), s.opis}}).ok;
+        EXPECT_EQ(zaksiegowane, 1);
+        EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr WHERE coto=3 AND skasowany<>'T'"), 2);
+    }
+
+    // A copy of a database from before the link: known as it always was.
+    t.f.execute("UPDATE sr_trw SET id_poprz=NULL, opis='Laptop Dell', nr_ewid='ST/1'");
+    int pominiete = 0;
+    ASSERT_TRUE(przepisz(t.dm, t.f, 2026, &pominiete).ok);
+    EXPECT_EQ(pominiete, 1);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM sr_trw WHERE rok=2026"), 1);
+}
+
 // ---- equipment ----
 
 TEST_F(SrodkiBazaTest, EquipmentIsStoredWithNullForAnEmptyLiquidationDate)
