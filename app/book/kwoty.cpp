@@ -13,9 +13,7 @@ namespace {
 
 Money zakres(__int128 raw)
 {
-    if (raw > INT64_MAX || raw < INT64_MIN)
-        throw std::range_error("Kwota zbyt duża");
-    return Money::fromRaw(static_cast<int64_t>(raw));
+    return Money::fromWide(raw);
 }
 
 // a / b to the nearest, a half away from zero: the program's one rule.

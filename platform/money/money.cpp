@@ -35,6 +35,13 @@ void Money::pozaZakresem()
     throw std::range_error("Kwota zbyt duża");
 }
 
+Money Money::fromWide(__int128 tenThousandths)
+{
+    if (tenThousandths > INT64_MAX || tenThousandths < INT64_MIN)
+        pozaZakresem();
+    return fromRaw(static_cast<int64_t>(tenThousandths));
+}
+
 std::optional<Money> addChecked(Money a, Money b)
 {
     int64_t raw = 0;

@@ -20,6 +20,10 @@ public:
 
     static constexpr Money fromRaw(int64_t tenThousandths) { Money m; m.m_raw = tenThousandths; return m; }
     static constexpr Money fromUnits(int64_t whole) { return fromRaw(whole * kScale); }
+    // A wider result in ten-thousandths (a product or quotient of amounts
+    // computed exactly) narrowed only when Money holds it: otherwise
+    // std::range_error ("Kwota zbyt duża"), never a wrapped value.
+    static Money fromWide(__int128 tenThousandths);
     // An exact decimal of `scale` places (a DECIMAL/NUMERIC column's value);
     // digits past the fourth are cut toward zero only if the scale exceeds 4.
     // nullopt when the value lies outside Money's range: the engine's sum of

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <kwoty.h>
+
 #include <numeric>
+#include <stdexcept>
 
 using namespace vimo;
 using namespace vimo::srodki;
@@ -94,6 +97,43 @@ TEST(PlanTest, ProductsRoundLikeEveryAmount)
         EXPECT_EQ(iloczyn2(zl(c.x), zl("1")), zl(c.grosze)) << c.x;
         EXPECT_EQ(kwotaMiesieczna(zl("1200"), zl(c.x)), zl(c.grosze)) << c.x;
     }
+}
+
+// The table of products of the invoice line over the asset's plan and the
+// book's conversions: a product Money holds is exact to the grosz, one past
+// it refused ("Kwota zbyt duża"), never wrapped.
+TEST(PlanTest, AProductPastTheRangeIsRefusedNeverWrapped)
+{
+    using Iloczyn = Money (*)(Money, Money);
+    const std::pair<const char *, Iloczyn> iloczyny[] = {
+        {"value × revaluation", [](Money a, Money b) { return iloczyn2(a, b); }},
+        {"currency amount × rate", [](Money a, Money b) { return ksiega::przelicz(a, b, 1); }},
+    };
+    const Money najwieksza = Money::fromRaw(INT64_MAX);
+    const struct { Money a, b; std::optional<Money> iloczyn; } tabela[] = {
+        {zl("100"), zl("2"), zl("200.00")},
+        {zl("12345678.00"), zl("99999999"), std::nullopt},
+        {zl("20000000"), zl("92233720.37"), std::nullopt},
+        {zl("20000000"), zl("46116860.18"), zl("922337203600000.00")},
+        {najwieksza, najwieksza, std::nullopt},
+        {-najwieksza, zl("1"), Money::fromRaw(-9223372036854775800)},
+    };
+    for (const auto &[nazwa, f] : iloczyny) {
+        for (const auto &c : tabela) {
+            SCOPED_TRACE(std::string(nazwa) + ": " + c.a.toString(4) + " × " + c.b.toString(4));
+            try {
+                const Money m = f(c.a, c.b);
+                EXPECT_EQ(std::optional<Money>(m), c.iloczyn) << m.toString(4);
+            } catch (const std::range_error &e) {
+                EXPECT_FALSE(c.iloczyn.has_value()) << e.what();
+                EXPECT_STREQ(e.what(), "Kwota zbyt duża");
+            }
+        }
+    }
+    // The month of a plan is the year's rate of the value: 12 345 678,00 at
+    // 99 999 999 % a year holds, the largest value at 1 200 % does not.
+    EXPECT_EQ(kwotaMiesieczna(zl("99999999"), zl("12345678.00")), zl("1028806489711.94"));
+    EXPECT_THROW(kwotaMiesieczna(zl("1200.01"), najwieksza), std::range_error);
 }
 
 TEST(PlanTest, ARevaluationIsRoundedToGroszeBeforeThePlan)
