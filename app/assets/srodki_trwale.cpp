@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QSet>
 
+#include <algorithm>
+
 namespace vimo::srodki {
 
 const char *const kSqlListy =
@@ -63,9 +65,21 @@ const std::vector<QString> &grupy()
     return g;
 }
 
+TDate dataNowegoSrodka(TDate robocza, int rok, int mc)
+{
+    if (!robocza.isEmpty() && robocza.toQDate().year() == rok)
+        return robocza;
+    const int m = std::clamp(mc, 1, 12);
+    return TDate::fromYmd(rok, m, QDate(rok, m, 1).daysInMonth());
+}
+
 refekt zapisz(Tdm &dm, db::Connection &f, int idk, const SrodekTrwaly &s, int rok)
 {
     refekt r;
+    if (s.dane.stawka.isNegative() || s.dane.stawka > kNajwyzszaStawka) {
+        r.text = QStringLiteral("Stawka amortyzacji spoza zakresu od 0 do 100%");
+        return r;
+    }
     const Plan p = wylicz(s.dane, rok);
     db::Transaction t(f);
     try {

@@ -572,6 +572,43 @@ TEST_F(SrodkiBazaTest, AnEditedCopyIsStillTheAssetItWasCopiedFrom)
     EXPECT_EQ(ile("SELECT COUNT(*) FROM sr_trw WHERE rok=2026"), 1);
 }
 
+// No rate writes off more than the asset's value in a year: one outside
+// 0 to 100 % is refused with its bounds and nothing is written.
+TEST_F(SrodkiBazaTest, ARateAboveAHundredPercentIsRefusedWithItsBounds)
+{
+    const struct { const char *stawka; bool ok; } tabela[] = {
+        {"250", false}, {"100.001", false}, {"-1", false}, {"100", true}, {"0", true}, {"20", true},
+    };
+    for (const auto &c : tabela) {
+        SCOPED_TRACE(c.stawka);
+        SrodekTrwaly s;
+        s.opis = QStringLiteral("Laptop");
+        s.dane = dane("12000.00", "0", c.stawka, d(2025, 7, 1));
+        const refekt r = zapisz(t.dm, t.f, 0, s, 2025);
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(r.text, c.ok ? QString() : QStringLiteral("Stawka amortyzacji spoza zakresu od 0 do 100%"));
+        EXPECT_EQ(ile("SELECT COUNT(*) FROM sr_trw WHERE stawka=?", {zl(c.stawka)}), c.ok ? 1 : 0);
+    }
+    // The largest rate writes the value off within the year, never more.
+    const int id = pole("SELECT id FROM sr_trw WHERE stawka=100").toInt();
+    EXPECT_EQ(pole("SELECT kwota_rok FROM sr_trw WHERE id=?", {id}).toMoney(), zl("5000.00"));
+}
+
+// A new asset is offered dates of its table's year: the work date in it,
+// else the last day of the work month of that year.
+TEST(PlanTest, ANewAssetIsOfferedItsTablesYear)
+{
+    const struct { TDate robocza; int rok, mc; TDate oferta; } tabela[] = {
+        {d(2026, 12, 25), 2025, 12, d(2025, 12, 31)},
+        {d(2026, 12, 25), 2025, 2, d(2025, 2, 28)},
+        {d(2025, 6, 10), 2025, 6, d(2025, 6, 10)},
+        {d(2024, 1, 5), 2024, 1, d(2024, 1, 5)},
+        {TDate(), 2024, 2, d(2024, 2, 29)},
+    };
+    for (const auto &c : tabela)
+        EXPECT_EQ(dataNowegoSrodka(c.robocza, c.rok, c.mc), c.oferta) << c.rok << '.' << c.mc;
+}
+
 // ---- equipment ----
 
 TEST_F(SrodkiBazaTest, EquipmentIsStoredWithNullForAnEmptyLiquidationDate)

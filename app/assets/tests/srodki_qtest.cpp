@@ -573,6 +573,49 @@ private slots:
     // or a click on "Zapisz" is refused, the value it held shown again and
     // the plan beside it as it was; the asset is saved with what is typed
     // next, never with 0,00.
+    // A new asset in last year's table is offered that year's dates, and a
+    // rate past 100 % is refused with its bounds, the editor kept open; the
+    // rate typed again is saved with the plan of the table's year.
+    void aNewAssetInAnEarlierYearsTableTakesItsYearAndARateWithinItsBounds()
+    {
+        testy::FirmaSrodkow t;
+        okres = rokres{2025, 12};
+        data_robocza = TDate::fromYmd(2026, 12, 25);
+        grids::TForm_grid fg;
+        auto *f = naRamce<TForm_sr_trw>(&fg, 3);
+        fg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fg));
+        QString daty, odmowa, bledy = QStringLiteral("the editor never opened");
+        naModalnym<TForm_st_edit>([&](TForm_st_edit *e) {
+            bledy.clear();
+            daty = e->DE_nab->text() + u'|' + e->DE_uzytk->text();
+            e->Edit_opis->setText(QStringLiteral("Laptop"));
+            e->CE_wpocz->ustawKwote(Money::fromUnits(12000));
+            e->DE_uzytk->setDate(QDate(2025, 7, 1));
+            QSignalSpy odrzucono(e->CE_stawka, &kwoty::PoleKwoty::odrzucono);
+            e->CE_stawka->setText(QStringLiteral("250"));
+            e->Button_OK->click();
+            if (!e->isVisible())
+                bledy += QStringLiteral("closed at a rate of 250; ");
+            odmowa = odrzucono.isEmpty() ? QString() : odrzucono.first().first().toString();
+            e->CE_stawka->setText(QStringLiteral("20"));
+            e->Button_OK->click();
+            if (e->isVisible())
+                bledy += QStringLiteral("a rate of 20 not taken; ");
+        });
+        f->Button_F3->click();
+        QCOMPARE(bledy, QString());
+        QCOMPARE(daty, QStringLiteral("31.12.2025|31.12.2025"));
+        QCOMPARE(odmowa, QStringLiteral("Kwota spoza zakresu od 0,000 do 100,000"));
+        const db::QueryResult r = t.f.query("SELECT rok, stawka, kwota_rok, data_nab FROM sr_trw");
+        QCOMPARE(r.size(), size_t(1));
+        QCOMPARE(r.at(0, "rok").toInt(), 2025);
+        QCOMPARE(r.at(0, "stawka").toMoney(), Money::fromUnits(20));
+        QCOMPARE(r.at(0, "kwota_rok").toMoney(), Money::fromUnits(1000));
+        QCOMPARE(r.at(0, "data_nab").toDate().toIsoString(), std::string("2025-12-31"));
+        QCOMPARE(fg.CDS.recordCount(), 1);
+    }
+
     void aLoneMinusInTheInitialValueIsRefusedByEveryWayOut()
     {
         testy::FirmaSrodkow t;
