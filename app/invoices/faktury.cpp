@@ -223,6 +223,12 @@ Sumy przelicz(const std::vector<Linia> &linie, bool wprzod)
     return w;
 }
 
+QString stawkaNaEkranie(const QString &stvatc)
+{
+    QString t = stvatc.trimmed();
+    return t.replace(u'.', u',');
+}
+
 QString kluczStawki(const QString &stvatc)
 {
     const Money r = wartoscStawki(stvatc);

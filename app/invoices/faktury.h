@@ -68,6 +68,9 @@ struct StawkaFaktury
 std::vector<StawkaFaktury> stawkiFaktury(const std::vector<Linia> &linie, bool wprzod);
 // The document's totals: the sums over its rates.
 Sumy przelicz(const std::vector<Linia> &linie, bool wprzod);
+// The rate as a Polish screen shows it: "23,0" for the stored "23.0"
+// (the store keeps its point; the line reads either back).
+QString stawkaNaEkranie(const QString &stvatc);
 // The key a rate is summed under: the value "#0.00" when above 0, else the
 // text trimmed ("23" and "23.0" share 23.00).
 QString kluczStawki(const QString &stvatc);

@@ -135,7 +135,7 @@ void TForm_FV_edit::ustaw(const Linia &l)
     Edit_symbol->setText(l.symbol);
     Edit_pkwiu->setText(l.pkwiu);
     Edit_jm->setText(l.jm);
-    Edit_vat->setText(l.stvatc);
+    Edit_vat->setText(faktury::stawkaNaEkranie(l.stvatc));
     CE_cn->ustawKwote(l.cn);
     CE_cb->ustawKwote(l.cb);
     CE_ilosc->ustawKwote(l.ilosc);
@@ -420,7 +420,7 @@ void TForm_FV_przycisk::wczytajLinie(const std::vector<Linia> &l, int64_t naLini
         wiersze.push_back({t(x.nazwa), t(x.symbol), t(x.pkwiu), t(x.jm), db::Value(x.cn), db::Value(x.cb),
                            db::Value(x.ilosc),
                            db::Value(static_cast<int>(faktury::wartoscStawki(x.stvatc).raw() / Money::kScale)),
-                           t(x.stvatc), wartoscWiersza(x, faktury::wartoscNetto), wartoscWiersza(x, faktury::wartoscBrutto),
+                           t(faktury::stawkaNaEkranie(x.stvatc)), wartoscWiersza(x, faktury::wartoscNetto), wartoscWiersza(x, faktury::wartoscBrutto),
                            db::Value(x.id)});
     cds_fv->load(std::move(pola), std::move(wiersze));
     if (naLinii <= 0 || !cds_fv->locate("ID", {db::Value(naLinii)}))

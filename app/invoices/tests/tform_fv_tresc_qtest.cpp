@@ -300,7 +300,7 @@ private slots:
             proponowany = p->Edit_numer_1->text() + QString::number(p->VE_numer_2->value()) + p->Edit_numer_3->text();
             // F3: a new line typed through the line dialog, net price 100 × 2.
             naModalnymVDialog<TForm_FV_edit>([&](TForm_FV_edit *e) {
-                if (e->windowTitle() != QLatin1String("Nowa pozycja") || e->Edit_vat->text() != QLatin1String("23.0"))
+                if (e->windowTitle() != QLatin1String("Nowa pozycja") || e->Edit_vat->text() != QLatin1String("23,0"))
                     bledy += QStringLiteral("nowa pozycja; ");
                 wpisz(e->Edit_nazwa, QStringLiteral("Usługa montażu"));
                 wpisz(e->Edit_jm, QStringLiteral("usł"));
@@ -491,7 +491,8 @@ private slots:
     // A line worth more than an invoice holds (20 000 000 × 92 233 720,37)
     // shows its reason where its values stand and is refused at PgDn with
     // it, nothing written; the quantity typed again is taken, and the
-    // document's totals follow it.
+    // document's totals follow it at the rate offered ("23,0", stored as
+    // the register keeps it).
     void aLineWorthMoreThanTheInvoiceHoldsIsRefused()
     {
         FirmaFv x;
@@ -500,12 +501,13 @@ private slots:
         TForm_FV_przycisk *p = t->Form_FV_przycisk;
         const QString powod = QStringLiteral("Kwota 1 844 674 407 400 000,00 (netto) przekracza największą kwotę, "
                                              "jaką mieści baza danych (9 999 999 999,99)");
-        QString wartosc, bledy = QStringLiteral("the line never opened");
+        QString wartosc, stawka, bledy = QStringLiteral("the line never opened");
         naModalnymVDialog<TForm_FV_edit>([&](TForm_FV_edit *e) {
             QApplication::setActiveWindow(e);
             wpisz(e->Edit_nazwa, QStringLiteral("Maszyna"));
             wpisz(e->Edit_jm, QStringLiteral("szt"));
-            wpisz(e->Edit_vat, QStringLiteral("23"));
+            // The rate offered is left as it is shown, with a decimal comma.
+            stawka = e->Edit_vat->text();
             wpisz(e->CE_cn, QStringLiteral("20000000"));
             QTest::keyClick(e->CE_cn, Qt::Key_Tab);
             wpisz(e->CE_ilosc, QStringLiteral("92233720,37"));
@@ -525,6 +527,8 @@ private slots:
         const std::vector<Linia> tr = wczytajTresc(*x.f);
         QCOMPARE(tr.size(), size_t(1));
         QCOMPARE(tr[0].ilosc, Money::fromUnits(2));
+        QCOMPARE(stawka, QStringLiteral("23,0"));
+        QCOMPARE(tr[0].stvatc, QStringLiteral("23.0"));
         QCOMPARE(p->Label_netto->text() + u'/' + p->Label_brutto->text(),
                  QStringLiteral("Netto: 40 000 000,00/Brutto: 49 200 000,00"));
         p->zamknij();
