@@ -14,6 +14,8 @@
 #include <vimo_qtest.h>
 
 #include <dbgrid.h>
+#include <okresy.h>
+#include <srodki_trwale.h>
 #include <moje_drukowanie.h>
 #include <podsumowanie.h>
 #include <surface.h>
@@ -253,6 +255,49 @@ private slots:
         QTRY_VERIFY(zwrot.jest());
         QCOMPARE(zwrot.id(), f->id_doksiegowane);
         delete fg;
+    }
+
+    // The work month changed under the open list: the next month's posting
+    // is open there, nothing of the month before in sight, and each month
+    // is posted once.
+    void theListFollowsTheWorkMonth()
+    {
+        testy::FirmaSrodkow t;
+        okres = rokres{2024, 9};
+        data_robocza = TDate::fromYmd(2024, 9, 30);
+        t.f.execute("INSERT INTO kpr (id, nr_kpr, data_kpr, coto, skasowany) VALUES (?, ?, '2024-01-01', 99, 'N')",
+                    {Tdm::get_id(QStringLiteral("kpr"), t.f), t.ksiega.id_ks});
+        srodki::SrodekTrwaly s;
+        s.opis = QStringLiteral("Samochód");
+        s.dane.wart_pocz = Money::fromUnits(12000);
+        s.dane.stawka = Money::fromUnits(10);
+        s.dane.data_przyj = TDate::fromYmd(2024, 2, 15);
+        QVERIFY(srodki::zapisz(t.dm, t.f, 0, s, 2024).ok);
+        grids::TForm_grid fg;
+        auto *f = naRamce<TForm_sr_trw>(&fg, 3);
+        f->ak = t.ksiega;
+        fg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fg));
+        auto ksieguj = [&] {
+            naModalnym<TForm_st_zaksieguj>([](TForm_st_zaksieguj *z) { z->Button_OK->click(); });
+            f->Button_F9->click();
+        };
+        QVERIFY(f->Button_F9->isEnabled());
+        ksieguj();
+        QVERIFY(f->Label_zaksiegowano->isVisibleTo(f));
+        QVERIFY(!f->Button_F9->isEnabled());
+
+        okres = rokres{2024, 10};
+        okresy::zmianyOkresu().oglos(okres);
+        QVERIFY2(!f->Label_zaksiegowano->isVisibleTo(f), "September's posting in sight for October");
+        QVERIFY2(f->Button_F9->isEnabled(), "October cannot be posted");
+        ksieguj();
+        QVERIFY(f->Label_zaksiegowano->isVisibleTo(f));
+        for (const char *dowod : {"DW-st/09", "DW-st/10"})
+            QCOMPARE(t.f.queryValue("SELECT COUNT(*) FROM kpr WHERE coto=3 AND skasowany<>'T' AND dowod=?",
+                                    {std::string(dowod)})
+                         .toInt(),
+                     1);
     }
 
     // L sums what the list shows, with the months running and the rates
