@@ -4,7 +4,39 @@
 
 #include <vimo/db/db.h>
 
+#include <QSet>
+
+#include <vector>
+
 namespace vimo::srodki {
+
+namespace {
+
+// The rows of one asset across the years' tables: the row, those it was
+// copied from year by year, and those copied from it. A chain no longer
+// than the rows it holds (a link made by hand into a loop ends it).
+std::vector<int64_t> wierszeSrodka(db::Transaction &t, int64_t id)
+{
+    std::vector<int64_t> wiersze{id};
+    QSet<int64_t> znane{id};
+    for (size_t i = 0; i < wiersze.size(); ++i) {
+        const db::Value poprz = t.queryValue("SELECT id_poprz FROM sr_trw WHERE id=?", {wiersze[i]});
+        std::vector<int64_t> sasiedzi;
+        // The editor's new row holds 0 there: no row it was copied from.
+        if (!poprz.isNull() && poprz.toInt64() > 0)
+            sasiedzi.push_back(poprz.toInt64());
+        for (const auto &w : t.query("SELECT id FROM sr_trw WHERE id_poprz=?", {wiersze[i]}).rows)
+            sasiedzi.push_back(w[0].toInt64());
+        for (int64_t s : sasiedzi)
+            if (!znane.contains(s)) {
+                znane.insert(s);
+                wiersze.push_back(s);
+            }
+    }
+    return wiersze;
+}
+
+} // namespace
 
 rdo_zaksiegowania do_zaksiegowania(int rok, int mc, int mind, Money kwota)
 {
@@ -55,16 +87,21 @@ ksiega::Wynik zaksieguj(Tdm &dm, db::Connection &f, const raktywna_ksiega &ks, i
         for (const OdpisSrodka &o : odpisy) {
             if (o.kwota.isZero())
                 continue;
-            // The asset's month as posted through any year's table: this row,
-            // or a row of another year with the same identity (the one by
-            // which the yearly copy recognises an asset it already holds).
-            const db::Value juz = t.queryValue(
-                "SELECT FIRST 1 k.dowod FROM sr_trw_ksieg s JOIN kpr k ON k.id=s.id_kpr "
-                "JOIN sr_trw a ON a.id=s.id_sr_trw JOIN sr_trw b ON b.id=? "
-                "WHERE s.rok=? AND s.mc=? AND k.skasowany<>'T' AND (a.id=b.id OR (a.rok<>b.rok "
-                "AND a.nr_ewid IS NOT DISTINCT FROM b.nr_ewid AND a.opis IS NOT DISTINCT FROM b.opis "
-                "AND a.data_przyj IS NOT DISTINCT FROM b.data_przyj))",
-                {o.id, rok, mc});
+            // The asset's month as posted through any year's table: a row of
+            // its chain of yearly copies, or an unlinked row of another year
+            // with the same identity (copied before the link was kept).
+            const std::vector<int64_t> lancuch = wierszeSrodka(t, o.id);
+            std::string sql = "SELECT FIRST 1 k.dowod FROM sr_trw_ksieg s JOIN kpr k ON k.id=s.id_kpr "
+                              "JOIN sr_trw a ON a.id=s.id_sr_trw JOIN sr_trw b ON b.id=? "
+                              "WHERE s.rok=? AND s.mc=? AND k.skasowany<>'T' AND (a.id IN (";
+            db::Params p{o.id, rok, mc};
+            for (size_t i = 0; i < lancuch.size(); ++i) {
+                sql += i ? ", ?" : "?";
+                p.add(lancuch[i]);
+            }
+            sql += ") OR (a.rok<>b.rok AND a.nr_ewid IS NOT DISTINCT FROM b.nr_ewid AND a.opis IS NOT DISTINCT FROM b.opis "
+                   "AND a.data_przyj IS NOT DISTINCT FROM b.data_przyj))";
+            const db::Value juz = t.queryValue(sql, p);
             if (!juz.isNull())
                 return QStringLiteral("Amortyzacja środka \"") + o.opis.trimmed()
                        + QStringLiteral("\" za ten miesiąc jest już zaksięgowana (dowód ")

@@ -8,26 +8,14 @@
 
 namespace vimo::srodki {
 
-namespace {
-
-Money groszeIloczynu(Money x, Money y, int64_t dzielnik)
-{
-    const std::optional<Money> m = productRounded(x, y, dzielnik, 2);
-    if (!m)
-        throw std::range_error("Kwota zbyt duża");
-    return *m;
-}
-
-} // namespace
-
 Money iloczyn2(Money x, Money y)
 {
-    return groszeIloczynu(x, y, 1);
+    return productOrThrow(x, y, 1, 2);
 }
 
 Money kwotaMiesieczna(Money stawka, Money wartosc)
 {
-    return groszeIloczynu(stawka, wartosc, 1200);
+    return productOrThrow(stawka, wartosc, 1200, 2);
 }
 
 Plan wylicz(const DanePlanu &d, int rok)

@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QSet>
 
+#include <algorithm>
+
 namespace vimo::srodki {
 
 const char *const kSqlListy =
@@ -63,9 +65,21 @@ const std::vector<QString> &grupy()
     return g;
 }
 
+TDate dataNowegoSrodka(TDate robocza, int rok, int mc)
+{
+    if (!robocza.isEmpty() && robocza.toQDate().year() == rok)
+        return robocza;
+    const int m = std::clamp(mc, 1, 12);
+    return TDate::fromYmd(rok, m, QDate(rok, m, 1).daysInMonth());
+}
+
 refekt zapisz(Tdm &dm, db::Connection &f, int idk, const SrodekTrwaly &s, int rok)
 {
     refekt r;
+    if (s.dane.stawka.isNegative() || s.dane.stawka > kNajwyzszaStawka) {
+        r.text = QStringLiteral("Stawka amortyzacji spoza zakresu od 0 do 100%");
+        return r;
+    }
     const Plan p = wylicz(s.dane, rok);
     db::Transaction t(f);
     try {
@@ -155,9 +169,11 @@ refekt przepisz(Tdm &dm, db::Connection &f, int rok, int *pominiete)
             r.ok = true;
             return r;
         }
-        // An asset already in the work year (the same inventory number,
-        // description and date of taking into use) is not copied again: a
-        // second copy would post its depreciation twice.
+        // An asset already in the work year is not copied again: a second
+        // copy would post its depreciation twice. A row copied is linked to
+        // the row it came from, whatever is edited in it since; a row
+        // copied before the link was kept is known by its inventory number,
+        // description and date of taking into use.
         auto klucz = [](const db::QueryResult &q, size_t i) {
             const db::Value &d = q.at(i, "data_przyj");
             return QString::fromStdString(q.at(i, "nr_ewid").toTrimmed()) + QChar(1)
@@ -165,16 +181,23 @@ refekt przepisz(Tdm &dm, db::Connection &f, int rok, int *pominiete)
                    + (d.isNull() ? QString() : QString::number(zBazy(d).dayNumber()));
         };
         const db::QueryResult obecne =
-            t.query("SELECT nr_ewid, opis, data_przyj FROM sr_trw WHERE rok=?", {rok});
+            t.query("SELECT nr_ewid, opis, data_przyj, id_poprz FROM sr_trw WHERE rok=?", {rok});
         QSet<QString> sa;
-        for (size_t i = 0; i < obecne.size(); ++i)
-            sa.insert(klucz(obecne, i));
+        QSet<int64_t> skopiowane;
+        for (size_t i = 0; i < obecne.size(); ++i) {
+            // A row the editor made holds 0: it was copied from none.
+            const db::Value &z = obecne.at(i, "id_poprz");
+            if (z.isNull() || z.toInt64() <= 0)
+                sa.insert(klucz(obecne, i));
+            else
+                skopiowane.insert(z.toInt64());
+        }
         const QDateTime teraz = QDateTime::currentDateTime();
         const db::Timestamp kiedy = db::Timestamp::fromDays(TDateTime::fromQDateTime(teraz).toDays());
         int przepisane = 0;
         for (size_t i = 0; i < stare.size(); ++i) {
             auto v = [&](const char *k) -> const db::Value & { return stare.at(i, k); };
-            if (sa.contains(klucz(stare, i))) {
+            if (skopiowane.contains(v("id").toInt64()) || sa.contains(klucz(stare, i))) {
                 if (pominiete)
                     ++*pominiete;
                 continue;
@@ -210,6 +233,7 @@ refekt przepisz(Tdm &dm, db::Connection &f, int rok, int *pominiete)
                       "grupa, nr_klas, lp_migr, skasowany, kto, kiedy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                       par);
+            t.execute("UPDATE sr_trw SET id_poprz=? WHERE id=?", {v("id"), id});
             if (!v("notes").isNull())
                 t.execute("UPDATE sr_trw SET notes=? WHERE id=?", {v("notes"), id});
         }

@@ -29,9 +29,19 @@ struct SrodekTrwaly
 // The groups the editor offers; the chosen text itself is stored.
 const std::vector<QString> &grupy();
 
+// The yearly rate of depreciation is 0 to 100 %: no rate writes off more
+// than the asset's value in a year.
+inline constexpr Money kNajwyzszaStawka = Money::fromUnits(100);
+
+// The dates a new asset of the table of `rok` is offered: the work date
+// when it lies in that year, else the last day of the work month `mc` of
+// it (a table of an earlier year is filled with its own year's dates).
+TDate dataNowegoSrodka(TDate robocza, int rok, int mc);
+
 // Stores the asset of year `rok` (insert when `idk` is 0, else update by
 // it) with the plan made from its inputs, in one transaction. ok with the
-// row's key in `id`, or the database's text in `text` with nothing written.
+// row's key in `id`, or the database's text in `text` with nothing written;
+// a rate outside 0 to 100 % is refused with its bounds.
 refekt zapisz(Tdm &dm, db::Connection &f, int idk, const SrodekTrwaly &s, int rok);
 
 // Marks the asset deleted (the row stays).

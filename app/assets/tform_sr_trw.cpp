@@ -90,13 +90,20 @@ TForm_sr_trw::TForm_sr_trw(grids::TForm_grid *owner) : dialogi::EkranDokowany(ow
     connect(Button_F6, &QPushButton::clicked, this, &TForm_sr_trw::Button_F6Click);
     connect(Button_F9, &QPushButton::clicked, this, &TForm_sr_trw::Button_F9Click);
     connect(Button_F7, &QPushButton::clicked, this, &TForm_sr_trw::Button_F7Click);
-    // A new month posts from the same table; a new year reads its own.
+    // A new month posts from the same table, its own posting still to do;
+    // a new year reads its own table.
     new dialogi::ZaOkresemPracy(
-        this, [this](rokres o) { return o.rok != rok; },
-        [this](rokres) {
-            odswiez(0);
-            m_notatkaId = 0;
-            pokazNotatke();
+        this, [this](rokres o) { return o.rok != rok || o.mc != mc; },
+        [this](rokres o) {
+            if (o.rok != rok) {
+                odswiez(0);
+                m_notatkaId = 0;
+                pokazNotatke();
+            }
+            mc = o.mc;
+            id_doksiegowane = -1;
+            Label_zaksiegowano->setVisible(false);
+            Button_F9->setEnabled(ak.id_ks > 0);
         });
 }
 
@@ -151,6 +158,7 @@ void TForm_sr_trw::FormShow()
             forma_grida->CDS_AfterScroll(zbior);
         pokazNotatke();
     };
+    mc = okres.mc;
     Button_F9->setEnabled(ak.id_ks > 0 && id_doksiegowane < 0);
     pokazNotatke();
     dm().czekaj(false);

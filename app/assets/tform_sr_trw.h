@@ -27,6 +27,8 @@ public:
     // The year of the table shown: the work year at each reading, which
     // follows it as it changes, so that F9 posts into the year shown.
     int rok = 0;
+    // The work month the posting state (F9, "Zaksięgowano") is of.
+    int mc = 0;
 
     QPushButton *Button_ESC, *Button_Del, *Button_F3, *Button_F4, *Button_L, *Button_druk, *Button_F6, *Button_F9,
         *Button_F7;

@@ -62,7 +62,9 @@ TForm_st_edit::TForm_st_edit(QWidget *owner) : QDialog(owner)
     wiersz(QStringLiteral("Umorzenie"), CE_umorz = ekrany_p::poleKwoty(this, "CE_umorz"));
     wiersz(QStringLiteral("Umorzenie jednorazowe"), CE_umorz1 = ekrany_p::poleKwoty(this, "CE_umorz1"));
     wiersz(QStringLiteral("Współczynnik"), CE_wsp = ekrany_p::poleKwoty(this, "CE_wsp", 4));
-    wiersz(QStringLiteral("Stawka [%]"), CE_stawka = ekrany_p::poleKwoty(this, "CE_stawka", 3));
+    // No rate writes off more than the asset's value in a year.
+    wiersz(QStringLiteral("Stawka [%]"),
+           CE_stawka = ekrany_p::poleKwoty(this, "CE_stawka", 3, Money(), kNajwyzszaStawka));
     wiersz(QStringLiteral("Data wycofania"), DE_wyc = ekrany_p::poleDaty(this, "DE_wyc"));
     wiersz(QStringLiteral("Data sprzedaży"), DE_sprz = ekrany_p::poleDaty(this, "DE_sprz"));
     CB_grupa = new QComboBox(this);
@@ -201,8 +203,9 @@ int dodaj_srodek_trwaly(QWidget *owner)
     TForm_st_edit f(owner);
     f.setWindowTitle(QStringLiteral("Nowy środek trwały"));
     f.nowy = true;
-    f.DE_nab->ustawDate(data_robocza);
-    f.DE_uzytk->ustawDate(data_robocza);
+    const TDate proponowana = dataNowegoSrodka(data_robocza, okres.rok, okres.mc);
+    f.DE_nab->ustawDate(proponowana);
+    f.DE_uzytk->ustawDate(proponowana);
     f.exec();
     return f.idk;
 }

@@ -13,9 +13,7 @@ namespace {
 
 Money zakres(__int128 raw)
 {
-    if (raw > INT64_MAX || raw < INT64_MIN)
-        throw std::range_error("Kwota zbyt duża");
-    return Money::fromRaw(static_cast<int64_t>(raw));
+    return Money::fromWide(raw);
 }
 
 // a / b to the nearest, a half away from zero: the program's one rule.
@@ -27,10 +25,7 @@ __int128 dzielZaokraglij(__int128 a, __int128 b)
 // a * b / dzielnik exact, rounded once to grosze.
 Money doGroszy(Money a, Money b, int64_t dzielnik)
 {
-    const std::optional<Money> m = productRounded(a, b, dzielnik, 2);
-    if (!m)
-        throw std::range_error("Kwota zbyt duża");
-    return *m;
+    return productOrThrow(a, b, dzielnik, 2);
 }
 
 Money round2(Money x)

@@ -96,7 +96,7 @@ GrupaStawki kosztZeStawki(const GrupaStawki &g, Money stawka, bool licz_wprzod)
     } else {
         const __int128 licznik = static_cast<__int128>(iloczyn(g.brutto, q).raw()) * Money::kScale;
         const int64_t mianownik = (q + Money::fromUnits(1)).raw();
-        w.vat = Tdm::myround(Money::fromRaw(static_cast<int64_t>(licznik / mianownik)), 2);
+        w.vat = Tdm::myround(Money::fromWide(licznik / mianownik), 2);
         w.netto = g.brutto - w.vat;
     }
     w.brutto = w.netto + w.vat;

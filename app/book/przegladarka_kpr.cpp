@@ -377,7 +377,7 @@ QString teraz(db::Transaction &t)
 Money czescOdliczana(Money kwota, Money procent)
 {
     const __int128 raw = static_cast<__int128>(kwota.raw()) * procent.raw() / (100 * Money::kScale);
-    return Tdm::myround(Money::fromRaw(static_cast<int64_t>(raw)), 2);
+    return Tdm::myround(Money::fromWide(raw), 2);
 }
 
 QString dataSql(TDate d)

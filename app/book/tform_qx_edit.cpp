@@ -97,7 +97,7 @@ TDate dataWiersza(const db::Value &v)
 Money wWalucie(Money m, Money kurs)
 {
     const __int128 raw = static_cast<__int128>(m.raw()) * Money::kScale / kurs.raw();
-    return Tdm::myround(Money::fromRaw(static_cast<int64_t>(raw)), 2);
+    return Tdm::myround(Money::fromWide(raw), 2);
 }
 
 // 75 or 33,5: the percentage without trailing zeros.
@@ -602,7 +602,7 @@ void TForm_QX_Edit::przelicz_sumy()
                              + Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), CE_sprz->kwota() + CE_przych->kwota()));
     Label_razem_wyd->setText(QStringLiteral("Razem wydatki: ")
                              + Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"),
-                                                 CE_wynagr->kwota() + Money::fromRaw(static_cast<int64_t>(inne))));
+                                                 CE_wynagr->kwota() + Money::fromWide(inne)));
 }
 
 void TForm_QX_Edit::ustaw_poziom_edycji(int poziom)

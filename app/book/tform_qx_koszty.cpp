@@ -262,7 +262,7 @@ void TForm_QX_koszty::pokaz_niepelny_VAT(Money proc, Money vat)
     Label_info_niepelny_VAT->setText(QStringLiteral("Księgowano z odliczeniem VAT ") + Tdm::myformatcurr(QStringLiteral("0.##"), p)
                                      + QStringLiteral("% z ")
                                      + Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"),
-                                                         Tdm::myround(Money::fromRaw(static_cast<int64_t>(x)), 2)));
+                                                         Tdm::myround(Money::fromWide(x), 2)));
     Label_info_niepelny_VAT->setVisible((Money::fromUnits(100) - p).abs() > Money::fromRaw(3000));
 }
 

@@ -175,6 +175,9 @@ const rectyp SR_TRW_pola[] = {
     {"skasowany", "CHAR", 1, ZZ_DOMYSLNY},
     {"kto", "CHAR", 5, ZZ_UTF8},
     {"kiedy", "TIMESTAMP", 0, 0},
+    // The row of the year before this one was copied from: the asset is
+    // known by it whatever is edited in either year's table.
+    {"id_poprz", "INTEGER", 0, 0},
 };
 
 // Which asset's depreciation of which month went into which book row, so

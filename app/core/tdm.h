@@ -118,6 +118,12 @@ public:
     static aostring slownie(Money kwota, const QString &waluta, int dlugosclinii);
     static QString slownie_simple(Money kwota);
     static bool nip_pl_ok(const QString &nip);
+    // Why a Polish NIP (the firm's, a partner's) or a REGON as typed is
+    // none, in the program's words; empty when it is one or left blank.
+    // Dashes and spaces between the digits are taken ("526-025-02-74");
+    // the number is kept as its digits (Tdm::stringcyfrowy).
+    static QString powod_nip(const QString &nip);
+    static QString powod_regon(const QString &regon);
     // `rok` is the year of the period the number is used for: Northern
     // Ireland (XI) has its own prefix from 2021, Great Britain (GB) counts
     // only before 2021. 0 (no period known) accepts both.

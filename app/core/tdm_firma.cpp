@@ -59,6 +59,12 @@ refekt Tdm::dodaj_firme(db::Connection &m, const QString &nazwa, const QString &
         return r;
     }
     QString plik;
+    // The firm's NIP goes onto its invoices, declarations and JPK files:
+    // kept as its ten digits, a number with a wrong check digit refused.
+    if (const QString p = powod_nip(nip); !p.isEmpty()) {
+        r.text = p;
+        return r;
+    }
     try {
         db::Transaction t(m);
         const int id = get_id(QStringLiteral("firmy_qx"), t);
@@ -66,7 +72,7 @@ refekt Tdm::dodaj_firme(db::Connection &m, const QString &nazwa, const QString &
                   "VALUES (:x_id, :x_nazwa, :x_nip, NULL, 'N', 'N', :x_komp, :x_operator, :x_zywy)",
                   db::Params{{"x_id", id},
                              {"x_nazwa", tekst(tdm_p::trimmed(nazwa))},
-                             {"x_nip", tekst(tdm_p::trimmed(nip))},
+                             {"x_nip", tekst(stringcyfrowy(nip))},
                              {"x_komp", komp},
                              {"x_operator", tekst(tdm_p::trimmed(login))},
                              {"x_zywy", db::Timestamp{}}});
@@ -96,11 +102,17 @@ refekt Tdm::zmien_firme(db::Connection &m, int id, const QString &nazwa, const Q
                  + QString::fromUcs4(&*c, 1) + QStringLiteral("\"");
         return r;
     }
+    // The firm's NIP goes onto its invoices, declarations and JPK files:
+    // kept as its ten digits, a number with a wrong check digit refused.
+    if (const QString p = powod_nip(nip); !p.isEmpty()) {
+        r.text = p;
+        return r;
+    }
     try {
         db::Transaction t(m);
         t.execute("UPDATE firmy_qx SET nazwa=:x_nazwa, nip=:x_nip, ukryta=:x_ukryta WHERE id=:x_id",
                   db::Params{{"x_nazwa", tekst(tdm_p::trimmed(nazwa))},
-                             {"x_nip", tekst(tdm_p::trimmed(nip))},
+                             {"x_nip", tekst(stringcyfrowy(nip))},
                              {"x_ukryta", aktywna ? "N" : "T"},
                              {"x_id", id}});
         t.commit();

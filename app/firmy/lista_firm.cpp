@@ -228,7 +228,7 @@ refekt ListaFirm::zmien(int id, const QString &nazwa, const QString &nip, bool a
     const refekt r = Tdm::zmien_firme(*m_dm.FBCONNm, id, nazwa, nip, aktywna);
     if (r.ok && id == m_dm.firma.id) {
         m_dm.firma.dane_listy.nazwa = nazwa.trimmed();
-        m_dm.firma.dane_listy.nip = nip.trimmed();
+        m_dm.firma.dane_listy.nip = Tdm::stringcyfrowy(nip);
         m_dm.zapisz_firme(m_dm.firma.dane_listy.nazwa);
     }
     return r;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace vimo::firmy {
@@ -42,6 +43,9 @@ TForm_frm_edit::TForm_frm_edit(QWidget *owner)
     Edit_NIP = new QLineEdit(this);
     Edit_NIP->setObjectName(QStringLiteral("Edit_NIP"));
     Edit_NIP->setMaxLength(kDlugoscNip);
+    // Digits with the dashes and spaces they are written with; any other
+    // key is refused with its reason by the programs' rule of keys.
+    Edit_NIP->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 -]*")), Edit_NIP));
     CB_aktywna = new QCheckBox(QStringLiteral("Firma aktywna"), this);
     CB_aktywna->setObjectName(QStringLiteral("CB_aktywna"));
     Button_ok = przycisk(QStringLiteral("Zapisz [PgDn]"));
@@ -91,6 +95,11 @@ void TForm_frm_edit::Button_okClick()
                             + QString::fromUcs4(&*c, 1) + u'"',
                         QString(), clYellow, clBlack);
         Edit_nazwa->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (const QString p = Tdm::powod_nip(Edit_NIP->text()); !p.isEmpty()) {
+        dm().pokaz_info(this, QStringLiteral("UWAGA"), p, QString(), clYellow, clBlack);
+        Edit_NIP->setFocus(Qt::OtherFocusReason);
         return;
     }
     ico = 1;

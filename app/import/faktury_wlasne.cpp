@@ -29,7 +29,7 @@ Money nettoZBrutto(Money brutto, Money stawka)
     __int128 grosze = (2 * m + mianownik) / (2 * mianownik);
     if (licznik < 0)
         grosze = -grosze;
-    return Money::fromRaw(static_cast<int64_t>(grosze * 100));
+    return Money::fromWide(grosze * 100);
 }
 
 } // namespace

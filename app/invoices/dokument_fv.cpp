@@ -1,6 +1,7 @@
 #include "dokument_fv.h"
 
 #include <bledy_bazy.h>
+#include <kwoty_kolumn.h>
 #include <pokaz_bledu.h>
 #include <tdm.h>
 
@@ -76,6 +77,13 @@ Sumy wartosciLinii(const CenyLinii &c, bool wprzod)
     return {nettoZBrutto(b, r), b};
 }
 
+QString uwagaLinii(const CenyLinii &c, bool wprzod)
+{
+    const QString poza = kwotyPozaKolumnami(
+        "FV_ZAWARTOSC", db::Params{{"cn", dwaMiejsca(c.cn)}, {"cb", dwaMiejsca(c.cb)}, {"ilosc", dwaMiejsca(c.ilosc)}});
+    return poza.isEmpty() ? uwagaWartosci(c.ilosc, c.cn, c.cb, c.stvatc, wprzod) : poza;
+}
+
 Wynik zapiszLinieTresci(db::Connection &c, Linia &l)
 {
     Wynik w;
@@ -128,6 +136,9 @@ Wynik sprawdzZatwierdzenie(const Faktura &f)
     Wynik w;
     w.tytul = QStringLiteral("UWAGA");
     w.linia2 = QStringLiteral("Zatwierdzenie niemożliwe");
+    w.linia1 = uwagaWartosci(f.linie, f.nagl.wprzod);
+    if (!w.linia1.isEmpty())
+        return w;
     if (przelicz(f.linie, f.nagl.wprzod).netto < Money::fromRaw(90)) {
         w.linia1 = QStringLiteral("Zerowa wartość faktury");
         return w;

@@ -19,6 +19,10 @@ Money cenaNetto(Money cb, const QString &stvatc);
 // The two values the dialog shows, the master one taken from the quantity
 // times the master price, the other one derived from it.
 Sumy wartosciLinii(const CenyLinii &c, bool wprzod);
+// Why the dialog cannot take the line: a price or the quantity past its
+// column, or a value past the invoice's totals (uwagaWartosci); empty when
+// it is taken. wartosciLinii is only asked of a line taken so.
+QString uwagaLinii(const CenyLinii &c, bool wprzod);
 
 // Writes a working line of the proforma (fv_tresc): an update of `l.id`, or
 // a new row whose key is put into `l.id`. Texts trimmed and cut, the rate

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <stdexcept>
 
 #include <chrono>
 #include <thread>
@@ -21,15 +22,48 @@ namespace {
 
 using i128 = __int128;
 
-// num / den rounded to a whole number, a half away from zero.
-int64_t zaokraglij(i128 num, i128 den)
+// num / den in grosze, rounded once, a half away from zero. A value Money
+// cannot hold is refused ("Kwota zbyt duża"), never narrowed: the screens
+// check the line against its columns first (uwagaWartosci).
+Money zGroszy(i128 num, i128 den)
 {
-    return static_cast<int64_t>(roundedQuotient(num, den));
+    const i128 grosze = roundedQuotient(num, den);
+    if (grosze > INT64_MAX / 100 || grosze < INT64_MIN / 100)
+        Money::pozaZakresem();
+    return Money::fromRaw(static_cast<int64_t>(grosze) * 100);
 }
 
-Money zGroszy(int64_t grosze)
+// The line's net and gross values exactly in grosze, by the direction in
+// which its prices were typed; nothing here can overflow (the prices and
+// quantity are below 10^13 ten-thousandths).
+std::pair<i128, i128> groszeLinii(Money ilosc, Money cn, Money cb, const QString &stvatc, bool wprzod)
 {
-    return Money::fromRaw(grosze * 100);
+    const i128 czynnik = 1000000 + wartoscStawki(stvatc).raw(); // (1 + r/100), 6 places
+    if (wprzod) {
+        const i128 n = roundedQuotient(static_cast<i128>(ilosc.raw()) * cn.raw(), 1000000);
+        return {n, roundedQuotient(n * czynnik, 1000000)};
+    }
+    const i128 b = roundedQuotient(static_cast<i128>(ilosc.raw()) * cb.raw(), 1000000);
+    return {czynnik == 0 ? 0 : roundedQuotient(b * 1000000, czynnik), b};
+}
+
+// "1 844 674 407 400 000,00": grosze as the screens write amounts.
+QString tekstGroszy(i128 grosze)
+{
+    const bool ujemna = grosze < 0;
+    unsigned __int128 m = ujemna ? static_cast<unsigned __int128>(-grosze) : static_cast<unsigned __int128>(grosze);
+    const int g = static_cast<int>(m % 100);
+    m /= 100;
+    QString calosc;
+    int cyfry = 0;
+    do {
+        if (cyfry && cyfry % 3 == 0)
+            calosc.prepend(u' ');
+        calosc.prepend(QChar(u'0' + static_cast<char16_t>(m % 10)));
+        m /= 10;
+        ++cyfry;
+    } while (m != 0);
+    return (ujemna ? QStringLiteral("-") : QString()) + calosc + u',' + QChar(u'0' + g / 10) + QChar(u'0' + g % 10);
 }
 
 QString q(const std::string &s)
@@ -73,11 +107,18 @@ int rokFaktury(const Naglowek &n)
     return n.data_fv.toQDate().year();
 }
 
+// As kwotaPozaKolumna says it of an amount Money may not hold.
+QString przekracza(const QString &kwota, const QString &kolumna)
+{
+    return QStringLiteral("Kwota %1 (%2) przekracza największą kwotę, jaką mieści baza danych (%3)")
+        .arg(kwota, kolumna, tekstGroszy(kAmountColumn.largest().raw() / 100));
+}
+
 } // namespace
 
 Money iloczyn2(Money a, Money b)
 {
-    return zGroszy(zaokraglij(static_cast<i128>(a.raw()) * b.raw(), 1000000));
+    return zGroszy(static_cast<i128>(a.raw()) * b.raw(), 1000000);
 }
 
 Money wartoscStawki(const QString &stvatc)
@@ -88,13 +129,47 @@ Money wartoscStawki(const QString &stvatc)
 Money bruttoZNetto(Money netto, Money stawka)
 {
     const i128 czynnik = 1000000 + stawka.raw(); // (1 + r/100), 6 places
-    return zGroszy(zaokraglij(static_cast<i128>(netto.raw()) * czynnik, 100000000));
+    return zGroszy(static_cast<i128>(netto.raw()) * czynnik, 100000000);
 }
 
 Money nettoZBrutto(Money brutto, Money stawka)
 {
     const i128 czynnik = 1000000 + stawka.raw();
-    return zGroszy(zaokraglij(static_cast<i128>(brutto.raw()) * 10000, czynnik));
+    return zGroszy(static_cast<i128>(brutto.raw()) * 10000, czynnik);
+}
+
+QString uwagaWartosci(Money ilosc, Money cn, Money cb, const QString &stvatc, bool wprzod)
+{
+    const auto [n, b] = groszeLinii(ilosc, cn, cb, stvatc, wprzod);
+    // The invoice's totals are kept in DECIMAL(12,2) columns (FV_LISTA NETTO
+    // and BRUTTO): a line worth more could never be approved or listed.
+    // The value typed from comes first: the other one follows from it.
+    const i128 najwiecej = kAmountColumn.largest().raw() / 100;
+    const std::pair<const char *, i128> wartosci[] = {{"netto", n}, {"brutto", b}};
+    for (int i = 0; i < 2; ++i) {
+        const auto &[nazwa, grosze] = wartosci[wprzod ? i : 1 - i];
+        if (grosze > najwiecej || grosze < -najwiecej)
+            return przekracza(tekstGroszy(grosze), QLatin1String(nazwa));
+    }
+    return QString();
+}
+
+QString uwagaWartosci(const std::vector<Linia> &linie, bool wprzod)
+{
+    for (const Linia &l : linie)
+        if (wyceniona(l))
+            if (QString u = uwagaWartosci(l.ilosc, l.cn, l.cb, l.stvatc, wprzod); !u.isEmpty())
+                return u;
+    // Each line fits, their sums may not: the totals are the stored columns.
+    Sumy s;
+    try {
+        s = przelicz(linie, wprzod);
+    } catch (const std::range_error &) {
+        return przekracza(QStringLiteral("sumy pozycji"), QStringLiteral("netto"));
+    }
+    const QString netto = kwotaPozaKolumna(s.netto, QStringLiteral("netto"));
+    return netto.isEmpty() ? kwotaPozaKolumna(s.brutto, QStringLiteral("brutto")) : netto;
+    return QString();
 }
 
 bool wyceniona(const Linia &l)
@@ -130,8 +205,8 @@ std::vector<StawkaFaktury> stawkiFaktury(const std::vector<Linia> &linie, bool w
             s.vat = s.brutto - s.netto;
         } else {
             // The tax contained in the gross sum: gross * r / (100 + r).
-            s.vat = zGroszy(zaokraglij(static_cast<i128>(s.brutto.raw()) * r.raw(),
-                                       (static_cast<i128>(1000000) + r.raw()) * 100));
+            s.vat = zGroszy(static_cast<i128>(s.brutto.raw()) * r.raw(),
+                            (static_cast<i128>(1000000) + r.raw()) * 100);
             s.netto = s.brutto - s.vat;
         }
     }
@@ -146,6 +221,12 @@ Sumy przelicz(const std::vector<Linia> &linie, bool wprzod)
         w.brutto += s.brutto;
     }
     return w;
+}
+
+QString stawkaNaEkranie(const QString &stvatc)
+{
+    QString t = stvatc.trimmed();
+    return t.replace(u'.', u',');
 }
 
 QString kluczStawki(const QString &stvatc)
@@ -307,6 +388,12 @@ Faktura wczytajFakture(db::Connection &c, int64_t id, const Sprzedawca &gdyBrak)
 Wynik zatwierdz(db::Connection &c, Faktura &f, const QString &login)
 {
     Wynik w;
+    if (const QString u = uwagaWartosci(f.linie, f.nagl.wprzod); !u.isEmpty()) {
+        w.tytul = QStringLiteral("UWAGA");
+        w.linia1 = u;
+        w.linia2 = QStringLiteral("Zatwierdzenie niemożliwe");
+        return w;
+    }
     const Sumy sumy = przelicz(f.linie, f.nagl.wprzod);
     if (sumy.netto < Money::fromRaw(90)) {
         w.tytul = QStringLiteral("UWAGA");

@@ -26,13 +26,21 @@ struct Linia
     QString stvatc;
 };
 
-// round2 of a*b, exact (a half away from zero, as Tdm::myround).
+// round2 of a*b, exact (a half away from zero, as Tdm::myround). These
+// and the sums below throw std::range_error ("Kwota zbyt duża") for a value
+// Money cannot hold; a line is checked first with uwagaWartosci.
 Money iloczyn2(Money a, Money b);
 // The rate's value rounded to 2 places; 0 for "zw" and the like.
 Money wartoscStawki(const QString &stvatc);
 // round2(n * (1 + r/100)) and round2(b / (1 + r/100)).
 Money bruttoZNetto(Money netto, Money stawka);
 Money nettoZBrutto(Money brutto, Money stawka);
+// Why a line of these prices and quantity cannot be invoiced: its net or
+// gross value (exact, by the direction) past what the invoice's totals
+// hold, in the program's words with the value; empty when it fits.
+QString uwagaWartosci(Money ilosc, Money cn, Money cb, const QString &stvatc, bool wprzod);
+// The same for every priced line of a document, then for its totals.
+QString uwagaWartosci(const std::vector<Linia> &linie, bool wprzod);
 // The stored line values: round2(ilosc * cn), round2(ilosc * cb).
 inline Money wartoscNetto(const Linia &l) { return iloczyn2(l.ilosc, l.cn); }
 inline Money wartoscBrutto(const Linia &l) { return iloczyn2(l.ilosc, l.cb); }
@@ -60,6 +68,9 @@ struct StawkaFaktury
 std::vector<StawkaFaktury> stawkiFaktury(const std::vector<Linia> &linie, bool wprzod);
 // The document's totals: the sums over its rates.
 Sumy przelicz(const std::vector<Linia> &linie, bool wprzod);
+// The rate as a Polish screen shows it: "23,0" for the stored "23.0"
+// (the store keeps its point; the line reads either back).
+QString stawkaNaEkranie(const QString &stvatc);
 // The key a rate is summed under: the value "#0.00" when above 0, else the
 // text trimmed ("23" and "23.0" share 23.00).
 QString kluczStawki(const QString &stvatc);

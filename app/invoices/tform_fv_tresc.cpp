@@ -33,6 +33,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 using vimo::kwoty::PoleKwoty;
 using vimo::dialogi::pokazBlad;
 
@@ -52,6 +54,17 @@ PoleKwoty *poleCenyFv(QWidget *rodzic, const char *nazwa)
     auto *e = new PoleKwoty(QString::fromLatin1(nazwa), {-granica, granica, 2}, rodzic);
     e->ustawOdstepy(false);
     return e;
+}
+
+// A line's value for the grid; one Money cannot hold (a line written
+// before its values were checked) is left empty.
+db::Value wartoscWiersza(const Linia &l, Money (*wartosc)(const Linia &))
+{
+    try {
+        return db::Value(wartosc(l));
+    } catch (const std::range_error &) {
+        return db::Value{};
+    }
 }
 
 void komunikatFv(QWidget *w, const QString &tekst)
@@ -122,7 +135,7 @@ void TForm_FV_edit::ustaw(const Linia &l)
     Edit_symbol->setText(l.symbol);
     Edit_pkwiu->setText(l.pkwiu);
     Edit_jm->setText(l.jm);
-    Edit_vat->setText(l.stvatc);
+    Edit_vat->setText(faktury::stawkaNaEkranie(l.stvatc));
     CE_cn->ustawKwote(l.cn);
     CE_cb->ustawKwote(l.cb);
     CE_ilosc->ustawKwote(l.ilosc);
@@ -180,6 +193,13 @@ void TForm_FV_edit::wyjscie(QLineEdit *e)
 void TForm_FV_edit::przeliczWartosci()
 {
     const Linia l = linia();
+    // A value past what the invoice holds is shown as its reason, never
+    // as a figure the line could not keep.
+    if (const QString uwaga = faktury::uwagaLinii({l.cn, l.cb, l.ilosc, l.stvatc}, wprzod); !uwaga.isEmpty()) {
+        Label_wn->setText(uwaga);
+        Label_wb->clear();
+        return;
+    }
     const faktury::Sumy s = faktury::wartosciLinii({l.cn, l.cb, l.ilosc, l.stvatc}, wprzod);
     Label_wn->setText(Tdm::myformatcurr(kMaskaKwot, s.netto));
     Label_wb->setText(Tdm::myformatcurr(kMaskaKwot, s.brutto));
@@ -203,6 +223,12 @@ void TForm_FV_edit::Button_OKClick()
     // the other lines (0 leaves the line off the invoice).
     if (CE_ilosc->kwota().isNegative()) {
         dm().qq(QStringLiteral("Ujemna ilość"));
+        CE_ilosc->setFocus();
+        return;
+    }
+    const Linia l = linia();
+    if (const QString uwaga = faktury::uwagaLinii({l.cn, l.cb, l.ilosc, l.stvatc}, wprzod); !uwaga.isEmpty()) {
+        dm().qq(uwaga);
         CE_ilosc->setFocus();
         return;
     }
@@ -394,7 +420,7 @@ void TForm_FV_przycisk::wczytajLinie(const std::vector<Linia> &l, int64_t naLini
         wiersze.push_back({t(x.nazwa), t(x.symbol), t(x.pkwiu), t(x.jm), db::Value(x.cn), db::Value(x.cb),
                            db::Value(x.ilosc),
                            db::Value(static_cast<int>(faktury::wartoscStawki(x.stvatc).raw() / Money::kScale)),
-                           t(x.stvatc), db::Value(faktury::wartoscNetto(x)), db::Value(faktury::wartoscBrutto(x)),
+                           t(faktury::stawkaNaEkranie(x.stvatc)), wartoscWiersza(x, faktury::wartoscNetto), wartoscWiersza(x, faktury::wartoscBrutto),
                            db::Value(x.id)});
     cds_fv->load(std::move(pola), std::move(wiersze));
     if (naLinii <= 0 || !cds_fv->locate("ID", {db::Value(naLinii)}))
@@ -483,6 +509,14 @@ void TForm_FV_przycisk::kolumny()
 
 void TForm_FV_przycisk::przelicz()
 {
+    // Lines written before their values were checked may hold more than the
+    // invoice can: their reason stands in place of the totals.
+    if (const QString u = faktury::uwagaWartosci(linie, RB_wprzod->isChecked()); !u.isEmpty()) {
+        wn = wb = Money();
+        Label_netto->setText(u);
+        Label_brutto->clear();
+        return;
+    }
     const faktury::Sumy s = faktury::przelicz(linie, RB_wprzod->isChecked());
     wn = s.netto;
     wb = s.brutto;

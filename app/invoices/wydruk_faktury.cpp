@@ -274,6 +274,12 @@ std::vector<StawkaWydruku> podsumowanieStawek(const Faktura &f)
 bool drukujFakture(moje_drukowanie &md, const Faktura &f, const QStringList &odwrotne, const OpcjeWydruku &o,
                    QString *blad)
 {
+    // No figure the invoice cannot hold is printed, nor half a printout.
+    if (const QString u = uwagaWartosci(f.linie, f.nagl.wprzod); !u.isEmpty()) {
+        if (blad)
+            *blad = u;
+        return false;
+    }
     if (!md.druk_start(QStringLiteral("1"), o.domyslna))
         return false;
     try {

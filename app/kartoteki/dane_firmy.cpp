@@ -116,11 +116,16 @@ bool jestRok(db::Connection &f, int rok)
 refekt zapisz(db::Connection &f, const WierszFirmy &w, bool zmiana, int rokZmiany)
 {
     refekt r;
+    // The REGON goes onto the declarations as its nine or fourteen digits.
+    if (const QString p = Tdm::powod_regon(w.regon); !p.isEmpty()) {
+        r.text = p;
+        return r;
+    }
     try {
         db::Transaction t(f);
         db::Params p{{"x_id_us", w.id_us},
                      {"x_nazwa", tekstFirmy(w.nazwa)},
-                     {"x_regon", tekstFirmy(w.regon)},
+                     {"x_regon", tekstFirmy(Tdm::stringcyfrowy(w.regon))},
                      {"x_imie", tekstFirmy(w.imie)},
                      {"x_nazwisko", tekstFirmy(w.nazwisko)},
                      {"x_data_ur", w.data_ur.isEmpty() ? db::Value() : db::Value(db::Date::fromDayNumber(w.data_ur.dayNumber()))},

@@ -15,6 +15,7 @@
 
 #include <vimo/db/db.h>
 
+#include <QRegularExpressionValidator>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -42,6 +43,10 @@ using vimo::dialogi::pokazBlad;
 namespace vimo::kartoteki {
 
 namespace {
+
+// A NIP or REGON typed as digits with the dashes and spaces it is written
+// with.
+const QRegularExpression kCyfryNumeru(QStringLiteral("[0-9 -]*"));
 
 const QString kPoprawka = QStringLiteral("poprawkę niekompletnych (lub błędnych) danych");
 const QString kZmiana = QStringLiteral("zmianę danych obowiązującą od roku");
@@ -116,6 +121,9 @@ void TForm_firma::budujDaneFirmy()
     };
     Edit_nazwa = edycja("Edit_nazwa", "Pełna nazwa", 60);
     Edit_regon = edycja("Edit_regon", "REGON", 15);
+    // A NIP or REGON is typed as digits with its dashes and spaces; any
+    // other key is refused with its reason by the programs' rule of keys.
+    Edit_regon->setValidator(new QRegularExpressionValidator(kCyfryNumeru, Edit_regon));
     Edit_nazwisko = edycja("Edit_nazwisko", "Nazwisko", 40);
     Edit_imie = edycja("Edit_imie", "Imię", 30);
     // An empty date of birth is none (NULL).
@@ -311,6 +319,7 @@ void TForm_firma::budujWspolnikow()
     DE_wsp_data_ur->setCalendarPopup(true);
     fw->addRow(QStringLiteral("Data urodzenia"), DE_wsp_data_ur);
     Edit_wsp_nip = edycjaWsp("Edit_wsp_nip", "NIP", 15);
+    Edit_wsp_nip->setValidator(new QRegularExpressionValidator(kCyfryNumeru, Edit_wsp_nip));
     auto *hwus = new QHBoxLayout;
     VE_wsp_id_us = new QSpinBox(trescWsp);
     VE_wsp_id_us->setObjectName(QStringLiteral("VE_wsp_id_us"));

@@ -111,6 +111,11 @@ QString odmowaZapisu(const Wspolnik &w)
 refekt zapisz(db::Connection &f, const Wspolnik &w, int rok, const QString &login)
 {
     refekt r;
+    // A partner's NIP goes onto the PIT declarations as its ten digits.
+    if (const QString p = Tdm::powod_nip(w.nip); !p.isEmpty()) {
+        r.text = p;
+        return r;
+    }
     try {
         db::Transaction t(f);
         int id = w.iwsp;
@@ -119,7 +124,7 @@ refekt zapisz(db::Connection &f, const Wspolnik &w, int rok, const QString &logi
                      {"x_data_ur", w.data_ur.isEmpty() ? db::Value()
                                                        : db::Value(db::Date::fromDayNumber(w.data_ur.dayNumber()))},
                      {"x_udzial", w.udzial},
-                     {"x_nip", tekstWspolnika(w.nip)},
+                     {"x_nip", tekstWspolnika(Tdm::stringcyfrowy(w.nip))},
                      {"x_id_us", w.id_us},
                      {"x_kraj", tekstWspolnika(w.kraj)},
                      {"x_woj", tekstWspolnika(w.woj)},

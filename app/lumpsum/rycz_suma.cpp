@@ -19,10 +19,11 @@ using ryczalt_p::kProg;
 
 using printing::moje_drukowanie;
 
-// a / b to the nearest, a half away from zero, as every amount rounds.
-int64_t podziel(__int128 a, __int128 b)
+// a / b to the nearest, a half away from zero, as every amount rounds;
+// left wide for the caller to narrow through Money::fromWide.
+__int128 podziel(__int128 a, __int128 b)
 {
-    return int64_t(roundedQuotient(a, b));
+    return roundedQuotient(a, b);
 }
 
 // a * b of two four-place amounts, rounded to `miejsc` places.
@@ -31,10 +32,10 @@ Money iloczyn(Money a, Money b, int miejsc)
     __int128 dzielnik = Money::kScale; // product in 10^-8, back to 10^-4
     for (int i = miejsc; i < 4; ++i)
         dzielnik *= 10;
-    int64_t w = podziel(__int128(a.raw()) * b.raw(), dzielnik);
+    __int128 w = podziel(__int128(a.raw()) * b.raw(), dzielnik);
     for (int i = miejsc; i < 4; ++i)
         w *= 10;
-    return Money::fromRaw(w);
+    return Money::fromWide(w);
 }
 
 Money round2(Money m) { return Tdm::myround(m, 2); }
@@ -120,7 +121,7 @@ Money limitZdrowotnej(int rok, int miesiecy)
 Money udzialPodatnika(Money kwota, Money udzial)
 {
     // s * udzial / 100, to grosze: 10^-8 back to 10^-2 in one rounding.
-    return Money::fromRaw(podziel(__int128(kwota.raw()) * udzial.raw(), __int128(Money::kScale) * 100 * 100) * 100);
+    return Money::fromWide(podziel(__int128(kwota.raw()) * udzial.raw(), __int128(Money::kScale) * 100 * 100) * 100);
 }
 
 WynikWyliczenia wylicz(const WejscieWyliczenia &we)
@@ -135,12 +136,12 @@ WynikWyliczenia wylicz(const WejscieWyliczenia &we)
         w.f[0] = Money::fromUnits(1);
     } else {
         for (size_t i = 0; i < 7; ++i)
-            w.f[i] = Money::fromRaw(podziel(__int128(we.s[i].raw()) * Money::kScale, w.s_r.raw()));
+            w.f[i] = Money::fromWide(podziel(__int128(we.s[i].raw()) * Money::kScale, w.s_r.raw()));
     }
     for (size_t i = 0; i < 7; ++i)
         w.usp[i] = iloczyn(we.zus, w.f[i], 2);
     if (we.zdrowotnaPl) {
-        w.zdr_pl_doodl = Money::fromRaw(podziel(__int128(we.zdr_pl.raw()) * we.procent, 100));
+        w.zdr_pl_doodl = Money::fromWide(podziel(__int128(we.zdr_pl.raw()) * we.procent, 100));
         for (size_t i = 0; i < 7; ++i)
             w.zdrpl[i] = iloczyn(w.f[i], w.zdr_pl_doodl, 2);
     }
@@ -149,8 +150,8 @@ WynikWyliczenia wylicz(const WejscieWyliczenia &we)
         rozlozReszte(w.zdrpl, w.zdr_pl_doodl, we.s);
     for (size_t i = 0; i < 7; ++i) {
         w.pop[i] = nieujemna(round0(w.p[i] - w.usp[i] - w.zdrpl[i]));
-        w.pod[i] = Money::fromRaw(podziel(__int128(we.sr[i].raw()) * w.pop[i].raw(),
-                                          __int128(Money::kScale) * 100 * 100) * 100);
+        w.pod[i] = Money::fromWide(podziel(__int128(we.sr[i].raw()) * w.pop[i].raw(),
+                                           __int128(Money::kScale) * 100 * 100) * 100);
         w.pod_r += w.pod[i];
     }
     w.pod_r = round2(w.pod_r);

@@ -42,7 +42,7 @@ using ryczalt_p::kProg;
 // zero as the program's rounding takes it.
 Money wWalucie(Money kwota, Money kurs)
 {
-    return Money::fromRaw(int64_t(roundedQuotient(__int128(kwota.raw()) * 100, kurs.raw()) * 100));
+    return Money::fromWide(roundedQuotient(__int128(kwota.raw()) * 100, kurs.raw()) * 100);
 }
 
 // A rate within 0.009 of 1 or of 0 means the amounts are in zlotys.

@@ -1,6 +1,7 @@
 #include "money.h"
 
 #include <cctype>
+#include <stdexcept>
 
 namespace vimo {
 
@@ -27,6 +28,18 @@ std::optional<Money> Money::fromScaled(int64_t value, int scale)
         if (__builtin_mul_overflow(raw, int64_t(10), &raw))
             return std::nullopt;
     return fromRaw(raw);
+}
+
+void Money::pozaZakresem()
+{
+    throw std::range_error("Kwota zbyt duża");
+}
+
+Money Money::fromWide(__int128 tenThousandths)
+{
+    if (tenThousandths > INT64_MAX || tenThousandths < INT64_MIN)
+        pozaZakresem();
+    return fromRaw(static_cast<int64_t>(tenThousandths));
 }
 
 std::optional<Money> addChecked(Money a, Money b)
@@ -136,6 +149,14 @@ std::optional<Money> productRounded(Money a, Money b, int64_t divisor, int place
     if (raw > INT64_MAX || raw < INT64_MIN)
         return std::nullopt;
     return Money::fromRaw(static_cast<int64_t>(raw));
+}
+
+Money productOrThrow(Money a, Money b, int64_t divisor, int places)
+{
+    const std::optional<Money> m = productRounded(a, b, divisor, places);
+    if (!m)
+        Money::pozaZakresem();
+    return *m;
 }
 
 } // namespace vimo

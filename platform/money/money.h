@@ -20,6 +20,10 @@ public:
 
     static constexpr Money fromRaw(int64_t tenThousandths) { Money m; m.m_raw = tenThousandths; return m; }
     static constexpr Money fromUnits(int64_t whole) { return fromRaw(whole * kScale); }
+    // A wider result in ten-thousandths (a product or quotient of amounts
+    // computed exactly) narrowed only when Money holds it: otherwise
+    // std::range_error ("Kwota zbyt duża"), never a wrapped value.
+    static Money fromWide(__int128 tenThousandths);
     // An exact decimal of `scale` places (a DECIMAL/NUMERIC column's value);
     // digits past the fourth are cut toward zero only if the scale exceeds 4.
     // nullopt when the value lies outside Money's range: the engine's sum of
@@ -43,15 +47,18 @@ public:
 
     constexpr bool isZero() const { return m_raw == 0; }
     constexpr bool isNegative() const { return m_raw < 0; }
-    constexpr Money abs() const { return fromRaw(m_raw < 0 ? -m_raw : m_raw); }
+    constexpr Money abs() const { return m_raw < 0 ? -*this : *this; }
 
-    constexpr Money operator-() const { return fromRaw(-m_raw); }
-    constexpr Money &operator+=(Money o) { m_raw += o.m_raw; return *this; }
-    constexpr Money &operator-=(Money o) { m_raw -= o.m_raw; return *this; }
-    friend constexpr Money operator+(Money a, Money b) { return fromRaw(a.m_raw + b.m_raw); }
-    friend constexpr Money operator-(Money a, Money b) { return fromRaw(a.m_raw - b.m_raw); }
-    friend constexpr Money operator*(Money a, int64_t n) { return fromRaw(a.m_raw * n); }
-    friend constexpr Money operator*(int64_t n, Money a) { return fromRaw(a.m_raw * n); }
+    // The arithmetic never wraps: a result Money cannot hold throws
+    // std::range_error with "Kwota zbyt duża", as a product of amounts past
+    // the range does, so that no sum of a document is narrowed in silence.
+    constexpr Money operator-() const { return fromRaw(roznica(0, m_raw)); }
+    constexpr Money &operator+=(Money o) { m_raw = suma(m_raw, o.m_raw); return *this; }
+    constexpr Money &operator-=(Money o) { m_raw = roznica(m_raw, o.m_raw); return *this; }
+    friend constexpr Money operator+(Money a, Money b) { return fromRaw(suma(a.m_raw, b.m_raw)); }
+    friend constexpr Money operator-(Money a, Money b) { return fromRaw(roznica(a.m_raw, b.m_raw)); }
+    friend constexpr Money operator*(Money a, int64_t n) { return fromRaw(iloczyn(a.m_raw, n)); }
+    friend constexpr Money operator*(int64_t n, Money a) { return fromRaw(iloczyn(a.m_raw, n)); }
     friend constexpr auto operator<=>(Money, Money) = default;
     friend constexpr bool operator==(Money, Money) = default;
 
@@ -61,7 +68,32 @@ public:
     // nullopt when the rounded amount lies outside the range.
     std::optional<Money> rounded(int places) const;
 
+    // What the operators throw: std::range_error("Kwota zbyt duża").
+    [[noreturn]] static void pozaZakresem();
+
 private:
+    static constexpr int64_t suma(int64_t a, int64_t b)
+    {
+        int64_t r = 0;
+        if (__builtin_add_overflow(a, b, &r))
+            pozaZakresem();
+        return r;
+    }
+    static constexpr int64_t roznica(int64_t a, int64_t b)
+    {
+        int64_t r = 0;
+        if (__builtin_sub_overflow(a, b, &r))
+            pozaZakresem();
+        return r;
+    }
+    static constexpr int64_t iloczyn(int64_t a, int64_t b)
+    {
+        int64_t r = 0;
+        if (__builtin_mul_overflow(a, b, &r))
+            pozaZakresem();
+        return r;
+    }
+
     int64_t m_raw = 0;
 };
 
@@ -116,5 +148,8 @@ constexpr __int128 roundedQuotient(__int128 numerator, __int128 denominator)
 // `places` decimals once; nullopt outside the range or for a divisor of 0.
 // A conversion is productRounded(amount, rate, units, 2).
 std::optional<Money> productRounded(Money a, Money b, int64_t divisor, int places);
+// The same, throwing std::range_error("Kwota zbyt duża") where it gives
+// nullopt: for the products a caller refuses as one with its reason.
+Money productOrThrow(Money a, Money b, int64_t divisor, int places);
 
 } // namespace vimo

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <kwoty.h>
+
 #include <numeric>
+#include <stdexcept>
 
 using namespace vimo;
 using namespace vimo::srodki;
@@ -94,6 +97,43 @@ TEST(PlanTest, ProductsRoundLikeEveryAmount)
         EXPECT_EQ(iloczyn2(zl(c.x), zl("1")), zl(c.grosze)) << c.x;
         EXPECT_EQ(kwotaMiesieczna(zl("1200"), zl(c.x)), zl(c.grosze)) << c.x;
     }
+}
+
+// The table of products of the invoice line over the asset's plan and the
+// book's conversions: a product Money holds is exact to the grosz, one past
+// it refused ("Kwota zbyt duża"), never wrapped.
+TEST(PlanTest, AProductPastTheRangeIsRefusedNeverWrapped)
+{
+    using Iloczyn = Money (*)(Money, Money);
+    const std::pair<const char *, Iloczyn> iloczyny[] = {
+        {"value × revaluation", [](Money a, Money b) { return iloczyn2(a, b); }},
+        {"currency amount × rate", [](Money a, Money b) { return ksiega::przelicz(a, b, 1); }},
+    };
+    const Money najwieksza = Money::fromRaw(INT64_MAX);
+    const struct { Money a, b; std::optional<Money> iloczyn; } tabela[] = {
+        {zl("100"), zl("2"), zl("200.00")},
+        {zl("12345678.00"), zl("99999999"), std::nullopt},
+        {zl("20000000"), zl("92233720.37"), std::nullopt},
+        {zl("20000000"), zl("46116860.18"), zl("922337203600000.00")},
+        {najwieksza, najwieksza, std::nullopt},
+        {-najwieksza, zl("1"), Money::fromRaw(-9223372036854775800)},
+    };
+    for (const auto &[nazwa, f] : iloczyny) {
+        for (const auto &c : tabela) {
+            SCOPED_TRACE(std::string(nazwa) + ": " + c.a.toString(4) + " × " + c.b.toString(4));
+            try {
+                const Money m = f(c.a, c.b);
+                EXPECT_EQ(std::optional<Money>(m), c.iloczyn) << m.toString(4);
+            } catch (const std::range_error &e) {
+                EXPECT_FALSE(c.iloczyn.has_value()) << e.what();
+                EXPECT_STREQ(e.what(), "Kwota zbyt duża");
+            }
+        }
+    }
+    // The month of a plan is the year's rate of the value: 12 345 678,00 at
+    // 99 999 999 % a year holds, the largest value at 1 200 % does not.
+    EXPECT_EQ(kwotaMiesieczna(zl("99999999"), zl("12345678.00")), zl("1028806489711.94"));
+    EXPECT_THROW(kwotaMiesieczna(zl("1200.01"), najwieksza), std::range_error);
 }
 
 TEST(PlanTest, ARevaluationIsRoundedToGroszeBeforeThePlan)
@@ -462,6 +502,111 @@ TEST_F(SrodkiBazaTest, AMonthIsPostedOnceThroughEveryYearsTableOfTheAsset)
     // January 2026 posts through the 2026 table.
     EXPECT_TRUE(posting(st26, 2026, 1).ok);
     EXPECT_EQ(wiersze(2026, 1), 1);
+}
+
+// The next year's copy is the asset it was copied from whatever is edited
+// in it: its description or inventory number changed in the 2026 table,
+// the 2025 table copied again makes no second copy, and January is posted
+// once. A copy made before the rows were linked is still known by its
+// number, description and date of taking into use.
+TEST_F(SrodkiBazaTest, AnEditedCopyIsStillTheAssetItWasCopiedFrom)
+{
+    struct Przypadek
+    {
+        const char *opis, *nr_ewid;
+    };
+    const Przypadek przypadki[] = {
+        {"Laptop Dell XPS", "ST/1"},
+        {"Laptop Dell", "ST/1/2026"},
+        {"Laptop", "ST/7"},
+    };
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.opis);
+        t.f.execute("DELETE FROM sr_trw_ksieg");
+        t.f.execute("DELETE FROM kpr");
+        t.f.execute("DELETE FROM sr_trw");
+        SrodekTrwaly s;
+        s.opis = QStringLiteral("Laptop Dell");
+        s.nr_ewid = QStringLiteral("ST/1");
+        s.data_nab = d(2025, 3, 15);
+        s.dane = dane("12000.00", "0", "20", d(2025, 3, 15));
+        const refekt st25 = zapisz(t.dm, t.f, 0, s, 2025);
+        ASSERT_TRUE(st25.ok) << st25.text.toStdString();
+        const rdo_zaksiegowania grudzien = do_zaksiegowania(2025, 12, 1, zl("200.00"));
+        ASSERT_TRUE(zaksieguj(t.dm, t.f, t.ksiega, 2025, 12, 31, grudzien, {{st25.id, zl("200.00"), s.opis}}).ok);
+        ASSERT_TRUE(przepisz(t.dm, t.f, 2026).ok);
+        const int st26 = pole("SELECT id FROM sr_trw WHERE rok=2026").toInt();
+        // The copy edited in its own table, as the editor saves it.
+        s.opis = QString::fromUtf8(p.opis);
+        s.nr_ewid = QString::fromUtf8(p.nr_ewid);
+        s.dane = dane("12000.00", "1800.00", "20", d(2025, 3, 15));
+        ASSERT_TRUE(zapisz(t.dm, t.f, st26, s, 2026).ok);
+        // December of 2025 through the edited copy: posted already.
+        const ksiega::Wynik drugiGrudzien =
+            zaksieguj(t.dm, t.f, t.ksiega, 2025, 12, 31, grudzien, {{st26, zl("200.00"), s.opis}});
+        EXPECT_FALSE(drugiGrudzien.ok);
+        EXPECT_EQ(drugiGrudzien.text, QStringLiteral("Amortyzacja środka \"") + s.opis
+                                          + QStringLiteral("\" za ten miesiąc jest już zaksięgowana (dowód DW-st/12)."));
+
+        int pominiete = 0;
+        const refekt znowu = przepisz(t.dm, t.f, 2026, &pominiete);
+        ASSERT_TRUE(znowu.ok) << znowu.text.toStdString();
+        EXPECT_EQ(znowu.id, 0);
+        EXPECT_EQ(pominiete, 1);
+        EXPECT_EQ(ile("SELECT COUNT(*) FROM sr_trw WHERE rok=2026"), 1);
+
+        // Each 2026 row posts January; the asset's January once.
+        const rdo_zaksiegowania z = do_zaksiegowania(2026, 1, 1, zl("200.00"));
+        int zaksiegowane = 0;
+        for (const auto &w : t.f.query("SELECT id FROM sr_trw WHERE rok=2026 ORDER BY id").rows)
+            zaksiegowane += zaksieguj(t.dm, t.f, t.ksiega, 2026, 1, 31, z, {{w[0].toInt(), zl("200.00"), s.opis}}).ok;
+        EXPECT_EQ(zaksiegowane, 1);
+        EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr WHERE coto=3 AND skasowany<>'T'"), 2);
+    }
+
+    // A copy of a database from before the link: known as it always was.
+    t.f.execute("UPDATE sr_trw SET id_poprz=NULL, opis='Laptop Dell', nr_ewid='ST/1'");
+    int pominiete = 0;
+    ASSERT_TRUE(przepisz(t.dm, t.f, 2026, &pominiete).ok);
+    EXPECT_EQ(pominiete, 1);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM sr_trw WHERE rok=2026"), 1);
+}
+
+// No rate writes off more than the asset's value in a year: one outside
+// 0 to 100 % is refused with its bounds and nothing is written.
+TEST_F(SrodkiBazaTest, ARateAboveAHundredPercentIsRefusedWithItsBounds)
+{
+    const struct { const char *stawka; bool ok; } tabela[] = {
+        {"250", false}, {"100.001", false}, {"-1", false}, {"100", true}, {"0", true}, {"20", true},
+    };
+    for (const auto &c : tabela) {
+        SCOPED_TRACE(c.stawka);
+        SrodekTrwaly s;
+        s.opis = QStringLiteral("Laptop");
+        s.dane = dane("12000.00", "0", c.stawka, d(2025, 7, 1));
+        const refekt r = zapisz(t.dm, t.f, 0, s, 2025);
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(r.text, c.ok ? QString() : QStringLiteral("Stawka amortyzacji spoza zakresu od 0 do 100%"));
+        EXPECT_EQ(ile("SELECT COUNT(*) FROM sr_trw WHERE stawka=?", {zl(c.stawka)}), c.ok ? 1 : 0);
+    }
+    // The largest rate writes the value off within the year, never more.
+    const int id = pole("SELECT id FROM sr_trw WHERE stawka=100").toInt();
+    EXPECT_EQ(pole("SELECT kwota_rok FROM sr_trw WHERE id=?", {id}).toMoney(), zl("5000.00"));
+}
+
+// A new asset is offered dates of its table's year: the work date in it,
+// else the last day of the work month of that year.
+TEST(PlanTest, ANewAssetIsOfferedItsTablesYear)
+{
+    const struct { TDate robocza; int rok, mc; TDate oferta; } tabela[] = {
+        {d(2026, 12, 25), 2025, 12, d(2025, 12, 31)},
+        {d(2026, 12, 25), 2025, 2, d(2025, 2, 28)},
+        {d(2025, 6, 10), 2025, 6, d(2025, 6, 10)},
+        {d(2024, 1, 5), 2024, 1, d(2024, 1, 5)},
+        {TDate(), 2024, 2, d(2024, 2, 29)},
+    };
+    for (const auto &c : tabela)
+        EXPECT_EQ(dataNowegoSrodka(c.robocza, c.rok, c.mc), c.oferta) << c.rok << '.' << c.mc;
 }
 
 // ---- equipment ----

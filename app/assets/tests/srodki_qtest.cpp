@@ -14,6 +14,8 @@
 #include <vimo_qtest.h>
 
 #include <dbgrid.h>
+#include <okresy.h>
+#include <srodki_trwale.h>
 #include <moje_drukowanie.h>
 #include <podsumowanie.h>
 #include <surface.h>
@@ -253,6 +255,49 @@ private slots:
         QTRY_VERIFY(zwrot.jest());
         QCOMPARE(zwrot.id(), f->id_doksiegowane);
         delete fg;
+    }
+
+    // The work month changed under the open list: the next month's posting
+    // is open there, nothing of the month before in sight, and each month
+    // is posted once.
+    void theListFollowsTheWorkMonth()
+    {
+        testy::FirmaSrodkow t;
+        okres = rokres{2024, 9};
+        data_robocza = TDate::fromYmd(2024, 9, 30);
+        t.f.execute("INSERT INTO kpr (id, nr_kpr, data_kpr, coto, skasowany) VALUES (?, ?, '2024-01-01', 99, 'N')",
+                    {Tdm::get_id(QStringLiteral("kpr"), t.f), t.ksiega.id_ks});
+        srodki::SrodekTrwaly s;
+        s.opis = QStringLiteral("Samochód");
+        s.dane.wart_pocz = Money::fromUnits(12000);
+        s.dane.stawka = Money::fromUnits(10);
+        s.dane.data_przyj = TDate::fromYmd(2024, 2, 15);
+        QVERIFY(srodki::zapisz(t.dm, t.f, 0, s, 2024).ok);
+        grids::TForm_grid fg;
+        auto *f = naRamce<TForm_sr_trw>(&fg, 3);
+        f->ak = t.ksiega;
+        fg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fg));
+        auto ksieguj = [&] {
+            naModalnym<TForm_st_zaksieguj>([](TForm_st_zaksieguj *z) { z->Button_OK->click(); });
+            f->Button_F9->click();
+        };
+        QVERIFY(f->Button_F9->isEnabled());
+        ksieguj();
+        QVERIFY(f->Label_zaksiegowano->isVisibleTo(f));
+        QVERIFY(!f->Button_F9->isEnabled());
+
+        okres = rokres{2024, 10};
+        okresy::zmianyOkresu().oglos(okres);
+        QVERIFY2(!f->Label_zaksiegowano->isVisibleTo(f), "September's posting in sight for October");
+        QVERIFY2(f->Button_F9->isEnabled(), "October cannot be posted");
+        ksieguj();
+        QVERIFY(f->Label_zaksiegowano->isVisibleTo(f));
+        for (const char *dowod : {"DW-st/09", "DW-st/10"})
+            QCOMPARE(t.f.queryValue("SELECT COUNT(*) FROM kpr WHERE coto=3 AND skasowany<>'T' AND dowod=?",
+                                    {std::string(dowod)})
+                         .toInt(),
+                     1);
     }
 
     // L sums what the list shows, with the months running and the rates
@@ -573,6 +618,49 @@ private slots:
     // or a click on "Zapisz" is refused, the value it held shown again and
     // the plan beside it as it was; the asset is saved with what is typed
     // next, never with 0,00.
+    // A new asset in last year's table is offered that year's dates, and a
+    // rate past 100 % is refused with its bounds, the editor kept open; the
+    // rate typed again is saved with the plan of the table's year.
+    void aNewAssetInAnEarlierYearsTableTakesItsYearAndARateWithinItsBounds()
+    {
+        testy::FirmaSrodkow t;
+        okres = rokres{2025, 12};
+        data_robocza = TDate::fromYmd(2026, 12, 25);
+        grids::TForm_grid fg;
+        auto *f = naRamce<TForm_sr_trw>(&fg, 3);
+        fg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fg));
+        QString daty, odmowa, bledy = QStringLiteral("the editor never opened");
+        naModalnym<TForm_st_edit>([&](TForm_st_edit *e) {
+            bledy.clear();
+            daty = e->DE_nab->text() + u'|' + e->DE_uzytk->text();
+            e->Edit_opis->setText(QStringLiteral("Laptop"));
+            e->CE_wpocz->ustawKwote(Money::fromUnits(12000));
+            e->DE_uzytk->setDate(QDate(2025, 7, 1));
+            QSignalSpy odrzucono(e->CE_stawka, &kwoty::PoleKwoty::odrzucono);
+            e->CE_stawka->setText(QStringLiteral("250"));
+            e->Button_OK->click();
+            if (!e->isVisible())
+                bledy += QStringLiteral("closed at a rate of 250; ");
+            odmowa = odrzucono.isEmpty() ? QString() : odrzucono.first().first().toString();
+            e->CE_stawka->setText(QStringLiteral("20"));
+            e->Button_OK->click();
+            if (e->isVisible())
+                bledy += QStringLiteral("a rate of 20 not taken; ");
+        });
+        f->Button_F3->click();
+        QCOMPARE(bledy, QString());
+        QCOMPARE(daty, QStringLiteral("31.12.2025|31.12.2025"));
+        QCOMPARE(odmowa, QStringLiteral("Kwota spoza zakresu od 0,000 do 100,000"));
+        const db::QueryResult r = t.f.query("SELECT rok, stawka, kwota_rok, data_nab FROM sr_trw");
+        QCOMPARE(r.size(), size_t(1));
+        QCOMPARE(r.at(0, "rok").toInt(), 2025);
+        QCOMPARE(r.at(0, "stawka").toMoney(), Money::fromUnits(20));
+        QCOMPARE(r.at(0, "kwota_rok").toMoney(), Money::fromUnits(1000));
+        QCOMPARE(r.at(0, "data_nab").toDate().toIsoString(), std::string("2025-12-31"));
+        QCOMPARE(fg.CDS.recordCount(), 1);
+    }
+
     void aLoneMinusInTheInitialValueIsRefusedByEveryWayOut()
     {
         testy::FirmaSrodkow t;

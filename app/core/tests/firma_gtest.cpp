@@ -77,7 +77,7 @@ TEST_F(FirmaTest, ChangeAndSoftDelete)
 {
     const refekt r = Tdm::dodaj_firme(conn, QStringLiteral("A"), QString(), 1, QStringLiteral("ADM"));
     ASSERT_TRUE(r.ok);
-    ASSERT_TRUE(Tdm::zmien_firme(conn, r.id, QStringLiteral("B"), QStringLiteral("1"), false).ok);
+    ASSERT_TRUE(Tdm::zmien_firme(conn, r.id, QStringLiteral("B"), QStringLiteral("5260250274"), false).ok);
     EXPECT_EQ(conn.queryValue("SELECT ukryta FROM firmy_qx").toString(), "T");
     ASSERT_TRUE(Tdm::usun_firme(conn, r.id).ok);
     EXPECT_EQ(conn.queryValue("SELECT skasowana FROM firmy_qx").toString(), "T");
@@ -148,3 +148,44 @@ TEST(PierwszyStartTest, LocalMissingDatabaseIsCreatedOnceServerOneNever)
 }
 
 } // namespace
+
+// The firm's own NIP, as typed in a new firm or its change: ten digits with
+// their check digit, kept as the digits the invoices, the declarations and
+// the JPK carry; anything else refused with its reason and nothing written.
+TEST_F(FirmaTest, TheFirmsNipIsTenDigitsWithAValidCheckDigit)
+{
+    struct P { const char *tekst, *zapisany, *powod; };
+    const P przypadki[] = {
+        {"5260250274", "5260250274", nullptr},
+        {"526-025-02-74", "5260250274", nullptr},
+        {" 526 025 02 74 ", "5260250274", nullptr},
+        {"5260250275", nullptr, "Nieprawidłowy NIP: błędna cyfra kontrolna"},
+        {"526-025-02-51x9", nullptr, "NIP może zawierać tylko cyfry, kreski i spacje (znak „x”)"},
+        {"PL5260250274", nullptr, "NIP może zawierać tylko cyfry, kreski i spacje (znak „P”)"},
+        {"52602502519", nullptr, "NIP musi mieć 10 cyfr (wpisano 11)"},
+        {"0000000000", nullptr, "Nieprawidłowy NIP: błędna cyfra kontrolna"},
+    };
+    const refekt zmieniana = Tdm::dodaj_firme(conn, QStringLiteral("Zmieniana"), QStringLiteral("1234563218"), 1,
+                                              QStringLiteral("ADM"));
+    ASSERT_TRUE(zmieniana.ok) << zmieniana.text.toStdString();
+    for (const P &p : przypadki) {
+        SCOPED_TRACE(p.tekst);
+        conn.execute("DELETE FROM firmy_qx WHERE nazwa='Nowa'");
+        const QString nip = QString::fromUtf8(p.tekst);
+        const refekt nowa = Tdm::dodaj_firme(conn, QStringLiteral("Nowa"), nip, 1, QStringLiteral("ADM"));
+        const refekt zmiana = Tdm::zmien_firme(conn, zmieniana.id, QStringLiteral("Zmieniana"), nip, true);
+        EXPECT_EQ(nowa.ok, p.zapisany != nullptr) << nowa.text.toStdString();
+        EXPECT_EQ(zmiana.ok, p.zapisany != nullptr) << zmiana.text.toStdString();
+        if (p.powod) {
+            EXPECT_EQ(nowa.text.toStdString(), p.powod);
+            EXPECT_EQ(zmiana.text.toStdString(), p.powod);
+        }
+        const auto w = conn.query("SELECT TRIM(nazwa), TRIM(nip) FROM firmy_qx ORDER BY id");
+        ASSERT_EQ(w.size(), p.zapisany ? 2u : 1u);
+        EXPECT_EQ(w.rows[0][1].toString(), p.zapisany ? p.zapisany : "1234563218");
+        if (p.zapisany) {
+            EXPECT_EQ(w.rows[1][1].toString(), p.zapisany);
+        }
+        conn.execute("UPDATE firmy_qx SET nip='1234563218' WHERE nazwa='Zmieniana'");
+    }
+}

@@ -306,7 +306,7 @@ namespace {
 // `kwota` x `licznik` / `mianownik` to grosze, rounded once.
 Money czescKwoty(Money kwota, int licznik, int mianownik)
 {
-    return Money::fromRaw(int64_t(roundedQuotient(__int128(kwota.raw()) * licznik, __int128(mianownik) * 100)) * 100);
+    return Money::fromWide(roundedQuotient(__int128(kwota.raw()) * licznik, __int128(mianownik) * 100) * 100);
 }
 
 QString miesiaceRoku(int od, int do_, int rok)

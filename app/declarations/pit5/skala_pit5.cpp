@@ -23,13 +23,13 @@ Money zaokraglij(Money x, int miejsc)
     int64_t d = 1;
     for (int i = miejsc; i < 4; ++i)
         d *= 10;
-    return Money::fromRaw(int64_t(roundedQuotient(x.raw(), d)) * d);
+    return Money::fromWide(roundedQuotient(x.raw(), d) * d);
 }
 
 Money procentZ(Money a, Money procent)
 {
     // 10^-8 exact, back to 10^-4 and divided by 100 in one step.
-    return Money::fromRaw(int64_t(roundedQuotient(__int128(a.raw()) * procent.raw(), __int128(Money::kScale) * 100)));
+    return Money::fromWide(roundedQuotient(__int128(a.raw()) * procent.raw(), __int128(Money::kScale) * 100));
 }
 
 Money procentZ(Money a, Money procent, int miejsc)
@@ -42,7 +42,7 @@ Money procentZ(Money a, Money procent, int miejsc)
         d *= 10;
         wstecz *= 10;
     }
-    return Money::fromRaw(int64_t(roundedQuotient(__int128(a.raw()) * procent.raw(), d)) * wstecz);
+    return Money::fromWide(roundedQuotient(__int128(a.raw()) * procent.raw(), d) * wstecz);
 }
 
 QString brakSkali()

@@ -240,13 +240,13 @@ Money naZlote(Money x)
 
 Money naGrosze(Money x)
 {
-    return Money::fromRaw(int64_t(roundedQuotient(x.raw(), 100)) * 100);
+    return Money::fromWide(roundedQuotient(x.raw(), 100) * 100);
 }
 
 Money procentKwoty(Money x, Money p)
 {
     // x.raw * p.raw is the amount in 1e-10 zloty; grosze are 1e-2.
-    return Money::fromRaw(int64_t(roundedQuotient(__int128(x.raw()) * p.raw(), __int128(100000000))) * 100);
+    return Money::fromWide(roundedQuotient(__int128(x.raw()) * p.raw(), __int128(100000000)) * 100);
 }
 
 } // namespace vimo::vat7

@@ -5,6 +5,9 @@
 #include "globalne_testowe.h"
 #include "tform_frm_edit.h"
 
+#include <kwoty_wpisane.h>
+#include <odmowa_pola.h>
+
 #include <dbgrid.h>
 #include <struktura.h>
 #include <struktura_upgrade.h>
@@ -328,6 +331,56 @@ private slots:
                                             db::Params{{"x", std::string(t.nazwa)}})
                           .empty(),
                      t.nazwa);
+        QTRY_VERIFY(zamknieta());
+    }
+
+    // The firm's NIP under the program's keys rule: a letter refused at its
+    // key, dashes and spaces taken; a NIP of eleven digits or a wrong check
+    // digit refused at the save with its reason, the dialog kept; the
+    // valid one saved as its digits, which the open firm carries (the
+    // invoices, the declarations and the JPK files take it from there).
+    void theFirmsNipIsTenDigitsWithAValidCheckDigit()
+    {
+        std::unique_ptr<QObject> regula(kwoty::odmowaKlawiszyPol(*qApp));
+        QVERIFY(otworzListe());
+        QString blad = QStringLiteral("the dialog never opened");
+        QStringList zostal;
+        naModalnym<TForm_frm_edit>([&](TForm_frm_edit *d) {
+            d->Edit_nazwa->setText(q("Beta"));
+            blad = testing::sprawdzKlawiszePola(
+                QStringLiteral("NIP"), d->Edit_NIP, d->Edit_NIP,
+                {{"a letter", QStringLiteral("526-025-02-51x9"), false, QStringLiteral("526-025-02-51"),
+                  q("Niedozwolony znak „x”")},
+                 {"pasted with a letter", QStringLiteral("526-025-02-51x9"), true, QString(), q("Niedozwolony znak „x”")},
+                 {"dashes and spaces", QStringLiteral("526 025-02-74"), false, QStringLiteral("526 025-02-74"), {}}},
+                [d] {
+                    d->Edit_NIP->clear();
+                    d->Edit_NIP->setFocus(Qt::TabFocusReason);
+                });
+            for (const char *nip : {"526-025-02-519", "526-025-02-75"}) {
+                d->Edit_NIP->setText(QString::fromLatin1(nip));
+                QTest::keyClick(d->Edit_NIP, Qt::Key_PageDown);
+                if (d->isVisible())
+                    zostal << QString::fromLatin1(nip);
+            }
+            d->Edit_NIP->setText(QStringLiteral("526-025-02-74"));
+            QTest::keyClick(d->Edit_NIP, Qt::Key_PageDown);
+        });
+        klawisz(Qt::Key_F3);
+        QVERIFY2(blad.isEmpty(), qPrintable(blad));
+        QCOMPARE(zostal, (QStringList{QStringLiteral("526-025-02-519"), QStringLiteral("526-025-02-75")}));
+        // The save's own box; the keys' refusals were read above.
+        QStringList zapis = komunikaty();
+        zapis.removeIf([](const QString &k) { return k.startsWith(q("Uwaga/Niedozwolony znak")); });
+        QCOMPARE(zapis, (QStringList{q("UWAGA/NIP musi mieć 10 cyfr (wpisano 11)/"),
+                                            q("UWAGA/Nieprawidłowy NIP: błędna cyfra kontrolna/")}));
+        const int nowa = m_lista->biezace_id();
+        QCOMPARE(m_t.dm->FBCONNm->queryValue("SELECT TRIM(nip) FROM firmy_qx WHERE id=:x", db::Params{{"x", nowa}})
+                     .toString(),
+                 std::string("5260250274"));
+        klawisz(Qt::Key_Return);
+        QCOMPARE(m_t.dm->firma.id, nowa);
+        QCOMPARE(m_t.dm->firma.dane_listy.nip, QStringLiteral("5260250274"));
         QTRY_VERIFY(zamknieta());
     }
 

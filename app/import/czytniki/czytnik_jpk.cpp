@@ -444,7 +444,7 @@ Money stawkaZakupu(Money netto, Money vat, Money progNetto)
     const __int128 l = licznik < 0 ? -licznik : licznik;
     const __int128 m = mian < 0 ? -mian : mian;
     const __int128 q = (2 * l + m) / (2 * m);
-    return Money::fromRaw(static_cast<int64_t>(ujemna ? -q : q));
+    return Money::fromWide(ujemna ? -q : q);
 }
 
 bool blisko(Money a, int64_t celRaw, int64_t tolRaw)

@@ -766,3 +766,90 @@ TEST_F(FakturyTest, AnInvoiceWhoseTotalNoColumnHoldsIsNotApproved)
     EXPECT_EQ(z.linia2.toStdString(), "Zatwierdzenie niemożliwe");
     EXPECT_EQ(f.queryValue("SELECT COUNT(*) FROM fv_lista").toInt(), 1);
 }
+
+// Price × quantity through the line, its totals, the approval and the
+// printout: a value the invoice holds is carried whole to the grosz, one
+// past its columns is refused with its reason by the line, the approval and
+// the printout alike, and nothing is written.
+TEST_F(FakturyTest, ALineWorthMoreThanTheInvoiceHoldsIsRefusedNeverWrapped)
+{
+    struct P
+    {
+        const char *opis;
+        std::vector<Linia> linie;
+        bool wprzod;
+        const char *netto, *brutto, *uwaga;
+    };
+    const char *kNajwiecej = "przekracza największą kwotę, jaką mieści baza danych (9 999 999 999,99)";
+    const P przypadki[] = {
+        {"100 × 2", {linia("Usługa", "2", "100.00", "123.00", "23")}, true, "200.00", "246.00", nullptr},
+        {"12 345 678,00 × 99 999 999",
+         {linia("Usługa", "99999999", "12345678.00", "15185183.94", "23")}, true, nullptr, nullptr,
+         "Kwota 1 234 567 787 654 322,00 (netto) "},
+        {"20 000 000 × 92 233 720,37",
+         {linia("Usługa", "92233720.37", "20000000.00", "24600000.00", "23")}, true, nullptr, nullptr,
+         "Kwota 1 844 674 407 400 000,00 (netto) "},
+        {"the largest of each",
+         {linia("Usługa", "99999999.99", "99999999.99", "99999999.99", "zw")}, true, nullptr, nullptr,
+         "Kwota 9 999 999 998 000 000,00 (netto) "},
+        {"the largest of each, gross",
+         {linia("Usługa", "99999999.99", "81300813.00", "99999999.99", "23")}, false, nullptr, nullptr,
+         "Kwota 9 999 999 998 000 000,00 (brutto) "},
+        {"a net value that fits, its gross not",
+         {linia("Usługa", "100", "81300813.01", "99999999.00", "23")}, true, nullptr, nullptr,
+         "Kwota 10 000 000 000,23 (brutto) "},
+        {"the largest value the invoice holds",
+         {linia("Usługa", "100.01", "99990000.00", "99990000.00", "zw")}, true, "9999999900.00", "9999999900.00",
+         nullptr},
+        {"two lines that fit, their sum not",
+         {linia("Usługa", "60", "99999999.99", "99999999.99", "zw"),
+          linia("Usługa", "60", "99999999.99", "99999999.99", "zw")},
+         true, nullptr, nullptr, "Kwota 11 999 999 998,80 (netto) "},
+    };
+    for (const P &c : przypadki) {
+        SCOPED_TRACE(c.opis);
+        if (c.linie.size() == 1) {
+            const Linia &l = c.linie.front();
+            const QString u = uwagaLinii({l.cn, l.cb, l.ilosc, l.stvatc}, c.wprzod);
+            EXPECT_EQ(u, c.uwaga ? q(c.uwaga) + q(kNajwiecej) : QString());
+        }
+        Faktura x = dokument(d(2024, 6, 3), c.linie);
+        x.nagl.wprzod = c.wprzod;
+        Zapis z;
+        printing::moje_drukowanie md;
+        QString blad;
+        const bool wydrukowana = drukujFakture(md, x, kOdwrotne, OpcjeWydruku{}, &blad);
+        const Wynik spr = sprawdzZatwierdzenie(x);
+        x.nagl.numer2 = 1;
+        const Wynik w = zatwierdz(f, x, q("ADM"));
+        if (c.uwaga) {
+            const QString uwaga = q(c.uwaga) + q(kNajwiecej);
+            EXPECT_FALSE(wydrukowana);
+            EXPECT_EQ(blad, uwaga);
+            EXPECT_EQ(spr.linia1, uwaga);
+            EXPECT_FALSE(w.ok);
+            EXPECT_EQ(w.tytul + u'|' + w.linia1 + u'|' + w.linia2, q("UWAGA|") + uwaga + q("|Zatwierdzenie niemożliwe"));
+            EXPECT_EQ(f.queryValue("SELECT COUNT(*) FROM fv_lista").toInt64(), 0);
+            continue;
+        }
+        const Sumy s = przelicz(x.linie, c.wprzod);
+        EXPECT_EQ(s.netto, zl(c.netto));
+        EXPECT_EQ(s.brutto, zl(c.brutto));
+        ASSERT_TRUE(wydrukowana) << blad.toStdString();
+        // The figure whole, with its groups or without where the column is narrow.
+        const QString druk = z.wszystko();
+        const qsizetype razem = druk.indexOf(q("Razem do zapłaty: "));
+        ASSERT_GE(razem, 0) << druk.toStdString();
+        const QString doZaplaty = druk.mid(razem + 18, druk.indexOf(u'\n', razem) - razem - 18).remove(u' ');
+        EXPECT_EQ(doZaplaty, Tdm::myformatcurr(q("0.00"), zl(c.brutto)));
+        EXPECT_TRUE(spr.ok);
+        ASSERT_TRUE(w.ok) << w.linia1.toStdString();
+        EXPECT_EQ(f.queryValue("SELECT netto FROM fv_lista WHERE id=:x", {{"x", w.id}}).toMoney(), zl(c.netto));
+        EXPECT_EQ(f.queryValue("SELECT brutto FROM fv_lista WHERE id=:x", {{"x", w.id}}).toMoney(), zl(c.brutto));
+        const SumyListy lista = sumujListe(wczytajListe(f, 2024));
+        EXPECT_EQ(lista.brutto, zl(c.brutto));
+        f.execute("DELETE FROM fv_zawartosc");
+        f.execute("DELETE FROM fv_lista");
+        f.execute("DELETE FROM fv_numery");
+    }
+}

@@ -300,7 +300,7 @@ private slots:
             proponowany = p->Edit_numer_1->text() + QString::number(p->VE_numer_2->value()) + p->Edit_numer_3->text();
             // F3: a new line typed through the line dialog, net price 100 × 2.
             naModalnymVDialog<TForm_FV_edit>([&](TForm_FV_edit *e) {
-                if (e->windowTitle() != QLatin1String("Nowa pozycja") || e->Edit_vat->text() != QLatin1String("23.0"))
+                if (e->windowTitle() != QLatin1String("Nowa pozycja") || e->Edit_vat->text() != QLatin1String("23,0"))
                     bledy += QStringLiteral("nowa pozycja; ");
                 wpisz(e->Edit_nazwa, QStringLiteral("Usługa montażu"));
                 wpisz(e->Edit_jm, QStringLiteral("usł"));
@@ -485,6 +485,52 @@ private slots:
         QCOMPARE(x.f->queryValue("SELECT COUNT(*) FROM fv_tresc").toInt64(), int64_t(1));
         QTest::keyClick(p->Edit_forma, Qt::Key_F8);
         QCOMPARE(x.f->queryValue("SELECT COUNT(*) FROM fv_tresc").toInt64(), int64_t(0));
+        p->zamknij();
+    }
+
+    // A line worth more than an invoice holds (20 000 000 × 92 233 720,37)
+    // shows its reason where its values stand and is refused at PgDn with
+    // it, nothing written; the quantity typed again is taken, and the
+    // document's totals follow it at the rate offered ("23,0", stored as
+    // the register keeps it).
+    void aLineWorthMoreThanTheInvoiceHoldsIsRefused()
+    {
+        FirmaFv x;
+        TForm_FV_tresc *t = pokaz_dokument_fv(nullptr, nullptr, *x.f, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(t));
+        TForm_FV_przycisk *p = t->Form_FV_przycisk;
+        const QString powod = QStringLiteral("Kwota 1 844 674 407 400 000,00 (netto) przekracza największą kwotę, "
+                                             "jaką mieści baza danych (9 999 999 999,99)");
+        QString wartosc, stawka, bledy = QStringLiteral("the line never opened");
+        naModalnymVDialog<TForm_FV_edit>([&](TForm_FV_edit *e) {
+            QApplication::setActiveWindow(e);
+            wpisz(e->Edit_nazwa, QStringLiteral("Maszyna"));
+            wpisz(e->Edit_jm, QStringLiteral("szt"));
+            // The rate offered is left as it is shown, with a decimal comma.
+            stawka = e->Edit_vat->text();
+            wpisz(e->CE_cn, QStringLiteral("20000000"));
+            QTest::keyClick(e->CE_cn, Qt::Key_Tab);
+            wpisz(e->CE_ilosc, QStringLiteral("92233720,37"));
+            QTest::keyClick(e->CE_ilosc, Qt::Key_Tab);
+            wartosc = e->Label_wn->text() + u'|' + e->Label_wb->text();
+            QTest::keyClick(e->CE_ilosc, Qt::Key_PageDown);
+            bledy = e->isVisible() ? QString() : QStringLiteral("the line was taken; ");
+            e->CE_ilosc->selectAll();
+            wpisz(e->CE_ilosc, QStringLiteral("2"));
+            QTest::keyClick(e->CE_ilosc, Qt::Key_PageDown);
+        });
+        t->Form_grid->grid->setFocus();
+        QTest::keyClick(t->Form_grid->grid, Qt::Key_F3);
+        QCOMPARE(bledy, QString());
+        QCOMPARE(wartosc, powod + u'|');
+        QCOMPARE(x.okna.boxy, QStringList{powod});
+        const std::vector<Linia> tr = wczytajTresc(*x.f);
+        QCOMPARE(tr.size(), size_t(1));
+        QCOMPARE(tr[0].ilosc, Money::fromUnits(2));
+        QCOMPARE(stawka, QStringLiteral("23,0"));
+        QCOMPARE(tr[0].stvatc, QStringLiteral("23.0"));
+        QCOMPARE(p->Label_netto->text() + u'/' + p->Label_brutto->text(),
+                 QStringLiteral("Netto: 40 000 000,00/Brutto: 49 200 000,00"));
         p->zamknij();
     }
 

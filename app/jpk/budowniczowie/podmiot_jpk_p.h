@@ -22,6 +22,10 @@ inline std::string albo(const QString &t, const char *pusty)
 template<class Id>
 void identyfikator(Id id, const rdanefirmy &firma, bool regon)
 {
+    // A NIP kept before the firm's data refused a wrong one is named, never
+    // sent as whatever digits it holds.
+    if (const QString p = Tdm::powod_nip(firma.dane_listy.nip); !p.isEmpty())
+        throw BladJpk(QStringLiteral("NIP firmy: ") + p);
     id.NIP(u8(Tdm::stringcyfrowy(firma.dane_listy.nip)));
     id.PelnaNazwa(u8(nazwaPodatnika(firma)));
     if constexpr (requires { id.REGON("1"); })

@@ -53,6 +53,14 @@ namespace vimo::jpk {
 
 namespace {
 
+// A file whose schema this installation does not hold is kept unchecked:
+// said when it is saved or written out, as before it is sent.
+void uwagaBezSchematu(QWidget *w, const QString &co, const QString &uwaga)
+{
+    if (!uwaga.isEmpty())
+        dm().pokaz_info(w, QStringLiteral("UWAGA"), co, uwaga, clYellow, clBlack);
+}
+
 const char *const kMiesiaceDop[] = {"Stycznia", "Lutego", "Marca", "Kwietnia", "Maja", "Czerwca", "Lipca",
                                     "Sierpnia", "Września", "Października", "Listopada", "Grudnia"};
 const char *const kMiesiace[] = {"Styczeń", "Luty", "Marzec", "Kwiecień", "Maj", "Czerwiec", "Lipiec",
@@ -373,7 +381,8 @@ void TForm_JPK_v2::Button_F4Click()
     // What the hand-off would refuse is not kept: the bookkeeper hears now
     // which field to fill in and where, not when the file is to be sent,
     // in Polish, without the validator's own English.
-    if (const QString k = kontrolaPlikuJpk(doZapisu); !k.isEmpty()) {
+    QString bezSchematu;
+    if (const QString k = kontrolaPlikuJpk(doZapisu, &bezSchematu); !k.isEmpty()) {
         pokazBlad(this, QStringLiteral("Plik JPK nie został zapisany"), k);
         return Grid->setFocus();
     }
@@ -388,6 +397,8 @@ void TForm_JPK_v2::Button_F4Click()
     const Wynik<> z = zapiszWersje(m_f, m_plik, ZapisJpk{wiersz.id, verdekl, opis, doZapisu}, autorJpk());
     if (!z)
         pokazBlad(this, QStringLiteral("Plik JPK nie został zapisany"), z.blad());
+    else
+        uwagaBezSchematu(this, QStringLiteral("Plik JPK został zapisany bez sprawdzenia ze schematem"), bezSchematu);
     odswiez(wiersz.id);
     Grid->setFocus();
 }
@@ -462,8 +473,13 @@ void TForm_JPK_v2::Button_zapiszClick()
     QFile f(r.plik);
     const QByteArray b = QByteArray("\xEF\xBB\xBF") + (t ? t->toUtf8() : QByteArray());
     errno = 0;
-    if (QString blad; !t || !(blad = pliki::zapiszPlik(f.fileName(), b)).isEmpty())
+    if (QString blad; !t || !(blad = pliki::zapiszPlik(f.fileName(), b)).isEmpty()) {
         pokazBlad(this, QStringLiteral("Wystąpił błąd"), t ? bladZapisuPliku(r.plik, errno, blad) : t.blad());
+    } else {
+        QString bezSchematu;
+        (void)kontrolaPlikuJpk(*t, &bezSchematu);
+        uwagaBezSchematu(this, QStringLiteral("Plik JPK zapisano do pliku bez sprawdzenia ze schematem"), bezSchematu);
+    }
     Grid->setFocus();
 }
 

@@ -113,6 +113,64 @@ TEST_F(DaneFirmyTest, CorrectionWritesEveryFieldIntoTheRow)
     EXPECT_EQ(f.queryValue("SELECT osf||vat3||vue_3||v27_3||mp||ryczalt FROM firma").toString(), "TTNTTT");
 }
 
+// The firm's REGON and a partner's NIP: nine or fourteen digits (ten for
+// the NIP) with their check digit, dashes and spaces taken and dropped;
+// anything else refused with its reason and nothing written.
+TEST_F(DaneFirmyTest, RegonAndAPartnersNipAreTheirDigitsWithAValidCheckDigit)
+{
+    struct P { const char *tekst, *zapisany, *powod; };
+    const P regony[] = {
+        {"123456785", "123456785", nullptr},
+        {"123-456-785", "123456785", nullptr},
+        {"12345678512347", "12345678512347", nullptr},
+        {"", "", nullptr},
+        {"123456784", nullptr, "Nieprawidłowy REGON: błędna cyfra kontrolna"},
+        {"12a345678901234", nullptr, "REGON może zawierać tylko cyfry, kreski i spacje (znak „a”)"},
+        {"1234567851", nullptr, "REGON musi mieć 9 lub 14 cyfr (wpisano 10)"},
+        {"12345678512348", nullptr, "Nieprawidłowy REGON: błędna cyfra kontrolna"},
+    };
+    for (const P &p : regony) {
+        SCOPED_TRACE(p.tekst);
+        f.execute("UPDATE firma SET regon='przed'");
+        kartoteki::dane_firmy::WierszFirmy w = pelny();
+        w.regon = QString::fromUtf8(p.tekst);
+        const refekt r = kartoteki::dane_firmy::zapisz(f, w, false, 0);
+        EXPECT_EQ(r.ok, p.zapisany != nullptr);
+        EXPECT_EQ(s(r.text), p.powod ? p.powod : s(r.text));
+        EXPECT_EQ(s(kartoteki::dane_firmy::wczytaj(f).at(0).regon), p.zapisany ? p.zapisany : "przed");
+    }
+    const P nipy[] = {
+        {"5260250274", "5260250274", nullptr},
+        {"526-025-02-74", "5260250274", nullptr},
+        {"526 025 02 74", "5260250274", nullptr},
+        {"5260250275", nullptr, "Nieprawidłowy NIP: błędna cyfra kontrolna"},
+        {"526-025-02-51x9", nullptr, "NIP może zawierać tylko cyfry, kreski i spacje (znak „x”)"},
+        {"52602502519", nullptr, "NIP musi mieć 10 cyfr (wpisano 11)"},
+    };
+    for (const P &p : nipy) {
+        SCOPED_TRACE(p.tekst);
+        f.execute("DELETE FROM wsp_pit");
+        f.execute("DELETE FROM wspolnicy WHERE nazwisko='Nowak'");
+        kartoteki::wspolnicy_firmy::Wspolnik w;
+        w.nazwisko = QStringLiteral("Nowak");
+        w.imie = QStringLiteral("Jan");
+        w.udzial = Money::fromUnits(10);
+        w.nip = QString::fromUtf8(p.tekst);
+        const refekt r = kartoteki::wspolnicy_firmy::zapisz(f, w, 2024, QStringLiteral("ADM"));
+        EXPECT_EQ(r.ok, p.zapisany != nullptr) << s(r.text);
+        if (p.powod) {
+            EXPECT_EQ(s(r.text), p.powod);
+        }
+        const db::QueryResult z = f.query("SELECT TRIM(nip) FROM wspolnicy WHERE nazwisko='Nowak'");
+        if (p.zapisany) {
+            ASSERT_EQ(z.size(), 1u);
+            EXPECT_EQ(z.rows[0][0].toString(), p.zapisany);
+        } else {
+            EXPECT_EQ(z.size(), 0u);
+        }
+    }
+}
+
 // A change from a year is a new row carrying the panel's values; the row
 // before it keeps its own; a second change from the same year is refused
 // by the check the screen runs first.
@@ -363,7 +421,7 @@ TEST_F(WspolnicyFirmyTest, SaveWritesPartnerAndTaxRowOfTheYear)
     kartoteki::wspolnicy_firmy::Wspolnik z = *kartoteki::wspolnicy_firmy::wczytaj(f, r.id, 2024);
     EXPECT_EQ(z.nazwisko, w.nazwisko);
     EXPECT_EQ(z.udzial, w.udzial);
-    EXPECT_EQ(z.nip, w.nip);
+    EXPECT_EQ(z.nip, QStringLiteral("1234563218")) << "kept as its digits";
     EXPECT_EQ(z.data_ur.toQDate(), QDate(1980, 5, 17));
     EXPECT_EQ(z.miasto, w.miasto);
     EXPECT_EQ(z.id_us, 1811);

@@ -13,6 +13,8 @@
 #include "urzedy_skarbowe.h"
 
 #include <dbgrid.h>
+#include <kwoty_wpisane.h>
+#include <odmowa_pola.h>
 #include <inifile.h>
 #include <inivalues.h>
 #include <kolko_pol.h>
@@ -249,6 +251,35 @@ private slots:
         QCOMPARE(f()->queryValue("SELECT COUNT(*) FROM firma WHERE nazwa LIKE '%XYZ%'").toInt(), 0);
         // The data module follows the saved data.
         QCOMPARE(m_t.dm->firma.email, QStringLiteral("nie@example.test"));
+    }
+
+    // The firm's REGON under the program's keys rule: a letter refused at
+    // its key, dashes taken; a wrong check digit refused at the save with
+    // its reason, nothing written; the valid one kept as its digits.
+    void theRegonIsItsDigitsWithAValidCheckDigit()
+    {
+        std::unique_ptr<QObject> regula(kwoty::odmowaKlawiszyPol(*qApp));
+        m_t.dm->firma.id = m_t.nowaFirma(QStringLiteral("Piekarnia"));
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QVERIFY(otworz());
+        m_f->RB_nieosf->setChecked(true);
+        const QString blad = testing::sprawdzKlawiszePola(
+            QStringLiteral("REGON"), m_f->Edit_regon, m_f->Edit_regon,
+            {{"a letter", QStringLiteral("12a345678901234"), false, QStringLiteral("12"), QStringLiteral("Niedozwolony znak „a”")},
+             {"dashes", QStringLiteral("123-456-784"), false, QStringLiteral("123-456-784"), {}}},
+            [this] {
+                m_f->Edit_regon->clear();
+                m_f->Edit_regon->setFocus(Qt::TabFocusReason);
+            });
+        QVERIFY2(blad.isEmpty(), qPrintable(blad));
+        m_t.okna.komunikaty.clear();
+        QTest::keyClick(m_f->Edit_regon, Qt::Key_PageDown);
+        QCOMPARE(komunikatyKartotek(m_t.okna).value(0).contains(QStringLiteral("Nieprawidłowy REGON: błędna cyfra kontrolna")),
+                 true);
+        QVERIFY(f()->queryValue("SELECT regon FROM firma").toTrimmed().empty());
+        m_f->Edit_regon->setText(QStringLiteral("123-456-785"));
+        QTest::keyClick(m_f->Edit_regon, Qt::Key_PageDown);
+        QCOMPARE(f()->queryValue("SELECT regon FROM firma").toTrimmed(), std::string("123456785"));
     }
 
     // The VAT-UE and VAT-27 periods show apart from VAT-7's and are saved

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 using vimo::Money;
 
 TEST(Money, ParsesBothSeparatorsExactly)
@@ -73,4 +76,47 @@ TEST(Money, TheAmountColumnHoldsTwelveDigitsOfWhichTwoArePlaces)
     EXPECT_FALSE(vimo::kAmountColumn.holds(*Money::parse("-10000000000")));
     EXPECT_EQ((vimo::DecimalColumn{13, 2}.largest().toString(2)), "99999999999.99");
     EXPECT_EQ((vimo::DecimalColumn{6, 2}.largest().toString(2)), "9999.99");
+}
+
+// The operators never wrap: at the edge of the range the result is kept,
+// one past it is refused with the program's reason; so is a product of two
+// amounts (a quantity × a price: 20 000 000 × 92 233 720,37).
+TEST(Money, ArithmeticPastTheRangeIsRefusedNeverWrapped)
+{
+    const Money max = Money::fromRaw(INT64_MAX);
+    const Money min = Money::fromRaw(INT64_MIN);
+    const Money jeden = Money::fromRaw(1);
+    struct Case { const char *what; std::function<Money()> op; std::optional<Money> result; };
+    const Case cases[] = {
+        {"max + 0", [&] { return max + Money(); }, max},
+        {"max + 1", [&] { return max + jeden; }, std::nullopt},
+        {"min - 1", [&] { return min - jeden; }, std::nullopt},
+        {"min + 1 - 1", [&] { return (min + jeden) - jeden; }, min},
+        {"-min", [&] { return -min; }, std::nullopt},
+        {"abs(min)", [&] { return min.abs(); }, std::nullopt},
+        {"abs(min + 1)", [&] { return (min + jeden).abs(); }, max},
+        {"+= past max", [&] { Money m = max; m += jeden; return m; }, std::nullopt},
+        {"-= past min", [&] { Money m = min; m -= jeden; return m; }, std::nullopt},
+        {"max / 2 * 2", [&] { return Money::fromRaw(INT64_MAX / 2) * 2; }, Money::fromRaw(INT64_MAX - 1)},
+        {"max / 2 * 3", [&] { return 3 * Money::fromRaw(INT64_MAX / 2); }, std::nullopt},
+        {"the largest quantity × price that fits",
+         [] { return vimo::productOrThrow(*Money::parse("92233720.36"), Money::fromUnits(10000000), 1, 2); },
+         *Money::parse("922337203600000.00")},
+        {"20 000 000 × 92 233 720,37",
+         [] { return vimo::productOrThrow(*Money::parse("92233720.37"), Money::fromUnits(20000000), 1, 2); },
+         std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.result) {
+            EXPECT_EQ(c.op(), *c.result);
+            continue;
+        }
+        try {
+            c.op();
+            ADD_FAILURE() << "no refusal";
+        } catch (const std::range_error &e) {
+            EXPECT_STREQ(e.what(), "Kwota zbyt duża");
+        }
+    }
 }

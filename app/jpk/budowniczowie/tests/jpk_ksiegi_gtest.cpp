@@ -131,6 +131,34 @@ TEST_F(JpkKsiegi, PkpirHoldsThePeriodsRowsAndTheWholeYearsFigures)
     EXPECT_THROW(jpkPkpir(f, {QDate(2019, 2, 1), QDate(2019, 3, 31)}, firma, 7), BladJpk);
 }
 
+// The firm's NIP reaches the file as its ten digits; one stored before the
+// firm's data refused a wrong NIP is named, no file built with it.
+TEST_F(JpkKsiegi, TheFirmsNipReachesTheFileAsItsDigitsOrIsNamed)
+{
+    const struct { const char *nip, *wynik; } tabela[] = {
+        {"5260250274", "NIP>5260250274</"},
+        {"526-025-02-74", "NIP>5260250274</"},
+        {"526-025-02-51x9", "NIP firmy: NIP może zawierać tylko cyfry, kreski i spacje (znak „x”)"},
+        {"52602502519", "NIP firmy: NIP musi mieć 10 cyfr (wpisano 11)"},
+        {"5260250275", "NIP firmy: Nieprawidłowy NIP: błędna cyfra kontrolna"},
+    };
+    for (const auto &c : tabela) {
+        SCOPED_TRACE(c.nip);
+        rdanefirmy firma = firmaTestowa();
+        firma.dane_listy.nip = QString::fromUtf8(c.nip);
+        for (int wersja : {0, 2}) {
+            std::string tekst;
+            try {
+                tekst = wersja == 0 ? jpkPkpir(f, {QDate(2019, 4, 1), QDate(2019, 4, 30)}, firma, 7).tekst()
+                                    : jpkEwp(f, {QDate(2019, 4, 1), QDate(2019, 4, 30)}, firma, 3, wersja).tekst();
+            } catch (const BladJpk &e) {
+                tekst = e.what();
+            }
+            EXPECT_NE(tekst.find(c.wynik), std::string::npos) << tekst.substr(0, 400);
+        }
+    }
+}
+
 // A row whose stored name or number holds a control character (a paste
 // before the fields dropped it) is named before anything is written,
 // never a file every reader refuses; put right, the file is built.

@@ -10,6 +10,9 @@
 #include <dbgrid.h>
 #include <globalne_testowe.h>
 #include <modalne.h>
+#include <modalne_vdialog.h>
+#include <edytor_sciezki.h>
+#include <tform_getfile.h>
 #include <okna_testowe.h>
 #include <tdm.h>
 #include <tform_conowego.h>
@@ -30,6 +33,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using vimo::dialogi::TForm_conowego;
@@ -127,6 +131,51 @@ private slots:
         QTest::keyClick(e, Qt::Key_Escape);
         QTRY_VERIFY(odbior.jest());
         QCOMPARE(odbior.wynik().id, 0);
+    }
+
+    // A JPK whose schema this installation does not hold (JPK_EWP (3)) is
+    // saved and written to a file, each time with the word that it was not
+    // checked against its schema; the file holds the version as saved.
+    void plikBezSchematuMowiOTymPrzyZapisieIEksporcie()
+    {
+        okres.rok = 2026;
+        f.execute("INSERT INTO rycz (id, nr_rycz, lp_rycz, data_rycz, dowod, skasowany, kto, kiedy) VALUES"
+                  " (5, 7, 1, '2026-12-05', 'FV 1/12', 'N', 'ADM', '2026-12-05 10:00:00')");
+        // December: the year's file, no range of months to ask.
+        TForm_JPK_v2 *e = show_jpk_manager(nullptr, nullptr, 12, QStringLiteral("EWP"), -1, QStringLiteral("7"));
+        QVERIFY(e);
+        dialogi::OdbiorWyniku odbior(e);
+        QVERIFY(QTest::qWaitForWindowExposed(e));
+        QString wariant;
+        naModalnym<TForm_conowego>([&](TForm_conowego *p) {
+            wariant = p->RichEdit1->toPlainText().contains(QStringLiteral("JPK_EWP (3)")) ? QString() : p->RichEdit1->toPlainText();
+            p->Button_OK->click();
+        });
+        e->Button_F4Click();
+        QCOMPARE(wariant, QString());
+        const QString uwaga = QStringLiteral("Schemat JPK_EWP (3) (Schemat_JPK_EWP(3)_v1-1.xsd) nie jest dostępny w tej "
+                                             "instalacji – plik sprawdzi "
+                                             "bramka ministerstwa.");
+        QCOMPARE(okna.boxy, QStringList{QStringLiteral("UWAGA|Plik JPK został zapisany bez sprawdzenia ze schematem|")
+                                        + uwaga});
+        QCOMPARE(e->wersje()[0].status, 4);
+
+        okna.boxy.clear();
+        QTemporaryDir katalog;
+        const QString plik = katalog.filePath(QStringLiteral("JPK.XML"));
+        naModalnymVDialog<dialogi::TForm_getfile>([&](dialogi::TForm_getfile *g) {
+            g->FilenameEdit1->setText(plik);
+            g->Button_OKClick();
+        });
+        e->Button_zapiszClick();
+        QCOMPARE(okna.boxy, QStringList{QStringLiteral("UWAGA|Plik JPK zapisano do pliku bez sprawdzenia ze schematem|")
+                                        + uwaga});
+        QFile zapisany(plik);
+        QVERIFY(zapisany.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(zapisany.readAll().mid(3)),
+                 QString::fromUtf8(f.queryValue("SELECT tekst FROM jpk WHERE cel = 0").toString()));
+        e->Button_escClick();
+        QTRY_VERIFY(odbior.jest());
     }
 
     // A version the ministry refused shows its reasons beside its status, and
