@@ -33,6 +33,27 @@ const char *const DANE = "VIMO_JPK_SIGN_DATA";
 const QString BEZ_UPO = QStringLiteral("Nie pobrano UPO (dokument wysłany, czeka na UPO): ");
 const char *const BRAK_ODPOWIEDZI_UPO = "Brak odpowiedzi na zapytanie o UPO: posto zakończył pracę przed odpowiedzią";
 
+// Whether a send the library ended without an answer of the service may
+// have reached it: only a connection never made (refused, no such host, its
+// TLS or certificate refused, a bad address) or a file never read proves that
+// nothing went out; a request sent whole and left unanswered proves nothing.
+bool wyslanieMogloDotrzec(const QString &blad)
+{
+    static const QString polaczenie = QStringLiteral("Błąd połączenia HTTP: ");
+    const qsizetype i = blad.indexOf(polaczenie);
+    if (i < 0)
+        return false;
+    const QString powod = blad.mid(i + polaczenie.size());
+    static const char *const przedWyslaniem[] = {
+        "serwer odmówił połączenia",  "nie odnaleziono serwera",        "certyfikat serwera",
+        "nie udało się nawiązać połączenia", "nie można odczytać pliku", "nieprawidłowy adres usługi",
+    };
+    for (const char *p : przedWyslaniem)
+        if (powod.startsWith(QString::fromUtf8(p)))
+            return false;
+    return true;
+}
+
 std::string s(const QString &t)
 {
     return t.toStdString();
@@ -364,6 +385,14 @@ TJPK::TJPK(int aType, int aSerwerType, const QString &aPath)
     FdirExists = !aPath.isEmpty() && QFileInfo(aPath).isDir();
     if (!FdirExists)
         return;
+    // one posto a folder: a second one would send what the first may be sending
+    FBlokada = std::make_unique<vimo::pliki::BlokadaFolderu>(s(Fpath));
+    if (!FBlokada->trzyma()) {
+        FBladDokumentu = "Nad tym folderem roboczym pracuje już inny program posto"
+                         + (FBlokada->wlasciciel() > 0 ? " (PID " + QString::number(FBlokada->wlasciciel()) + ")" : QString())
+                         + ": zamknij go albo poczekaj na jego zakończenie.";
+        return;
+    }
     const int serwer = ansi(Fpath + "dokument.ini").readInteger(ODPOWIEDZ, "serwer", -1);
     czytajZadanie();
     // The document's NIP names the section of the remembered data, so a
@@ -485,6 +514,7 @@ void TJPK::czytajZadanie()
     FOdmowaHttp = ini.readInteger(sekcja, "Odpowiedz_HTTP_Status", 0);
     FNieprzyjety = ini.readInteger(ODPOWIEDZ, "NIEPRZYJETY", 0) == 1;
     FOdpowiedzWysylki = ini.readInteger(ODPOWIEDZ, "ODPOWIEDZ_WYSYLKI", 0) == 1;
+    FWyslanoBezOdpowiedzi = ini.readInteger(ODPOWIEDZ, "WYSLANO_BEZ_ODPOWIEDZI", 0) == 1;
     FSignMode = ini.readInteger(ODPOWIEDZ, "signmode", 0);
     if (FProgress == 1)
         FSignMode = 0;
@@ -586,6 +616,7 @@ bool TJPK::zapiszOdpowiedz()
         zapis(ini.writeString(ODPOWIEDZ, "BEZ_ODPOWIEDZI", s(FBezOdpowiedzi)));
         zapis(ini.writeInteger(ODPOWIEDZ, "NIEPRZYJETY", FNieprzyjety ? 1 : 0));
         zapis(ini.writeInteger(ODPOWIEDZ, "ODPOWIEDZ_WYSYLKI", FOdpowiedzWysylki ? 1 : 0));
+        zapis(ini.writeInteger(ODPOWIEDZ, "WYSLANO_BEZ_ODPOWIEDZI", FWyslanoBezOdpowiedzi ? 1 : 0));
         zapis(ini.writeString(DANE, "nazwisko", s(SignDataNazwisko)));
         zapis(ini.writeString(DANE, "imie", s(SignDataImie)));
         zapis(ini.writeString(DANE, "NIP", s(FSignDataNIP)));
@@ -839,6 +870,9 @@ void TJPK::krokWysylki(Toperation &op)
         if (FOdmowaHttp == 0)
             FOdpowiedzStatusCode = QString::number(r);
         FBezOdpowiedzi = r < 100 ? tekst : QString();
+        // (only the request that finishes the upload can have filed it: the
+        // library hands back its reference when that one went unanswered)
+        FWyslanoBezOdpowiedzi = r == 0 && !nrRef.isEmpty() && wyslanieMogloDotrzec(tekst);
         if (r != 200) {
             FText = QStringList{"Status: " + QString::number(r), "Nr ref: " + nrRef, "Błąd wysyłania:  " + tekst};
         } else {
@@ -871,7 +905,9 @@ void TJPK::krokWysylki(Toperation &op)
             if (FOdpowiedzStatusDescription.isEmpty())
                 FOdpowiedzStatusDescription = ostatniBladBiblioteki();
             FBezOdpowiedzi = ostatniBladBiblioteki();
+            FWyslanoBezOdpowiedzi = res != 0 && wyslanieMogloDotrzec(FBezOdpowiedzi);
         } else {
+            FWyslanoBezOdpowiedzi = false;
             FBezOdpowiedzi.clear();
             FText = QStringList{"Pomyślnie wysłano plik", "Status: " + QString::number(status), "Nr ref: " + nrRef};
             dopiszTekstStatusu(tekst);

@@ -4,6 +4,7 @@
 // it learns goes back into the folder (dokument.ini, log.INI) for the
 // desktop program. No widgets: the dialogs are handed in as functions.
 
+#include <blokada_folderu.h>
 #include <money.h>
 
 #include <QDate>
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace posto {
@@ -139,6 +141,8 @@ public:
     // A folder whose document cannot be read: the job did nothing and
     // writes nothing; the text says why.
     const QString &bladDokumentu() const { return FBladDokumentu; }
+    // Another posto works this folder (its lock is held): the job does nothing.
+    bool folderZajety() const { return FBlokada && !FBlokada->trzyma(); }
     int serwerType() const { return FserwerType; }
     const QString &filename() const { return FFilename; }
     int progress() const { return FProgress; }
@@ -247,10 +251,17 @@ private:
     // document and no receipt question has been answered since. The desktop
     // program reads the filing as sent whatever that code is.
     bool FOdpowiedzWysylki = false;
+    // The send's request went out and no answer came (a time-out, a
+    // connection closed after it): the gateway may have taken the document,
+    // so the desktop program never takes it as a send that reached nothing.
+    bool FWyslanoBezOdpowiedzi = false;
     int FSignMode = 0;
     QString FBladZapisu;
     QString FSignDataNIP;
     bool FdirExists = false;
+    // held while this job's process lives, whatever becomes of the program
+    // that started it
+    std::unique_ptr<vimo::pliki::BlokadaFolderu> FBlokada;
     QString FBladDokumentu;
     int FLastSelectedCertificateIndex = -1;
     int FTYpe = 0;

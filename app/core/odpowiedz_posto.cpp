@@ -38,6 +38,7 @@ OdpowiedzJpk czytajOdpowiedz(const QString &xmldir)
     o.bezOdpowiedzi = QString::fromStdString(ini.readString("VIMO_JPK", "BEZ_ODPOWIEDZI", "")).trimmed();
     o.nieprzyjety = ini.readInteger("VIMO_JPK", "NIEPRZYJETY", 0) == 1;
     o.postep = ini.readInteger("VIMO_JPK", "progress", 0);
+    o.wyslanieBezOdpowiedzi = ini.readInteger("VIMO_JPK", "WYSLANO_BEZ_ODPOWIEDZI", 0) == 1;
     o.odpowiedzWysylki = ini.readInteger("VIMO_JPK", "ODPOWIEDZ_WYSYLKI", 0) == 1;
     const QFileInfo upo(d + QStringLiteral("/upo.xml"));
     o.upo = upo.exists() && upo.size() > 0;

@@ -47,6 +47,7 @@ OdpowiedzPosto czytajOdpowiedzPosto(const QString &folder)
     o.nieprzyjety = j.nieprzyjety;
     o.bezOdpowiedzi = j.bezOdpowiedzi;
     o.wyslanaBezOdpowiedziUpo = j.wyslanaBezOdpowiedziUpo();
+    o.wyslanieBezOdpowiedzi = j.wyslanieBezOdpowiedzi && j.postep < 3;
     return o;
 }
 

@@ -655,5 +655,131 @@ TEST_P(StacjeWysylki, AnUnfinishedFilingIsSentOnlyOnTheBookkeepersWord)
     EXPECT_EQ(wiersz().stan, 0);
 }
 
+// How the first station's attempt failed.
+enum class PierwszaProba {
+    odmowa,  // the gateway answered the send 503: it took nothing
+    cisza,   // the send (sendDocument, FinishUpload) read whole and never
+             // answered until posto's own bound
+};
+
+// Station S1's F6 fails (the gateway refuses the send, or reads it whole and
+// never answers), S2 then files the row (to 16, or to 14 waiting for the
+// receipt); S1's old working folder, answering no to every question, sends
+// nothing again: the firm database decides, and S1 only asks for the
+// receipt with S2's reference. An unanswered send is no proof that nothing
+// was sent: F6 on either station first asks, and by default sends nothing.
+TEST_P(StacjeWysylki, AFailedAttemptsFolderNeverSendsARowFiledSince)
+{
+    for (const PierwszaProba proba : {PierwszaProba::odmowa, PierwszaProba::cisza}) {
+        for (const int koniecS2 : {16, 14}) {
+            SCOPED_TRACE(std::string(proba == PierwszaProba::odmowa ? "503 on the send" : "a silent send")
+                         + ", S2 files to " + std::to_string(koniecS2));
+            odNowa();
+            const bool cisza = proba == PierwszaProba::cisza;
+            nlohmann::json skrypt;
+            if (cisza)
+                skrypt["stall"] = edek() ? nlohmann::json{{"path", "/uslugi/dokumenty"}, {"op", "sendDocument"},
+                                                          {"mode", "silent"}, {"times", 1}}
+                                         : nlohmann::json{{"path", "/api/Storage/FinishUpload"}, {"mode", "silent"},
+                                                          {"times", 1}};
+            else if (edek())
+                skrypt["gate_http"] = 503;
+            else
+                skrypt["finish_status"] = 503;
+            nowaBramka(0, cisza ? 3 : 0, false, skrypt);
+            const QStringList s1 = linie(uruchom(1));
+            ASSERT_EQ(wysylki(), 1) << klikacz();
+            const QString folder = QString::fromLatin1(GetParam().folder);
+            if (cisza) {
+                // sent, its answer unknown: the claim says so on every station
+                const QString bezOdp = bezOdpowiedziBramki();
+                EXPECT_EQ(s1, zakonczony(bezOdp + QString::fromUtf8(GetParam().nieWyslano), 4)) << klikacz();
+                const vimo::testing::ZajecieWiersza z = wiersz();
+                EXPECT_EQ(z.stan, int(StanWysylki::bezOdpowiedzi));
+                EXPECT_TRUE(uwaga().powod.startsWith(bezOdp)) << uwaga().powod.toStdString();
+                nowaBramka(0);
+                for (const int kto : {1, 2}) {
+                    SCOPED_TRACE(kto);
+                    const QString opis
+                        = QStringLiteral("Program posto na stanowisku S1 (ID=1) (") + z.kiedy
+                          + QStringLiteral(") wysłał dokument i nie otrzymał odpowiedzi bramki: dokument mógł dotrzeć "
+                                           "do bramki ministerstwa. Folder roboczy wysyłki: ")
+                          + (kto == 1 ? folderStacji(1) + u'/' + folder
+                                      : folder + QStringLiteral(" (w folderze danych tamtego stanowiska)"))
+                          + u'.';
+                    EXPECT_EQ(linie(uruchom(kto)), nieWyslanoBezZgody(opis)) << klikacz();
+                    EXPECT_EQ(wysylki(), 1);
+                }
+            } else {
+                // a refusal proves that nothing was taken: the row is free
+                EXPECT_EQ(wiersz().stan, 0) << s1.join(u'\n').toStdString();
+                EXPECT_LE(status(), 13);
+            }
+            // S2 files the row (the bookkeeper's explicit word after a send left unanswered)
+            nowaBramka(0, 0, koniecS2 == 14);
+            Opcje tak;
+            tak.tak = cisza;
+            const QString s2 = uruchom(2, tak);
+            ASSERT_TRUE(s2.endsWith(QStringLiteral("STATUS: ") + QString::number(koniecS2) + u'\n'))
+                << s2.toStdString() << klikacz();
+            ASSERT_EQ(wysylki(), 2);
+            const QString refS2 = pierwszyRef();
+            ASSERT_FALSE(refS2.isEmpty());
+            EXPECT_EQ(ref(), refS2);
+            EXPECT_EQ(wiersz().stan, 0);
+
+            // S1's next F6, its old folder still there, answering no
+            nowaBramka(0);
+            const int pytaniaPrzed = pytania();
+            EXPECT_EQ(linie(uruchom(1)), zakonczony(kPostoZakonczony, 16)) << klikacz();
+            EXPECT_EQ(wysylki(), 2) << klikacz();
+            EXPECT_EQ(ref(), refS2);
+            if (koniecS2 == 14) {
+                // only asked for the receipt, by S2's reference
+                EXPECT_EQ(pytania(), pytaniaPrzed + 1);
+                const auto pytaniaS1 = zadaniaBramki(edek() ? "requestUPO" : "/api/Storage/Status/");
+                ASSERT_EQ(pytaniaS1.size(), 1u);
+                if (edek())
+                    EXPECT_EQ(QString::fromStdString(pytaniaS1[0]["fields"].value("refId", "")), refS2);
+                else
+                    EXPECT_TRUE(QString::fromStdString(pytaniaS1[0].value("path", "")).endsWith(refS2));
+            }
+            // the attempt's folder set aside beside the filing's
+            const QFileInfo roboczy(folderStacji(1) + u'/' + folder);
+            EXPECT_FALSE(roboczy.dir().entryList({roboczy.fileName() + QStringLiteral("_Err_*")}, QDir::Dirs).isEmpty());
+            EXPECT_EQ(wiersz().stan, 0);
+        }
+    }
+}
+
+// The program killed while its posto waits on the gateway (posto left
+// running), started again: F6 on that folder says posto still works it and
+// starts no second one; once that posto has ended, F6 goes on with the
+// filing by the reference it recorded.
+TEST_P(StacjeWysylki, APostoLeftByAKilledProgramKeepsItsFolder)
+{
+    odNowa();
+    nowaBramka(1);
+    QProcess *a = f6(1);
+    ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane() && status() == 14; },
+                                   "posto's receipt question held by the gateway and its reference in the row"));
+    ::kill(pid_t(a->processId()), SIGKILL);
+    a->waitForFinished(10000);
+    const std::vector<pid_t> posto = postoStacji(1);
+    ASSERT_EQ(posto.size(), 1u) << klikacz();
+    const QString folder = folderStacji(1) + u'/' + QString::fromLatin1(GetParam().folder);
+    EXPECT_EQ(linie(uruchom(1)),
+              (QStringList{QStringLiteral("KOMUNIKAT: ") + postoPracuje(long(posto[0]), folder), QStringLiteral("STATUS: 14")}));
+    EXPECT_EQ(postoStacji(1), posto);
+    EXPECT_EQ(wysylki(), 1);
+    // that posto ends; F6 asks for the receipt of the first send
+    ::kill(posto[0], SIGKILL);
+    ASSERT_NO_FATAL_FAILURE(czekaj([&] { return postoStacji(1).empty(); }, "the left posto to end"));
+    postarzZajecie();
+    nowaBramka(0);
+    EXPECT_EQ(linie(uruchom(1)), zakonczony(kPostoZakonczony, 16)) << klikacz();
+    EXPECT_EQ(wysylki(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sciezki, StacjeWysylki, ::testing::Values(kEdek, kJpk),
                          [](const ::testing::TestParamInfo<Sciezka> &i) { return std::string(i.param.nazwa); });
