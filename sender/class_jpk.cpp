@@ -27,6 +27,9 @@ namespace posto {
 namespace {
 
 const char *const ODPOWIEDZ = "VIMO_JPK";
+// how far before the sending a receipt's arrival may lie: more than a
+// station's clock is off by, or any two zones differ, less than a day
+constexpr qint64 ZAPAS_ZEGARA_S = 16 * 3600;
 const char *const DANE = "VIMO_JPK_SIGN_DATA";
 // a receipt question that failed: the document was sent, only its receipt
 // is still to come
@@ -266,7 +269,7 @@ OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z)
         return odmowa(QStringLiteral("w UPO brak pól: ") + brak.join(QStringLiteral(", ")));
     QStringList powtorzone;
     for (const char *pole : {"NumerReferencyjny", "SkrotDokumentu", "NazwaStrukturyLogicznej", "DataWplyniecia",
-                             "KodFormularza", "Przyjeto"})
+                             "KodFormularza", "KodUrzedu", "Przyjeto"})
         if (dzieci(QString::fromLatin1(pole)).size() > 1)
             powtorzone << QString::fromLatin1(pole);
     if (podatnik.size() > 1) {
@@ -311,6 +314,11 @@ OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z)
     if (!strukturaFormularza(struktura, z.struktura) && (adres.isEmpty() || struktura != adres))
         return odmowa(QStringLiteral("UPO dotyczy innej struktury logicznej (NazwaStrukturyLogicznej ") + struktura
                       + QStringLiteral(", oczekiwana ") + z.struktura.trimmed() + u')');
+    // the office the document is filed with: a receipt of another office is another filing's
+    const QString urzad = dziecko(p, QStringLiteral("KodUrzedu")).text().trimmed();
+    if (!urzad.isEmpty() && !z.kodUrzedu.trimmed().isEmpty() && urzad != z.kodUrzedu.trimmed())
+        return odmowa(QStringLiteral("UPO dotyczy innego urzędu skarbowego (KodUrzedu ") + urzad
+                      + QStringLiteral(", oczekiwany ") + z.kodUrzedu.trimmed() + u')');
     const QString wplyniecie = dziecko(p, QStringLiteral("DataWplyniecia")).text().simplified();
     const QDate dzien = QDate::fromString(wplyniecie.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!dzien.isValid() || (wplyniecie.size() > 10 && wplyniecie.at(10) != u'T'))
@@ -319,6 +327,15 @@ OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z)
     if (z.wyslano.isValid() && dzien < z.wyslano.addDays(-1))
         return odmowa(QStringLiteral("UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia ") + wplyniecie
                       + QStringLiteral(", wysłano ") + z.wyslano.toString(QStringLiteral("yyyy-MM-dd")) + u')');
+    // Where the sending's time is known, the arrival's is compared with it:
+    // more than any station's clock is off by (hours, never a day) before
+    // the sending, it is no arrival of this document. (An arrival without
+    // its zone is the station's time.)
+    if (const QDateTime kiedy = QDateTime::fromString(wplyniecie, Qt::ISODate);
+        z.wyslanoCzas.isValid() && kiedy.isValid() && wplyniecie.size() > 10
+        && kiedy.secsTo(z.wyslanoCzas) > ZAPAS_ZEGARA_S)
+        return odmowa(QStringLiteral("UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia ") + wplyniecie
+                      + QStringLiteral(", wysłano ") + z.wyslanoCzas.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u')');
     // nor later than the day after the receipt came: no arrival yet
     const QDate pobrano = z.pobrano.isValid() ? z.pobrano : QDate::currentDate();
     if (dzien > pobrano.addDays(1))
@@ -1097,8 +1114,12 @@ Zlozenie TJPK::zlozenie()
     Zlozenie z;
     z.ref = FRefNo;
     z.edeklaracja = FTYpe != 0;
-    if (FSendDate.isValid() && FSendDate != dataZTekstu(QString()))
+    if (FSendDate.isValid() && FSendDate != dataZTekstu(QString())) {
         z.wyslano = FSendDate;
+        // (a folder that records the day alone reads as midnight)
+        if (FSendTime.isValid() && FSendTime != QTime(0, 0))
+            z.wyslanoCzas = QDateTime(FSendDate, FSendTime);
+    }
     if (!wczytajDokument()) {
         z.bezNip = true;
         return z;
@@ -1109,6 +1130,8 @@ Zlozenie TJPK::zlozenie()
     // (nothing else tells whose filing a receipt proves)
     z.bezNip = z.nip.isEmpty();
     const QDomElement naglowek = potomek(FBody, "Naglowek");
+    if (!naglowek.isNull())
+        z.kodUrzedu = potomek(naglowek, "KodUrzedu").text().trimmed();
     const QDomElement kod = naglowek.isNull() ? QDomElement() : potomek(naglowek, "KodFormularza");
     if (kod.isNull())
         return z;

@@ -8,6 +8,7 @@
 #include <money.h>
 
 #include <QDate>
+#include <QDateTime>
 #include <QDomDocument>
 #include <QString>
 #include <QStringList>
@@ -63,6 +64,10 @@ struct Zlozenie {
     QDate wyslano;
     bool edeklaracja = false;
     QDate pobrano;
+    // the sending's moment where the folder records its time (invalid: the
+    // day alone is known), and the tax office the document is filed with
+    QDateTime wyslanoCzas{};
+    QString kodUrzedu{};
 };
 
 // What a receipt says of filing `z`. Its Potwierdzenie (the root, as the
@@ -71,7 +76,10 @@ struct Zlozenie {
 // that name deeper down is no field of the receipt): NumerReferencyjny (this
 // filing's), SkrotDokumentu, NazwaStrukturyLogicznej (the schema of the
 // document sent), DataWplyniecia (no earlier than the day before the
-// sending, no later than the day after the receipt came), the taxpayer's
+// sending, and where the sending's time is known no more than 16 hours
+// before it: a station's clock may be off by hours, never by a day; no
+// later than the day after the receipt came), KodUrzedu where it has one
+// (the office the document names), the taxpayer's
 // NIP1 (the filing's; a PESEL1 or another number in its place is another
 // taxpayer), KodFormularza (the filing's form) and, in a JPK file's
 // receipt, Przyjeto. A Przyjeto there, at most one, must be true; one that
