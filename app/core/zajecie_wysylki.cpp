@@ -6,6 +6,7 @@
 #include <vimo/db/db.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <chrono>
 #include <stdexcept>
@@ -133,8 +134,13 @@ ZajecieWysylki zajmijDoWysylki(db::Connection &f, const QString &tabela, int id,
 {
     ZajecieWysylki c = zajmijWysylke(f, tabela, id, kto, okno);
     auto folder = [&] {
-        return c.kto.komp == kto.komp ? folderTu
-                                      : folderWzgledny + QStringLiteral(" (w folderze danych tamtego stanowiska)");
+        if (c.kto.komp != kto.komp)
+            return folderWzgledny + QStringLiteral(" (w folderze danych tamtego stanowiska)");
+        // (a data folder deleted or replaced since: the folder is made
+        // again empty, and holds nothing of that filing)
+        if (!QFileInfo::exists(folderTu + QStringLiteral("/dokument.ini")))
+            return folderTu + QStringLiteral(" (tego foldera wysyłki nie ma już na tym stanowisku)");
+        return folderTu;
     };
     if (c.wynik == ZajecieWysylki::Wynik::martwe || c.wynik == ZajecieWysylki::Wynik::bezNumeru
         || c.wynik == ZajecieWysylki::Wynik::bezOdpowiedzi) {
@@ -239,6 +245,23 @@ QString opisZajecia(const ZajecieWysylki &z, const QString &folder)
         break;
     }
     return z.blad;
+}
+
+QString opisWysylkiWToku(const WysylkaWToku &w, int status)
+{
+    ZajecieWysylki z;
+    z.kto = {w.komp, w.stacja};
+    z.kiedy = w.kiedy;
+    // (renewed every half second while posto works: a minute's silence is a
+    // station or a posto that has gone)
+    const bool przerwana = w.wiek < 0 || w.wiek > 60;
+    if (status > 13)
+        return przerwana ? QStringLiteral("wysłane, czeka na UPO – pytanie o UPO przerwane na stanowisku ") + stanowisko(z)
+                               + kiedy(z)
+                         : QStringLiteral("wysłane, czeka na UPO – pyta stanowisko ") + stanowisko(z) + kiedy(z);
+    return przerwana ? QStringLiteral("wysyłka przerwana na stanowisku ") + stanowisko(z) + kiedy(z)
+                           + QStringLiteral(" – dokument mógł dotrzeć do bramki")
+                     : QStringLiteral("wysyłane na stanowisku ") + stanowisko(z) + kiedy(z);
 }
 
 QString zajeciePrzejete()

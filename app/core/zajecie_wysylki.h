@@ -99,6 +99,20 @@ QString postoPracuje(long pid, const QString &folder);
 // posto's send got no answer from the gateway: what the transmitters say and note.
 QString bezOdpowiedziBramki();
 
+// A filing handed to posto as the lists show it beside the row's status:
+// who files it, when it was last heard of (its alive time, `wiek` seconds
+// ago by the server's clock, -1 unknown), and once no station has renewed
+// it for a minute, that it was broken off and may have reached the
+// gateway; a row at 14 and above was sent and waits for its receipt.
+struct WysylkaWToku
+{
+    QString stacja;
+    int komp = 0;
+    QDateTime kiedy;
+    qint64 wiek = -1;
+};
+QString opisWysylkiWToku(const WysylkaWToku &w, int status);
+
 // What the bookkeeper is told of a claim that kept F6 from sending
 // (`folder`: the working folder of the filing, on the station that began it).
 QString opisZajecia(const ZajecieWysylki &z, const QString &folder);

@@ -212,7 +212,7 @@ void podstaw_uwagi(db::Connection &f, Trec_dekl &t)
         {&t.dv7, "vat7"}, {&t.dvue, "vat_ue_l"}, {&t.dv27, "vat_27_l"}, {&t.dvjpk, "jpk"}};
     for (const auto &[d, tabela] : wiersze)
         if (d->jest && !d->zPliku)
-            d->uwaga = wczytajUwage(f, QString::fromLatin1(tabela), d->id);
+            d->uwaga = uwagaZZajeciem(f, QString::fromLatin1(tabela), d->id);
 }
 
 } // namespace

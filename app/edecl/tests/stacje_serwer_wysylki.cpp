@@ -13,6 +13,7 @@
 #include <struktura_upgrade.h>
 #include <tdm.h>
 #include <upo_wiersza.h>
+#include <deklaracje_v7.h>
 #include <zajecie_wysylki.h>
 
 #include <ewidencja_v7.h>
@@ -412,6 +413,16 @@ protected:
         return vimo::testing::zajecieWiersza(c, "vat7", GetParam().id);
     }
     int status() { return wiersz().status; }
+    // The row's status as another station's VAT-7 list shows it, its note after it.
+    QString notaListy()
+    {
+        db::Connection c(params);
+        c.open();
+        for (const vat7::WierszListyV7 &w : vat7::wczytajListe(c, vat7::okresDeklaracji(edek() ? 2019 : 2023, 3, true)))
+            if (w.id == GetParam().id)
+                return w.statusListy();
+        return QStringLiteral("(no row %1 in the list)").arg(GetParam().id);
+    }
     QString ref() { return wiersz().ref; }
     UwagaWiersza uwaga() { return wczytajUwage(f, QStringLiteral("vat7"), GetParam().id); }
 
@@ -637,6 +648,13 @@ TEST_P(StacjeWysylki, AnUnfinishedFilingIsSentOnlyOnTheBookkeepersWord)
         EXPECT_EQ(linie(uruchom(kto)), nieWyslanoBezZgody(opis));
         EXPECT_EQ(wysylki(), 1);
     }
+    // the first station's working folder lost meanwhile: the question says it is gone
+    ASSERT_TRUE(QDir(folderStacji(1) + u'/' + folder).removeRecursively());
+    EXPECT_EQ(linie(uruchom(1)),
+              nieWyslanoBezZgody(vimo::testing::opisBezNumeru(
+                  QStringLiteral("S1 (ID=1)"), z,
+                  folderStacji(1) + u'/' + folder + QStringLiteral(" (tego foldera wysyłki nie ma już na tym stanowisku)"))));
+    EXPECT_EQ(wysylki(), 1);
 
     // a station that died before the reference was known, its claim past the window
     f.execute("UPDATE vat7 SET wysyla_stan = 1, wysyla_komp = 1, wysyla_stacja = 'S1', wysyla_zywy = CURRENT_TIMESTAMP "
@@ -763,10 +781,24 @@ TEST_P(StacjeWysylki, APostoLeftByAKilledProgramKeepsItsFolder)
     QProcess *a = f6(1);
     ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane() && status() == 14; },
                                    "posto's receipt question held by the gateway and its reference in the row"));
+    // another station's list, while S1 asks for the receipt
+    const QString wToku = nazwaStatusu(14) + QStringLiteral(" – wysłane, czeka na UPO – pyta stanowisko S1 (ID=1) (");
+    EXPECT_TRUE(notaListy().startsWith(wToku)) << notaListy().toStdString();
     ::kill(pid_t(a->processId()), SIGKILL);
     a->waitForFinished(10000);
     const std::vector<pid_t> posto = postoStacji(1);
     ASSERT_EQ(posto.size(), 1u) << klikacz();
+    // nothing renews the claim since: broken off, on every station
+    f.execute("UPDATE vat7 SET wysyla_zywy = DATEADD(-120 SECOND TO CURRENT_TIMESTAMP) WHERE id = ?",
+              {db::Value(GetParam().id)});
+    const QString przerwana = QStringLiteral("wysłane, czeka na UPO – pytanie o UPO przerwane na stanowisku S1 (ID=1) (")
+                              + wiersz().kiedy + u')';
+    EXPECT_EQ(notaListy(), nazwaStatusu(14) + QStringLiteral(" – ") + przerwana);
+    {
+        db::Connection c(params);
+        c.open();
+        EXPECT_EQ(uwagaZZajeciem(c, QStringLiteral("vat7"), GetParam().id).tekst(), przerwana);
+    }
     const QString folder = folderStacji(1) + u'/' + QString::fromLatin1(GetParam().folder);
     EXPECT_EQ(linie(uruchom(1)),
               (QStringList{QStringLiteral("KOMUNIKAT: ") + postoPracuje(long(posto[0]), folder), QStringLiteral("STATUS: 14")}));
@@ -779,6 +811,8 @@ TEST_P(StacjeWysylki, APostoLeftByAKilledProgramKeepsItsFolder)
     nowaBramka(0);
     EXPECT_EQ(linie(uruchom(1)), zakonczony(kPostoZakonczony, 16)) << klikacz();
     EXPECT_EQ(wysylki(), 1);
+    // ended: the list says nothing more than its status
+    EXPECT_EQ(notaListy().trimmed(), nazwaStatusu(16));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sciezki, StacjeWysylki, ::testing::Values(kEdek, kJpk),
