@@ -541,8 +541,8 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
         out.bylaZmiana = true;
     else
         out.bladZapisu = zapis.blad();
-    // the filing's history beside its receipt
-    if (d->status == 16)
+    // the filing's history beside its receipt, or beside the wait for it
+    if (d->status == 14 || d->status == 16)
         (void)naKrawedzi([&] { out.memo << linieOdmow(wczytajOdmowy(m_f, QString::fromLatin1(tabelaRodzaju(m_rodzaj)), m_id)); });
     if (d->status <= 13) {
         const Wynik<QString> f = odlozFolder(m_r.xmldir, m_u.teraz());
