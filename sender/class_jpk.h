@@ -149,6 +149,8 @@ public:
     // A folder whose document cannot be read: the job did nothing and
     // writes nothing; the text says why.
     const QString &bladDokumentu() const { return FBladDokumentu; }
+    // The last send went out and its answer never came: the gateway may have taken it.
+    bool wyslanoBezOdpowiedzi() const { return FWyslanoBezOdpowiedzi; }
     // Another posto works this folder (its lock is held): the job does nothing.
     bool folderZajety() const { return FBlokada && !FBlokada->trzyma(); }
     int serwerType() const { return FserwerType; }

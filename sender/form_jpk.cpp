@@ -258,8 +258,14 @@ void TFJPK::btnActionClick()
     bool wykonaj = true;
     if (FJPK->progress() == 2) {
         const bool test = serwerType != 0;
+        // a send left unanswered may have been taken: sending again is the
+        // bookkeeper's word on what they know, never a retry of course
+        const QString uwaga = FJPK->wyslanoBezOdpowiedzi()
+                                  ? QString("Bramka nie odpowiedziała na poprzednie wysłanie tego pliku: mógł on do niej "
+                                            "dotrzeć. Wyślij go ponownie tylko wtedy, gdy wiesz, że bramka go nie przyjęła.\n\n")
+                                  : QString();
         wykonaj = askConfirmation(this, "POTWIERDŹ:",
-                                  QString("Czy wysłać plik do serwera ") + (test ? "TESTOWEGO " : "") + "MF?",
+                                  uwaga + QString("Czy wysłać plik do serwera ") + (test ? "TESTOWEGO " : "") + "MF?",
                                   "TAK - Wyślij", "NIE - Nie wysyłaj", 2, test ? QColor(Qt::red) : QColor(0, 0, 128))
             == 1;
     }
