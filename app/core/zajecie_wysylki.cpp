@@ -301,6 +301,12 @@ QString postoPracuje(long pid, const QString &folder)
                             "został uruchomiony.");
 }
 
+QString postoPodczasWysylki()
+{
+    return QStringLiteral("Program komunikacyjny Wyslo JPK (posto) zakończył pracę podczas wysyłania dokumentu: dokument "
+                          "mógł dotrzeć do bramki.");
+}
+
 QString bezOdpowiedziBramki()
 {
     return QStringLiteral("Bramka ministerstwa nie odpowiedziała na wysłanie dokumentu: dokument mógł do niej dotrzeć.");

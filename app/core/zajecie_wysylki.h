@@ -98,6 +98,8 @@ long postoWFolderze(const QString &folder);
 QString postoPracuje(long pid, const QString &folder);
 // posto's send got no answer from the gateway: what the transmitters say and note.
 QString bezOdpowiedziBramki();
+// posto ended abnormally with a signed document it may have been sending.
+QString postoPodczasWysylki();
 
 // A filing handed to posto as the lists show it beside the row's status:
 // who files it, when it was last heard of (its alive time, `wiek` seconds

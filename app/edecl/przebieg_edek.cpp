@@ -208,16 +208,16 @@ void Transmiter::wyslanaBezNumeru(WynikPrzebiegu &out)
         out.bladZapisu = z.blad();
 }
 
-void Transmiter::wyslanaBezOdpowiedzi(const QString &powod, WynikPrzebiegu &out)
+void Transmiter::wyslanaBezOdpowiedzi(const QString &co, const QString &powod, WynikPrzebiegu &out)
 {
     m_bezNumeru = true;
     (void)wysylkaBezOdpowiedzi(m_f, QString::fromLatin1(tabelaRodzaju(m_rodzaj)), m_id, m_u.stanowisko.komp);
     out.blad = true;
-    out.komunikat = bezOdpowiedziBramki() + QStringLiteral(" Dokument nie zostanie wysłany ponownie bez Twojej zgody.");
-    out.memo << bezOdpowiedziBramki();
+    out.komunikat = co + QStringLiteral(" Dokument nie zostanie wysłany ponownie bez Twojej zgody.");
+    out.memo << co;
     if (!powod.isEmpty())
         out.memo << powod;
-    const QString uwaga = bezOdpowiedziBramki() + (powod.isEmpty() ? QString() : u' ' + powod);
+    const QString uwaga = co + (powod.isEmpty() ? QString() : u' ' + powod);
     if (const Wynik<> z = zapiszUwageWiersza(m_f, m_rodzaj, m_id, UwagaWiersza{0, uwaga, {}}); !z)
         out.bladZapisu = z.blad();
 }
@@ -410,7 +410,13 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
     // taken: never a send that reached nothing, whichever way posto ended.
     if (n == Nadawca::posto && postepWysylki(m_r.xmldir) < 3) {
         if (const OdpowiedzPosto o = czytajOdpowiedzPosto(m_r.xmldir); o.wyslanieBezOdpowiedzi) {
-            wyslanaBezOdpowiedzi(o.bezOdpowiedzi, out);
+            wyslanaBezOdpowiedzi(bezOdpowiedziBramki(), o.bezOdpowiedzi, out);
+            return;
+        }
+        // (a posto that ended abnormally with its document signed may have
+        // been sending it: only one that ends normally puts it back unsent)
+        if (!wynik && postepWysylki(m_r.xmldir) == 2) {
+            wyslanaBezOdpowiedzi(postoPodczasWysylki(), QString(), out);
             return;
         }
     }

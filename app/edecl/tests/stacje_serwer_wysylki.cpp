@@ -770,6 +770,41 @@ TEST_P(StacjeWysylki, AFailedAttemptsFolderNeverSendsARowFiledSince)
     }
 }
 
+// posto killed while the gateway holds its send, the program alive: the
+// document may have reached the gateway, and F6 on either station asks
+// first, by default sending nothing.
+TEST_P(StacjeWysylki, APostoKilledWhileSendingMayHaveSent)
+{
+    odNowa();
+    nowaBramka(0, 0, false,
+               {{"stall", edek() ? nlohmann::json{{"path", "/uslugi/dokumenty"}, {"op", "sendDocument"}, {"mode", "silent"},
+                                                   {"times", 1}}
+                                 : nlohmann::json{{"path", "/api/Storage/FinishUpload"}, {"mode", "silent"}, {"times", 1}}}});
+    QProcess *a = f6(1);
+    ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane(); }, "posto's send held by the gateway"));
+    const std::vector<pid_t> posto = postoStacji(1);
+    ASSERT_EQ(posto.size(), 1u) << klikacz();
+    ::kill(posto[0], SIGKILL);
+    EXPECT_EQ(linie(koniec(a)), zakonczony(postoPodczasWysylki() + QString::fromUtf8(GetParam().nieWyslano), 4)) << klikacz();
+    const vimo::testing::ZajecieWiersza z = wiersz();
+    EXPECT_EQ(z.stan, int(StanWysylki::bezOdpowiedzi));
+    EXPECT_EQ(uwaga().powod, postoPodczasWysylki());
+    EXPECT_EQ(wysylki(), 1);
+    nowaBramka(0);
+    const QString folder = QString::fromLatin1(GetParam().folder);
+    for (const int kto : {1, 2}) {
+        SCOPED_TRACE(kto);
+        const QString opis = QStringLiteral("Program posto na stanowisku S1 (ID=1) (") + z.kiedy
+                             + QStringLiteral(") wysłał dokument i nie otrzymał odpowiedzi bramki: dokument mógł dotrzeć "
+                                              "do bramki ministerstwa. Folder roboczy wysyłki: ")
+                             + (kto == 1 ? folderStacji(1) + u'/' + folder
+                                         : folder + QStringLiteral(" (w folderze danych tamtego stanowiska)"))
+                             + u'.';
+        EXPECT_EQ(linie(uruchom(kto)), nieWyslanoBezZgody(opis)) << klikacz();
+        EXPECT_EQ(wysylki(), 1);
+    }
+}
+
 // The program killed while its posto waits on the gateway (posto left
 // running), started again: F6 on that folder says posto still works it and
 // starts no second one; once that posto has ended, F6 goes on with the

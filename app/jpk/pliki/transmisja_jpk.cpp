@@ -420,6 +420,12 @@ void TransmisjaJpk::poZakonczeniu(bool udane, const QString &tekst)
             memo << o.bezOdpowiedzi;
         return wyslanyNiepewnie(memo.join(u' '), memo);
     }
+    // (a posto that ended abnormally with its file signed may have been
+    // sending it: only one that ends normally puts it back unsent)
+    if (!m_stary && m_posto.awaria() && czytajOdpowiedz(m_xmldir).postep == 2) {
+        (void)wysylkaBezOdpowiedzi(m_f, m_u.tabela, m_u.id, m_u.stanowisko.komp);
+        return wyslanyNiepewnie(postoPodczasWysylki(), QStringList{postoPodczasWysylki()});
+    }
     const StanOdpowiedzi s = sprawdzStatus(m_f, kontekst());
     m_komunikat = m_stary ? QStringLiteral("Program komunikacyjny e-Wyslo został zakończony.")
                           : QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony.");
