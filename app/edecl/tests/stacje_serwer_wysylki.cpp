@@ -434,6 +434,24 @@ protected:
                   {db::Value(GetParam().id)});
     }
 
+    // S1's send went out unanswered (its claim `z`): F6 on either station
+    // asks first, and by default sends nothing more than the one send.
+    void pytajaObieNieWysylajac(const vimo::testing::ZajecieWiersza &z)
+    {
+        const QString folder = QString::fromLatin1(GetParam().folder);
+        for (const int kto : {1, 2}) {
+            SCOPED_TRACE(kto);
+            const QString opis = QStringLiteral("Program posto na stanowisku S1 (ID=1) (") + z.kiedy
+                                 + QStringLiteral(") wysłał dokument i nie otrzymał odpowiedzi bramki: dokument mógł "
+                                                  "dotrzeć do bramki ministerstwa. Folder roboczy wysyłki: ")
+                                 + (kto == 1 ? folderStacji(1) + u'/' + folder
+                                             : folder + QStringLiteral(" (w folderze danych tamtego stanowiska)"))
+                                 + u'.';
+            EXPECT_EQ(linie(uruchom(kto)), nieWyslanoBezZgody(opis)) << klikacz();
+            EXPECT_EQ(wysylki(), 1);
+        }
+    }
+
     static QString zajeteText(int nr)
     {
         return QStringLiteral("KOMUNIKAT: Ten dokument wysyła teraz stanowisko S") + QString::number(nr) + QStringLiteral(" (ID=")
@@ -716,18 +734,7 @@ TEST_P(StacjeWysylki, AFailedAttemptsFolderNeverSendsARowFiledSince)
                 EXPECT_EQ(z.stan, int(StanWysylki::bezOdpowiedzi));
                 EXPECT_TRUE(uwaga().powod.startsWith(bezOdp)) << uwaga().powod.toStdString();
                 nowaBramka(0);
-                for (const int kto : {1, 2}) {
-                    SCOPED_TRACE(kto);
-                    const QString opis
-                        = QStringLiteral("Program posto na stanowisku S1 (ID=1) (") + z.kiedy
-                          + QStringLiteral(") wysłał dokument i nie otrzymał odpowiedzi bramki: dokument mógł dotrzeć "
-                                           "do bramki ministerstwa. Folder roboczy wysyłki: ")
-                          + (kto == 1 ? folderStacji(1) + u'/' + folder
-                                      : folder + QStringLiteral(" (w folderze danych tamtego stanowiska)"))
-                          + u'.';
-                    EXPECT_EQ(linie(uruchom(kto)), nieWyslanoBezZgody(opis)) << klikacz();
-                    EXPECT_EQ(wysylki(), 1);
-                }
+                ASSERT_NO_FATAL_FAILURE(pytajaObieNieWysylajac(z));
             } else {
                 // a refusal proves that nothing was taken: the row is free
                 EXPECT_EQ(wiersz().stan, 0) << s1.join(u'\n').toStdString();
@@ -791,18 +798,7 @@ TEST_P(StacjeWysylki, APostoKilledWhileSendingMayHaveSent)
     EXPECT_EQ(uwaga().powod, postoPodczasWysylki());
     EXPECT_EQ(wysylki(), 1);
     nowaBramka(0);
-    const QString folder = QString::fromLatin1(GetParam().folder);
-    for (const int kto : {1, 2}) {
-        SCOPED_TRACE(kto);
-        const QString opis = QStringLiteral("Program posto na stanowisku S1 (ID=1) (") + z.kiedy
-                             + QStringLiteral(") wysłał dokument i nie otrzymał odpowiedzi bramki: dokument mógł dotrzeć "
-                                              "do bramki ministerstwa. Folder roboczy wysyłki: ")
-                             + (kto == 1 ? folderStacji(1) + u'/' + folder
-                                         : folder + QStringLiteral(" (w folderze danych tamtego stanowiska)"))
-                             + u'.';
-        EXPECT_EQ(linie(uruchom(kto)), nieWyslanoBezZgody(opis)) << klikacz();
-        EXPECT_EQ(wysylki(), 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(pytajaObieNieWysylajac(z));
 }
 
 // The program killed while its posto waits on the gateway (posto left
