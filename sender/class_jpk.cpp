@@ -23,11 +23,35 @@ namespace posto {
 namespace {
 
 const char *const ODPOWIEDZ = "VIMO_JPK";
+// how far before the sending a receipt's arrival may lie: more than a
+// station's clock is off by, or any two zones differ, less than a day
+constexpr qint64 ZAPAS_ZEGARA_S = 16 * 3600;
 const char *const DANE = "VIMO_JPK_SIGN_DATA";
 // a receipt question that failed: the document was sent, only its receipt
 // is still to come
 const QString BEZ_UPO = QStringLiteral("Nie pobrano UPO (dokument wysłany, czeka na UPO): ");
 const char *const BRAK_ODPOWIEDZI_UPO = "Brak odpowiedzi na zapytanie o UPO: posto zakończył pracę przed odpowiedzią";
+
+// Whether a send the library ended without an answer of the service may
+// have reached it: only a connection never made (refused, no such host, its
+// TLS or certificate refused, a bad address) or a file never read proves that
+// nothing went out; a request sent whole and left unanswered proves nothing.
+bool wyslanieMogloDotrzec(const QString &blad)
+{
+    static const QString polaczenie = QStringLiteral("Błąd połączenia HTTP: ");
+    const qsizetype i = blad.indexOf(polaczenie);
+    if (i < 0)
+        return false;
+    const QString powod = blad.mid(i + polaczenie.size());
+    static const char *const przedWyslaniem[] = {
+        "serwer odmówił połączenia",  "nie odnaleziono serwera",        "certyfikat serwera",
+        "nie udało się nawiązać połączenia", "nie można odczytać pliku", "nieprawidłowy adres usługi",
+    };
+    for (const char *p : przedWyslaniem)
+        if (powod.startsWith(QString::fromUtf8(p)))
+            return false;
+    return true;
+}
 
 std::string s(const QString &t)
 {
@@ -241,7 +265,7 @@ OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z)
         return odmowa(QStringLiteral("w UPO brak pól: ") + brak.join(QStringLiteral(", ")));
     QStringList powtorzone;
     for (const char *pole : {"NumerReferencyjny", "SkrotDokumentu", "NazwaStrukturyLogicznej", "DataWplyniecia",
-                             "KodFormularza", "Przyjeto"})
+                             "KodFormularza", "KodUrzedu", "Przyjeto"})
         if (dzieci(QString::fromLatin1(pole)).size() > 1)
             powtorzone << QString::fromLatin1(pole);
     if (podatnik.size() > 1) {
@@ -286,6 +310,11 @@ OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z)
     if (!strukturaFormularza(struktura, z.struktura) && (adres.isEmpty() || struktura != adres))
         return odmowa(QStringLiteral("UPO dotyczy innej struktury logicznej (NazwaStrukturyLogicznej ") + struktura
                       + QStringLiteral(", oczekiwana ") + z.struktura.trimmed() + u')');
+    // the office the document is filed with: a receipt of another office is another filing's
+    const QString urzad = dziecko(p, QStringLiteral("KodUrzedu")).text().trimmed();
+    if (!urzad.isEmpty() && !z.kodUrzedu.trimmed().isEmpty() && urzad != z.kodUrzedu.trimmed())
+        return odmowa(QStringLiteral("UPO dotyczy innego urzędu skarbowego (KodUrzedu ") + urzad
+                      + QStringLiteral(", oczekiwany ") + z.kodUrzedu.trimmed() + u')');
     const QString wplyniecie = dziecko(p, QStringLiteral("DataWplyniecia")).text().simplified();
     const QDate dzien = QDate::fromString(wplyniecie.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!dzien.isValid() || (wplyniecie.size() > 10 && wplyniecie.at(10) != u'T'))
@@ -294,6 +323,15 @@ OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z)
     if (z.wyslano.isValid() && dzien < z.wyslano.addDays(-1))
         return odmowa(QStringLiteral("UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia ") + wplyniecie
                       + QStringLiteral(", wysłano ") + z.wyslano.toString(QStringLiteral("yyyy-MM-dd")) + u')');
+    // Where the sending's time is known, the arrival's is compared with it:
+    // more than any station's clock is off by (hours, never a day) before
+    // the sending, it is no arrival of this document. (An arrival without
+    // its zone is the station's time.)
+    if (const QDateTime kiedy = QDateTime::fromString(wplyniecie, Qt::ISODate);
+        z.wyslanoCzas.isValid() && kiedy.isValid() && wplyniecie.size() > 10
+        && kiedy.secsTo(z.wyslanoCzas) > ZAPAS_ZEGARA_S)
+        return odmowa(QStringLiteral("UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia ") + wplyniecie
+                      + QStringLiteral(", wysłano ") + z.wyslanoCzas.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u')');
     // nor later than the day after the receipt came: no arrival yet
     const QDate pobrano = z.pobrano.isValid() ? z.pobrano : QDate::currentDate();
     if (dzien > pobrano.addDays(1))
@@ -360,6 +398,14 @@ TJPK::TJPK(int aType, int aSerwerType, const QString &aPath)
     FdirExists = !aPath.isEmpty() && QFileInfo(aPath).isDir();
     if (!FdirExists)
         return;
+    // one posto a folder: a second one would send what the first may be sending
+    FBlokada = std::make_unique<vimo::pliki::BlokadaFolderu>(s(Fpath));
+    if (!FBlokada->trzyma()) {
+        FBladDokumentu = "Nad tym folderem roboczym pracuje już inny program posto"
+                         + (FBlokada->wlasciciel() > 0 ? " (PID " + QString::number(FBlokada->wlasciciel()) + ")" : QString())
+                         + ": zamknij go albo poczekaj na jego zakończenie.";
+        return;
+    }
     const int serwer = ansi(Fpath + "dokument.ini").readInteger(ODPOWIEDZ, "serwer", -1);
     czytajZadanie();
     // a job whose state says nothing either way is not taken up, nor its
@@ -490,6 +536,7 @@ void TJPK::czytajZadanie()
     std::string odmowa;
     FNieprzyjety = ini.readBool(ODPOWIEDZ, "NIEPRZYJETY", false, &odmowa);
     FOdpowiedzWysylki = ini.readBool(ODPOWIEDZ, "ODPOWIEDZ_WYSYLKI", false, &odmowa);
+    FWyslanoBezOdpowiedzi = ini.readBool(ODPOWIEDZ, "WYSLANO_BEZ_ODPOWIEDZI", false, &odmowa);
     FBladZadania = q(odmowa);
     FSignMode = ini.readInteger(ODPOWIEDZ, "signmode", 0);
     if (FProgress == 1)
@@ -592,6 +639,7 @@ bool TJPK::zapiszOdpowiedz()
         zapis(ini.writeString(ODPOWIEDZ, "BEZ_ODPOWIEDZI", s(FBezOdpowiedzi)));
         zapis(ini.writeInteger(ODPOWIEDZ, "NIEPRZYJETY", FNieprzyjety ? 1 : 0));
         zapis(ini.writeInteger(ODPOWIEDZ, "ODPOWIEDZ_WYSYLKI", FOdpowiedzWysylki ? 1 : 0));
+        zapis(ini.writeInteger(ODPOWIEDZ, "WYSLANO_BEZ_ODPOWIEDZI", FWyslanoBezOdpowiedzi ? 1 : 0));
         zapis(ini.writeString(DANE, "nazwisko", s(SignDataNazwisko)));
         zapis(ini.writeString(DANE, "imie", s(SignDataImie)));
         zapis(ini.writeString(DANE, "NIP", s(FSignDataNIP)));
@@ -845,6 +893,9 @@ void TJPK::krokWysylki(Toperation &op)
         if (FOdmowaHttp == 0)
             FOdpowiedzStatusCode = QString::number(r);
         FBezOdpowiedzi = r < 100 ? tekst : QString();
+        // (only the request that finishes the upload can have filed it: the
+        // library hands back its reference when that one went unanswered)
+        FWyslanoBezOdpowiedzi = r == 0 && !nrRef.isEmpty() && wyslanieMogloDotrzec(tekst);
         if (r != 200) {
             FText = QStringList{"Status: " + QString::number(r), "Nr ref: " + nrRef, "Błąd wysyłania:  " + tekst};
         } else {
@@ -877,7 +928,9 @@ void TJPK::krokWysylki(Toperation &op)
             if (FOdpowiedzStatusDescription.isEmpty())
                 FOdpowiedzStatusDescription = ostatniBladBiblioteki();
             FBezOdpowiedzi = ostatniBladBiblioteki();
+            FWyslanoBezOdpowiedzi = res != 0 && wyslanieMogloDotrzec(FBezOdpowiedzi);
         } else {
+            FWyslanoBezOdpowiedzi = false;
             FBezOdpowiedzi.clear();
             FText = QStringList{"Pomyślnie wysłano plik", "Status: " + QString::number(status), "Nr ref: " + nrRef};
             dopiszTekstStatusu(tekst);
@@ -1067,8 +1120,12 @@ Zlozenie TJPK::zlozenie()
     Zlozenie z;
     z.ref = FRefNo;
     z.edeklaracja = FTYpe != 0;
-    if (FSendDate.isValid() && FSendDate != dataZTekstu(QString()))
+    if (FSendDate.isValid() && FSendDate != dataZTekstu(QString())) {
         z.wyslano = FSendDate;
+        // (a folder that records the day alone reads as midnight)
+        if (FSendTime.isValid() && FSendTime != QTime(0, 0))
+            z.wyslanoCzas = QDateTime(FSendDate, FSendTime);
+    }
     if (!wczytajDokument()) {
         z.bezNip = true;
         return z;
@@ -1079,6 +1136,8 @@ Zlozenie TJPK::zlozenie()
     // (nothing else tells whose filing a receipt proves)
     z.bezNip = z.nip.isEmpty();
     const QDomElement naglowek = potomek(FBody, "Naglowek");
+    if (!naglowek.isNull())
+        z.kodUrzedu = potomek(naglowek, "KodUrzedu").text().trimmed();
     const QDomElement kod = naglowek.isNull() ? QDomElement() : potomek(naglowek, "KodFormularza");
     if (kod.isNull())
         return z;

@@ -4,9 +4,11 @@
 // it learns goes back into the folder (dokument.ini, log.INI) for the
 // desktop program. No widgets: the dialogs are handed in as functions.
 
+#include <blokada_folderu.h>
 #include <money.h>
 
 #include <QDate>
+#include <QDateTime>
 #include <QDomDocument>
 #include <QString>
 #include <QStringList>
@@ -14,6 +16,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace posto {
@@ -61,6 +64,10 @@ struct Zlozenie {
     QDate wyslano;
     bool edeklaracja = false;
     QDate pobrano;
+    // the sending's moment where the folder records its time (invalid: the
+    // day alone is known), and the tax office the document is filed with
+    QDateTime wyslanoCzas{};
+    QString kodUrzedu{};
 };
 
 // What a receipt says of filing `z`. Its Potwierdzenie (the root, as the
@@ -69,7 +76,10 @@ struct Zlozenie {
 // that name deeper down is no field of the receipt): NumerReferencyjny (this
 // filing's), SkrotDokumentu, NazwaStrukturyLogicznej (the schema of the
 // document sent), DataWplyniecia (no earlier than the day before the
-// sending, no later than the day after the receipt came), the taxpayer's
+// sending, and where the sending's time is known no more than 16 hours
+// before it: a station's clock may be off by hours, never by a day; no
+// later than the day after the receipt came), KodUrzedu where it has one
+// (the office the document names), the taxpayer's
 // NIP1 (the filing's; a PESEL1 or another number in its place is another
 // taxpayer), KodFormularza (the filing's form) and, in a JPK file's
 // receipt, Przyjeto. A Przyjeto there, at most one, must be true; one that
@@ -139,6 +149,10 @@ public:
     // A folder whose document cannot be read: the job did nothing and
     // writes nothing; the text says why.
     const QString &bladDokumentu() const { return FBladDokumentu; }
+    // The last send went out and its answer never came: the gateway may have taken it.
+    bool wyslanoBezOdpowiedzi() const { return FWyslanoBezOdpowiedzi; }
+    // Another posto works this folder (its lock is held): the job does nothing.
+    bool folderZajety() const { return FBlokada && !FBlokada->trzyma(); }
     int serwerType() const { return FserwerType; }
     const QString &filename() const { return FFilename; }
     int progress() const { return FProgress; }
@@ -247,10 +261,17 @@ private:
     // document and no receipt question has been answered since. The desktop
     // program reads the filing as sent whatever that code is.
     bool FOdpowiedzWysylki = false;
+    // The send's request went out and no answer came (a time-out, a
+    // connection closed after it): the gateway may have taken the document,
+    // so the desktop program never takes it as a send that reached nothing.
+    bool FWyslanoBezOdpowiedzi = false;
     int FSignMode = 0;
     QString FBladZapisu;
     QString FSignDataNIP;
     bool FdirExists = false;
+    // held while this job's process lives, whatever becomes of the program
+    // that started it
+    std::unique_ptr<vimo::pliki::BlokadaFolderu> FBlokada;
     QString FBladDokumentu;
     QString FBladZadania;  // a switch of dokument.ini holding neither 0 nor 1
     int FLastSelectedCertificateIndex = -1;

@@ -163,6 +163,8 @@ TFJPK::~TFJPK() = default;
 void TFJPK::setFolder(const QString &folder)
 {
     FFolder = folder;
+    // (the job before lets go of its folder's lock first: the lock is the process's)
+    FJPK.reset();
     FJPK = std::make_unique<TJPK>(FTYpe, serwerType, folder);
     FJPK->dialogCertyfikatow = [this](TJPK &j) { return pokazListeCertyfikatow(this, j); };
     FJPK->dialogDanych = [this](TJPK &j) { return pokazDaneAutoryzacji(this, j); };
@@ -183,8 +185,9 @@ void TFJPK::updateButtons()
                            static_cast<QWidget *>(Button2), static_cast<QWidget *>(lblFile),
                            static_cast<QWidget *>(lblSerwerType), static_cast<QWidget *>(RichEdit1)})
             w->hide();
-        const QString tekst = !FJPK->dirOk() ? "Nieprawidłowy folder roboczy:   '" + FFolder + "'"
-                                             : "Nie można wczytać dokumentu: " + FJPK->bladDokumentu();
+        const QString tekst = !FJPK->dirOk()        ? "Nieprawidłowy folder roboczy:   '" + FFolder + "'"
+                              : FJPK->folderZajety() ? FJPK->bladDokumentu()
+                                                     : "Nie można wczytać dokumentu: " + FJPK->bladDokumentu();
         lblStatus->setText(tekst);
         lblStatus->setToolTip(tekst);
         kolor(lblStatus, Qt::red);
@@ -255,8 +258,14 @@ void TFJPK::btnActionClick()
     bool wykonaj = true;
     if (FJPK->progress() == 2) {
         const bool test = serwerType != 0;
+        // a send left unanswered may have been taken: sending again is the
+        // bookkeeper's word on what they know, never a retry of course
+        const QString uwaga = FJPK->wyslanoBezOdpowiedzi()
+                                  ? QString("Bramka nie odpowiedziała na poprzednie wysłanie tego pliku: mógł on do niej "
+                                            "dotrzeć. Wyślij go ponownie tylko wtedy, gdy wiesz, że bramka go nie przyjęła.\n\n")
+                                  : QString();
         wykonaj = askConfirmation(this, "POTWIERDŹ:",
-                                  QString("Czy wysłać plik do serwera ") + (test ? "TESTOWEGO " : "") + "MF?",
+                                  uwaga + QString("Czy wysłać plik do serwera ") + (test ? "TESTOWEGO " : "") + "MF?",
                                   "TAK - Wyślij", "NIE - Nie wysyłaj", 2, test ? QColor(Qt::red) : QColor(0, 0, 128))
             == 1;
     }

@@ -66,7 +66,18 @@ void TForm_tak_nie::keyPressEvent(QKeyEvent *e)
 void TForm_tak_nie::resizeEvent(QResizeEvent *e)
 {
     QDialog::resizeEvent(e);
-    Label1->setGeometry(8, 24, qMax(570, width() - 16), 56);
+    Label1->setGeometry(8, 24, qMax(570, width() - 16), wysokoscTekstu);
+}
+
+void TForm_tak_nie::ulozDlaTekstu()
+{
+    // a text of more lines than the box was drawn for takes its height
+    // whole: the buttons and the box move down with it
+    wysokoscTekstu = qMax(56, Label1->heightForWidth(qMax(570, width() - 16)));
+    Button1->move(Button1->x(), 43 + wysokoscTekstu);
+    Button2->move(Button2->x(), 43 + wysokoscTekstu);
+    resize(width(), 88 + wysokoscTekstu);
+    Label1->setGeometry(8, 24, qMax(570, width() - 16), wysokoscTekstu);
 }
 
 int askConfirmation(QWidget *owner, const QString &title, const QString &text, const QString &first,
@@ -81,6 +92,7 @@ int askConfirmation(QWidget *owner, const QString &title, const QString &text, c
     box.Button2->setText(second);
     box.setWindowTitle(title.trimmed().isEmpty() ? QString("Wybierz !!") : title);
     box.sel = focus;
+    box.ulozDlaTekstu();
     return box.exec();
 }
 

@@ -17,11 +17,16 @@ public:
     QLabel *Label1;
     QPushButton *Button1;
     QPushButton *Button2;
+    // The label, buttons and box laid out for the label's text.
+    void ulozDlaTekstu();
 
 protected:
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+
+private:
+    int wysokoscTekstu = 56;
 };
 
 // 1 after the first button, 2 after the second, 27 after Esc.

@@ -40,6 +40,7 @@ OdpowiedzJpk czytajOdpowiedz(const QString &xmldir)
     std::string odmowa;
     o.nieprzyjety = ini.readBool("VIMO_JPK", "NIEPRZYJETY", false, &odmowa);
     o.postep = ini.readInteger("VIMO_JPK", "progress", 0);
+    o.wyslanieBezOdpowiedzi = ini.readBool("VIMO_JPK", "WYSLANO_BEZ_ODPOWIEDZI", false, &odmowa);
     o.odpowiedzWysylki = ini.readBool("VIMO_JPK", "ODPOWIEDZ_WYSYLKI", false, &odmowa);
     o.blad = QString::fromStdString(odmowa);
     const QFileInfo upo(d + QStringLiteral("/upo.xml"));

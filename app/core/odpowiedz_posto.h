@@ -35,6 +35,9 @@ struct OdpowiedzJpk
     bool upo = false;
     // the filing's own receipt says the ministry did not accept the document
     bool nieprzyjety = false;
+    // posto's request of the send went out and no answer came (a time-out,
+    // a connection closed after the request): the gateway may have taken it
+    bool wyslanieBezOdpowiedzi = false;
     // posto's progress (3: sent, its receipt not taken yet)
     int postep = 0;
     // the code is the send's answer: the gateway took the document and no

@@ -1,5 +1,7 @@
 #include "upo_wiersza.h"
 
+#include "zajecie_wysylki.h"
+
 #include <vimo/db/db.h>
 #include <zapis_pliku_qt.h>
 
@@ -199,7 +201,52 @@ std::string kolumnyUwagi(const std::string &tabela)
 {
     // at most one row of upo per row of the table
     const std::string gdzie = " FROM upo WHERE upo.tabela = '" + tabela + "' AND upo.id_wiersza = " + tabela + ".id)";
-    return "(SELECT FIRST 1 upo.kod" + gdzie + ", (SELECT FIRST 1 upo.powod" + gdzie;
+    const std::string t = tabela + ".";
+    return "(SELECT FIRST 1 upo.kod" + gdzie + ", (SELECT FIRST 1 upo.powod" + gdzie + ", " + t + "wysyla_stan, " + t
+           + "wysyla_stacja, " + t + "wysyla_komp, " + t + "wysyla_zywy, ABS(DATEDIFF(SECOND FROM " + t
+           + "wysyla_zywy TO CURRENT_TIMESTAMP))";
+}
+
+UwagaWiersza uwagaListy(const std::function<db::Value(int)> &kolumna, int status)
+{
+    UwagaWiersza u;
+    const db::Value kod = kolumna(0), powod = kolumna(1), stan = kolumna(2), stacja = kolumna(3), komp = kolumna(4),
+                    zywy = kolumna(5), wiek = kolumna(6);
+    u.kod = kod.isNull() ? 0 : kod.toInt();
+    u.powod = powod.isNull() ? QString() : QString::fromStdString(powod.toString()).trimmed();
+    if (stan.isNull() || stan.toInt() != int(StanWysylki::wTrakcie))
+        return u;
+    QDateTime kiedy;
+    if (!zywy.isNull()) {
+        const db::Timestamp z = zywy.toTimestamp();
+        kiedy = QDateTime(QDate(z.date.year, z.date.month, z.date.day), QTime(z.time.hour, z.time.minute, z.time.second));
+    }
+    const QString o = opisWysylkiWToku({stacja.isNull() ? QString() : QString::fromStdString(stacja.toString()).trimmed(),
+                                        komp.isNull() ? 0 : komp.toInt(), kiedy, wiek.isNull() ? -1 : wiek.toInt64()},
+                                       status);
+    // (what is under way first; the note, with its code, after it)
+    const QString dotad = u.tekst();
+    u.powod = dotad.isEmpty() ? o : o + QStringLiteral("; ") + dotad;
+    u.kod = 0;
+    return u;
+}
+
+UwagaWiersza uwagaZZajeciem(db::Connection &f, const QString &tabela, int id)
+{
+    const std::string tab = tabela.trimmed().toLower().toStdString();
+    if (tab.empty() || tab.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+        throw std::invalid_argument("Nieznana tabela " + tab);
+    const db::QueryResult r = f.query("SELECT status, " + kolumnyUwagi(tab) + " FROM " + tab + " WHERE id = ?", {db::Value(id)});
+    if (r.empty())
+        return {};
+    const auto &w = r.rows[0];
+    UwagaWiersza u = uwagaListy([&](int i) { return w[size_t(i + 1)]; }, w[0].isNull() ? 0 : w[0].toInt());
+    // (the receipt a note refused is read with the note)
+    if (u.kod == 200 || !u.powod.isEmpty()) {
+        const UwagaWiersza pelna = wczytajUwage(f, tabela, id);
+        u.nieprzyjete = pelna.nieprzyjete;
+    }
+    return u;
 }
 
 QString statusZUwaga(const QString &status, const UwagaWiersza &u)

@@ -11,12 +11,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace vimo::db {
 class Connection;
 class Transaction;
+class Value;
 } // namespace vimo::db
 
 namespace vimo {
@@ -73,9 +75,19 @@ void zapiszOdmowe(db::Transaction &t, const QString &tabela, int id, const QStri
 QStringList wczytajOdmowy(db::Connection &f, const QString &tabela, int id);
 // The lines of the transmitter's closing pane for that history.
 QStringList linieOdmow(const QStringList &odmowy);
-// Two more columns of a list's SELECT over `tabela` (lower case, as the
-// note is kept): the note's code and reason of each row.
+// More columns of a list's SELECT over `tabela` (lower case, as the note is
+// kept), its last ones: the note's code and reason of each row, then its
+// claim (`zajecie_wysylki.h`) with its age by the server's clock, which
+// uwagaListy reads.
 std::string kolumnyUwagi(const std::string &tabela);
+inline constexpr int kKolumnyUwagi = 7;
+// The note as the lists show it, from those columns (`kolumna(i)`, i from 0)
+// of a row at `status`: a filing handed to posto that no station has ended
+// says so, who files it and since when it was last heard of, and whether
+// it may have reached the gateway; the note's reason follows.
+UwagaWiersza uwagaListy(const std::function<db::Value(int)> &kolumna, int status);
+// The same for row `id` read on its own ("Status deklaracji").
+UwagaWiersza uwagaZZajeciem(db::Connection &f, const QString &tabela, int id);
 // The status name as the lists show it: the note after it when there is one.
 QString statusZUwaga(const QString &status, const UwagaWiersza &u);
 

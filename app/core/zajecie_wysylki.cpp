@@ -2,7 +2,11 @@
 
 #include "bledy_bazy.h"
 
+#include <blokada_folderu.h>
 #include <vimo/db/db.h>
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <chrono>
 #include <stdexcept>
@@ -49,8 +53,9 @@ ZajecieWysylki czytajZajecie(db::Connection &f, const std::string &t, int id, in
         z.kto.komp = w[2].isNull() ? 0 : w[2].toInt();
         z.kto.stacja = w[3].isNull() ? QString() : QString::fromStdString(w[3].toString()).trimmed();
         z.kiedy = czas(w[4]);
-        if (stan == int(StanWysylki::bezNumeru)) {
-            z.wynik = ZajecieWysylki::Wynik::bezNumeru;
+        if (stan == int(StanWysylki::bezNumeru) || stan == int(StanWysylki::bezOdpowiedzi)) {
+            z.wynik = stan == int(StanWysylki::bezNumeru) ? ZajecieWysylki::Wynik::bezNumeru
+                                                          : ZajecieWysylki::Wynik::bezOdpowiedzi;
             return z;
         }
         if (stan == int(StanWysylki::wTrakcie)) {
@@ -90,7 +95,7 @@ ZajecieWysylki zajmijWysylke(db::Connection &f, const QString &tabela, int id, c
                         "WHERE id = ? AND (COALESCE(wysyla_stan, 0) = 0";
     db::Params p{db::Value(kto.komp), db::Value(kto.stacja.left(60).toStdString()), db::Value(id)};
     if (przejmij) {
-        sql += " OR wysyla_stan = 2 OR wysyla_komp = ? OR wysyla_zywy IS NULL "
+        sql += " OR wysyla_stan IN (2, 3) OR wysyla_komp = ? OR wysyla_zywy IS NULL "
                "OR ABS(DATEDIFF(SECOND FROM wysyla_zywy TO CURRENT_TIMESTAMP)) > ?";
         p.add(db::Value(kto.komp));
         p.add(db::Value(okno));
@@ -129,10 +134,16 @@ ZajecieWysylki zajmijDoWysylki(db::Connection &f, const QString &tabela, int id,
 {
     ZajecieWysylki c = zajmijWysylke(f, tabela, id, kto, okno);
     auto folder = [&] {
-        return c.kto.komp == kto.komp ? folderTu
-                                      : folderWzgledny + QStringLiteral(" (w folderze danych tamtego stanowiska)");
+        if (c.kto.komp != kto.komp)
+            return folderWzgledny + QStringLiteral(" (w folderze danych tamtego stanowiska)");
+        // (a data folder deleted or replaced since: the folder is made
+        // again empty, and holds nothing of that filing)
+        if (!QFileInfo::exists(folderTu + QStringLiteral("/dokument.ini")))
+            return folderTu + QStringLiteral(" (tego foldera wysyłki nie ma już na tym stanowisku)");
+        return folderTu;
     };
-    if (c.wynik == ZajecieWysylki::Wynik::martwe || c.wynik == ZajecieWysylki::Wynik::bezNumeru) {
+    if (c.wynik == ZajecieWysylki::Wynik::martwe || c.wynik == ZajecieWysylki::Wynik::bezNumeru
+        || c.wynik == ZajecieWysylki::Wynik::bezOdpowiedzi) {
         if (c.status > 13 || wyslanyWFolderze || (pytaj && pytaj(pytanieOZajecie(c, folder())))) {
             c = zajmijWysylke(f, tabela, id, kto, okno, true);
         } else {
@@ -186,6 +197,11 @@ Wynik<> wysylkaBezNumeru(db::Connection &f, const QString &tabela, int id, int k
     return ustawStan(f, tabela, id, komp, StanWysylki::bezNumeru);
 }
 
+Wynik<> wysylkaBezOdpowiedzi(db::Connection &f, const QString &tabela, int id, int komp)
+{
+    return ustawStan(f, tabela, id, komp, StanWysylki::bezOdpowiedzi);
+}
+
 namespace {
 
 QString stanowisko(const ZajecieWysylki &z)
@@ -220,10 +236,32 @@ QString opisZajecia(const ZajecieWysylki &z, const QString &folder)
                + QStringLiteral(" nie zapisał odpowiedzi bramki: dokument mógł zostać wysłany, jego numer "
                                 "referencyjny jest nieznany. Folder roboczy wysyłki: ")
                + folder + u'.';
+    case ZajecieWysylki::Wynik::bezOdpowiedzi:
+        return QStringLiteral("Program posto na stanowisku ") + stanowisko(z) + kiedy(z)
+               + QStringLiteral(" wysłał dokument i nie otrzymał odpowiedzi bramki: dokument mógł dotrzeć do bramki "
+                                "ministerstwa. Folder roboczy wysyłki: ")
+               + folder + u'.';
     case ZajecieWysylki::Wynik::blad:
         break;
     }
     return z.blad;
+}
+
+QString opisWysylkiWToku(const WysylkaWToku &w, int status)
+{
+    ZajecieWysylki z;
+    z.kto = {w.komp, w.stacja};
+    z.kiedy = w.kiedy;
+    // (renewed every half second while posto works: a minute's silence is a
+    // station or a posto that has gone)
+    const bool przerwana = w.wiek < 0 || w.wiek > 60;
+    if (status > 13)
+        return przerwana ? QStringLiteral("wysłane, czeka na UPO – pytanie o UPO przerwane na stanowisku ") + stanowisko(z)
+                               + kiedy(z)
+                         : QStringLiteral("wysłane, czeka na UPO – pyta stanowisko ") + stanowisko(z) + kiedy(z);
+    return przerwana ? QStringLiteral("wysyłka przerwana na stanowisku ") + stanowisko(z) + kiedy(z)
+                           + QStringLiteral(" – dokument mógł dotrzeć do bramki")
+                     : QStringLiteral("wysyłane na stanowisku ") + stanowisko(z) + kiedy(z);
 }
 
 QString zajeciePrzejete()
@@ -241,6 +279,37 @@ QString postoPrzedUpo()
 {
     return QStringLiteral("Program komunikacyjny Wyslo JPK (posto) zakończył pracę przed otrzymaniem UPO: dokument "
                           "został wysłany i czeka na UPO.");
+}
+
+QString folderInnejProby(const QString &ref, const QString &odlozony)
+{
+    return QStringLiteral("Dokument został już wysłany") + (ref.isEmpty() ? QString() : QStringLiteral(" (numer referencyjny: ") + ref + u')')
+           + QStringLiteral(". Folder roboczy wcześniejszej próby wysyłki z tego stanowiska odłożono (") + odlozony
+           + QStringLiteral("): nic z niego nie zostanie wysłane.");
+}
+
+long postoWFolderze(const QString &folder)
+{
+    return folder.isEmpty() ? 0 : pliki::trzymajacyFolder(QFile::encodeName(folder).toStdString());
+}
+
+QString postoPracuje(long pid, const QString &folder)
+{
+    return QStringLiteral("Program posto") + (pid > 0 ? QStringLiteral(" (PID ") + QString::number(pid) + u')' : QString())
+           + QStringLiteral(" pracuje jeszcze nad folderem roboczym ") + folder
+           + QStringLiteral(" tego dokumentu. Zakończ go albo poczekaj na jego zakończenie – drugi program posto nie "
+                            "został uruchomiony.");
+}
+
+QString postoPodczasWysylki()
+{
+    return QStringLiteral("Program komunikacyjny Wyslo JPK (posto) zakończył pracę podczas wysyłania dokumentu: dokument "
+                          "mógł dotrzeć do bramki.");
+}
+
+QString bezOdpowiedziBramki()
+{
+    return QStringLiteral("Bramka ministerstwa nie odpowiedziała na wysłanie dokumentu: dokument mógł do niej dotrzeć.");
 }
 
 QString pytanieOZajecie(const ZajecieWysylki &z, const QString &folder)

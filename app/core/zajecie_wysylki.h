@@ -26,9 +26,10 @@ struct Wysylajacy
     QString stacja;
 };
 
-// `wysyla_stan`: nothing under way, handed to posto, or posto ended
-// without recording what the gateway answered (its reference unknown).
-enum class StanWysylki { brak = 0, wTrakcie = 1, bezNumeru = 2 };
+// `wysyla_stan`: nothing under way, handed to posto, posto ended without
+// recording what the gateway answered (its reference unknown), or posto's
+// request of the send went out and its answer never came.
+enum class StanWysylki { brak = 0, wTrakcie = 1, bezNumeru = 2, bezOdpowiedzi = 3 };
 
 struct ZajecieWysylki
 {
@@ -38,6 +39,7 @@ struct ZajecieWysylki
         martwe,    // a filing was begun and its station died (or this one, in an
                    // earlier session): it may have reached the gateway
         bezNumeru, // posto could not record the gateway's answer: it may have been sent
+        bezOdpowiedzi, // the send's request went out unanswered: it may have been taken
         blad,      // the database failed (`blad` says how)
     };
     Wynik wynik = Wynik::blad;
@@ -61,6 +63,10 @@ Wynik<> zwolnijWysylke(db::Connection &f, const QString &tabela, int id, int kom
 // posto ended without recording the gateway's answer: the claim stays as
 // "sent, reference unknown" until the bookkeeper says to send again.
 Wynik<> wysylkaBezNumeru(db::Connection &f, const QString &tabela, int id, int komp);
+// posto's request of the send went out and no answer came (a time-out, a
+// connection closed after the request): no proof that the gateway did not
+// take it. The claim stays so until the bookkeeper says to send again.
+Wynik<> wysylkaBezOdpowiedzi(db::Connection &f, const QString &tabela, int id, int komp);
 
 // The claim as F6 takes it. A claim left unfinished (a dead station's, this
 // station's earlier session, posto's unknown answer) is taken over without a
@@ -81,6 +87,33 @@ QString zajeciePrzejete();
 QString bezZapisuPosto();
 // posto ended abnormally after the gateway took the document.
 QString postoPrzedUpo();
+// A filed row (reference `ref`) whose working folder here was left by an
+// earlier attempt that never reached the gateway: the folder went aside
+// (`odlozony`, its new name) and nothing is sent from it.
+QString folderInnejProby(const QString &ref, const QString &odlozony);
+// The posto a program that ended left working `folder` still holds it
+// (`platform/pliki`'s lock): its process, 0 for none. F6 starts no second one.
+long postoWFolderze(const QString &folder);
+// What F6 says then (`pid` as postoWFolderze gave it).
+QString postoPracuje(long pid, const QString &folder);
+// posto's send got no answer from the gateway: what the transmitters say and note.
+QString bezOdpowiedziBramki();
+// posto ended abnormally with a signed document it may have been sending.
+QString postoPodczasWysylki();
+
+// A filing handed to posto as the lists show it beside the row's status:
+// who files it, when it was last heard of (its alive time, `wiek` seconds
+// ago by the server's clock, -1 unknown), and once no station has renewed
+// it for a minute, that it was broken off and may have reached the
+// gateway; a row at 14 and above was sent and waits for its receipt.
+struct WysylkaWToku
+{
+    QString stacja;
+    int komp = 0;
+    QDateTime kiedy;
+    qint64 wiek = -1;
+};
+QString opisWysylkiWToku(const WysylkaWToku &w, int status);
 
 // What the bookkeeper is told of a claim that kept F6 from sending
 // (`folder`: the working folder of the filing, on the station that began it).

@@ -47,6 +47,7 @@ OdpowiedzPosto czytajOdpowiedzPosto(const QString &folder)
     o.nieprzyjety = j.nieprzyjety;
     o.bezOdpowiedzi = j.bezOdpowiedzi;
     o.wyslanaBezOdpowiedziUpo = j.wyslanaBezOdpowiedziUpo();
+    o.wyslanieBezOdpowiedzi = j.wyslanieBezOdpowiedzi && j.postep < 3;
     // An answer that cannot be taken decides nothing: its reason stands
     // beside the row as posto's own reason does, without a code that would
     // read as the gateway's word on it.

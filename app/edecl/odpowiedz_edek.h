@@ -38,6 +38,9 @@ struct OdpowiedzPosto
     // the gateway took the document (its reference number is here) and no
     // receipt question has answered since
     bool wyslanaBezOdpowiedziUpo = false;
+    // the send's request went out and its answer never came: the gateway
+    // may have taken the document
+    bool wyslanieBezOdpowiedzi = false;
 };
 
 OdpowiedzPosto czytajOdpowiedzPosto(const QString &folder);

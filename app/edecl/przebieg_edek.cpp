@@ -42,7 +42,9 @@ Wynik<> Transmiter::przygotuj()
         if (!pliki::utworzFolder(m_r.xmldir))
             return Blad{QStringLiteral("Nie można utworzyć foldera ") + m_r.xmldir};
         m_gotowy = true;
-        bezNumeruReferencyjnego();
+        // (a folder posto still works is left as it is)
+        if (postoWFolderze(m_r.xmldir) == 0)
+            bezNumeruReferencyjnego();
         return {};
     });
 }
@@ -206,6 +208,20 @@ void Transmiter::wyslanaBezNumeru(WynikPrzebiegu &out)
         out.bladZapisu = z.blad();
 }
 
+void Transmiter::wyslanaBezOdpowiedzi(const QString &co, const QString &powod, WynikPrzebiegu &out)
+{
+    m_bezNumeru = true;
+    (void)wysylkaBezOdpowiedzi(m_f, QString::fromLatin1(tabelaRodzaju(m_rodzaj)), m_id, m_u.stanowisko.komp);
+    out.blad = true;
+    out.komunikat = co + QStringLiteral(" Dokument nie zostanie wysłany ponownie bez Twojej zgody.");
+    out.memo << co;
+    if (!powod.isEmpty())
+        out.memo << powod;
+    const QString uwaga = co + (powod.isEmpty() ? QString() : u' ' + powod);
+    if (const Wynik<> z = zapiszUwageWiersza(m_f, m_rodzaj, m_id, UwagaWiersza{0, uwaga, {}}); !z)
+        out.bladZapisu = z.blad();
+}
+
 bool Transmiter::zajmij(WynikPrzebiegu &out)
 {
     const QString tabela = QString::fromLatin1(tabelaRodzaju(m_rodzaj));
@@ -266,6 +282,14 @@ WynikPrzebiegu Transmiter::uruchom(const Zalaczniki &z, bool transmisja)
         out.kod = bladDanych;
         return out;
     }
+    // A posto left running by a program that ended still works the folder:
+    // a second one would send what it may be sending.
+    if (const long pid = postoWFolderze(m_r.xmldir); transmisja && pid != 0) {
+        out.komunikat = postoPracuje(pid, m_r.xmldir);
+        out.blad = true;
+        out.zajete = true;
+        return out;
+    }
     // A filing is one station's from the claim until its answer is recorded.
     if (transmisja && !zajmij(out))
         return out;
@@ -281,6 +305,25 @@ void Transmiter::uruchomZajety(const Zalaczniki &z, bool transmisja, WynikPrzebi
 {
     Nadawca n = Nadawca::posto;
     if (tylkoPonow()) {
+        // The firm database decides, not the folder: a row filed since (from
+        // another station) is never sent from a folder of an earlier attempt
+        // that does not hold its reference; that folder goes aside.
+        QString odlozony;
+        if (m_w.status > 13 && maZnacznikPosto(m_r.xmldir)) {
+            const QString ref = czytajOdpowiedzPosto(m_r.xmldir).szczegoly.trimmed();
+            if (ref.isEmpty() || (!m_w.edek_ref.trimmed().isEmpty() && ref != m_w.edek_ref.trimmed())) {
+                const Wynik<QString> f = odlozFolder(m_r.xmldir, m_u.teraz());
+                if (!f) {
+                    out.blad = true;
+                    out.bladFolderu = f.blad();
+                    out.komunikat = QStringLiteral("Nie można odłożyć foldera roboczego ") + m_r.xmldir
+                                    + QStringLiteral(" wcześniejszej próby wysyłki. ") + f.blad();
+                    return;
+                }
+                odlozony = *f;
+                pliki::utworzFolder(m_r.xmldir);
+            }
+        }
         // a filing of posto's that this station does not hold: its folder is
         // rebuilt from the firm database and posto goes on with it
         if (!maZnacznikPosto(m_r.xmldir)) {
@@ -297,6 +340,10 @@ void Transmiter::uruchomZajety(const Zalaczniki &z, bool transmisja, WynikPrzebi
             }
             if (u)
                 odtworzFolderPosto(m_r.xmldir, QStringLiteral("DEKLARACJA.XML"), *u, kod, m_u.test, wyslano);
+        }
+        if (!odlozony.isEmpty() && !maZnacznikPosto(m_r.xmldir)) {
+            out.komunikat = folderInnejProby(m_w.edek_ref.trimmed(), odlozony);
+            return;
         }
         n = maZnacznikPosto(m_r.xmldir) ? Nadawca::posto : Nadawca::edek;
     } else {
@@ -359,6 +406,20 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
     out.wyslano = wynik.ok();
     if (n == Nadawca::posto)
         wTrakcie(z);
+    // A send whose request went out and was never answered may have been
+    // taken: never a send that reached nothing, whichever way posto ended.
+    if (n == Nadawca::posto && postepWysylki(m_r.xmldir) < 3) {
+        if (const OdpowiedzPosto o = czytajOdpowiedzPosto(m_r.xmldir); o.wyslanieBezOdpowiedzi) {
+            wyslanaBezOdpowiedzi(bezOdpowiedziBramki(), o.bezOdpowiedzi, out);
+            return;
+        }
+        // (a posto that ended abnormally with its document signed may have
+        // been sending it: only one that ends normally puts it back unsent)
+        if (!wynik && postepWysylki(m_r.xmldir) == 2) {
+            wyslanaBezOdpowiedzi(postoPodczasWysylki(), QString(), out);
+            return;
+        }
+    }
     if (!wynik) {
         // A posto that ended abnormally after the gateway took the document
         // has left its reference in the folder: the filing is read as sent,
@@ -486,8 +547,8 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
         out.bylaZmiana = true;
     else
         out.bladZapisu = zapis.blad();
-    // the filing's history beside its receipt
-    if (d->status == 16)
+    // the filing's history beside its receipt, or beside the wait for it
+    if (d->status == 14 || d->status == 16)
         (void)naKrawedzi([&] { out.memo << linieOdmow(wczytajOdmowy(m_f, QString::fromLatin1(tabelaRodzaju(m_rodzaj)), m_id)); });
     if (d->status <= 13) {
         const Wynik<QString> f = odlozFolder(m_r.xmldir, m_u.teraz());

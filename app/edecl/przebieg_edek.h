@@ -119,6 +119,8 @@ private:
     void uruchomZajety(const Zalaczniki &z, bool transmisja, WynikPrzebiegu &out);
     // posto ended unable to write the gateway's answer: sent, reference unknown.
     void wyslanaBezNumeru(WynikPrzebiegu &out);
+    // posto's send went out and no answer came (`co`, posto's reason): sent, answer unknown.
+    void wyslanaBezOdpowiedzi(const QString &co, const QString &powod, WynikPrzebiegu &out);
 
     db::Connection &m_f;
     Rodzaj m_rodzaj;

@@ -129,7 +129,9 @@ FISKWIRE_API int32_t jpkPodpiszAut(const char16_t *APlikWej, int32_t ATestowa, i
    3 unexpected failure, an answer that cannot be acted on, or a base address
    that is not https; 4 a part's storage request was answered with 200; 5 the
    service named no part to store. Every result below 100 means that nothing
-   was sent to completion. */
+   was sent to completion, except a 0 with ANrRef set: FinishUpload itself went
+   out and got no answer, and the upload of that reference may have been
+   finished. */
 FISKWIRE_API int32_t jpkWyslij(const char16_t *APlik, int32_t ATestowa, char16_t **ANrRef);
 FISKWIRE_API int32_t jpkWyslij2(const char16_t *APlik, int32_t ATestowa, int32_t AWeryfPodpis, char16_t **ANrRef);
 /* Status and receipt query. The service's status code (100-999) when the

@@ -92,7 +92,7 @@ FISKWIRE_API int32_t jpkWyslij2(const char16_t *APlik, int32_t ATestowa, int32_t
     return fw::chronione("jpkWyslij2", int32_t(3), [&] {
         std::string nrRef;
         const int32_t r = fw::uslugi::jpkWyslij2(fw::doUtf8Opcja(APlik), ATestowa != 0, AWeryfPodpis != 0, nrRef);
-        if (r == 200)
+        if (r == 200 || (r == 0 && !nrRef.empty()))
             fw::ustawWyjscie(ANrRef, nrRef);
         return r;
     });

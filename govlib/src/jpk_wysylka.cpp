@@ -277,6 +277,10 @@ int jpkWyslij2(const std::string &APlik, bool ATestowa, bool AWeryfPodpis, std::
         if (status != 200) {
             if (status != 0)
                 ustawBlad(tekstOdmowy(odpFinish, "FinishUpload", status));
+            // (unanswered, the request that finishes the upload may have
+            // finished it: its reference goes back with the 0)
+            if (status == 0)
+                ANrRef = finish["ReferenceNumber"].get<std::string>();
             GMDebugLn("jpkWyslij - wyjscie: " + std::to_string(status) + ", Resp: " + dlugosc(odpFinish));
             return status;
         }

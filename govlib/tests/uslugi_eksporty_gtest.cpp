@@ -257,4 +257,35 @@ TEST_F(UslugiEksporty, RefusalWithAnEmptyBodyStillSaysWhat)
     }
 }
 
+// An upload's step left unanswered past the idle limit: only the request
+// that finishes the upload can have filed it, and only then is its
+// reference handed back with the 0, for the caller to ask about it.
+TEST_F(UslugiEksporty, AnUnansweredFinishUploadHandsBackItsReference)
+{
+    const struct
+    {
+        const char *krok;
+        const char *ref;  // handed back, or null
+    } przypadki[] = {{"/api/Storage/InitUploadSigned", nullptr}, {"/api/Storage/FinishUpload", "REF-0001"}};
+    for (const auto &c : przypadki) {
+        SCOPED_TRACE(c.krok);
+        Standin s(nlohmann::json{{"stall", {{"path", c.krok}, {"mode", "silent"}, {"times", 1}}}});
+        przygotuj(s);
+        zapisz(sciezka("fiskwire.dll.ini"), wczytaj(sciezka("fiskwire.dll.ini")) + "[Uslugi]\r\nCzasBezczynnosci=1\r\n");
+        edekInicjuj(0, 2, 2);
+        ASSERT_EQ(jpkPodpisz(u(sciezka("JPK.XML")).c_str(), 0, -1, nullptr), 0) << utf8(edekOstatniBladTekst());
+        char16_t *ref = nullptr;
+        EXPECT_EQ(jpkWyslij(u(sciezka("JPK.XML.env.sig")).c_str(), -1, &ref), 0);
+        EXPECT_EQ(utf8(edekOstatniBladTekst()),
+                  "Błąd połączenia HTTP: przekroczono czas oczekiwania na odpowiedź serwera");
+        if (c.ref) {
+            ASSERT_NE(ref, nullptr);
+            EXPECT_EQ(utf8(ref), c.ref);
+        } else {
+            EXPECT_EQ(ref, nullptr);
+        }
+        edekZwolnijTekst(ref);
+    }
+}
+
 } // namespace

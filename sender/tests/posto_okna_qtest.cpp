@@ -332,6 +332,34 @@ private slots:
         QCOMPARE(ini(f + "dokument.ini", "VIMO_JPK", "progress"), std::string("1"));
     }
 
+    // A send whose answer never came may have been taken: the next "Wyślij"
+    // says so before its question, whose default sends nothing.
+    void wyslijPoWysylceBezOdpowiedzi()
+    {
+        Srodowisko sr;
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        zapisz(f + "dokument.ini", "[VIMO_JPK]\r\nprogress=2\r\nserwer=1\r\nWYSLANO_BEZ_ODPOWIEDZI=1\r\n"
+                                   "BEZ_ODPOWIEDZI=Błąd połączenia HTTP: przekroczono czas oczekiwania na odpowiedź serwera\r\n"
+                                   "[WysloJPKPliki]\r\nPlikXMLNazwa=JPK.XML\r\n");
+        TFJPK okno({"1", "01", "-J", "-T", f});
+        QString widac = QStringLiteral("no question");
+        naModalnym<TForm_tak_nie>([&widac](TForm_tak_nie *box) {
+            QCOMPARE(box->Label1->text(),
+                     QString("Bramka nie odpowiedziała na poprzednie wysłanie tego pliku: mógł on do niej dotrzeć. Wyślij "
+                             "go ponownie tylko wtedy, gdy wiesz, że bramka go nie przyjęła.\n\nCzy wysłać plik do "
+                             "serwera TESTOWEGO MF?"));
+            QVERIFY(box->Button2->hasFocus());
+            widac = vimo::testing::tekstNiewidoczny(box->Label1);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        okno.btnAction->click();
+        QVERIFY2(widac.isEmpty(), qPrintable(widac));
+        QCOMPARE(okno.job()->progress(), 2);
+        okno.close();
+        // still marked for the desktop program
+        QCOMPARE(ini(f + "dokument.ini", "VIMO_JPK", "WYSLANO_BEZ_ODPOWIEDZI"), std::string("1"));
+    }
+
     void listaCertyfikatowPusta()
     {
         Srodowisko sr;

@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QTimeZone>
 
 #include <sys/stat.h>
 
@@ -561,6 +562,46 @@ TEST(PostoZadanie, ReceiptProvesTheFilingOnlyWithItsFields)
     posto::Zlozenie edeklaracja = z;
     edeklaracja.edeklaracja = true;
     EXPECT_EQ(posto::brakiUpo(QByteArray::fromStdString(bez("Przyjeto")), edeklaracja), "");
+
+    // The sending's time known (12:00 of the station, its clock in the
+    // receipt's zone) and the office the file names: a receipt is this
+    // filing's only for its office, and when it arrived no more than a
+    // station's clock is off by before the sending (hours, never a day).
+    posto::Zlozenie oUrzedzie = z;
+    oUrzedzie.wyslanoCzas = QDateTime(QDate(2024, 6, 20), QTime(12, 0), QTimeZone(7200));
+    oUrzedzie.kodUrzedu = QStringLiteral("1471");
+    const std::string urzad = "<KodUrzedu>1471</KodUrzedu>";
+    std::string innyUrzad = zamiast(urzad, "<KodUrzedu>0202</KodUrzedu>");
+    innyUrzad.replace(innyUrzad.find("T10:15:07"), 9, "T11:05:00");
+    const struct
+    {
+        const char *nazwa;
+        std::string upo;
+        QString braki;
+    } czasy[] = {
+        {"its office, before the sending within a station's clock", dobre, ""},
+        {"55 minutes before the sending, another office", innyUrzad,
+         "UPO dotyczy innego urzędu skarbowego (KodUrzedu 0202, oczekiwany 1471)"},
+        {"KodUrzedu twice", zamiast(urzad, urzad + "<KodUrzedu>0202</KodUrzedu>"),
+         "w UPO więcej niż jedno pole: KodUrzedu"},
+        {"the day before, 15 hours before the sending", zamiast("2024-06-20T10:15:07", "2024-06-19T21:00:00"), ""},
+        {"the day before, 17 hours before the sending", zamiast("2024-06-20T10:15:07", "2024-06-19T19:00:00"),
+         "UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia 2024-06-19T19:00:00+02:00, wysłano "
+             + oUrzedzie.wyslanoCzas.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + ")"},
+        // (in another zone: the same moment)
+        {"17 hours before, in UTC", zamiast("2024-06-20T10:15:07+02:00", "2024-06-19T17:00:00Z"),
+         "UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia 2024-06-19T17:00:00Z, wysłano "
+             + oUrzedzie.wyslanoCzas.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + ")"},
+        {"15 hours before, in UTC", zamiast("2024-06-20T10:15:07+02:00", "2024-06-19T19:00:00Z"), ""},
+    };
+    for (const auto &c : czasy) {
+        SCOPED_TRACE(c.nazwa);
+        EXPECT_EQ(posto::brakiUpo(QByteArray::fromStdString(c.upo), oUrzedzie), c.braki);
+    }
+    // a document that names no office compares none
+    posto::Zlozenie bezUrzedu = oUrzedzie;
+    bezUrzedu.kodUrzedu.clear();
+    EXPECT_EQ(posto::brakiUpo(QByteArray::fromStdString(zamiast(urzad, "<KodUrzedu>0202</KodUrzedu>")), bezUrzedu), "");
 }
 
 // The e-declaration gateway's receipt is taken as the JPK one is, and must

@@ -211,8 +211,10 @@ void podstaw_uwagi(db::Connection &f, Trec_dekl &t)
     const std::pair<Tstatusdekl *, const char *> wiersze[] = {
         {&t.dv7, "vat7"}, {&t.dvue, "vat_ue_l"}, {&t.dv27, "vat_27_l"}, {&t.dvjpk, "jpk"}};
     for (const auto &[d, tabela] : wiersze)
-        if (d->jest && !d->zPliku)
-            d->uwaga = wczytajUwage(f, QString::fromLatin1(tabela), d->id);
+        if (d->jest && !d->zPliku) {
+            d->uwaga = uwagaZZajeciem(f, QString::fromLatin1(tabela), d->id);
+            d->odmowy = wczytajOdmowy(f, QString::fromLatin1(tabela), d->id);
+        }
 }
 
 } // namespace
@@ -280,8 +282,10 @@ TekstStanu tekstStanu(const Trec_dekl &r, const Tstatusdekl &d)
             t.dekl = QStringLiteral("Złożenie");
         else
             t.dekl = d.korektaBezNumeru ? QStringLiteral("Korekta") : QStringLiteral("Korekta ") + QString::number(d.cel);
-        // with the reason the row keeps, as the lists show it
+        // with the reason the row keeps, as the lists show it, and the
+        // filing's history: every station reads the whole filing
         t.stat = statusZUwaga(nazwaStatusu(d.status), d.uwaga);
+        t.historia = linieOdmow(d.odmowy);
         return t;
     }
     t.dekl = QStringLiteral("BRAK");

@@ -31,6 +31,9 @@ struct Tstatusdekl
     bool zPliku = false;
     bool korektaBezNumeru = false;
     UwagaWiersza uwaga; // why the row's last answer did not confirm it
+    // the ministry's refusals of the row's earlier files, the oldest first
+    // ("…, nr ref. X: reasons"), kept beside a later receipt
+    QStringList odmowy;
 };
 
 struct Trec_dekl
@@ -63,6 +66,9 @@ struct TekstStanu
     QString dekl; // "Złożenie", "Korekta n", "BRAK" ...
     QString stat; // the status name (with the row's note, as the lists show it), "Błąd" or empty
     QString nada; // "Wykonaj", "(?)", "(X)" or empty
+    // the filing's history under its status in the one firm's window, a
+    // line each ("Wcześniej nie przyjęto: …"); the lists keep to the status
+    QStringList historia{};
 };
 // A firm whose database could not be read shows "Błąd" and "(X)".
 TekstStanu tekstStanu(const Trec_dekl &r, const Tstatusdekl &d);

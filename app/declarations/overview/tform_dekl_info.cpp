@@ -83,7 +83,7 @@ void TForm_dekl_info::wypelnij(const overview::Trec_dekl &t)
     for (int i = 0; i < 4; ++i) {
         const overview::TekstStanu s = overview::tekstStanu(t, *rodzaje[i]);
         Label_cel[i]->setText(s.dekl);
-        Label_st[i]->setText(s.stat);
+        Label_st[i]->setText(s.historia.isEmpty() ? s.stat : s.stat + u'\n' + s.historia.join(u'\n'));
         // "(?)" (nothing makes it due) is left unsaid here; "Wykonaj" and
         // a failed reading are told.
         Label_wyk[i]->setText(s.nada);

@@ -126,7 +126,7 @@ std::vector<WierszListyV7> wczytajListe(db::Connection &f, const OkresV7 &o)
         r.powod_zz = st[23].toInt();
         r.jwn_zwr = txt(st[24]);
         r.jwn_przysp = txt(st[25]);
-        r.uwaga = {st[26].isNull() ? 0 : st[26].toInt(), txt(st[27])};
+        r.uwaga = uwagaListy([&](int i) { return st[26 + i]; }, r.status);
         w.push_back(std::move(r));
     }
     return w;

@@ -192,7 +192,7 @@ std::vector<WierszListy> wczytajListe(db::Connection &f, const std::string &tabe
         r.tel = txt(st[19]);
         r.data_ur = dzien(st[20]);
         r.data = dzien(st[21]);
-        r.uwaga = {st[22].isNull() ? 0 : st[22].toInt(), txt(st[23])};
+        r.uwaga = uwagaListy([&](int i) { return st[22 + i]; }, r.status);
         w.push_back(std::move(r));
     }
     return w;

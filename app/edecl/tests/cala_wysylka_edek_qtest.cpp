@@ -846,6 +846,15 @@ private slots:
             << QString::fromStdString("UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia " + przed
                                       + "T10:15:07, wysłano " + vimo::testing::dzisiaj() + ")")
             << false << nic;
+        // a receipt of another tax office is another filing's, also one dated
+        // within a station's clock before the sending
+        const std::string przedWysylka =
+            QDateTime::currentDateTime().addSecs(-55 * 60).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
+        QTest::newRow("55 minutes before the sending, for another office")
+            << v20
+            << zamiast("<KodUrzedu>1471</KodUrzedu>", "<KodUrzedu>0202</KodUrzedu>",
+                       zamiast(vimo::testing::dzisiaj() + "T10:15:07", przedWysylka).toStdString())
+            << QStringLiteral("UPO dotyczy innego urzędu skarbowego (KodUrzedu 0202, oczekiwany 1471)") << false << nic;
         // nor later than the day after the receipt came
         const std::string zaRok = QDate::currentDate().addYears(1).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
         const QString poPobraniu = QString::fromStdString("UPO podaje datę wpłynięcia późniejszą niż dzień pobrania "
@@ -959,7 +968,9 @@ private slots:
             QCOMPARE(QDir(odlozony.path()).entryList({odlozony.fileName() + QStringLiteral("_Err_*")}, QDir::Dirs).size(), 1);
             fi.firma.id_us = 1435;
             Opcje dobra;
+            // (the receipt of the office the mended document names)
             dobra.upo = upoFormularza(formularz).toStdString();
+            dobra.upo.replace(dobra.upo.find("<KodUrzedu>1471<"), 16, "<KodUrzedu>1435<");
             dobra.rokPracy = rok;
             const Wysylka nowa = CalaWysylkaEdek::wyslij(fi, rodzaj, id, kat.path(), dobra);
             QCOMPARE(nowa.w.komunikat, QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony."));

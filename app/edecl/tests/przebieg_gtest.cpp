@@ -391,7 +391,11 @@ TEST_F(Przebieg, PostosReasonAndTheMinistrysRefusalAreTheRowsNote)
     u.programPosto = nadawca("posto", "[WysloJPK]\r\nOdpowiedz_Status_Code=301\r\nOdpowiedz_Status_Details=REF10\r\n");
     Transmiter n(f, Rodzaj::vat7, 5, u);
     ASSERT_TRUE(n.przygotuj());
-    EXPECT_EQ(n.uruchom({}, true).nowyStatus, 14);
+    const WynikPrzebiegu wn = n.uruchom({}, true);
+    EXPECT_EQ(wn.nowyStatus, 14);
+    // (the first file's refusal under the wait, as under the receipt below)
+    ASSERT_FALSE(wn.memo.isEmpty());
+    EXPECT_TRUE(wn.memo.last().startsWith(QStringLiteral("Wcześniej nie przyjęto: "))) << wn.memo.join(u'|').toStdString();
     EXPECT_EQ(wczytajUwage(druga, QStringLiteral("vat7"), 5).powod, QString());
     EXPECT_EQ(wczytajUwage(druga, QStringLiteral("vat7"), 5).nieprzyjete, QByteArray());
 

@@ -13,6 +13,7 @@
 #include <struktura_upgrade.h>
 #include <tdm.h>
 #include <upo_wiersza.h>
+#include <deklaracje_v7.h>
 #include <zajecie_wysylki.h>
 
 #include <ewidencja_v7.h>
@@ -412,6 +413,16 @@ protected:
         return vimo::testing::zajecieWiersza(c, "vat7", GetParam().id);
     }
     int status() { return wiersz().status; }
+    // The row's status as another station's VAT-7 list shows it, its note after it.
+    QString notaListy()
+    {
+        db::Connection c(params);
+        c.open();
+        for (const vat7::WierszListyV7 &w : vat7::wczytajListe(c, vat7::okresDeklaracji(edek() ? 2019 : 2023, 3, true)))
+            if (w.id == GetParam().id)
+                return w.statusListy();
+        return QStringLiteral("(no row %1 in the list)").arg(GetParam().id);
+    }
     QString ref() { return wiersz().ref; }
     UwagaWiersza uwaga() { return wczytajUwage(f, QStringLiteral("vat7"), GetParam().id); }
 
@@ -421,6 +432,24 @@ protected:
     {
         f.execute("UPDATE vat7 SET wysyla_zywy = DATEADD(-60 SECOND TO CURRENT_TIMESTAMP) WHERE id = ?",
                   {db::Value(GetParam().id)});
+    }
+
+    // S1's send went out unanswered (its claim `z`): F6 on either station
+    // asks first, and by default sends nothing more than the one send.
+    void pytajaObieNieWysylajac(const vimo::testing::ZajecieWiersza &z)
+    {
+        const QString folder = QString::fromLatin1(GetParam().folder);
+        for (const int kto : {1, 2}) {
+            SCOPED_TRACE(kto);
+            const QString opis = QStringLiteral("Program posto na stanowisku S1 (ID=1) (") + z.kiedy
+                                 + QStringLiteral(") wysłał dokument i nie otrzymał odpowiedzi bramki: dokument mógł "
+                                                  "dotrzeć do bramki ministerstwa. Folder roboczy wysyłki: ")
+                                 + (kto == 1 ? folderStacji(1) + u'/' + folder
+                                             : folder + QStringLiteral(" (w folderze danych tamtego stanowiska)"))
+                                 + u'.';
+            EXPECT_EQ(linie(uruchom(kto)), nieWyslanoBezZgody(opis)) << klikacz();
+            EXPECT_EQ(wysylki(), 1);
+        }
     }
 
     static QString zajeteText(int nr)
@@ -637,6 +666,13 @@ TEST_P(StacjeWysylki, AnUnfinishedFilingIsSentOnlyOnTheBookkeepersWord)
         EXPECT_EQ(linie(uruchom(kto)), nieWyslanoBezZgody(opis));
         EXPECT_EQ(wysylki(), 1);
     }
+    // the first station's working folder lost meanwhile: the question says it is gone
+    ASSERT_TRUE(QDir(folderStacji(1) + u'/' + folder).removeRecursively());
+    EXPECT_EQ(linie(uruchom(1)),
+              nieWyslanoBezZgody(vimo::testing::opisBezNumeru(
+                  QStringLiteral("S1 (ID=1)"), z,
+                  folderStacji(1) + u'/' + folder + QStringLiteral(" (tego foldera wysyłki nie ma już na tym stanowisku)"))));
+    EXPECT_EQ(wysylki(), 1);
 
     // a station that died before the reference was known, its claim past the window
     f.execute("UPDATE vat7 SET wysyla_stan = 1, wysyla_komp = 1, wysyla_stacja = 'S1', wysyla_zywy = CURRENT_TIMESTAMP "
@@ -653,6 +689,161 @@ TEST_P(StacjeWysylki, AnUnfinishedFilingIsSentOnlyOnTheBookkeepersWord)
     EXPECT_TRUE(t.endsWith(QStringLiteral("STATUS: 14\n"))) << t.toStdString() << klikacz();
     EXPECT_EQ(wysylki(), 2);
     EXPECT_EQ(wiersz().stan, 0);
+}
+
+// How the first station's attempt failed.
+enum class PierwszaProba {
+    odmowa,  // the gateway answered the send 503: it took nothing
+    cisza,   // the send (sendDocument, FinishUpload) read whole and never
+             // answered until posto's own bound
+};
+
+// Station S1's F6 fails (the gateway refuses the send, or reads it whole and
+// never answers), S2 then files the row (to 16, or to 14 waiting for the
+// receipt); S1's old working folder, answering no to every question, sends
+// nothing again: the firm database decides, and S1 only asks for the
+// receipt with S2's reference. An unanswered send is no proof that nothing
+// was sent: F6 on either station first asks, and by default sends nothing.
+TEST_P(StacjeWysylki, AFailedAttemptsFolderNeverSendsARowFiledSince)
+{
+    for (const PierwszaProba proba : {PierwszaProba::odmowa, PierwszaProba::cisza}) {
+        for (const int koniecS2 : {16, 14}) {
+            SCOPED_TRACE(std::string(proba == PierwszaProba::odmowa ? "503 on the send" : "a silent send")
+                         + ", S2 files to " + std::to_string(koniecS2));
+            odNowa();
+            const bool cisza = proba == PierwszaProba::cisza;
+            nlohmann::json skrypt;
+            if (cisza)
+                skrypt["stall"] = edek() ? nlohmann::json{{"path", "/uslugi/dokumenty"}, {"op", "sendDocument"},
+                                                          {"mode", "silent"}, {"times", 1}}
+                                         : nlohmann::json{{"path", "/api/Storage/FinishUpload"}, {"mode", "silent"},
+                                                          {"times", 1}};
+            else if (edek())
+                skrypt["gate_http"] = 503;
+            else
+                skrypt["finish_status"] = 503;
+            nowaBramka(0, cisza ? 3 : 0, false, skrypt);
+            const QStringList s1 = linie(uruchom(1));
+            ASSERT_EQ(wysylki(), 1) << klikacz();
+            const QString folder = QString::fromLatin1(GetParam().folder);
+            if (cisza) {
+                // sent, its answer unknown: the claim says so on every station
+                const QString bezOdp = bezOdpowiedziBramki();
+                EXPECT_EQ(s1, zakonczony(bezOdp + QString::fromUtf8(GetParam().nieWyslano), 4)) << klikacz();
+                const vimo::testing::ZajecieWiersza z = wiersz();
+                EXPECT_EQ(z.stan, int(StanWysylki::bezOdpowiedzi));
+                EXPECT_TRUE(uwaga().powod.startsWith(bezOdp)) << uwaga().powod.toStdString();
+                nowaBramka(0);
+                ASSERT_NO_FATAL_FAILURE(pytajaObieNieWysylajac(z));
+            } else {
+                // a refusal proves that nothing was taken: the row is free
+                EXPECT_EQ(wiersz().stan, 0) << s1.join(u'\n').toStdString();
+                EXPECT_LE(status(), 13);
+            }
+            // S2 files the row (the bookkeeper's explicit word after a send left unanswered)
+            nowaBramka(0, 0, koniecS2 == 14);
+            Opcje tak;
+            tak.tak = cisza;
+            const QString s2 = uruchom(2, tak);
+            ASSERT_TRUE(s2.endsWith(QStringLiteral("STATUS: ") + QString::number(koniecS2) + u'\n'))
+                << s2.toStdString() << klikacz();
+            ASSERT_EQ(wysylki(), 2);
+            const QString refS2 = pierwszyRef();
+            ASSERT_FALSE(refS2.isEmpty());
+            EXPECT_EQ(ref(), refS2);
+            EXPECT_EQ(wiersz().stan, 0);
+
+            // S1's next F6, its old folder still there, answering no
+            nowaBramka(0);
+            const int pytaniaPrzed = pytania();
+            EXPECT_EQ(linie(uruchom(1)), zakonczony(kPostoZakonczony, 16)) << klikacz();
+            EXPECT_EQ(wysylki(), 2) << klikacz();
+            EXPECT_EQ(ref(), refS2);
+            if (koniecS2 == 14) {
+                // only asked for the receipt, by S2's reference
+                EXPECT_EQ(pytania(), pytaniaPrzed + 1);
+                const auto pytaniaS1 = zadaniaBramki(edek() ? "requestUPO" : "/api/Storage/Status/");
+                ASSERT_EQ(pytaniaS1.size(), 1u);
+                if (edek())
+                    EXPECT_EQ(QString::fromStdString(pytaniaS1[0]["fields"].value("refId", "")), refS2);
+                else
+                    EXPECT_TRUE(QString::fromStdString(pytaniaS1[0].value("path", "")).endsWith(refS2));
+            }
+            // the attempt's folder set aside beside the filing's
+            const QFileInfo roboczy(folderStacji(1) + u'/' + folder);
+            EXPECT_FALSE(roboczy.dir().entryList({roboczy.fileName() + QStringLiteral("_Err_*")}, QDir::Dirs).isEmpty());
+            EXPECT_EQ(wiersz().stan, 0);
+        }
+    }
+}
+
+// posto killed while the gateway holds its send, the program alive: the
+// document may have reached the gateway, and F6 on either station asks
+// first, by default sending nothing.
+TEST_P(StacjeWysylki, APostoKilledWhileSendingMayHaveSent)
+{
+    odNowa();
+    nowaBramka(0, 0, false,
+               {{"stall", edek() ? nlohmann::json{{"path", "/uslugi/dokumenty"}, {"op", "sendDocument"}, {"mode", "silent"},
+                                                   {"times", 1}}
+                                 : nlohmann::json{{"path", "/api/Storage/FinishUpload"}, {"mode", "silent"}, {"times", 1}}}});
+    QProcess *a = f6(1);
+    ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane(); }, "posto's send held by the gateway"));
+    const std::vector<pid_t> posto = postoStacji(1);
+    ASSERT_EQ(posto.size(), 1u) << klikacz();
+    ::kill(posto[0], SIGKILL);
+    EXPECT_EQ(linie(koniec(a)), zakonczony(postoPodczasWysylki() + QString::fromUtf8(GetParam().nieWyslano), 4)) << klikacz();
+    const vimo::testing::ZajecieWiersza z = wiersz();
+    EXPECT_EQ(z.stan, int(StanWysylki::bezOdpowiedzi));
+    EXPECT_EQ(uwaga().powod, postoPodczasWysylki());
+    EXPECT_EQ(wysylki(), 1);
+    nowaBramka(0);
+    ASSERT_NO_FATAL_FAILURE(pytajaObieNieWysylajac(z));
+}
+
+// The program killed while its posto waits on the gateway (posto left
+// running), started again: F6 on that folder says posto still works it and
+// starts no second one; once that posto has ended, F6 goes on with the
+// filing by the reference it recorded.
+TEST_P(StacjeWysylki, APostoLeftByAKilledProgramKeepsItsFolder)
+{
+    odNowa();
+    nowaBramka(1);
+    QProcess *a = f6(1);
+    ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane() && status() == 14; },
+                                   "posto's receipt question held by the gateway and its reference in the row"));
+    // another station's list, while S1 asks for the receipt
+    const QString wToku = nazwaStatusu(14) + QStringLiteral(" – wysłane, czeka na UPO – pyta stanowisko S1 (ID=1) (");
+    EXPECT_TRUE(notaListy().startsWith(wToku)) << notaListy().toStdString();
+    ::kill(pid_t(a->processId()), SIGKILL);
+    a->waitForFinished(10000);
+    const std::vector<pid_t> posto = postoStacji(1);
+    ASSERT_EQ(posto.size(), 1u) << klikacz();
+    // nothing renews the claim since: broken off, on every station
+    f.execute("UPDATE vat7 SET wysyla_zywy = DATEADD(-120 SECOND TO CURRENT_TIMESTAMP) WHERE id = ?",
+              {db::Value(GetParam().id)});
+    const QString przerwana = QStringLiteral("wysłane, czeka na UPO – pytanie o UPO przerwane na stanowisku S1 (ID=1) (")
+                              + wiersz().kiedy + u')';
+    EXPECT_EQ(notaListy(), nazwaStatusu(14) + QStringLiteral(" – ") + przerwana);
+    {
+        db::Connection c(params);
+        c.open();
+        EXPECT_EQ(uwagaZZajeciem(c, QStringLiteral("vat7"), GetParam().id).tekst(), przerwana);
+    }
+    const QString folder = folderStacji(1) + u'/' + QString::fromLatin1(GetParam().folder);
+    EXPECT_EQ(linie(uruchom(1)),
+              (QStringList{QStringLiteral("KOMUNIKAT: ") + postoPracuje(long(posto[0]), folder), QStringLiteral("STATUS: 14")}));
+    EXPECT_EQ(postoStacji(1), posto);
+    EXPECT_EQ(wysylki(), 1);
+    // that posto ends; F6 asks for the receipt of the first send
+    ::kill(posto[0], SIGKILL);
+    ASSERT_NO_FATAL_FAILURE(czekaj([&] { return postoStacji(1).empty(); }, "the left posto to end"));
+    postarzZajecie();
+    nowaBramka(0);
+    EXPECT_EQ(linie(uruchom(1)), zakonczony(kPostoZakonczony, 16)) << klikacz();
+    EXPECT_EQ(wysylki(), 1);
+    // ended: the list says nothing more than its status
+    EXPECT_EQ(notaListy().trimmed(), nazwaStatusu(16));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sciezki, StacjeWysylki, ::testing::Values(kEdek, kJpk),

@@ -56,7 +56,7 @@ std::vector<WersjaJpk> czytajWersje(db::QueryResult r)
         v.kiedy_edek = row[8].isNull() ? db::Value() : db::Value(row[8].toTimestamp());
         v.edek_idus = tekstZ(row[9]);
         v.edek_ref = tekstZ(row[10]);
-        v.uwaga = {row[11].isNull() ? 0 : row[11].toInt(), tekstZ(row[12])};
+        v.uwaga = uwagaListy([&](int i) { return row[size_t(11 + i)]; }, v.status);
         w.push_back(std::move(v));
     }
     return w;

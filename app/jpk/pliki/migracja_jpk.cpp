@@ -81,6 +81,8 @@ PlanMigracji planMigracji(const QString &katalogProgramu, int firma, const PlikJ
             // the older sender's 200 proves nothing without the receipt in
             // the folder: the file waits for it, as one the transmitter sent
             c.status = std::max(4, statusOdpowiedzi(o, 0));
+            if (c.status > 13 && !o.test)
+                c.ref = o.szczegoly.trimmed();
             if (c.status <= 13 && o.numer != 0) {
                 c.uwaga = {o.numer, o.opis};
                 if (o.numer == 200)
@@ -113,59 +115,86 @@ PlanMigracji planMigracji(const QString &katalogProgramu, int firma, const PlikJ
     return plan;
 }
 
-Wynik<int> migrujDoMagazynu(db::Connection &f, const PlikJpk &p, int idPustego, const PlanMigracji &plan,
-                  const QString &katalogProgramu, int firma, const AutorJpk &a)
+namespace {
+
+// One file copied over the working folder's; the reason when it could not be.
+QString kopiuj(const QString &z, const QString &d)
 {
-    std::vector<std::pair<QString, QString>> kopie;
+    if (QFileInfo::exists(d) && !QFile::remove(d))
+        return QStringLiteral("Nie skopiowano pliku ") + z + QStringLiteral(" do ") + d
+               + QStringLiteral(": nie można usunąć pliku, który tam jest.");
+    QFile plik(z);
+    if (!plik.copy(d))
+        return QStringLiteral("Nie skopiowano pliku ") + z + QStringLiteral(" do ") + d + QStringLiteral(": ")
+               + plik.errorString();
+    return {};
+}
+
+} // namespace
+
+Wynik<int> migrujDoMagazynu(db::Connection &f, const PlikJpk &p, int idPustego, const PlanMigracji &plan,
+                  const QString &katalogProgramu, int firma, const AutorJpk &a, QStringList *bledyKopii)
+{
+    // The files first: each row is written knowing what its folder holds,
+    // and a copy that failed is told, never left for a row to contradict.
+    const size_t n = plan.kandydaci.size();
+    std::vector<QStringList> bledy(n);
+    for (size_t i = 0; i < n; ++i) {
+        const KandydatMigracji &c = plan.kandydaci[i];
+        const QString d = folderRoboczy(katalogProgramu, firma, rodzajJpk(p.rodzaj), p.id_ks, p.rok, p.mc, c.cel);
+        if (!pliki::utworzFolder(d))
+            return Blad{QStringLiteral("Migracja nie powiodła się [BŁĄD - brak foldera ") + d + QStringLiteral("]")};
+        if (const QString b = kopiuj(staryXml(c.folder, rodzajJpk(p.rodzaj)), d + QStringLiteral("/JPK.xml")); !b.isEmpty())
+            bledy[i] << b;
+        for (const QFileInfo &fi : QDir(c.folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+            if (fi.fileName().startsWith(u'.'))
+                continue;
+            if (const QString b = kopiuj(fi.absoluteFilePath(), d + u'/' + fi.fileName()); !b.isEmpty())
+                bledy[i] << b;
+        }
+    }
     const Wynik<int> w = naKrawedzi([&]() -> Wynik<int> {
         db::Transaction t(f);
         int id = idPustego;
-        const size_t n = plan.kandydaci.size();
         for (size_t i = 0; i < n; ++i) {
             const KandydatMigracji &c = plan.kandydaci[i];
-            const QString cel = folderRoboczy(katalogProgramu, firma, rodzajJpk(p.rodzaj), p.id_ks, p.rok, p.mc, c.cel);
-            if (!pliki::utworzFolder(cel))
-                return Blad{QStringLiteral("BŁĄD - brak foldera ") + cel};
             QFile xml(staryXml(c.folder, rodzajJpk(p.rodzaj)));
             if (!xml.open(QIODevice::ReadOnly))
                 return Blad{QStringLiteral("Błąd aktualizacji bloba  w rec. ") + QString::number(i + 1) + u' '
                             + xml.errorString()};
             const QByteArray tresc = xml.readAll();
             const int status = i + 1 == n ? c.status : std::max(c.status, 8);
+            // (a sent file's reference with the row: the program finds it
+            // there also when the folder's answer was not copied)
             t.execute("UPDATE jpk SET rok = ?, verdekl = ?, verkp = ?, mc_kw = ?, status = ?, cel = ?, kto = ?,"
-                      " kiedy = NULL, kiedy_edek = NULL, rodz_pod = ?, typ_m_k = 1, typ = ?, tekst = ? WHERE id = ?",
+                      " kiedy = NULL, kiedy_edek = NULL, rodz_pod = ?, typ_m_k = 1, typ = ?, tekst = ?, edek_ref = ?"
+                      " WHERE id = ?",
                       {db::Value(p.rok), db::Value(verdeklObowiazujaca(p.rodzaj, p.rok)), db::Value(a.verkp),
                        db::Value(p.mc), db::Value(status), db::Value(c.cel), db::Value(a.kto.left(5).toStdString()),
                        db::Value(a.rodz_pod), db::Value(p.typ().toStdString()), db::Value(tresc.toStdString()),
-                       db::Value(id)});
-            // the refusal's reasons stand beside the row on every station
-            if (!c.uwaga.powod.isEmpty() && status <= 13)
-                zapiszUwage(t, QStringLiteral("jpk"), id, c.uwaga);
+                       c.ref.isEmpty() ? db::Value() : db::Value(c.ref.toStdString()), db::Value(id)});
+            // the refusal's reasons stand beside the row on every station,
+            // and so does a copy that failed
+            UwagaWiersza u = status <= 13 ? c.uwaga : UwagaWiersza{};
+            if (!bledy[i].isEmpty())
+                u.powod = (u.powod.isEmpty() ? QString() : u.powod + u' ') + bledy[i].join(u' ');
+            if (!u.powod.isEmpty())
+                zapiszUwage(t, QStringLiteral("jpk"), id, u);
             id = int(t.nextId("JPK_ID_GEN"));
             t.execute("INSERT INTO jpk (id, rok, verdekl, verkp, mc_kw, status, cel, kto, kiedy, kiedy_edek, rodz_pod,"
                       " typ_m_k, typ) VALUES (?, ?, ?, ?, ?, 0, ?, ?, NULL, NULL, ?, 1, ?)",
                       {db::Value(id), db::Value(p.rok), db::Value(verdeklObowiazujaca(p.rodzaj, p.rok)),
                        db::Value(a.verkp), db::Value(p.mc), db::Value(c.cel + 1),
                        db::Value(a.kto.left(5).toStdString()), db::Value(a.rodz_pod), db::Value(p.typ().toStdString())});
-            kopie.push_back({c.folder, cel});
         }
         t.commit();
         return int(n);
     });
     if (!w)
         return Blad{QStringLiteral("Migracja nie powiodła się [") + w.blad() + u']'};
-    // the files after the rows: a copy that fails leaves the row as it is
-    for (const auto &[z, d] : kopie) {
-        const QString xml = staryXml(z, rodzajJpk(p.rodzaj));
-        QFile::remove(d + QStringLiteral("/JPK.xml"));
-        QFile::copy(xml, d + QStringLiteral("/JPK.xml"));
-        for (const QFileInfo &fi : QDir(z).entryInfoList(QDir::Files | QDir::Hidden)) {
-            if (fi.fileName().startsWith(u'.'))
-                continue;
-            QFile::remove(d + u'/' + fi.fileName());
-            QFile::copy(fi.absoluteFilePath(), d + u'/' + fi.fileName());
-        }
-    }
+    if (bledyKopii)
+        for (const QStringList &b : bledy)
+            *bledyKopii << b;
     return w;
 }
 

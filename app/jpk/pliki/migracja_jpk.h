@@ -27,6 +27,10 @@ struct KandydatMigracji
     int wariant = 0;
     int cel = 0;
     int status = 0;
+    // the gateway's reference the folder's answer holds, for a file sent
+    // (above 13): the row keeps it, so that it is where the program looks
+    // whatever becomes of the folder's copy
+    QString ref;
     QDateTime czas;   // the folder's time stamp
     // the refusal the answer gives (its code and reasons, the receipt the
     // ministry did not accept), kept as the row's note; empty without one
@@ -51,11 +55,13 @@ PlanMigracji planMigracji(const QString &katalogProgramu, int firma, const PlikJ
 // first 11 lines; 0 when not there.
 int liczbaZNaglowka(const QString &plik, const QString &nazwa);
 
-// Writes the plan into the file's empty row `idPustego` and the rows after
-// it, in one transaction: the earlier versions locked at 8 or above, the
-// last with its own status, one empty row after; then copies each old
-// folder's files into its working folder. Returns the number taken over.
+// Copies each old folder's files into its working folder, then writes the
+// plan into the file's empty row `idPustego` and the rows after it, in one
+// transaction: the earlier versions locked at 8 or above, the last with its
+// own status and the reference its folder holds, one empty row after.
+// Returns the number taken over; `bledyKopii` gets a line for each file that
+// could not be copied, naming it (that row's note says so too).
 Wynik<int> migrujDoMagazynu(db::Connection &f, const PlikJpk &p, int idPustego, const PlanMigracji &plan,
-                  const QString &katalogProgramu, int firma, const AutorJpk &a);
+                  const QString &katalogProgramu, int firma, const AutorJpk &a, QStringList *bledyKopii = nullptr);
 
 } // namespace vimo::jpk

@@ -172,8 +172,8 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
     s.zapisano = zapis.ok();
     if (!zapis.ok())
         s.blad = QStringLiteral("Błąd zapisu statusu JPK [") + zapis.blad() + u']';
-    // the filing's history beside its receipt
-    if (nowy == 16 && k.status0 != 16)
+    // the filing's history beside its receipt, or beside the wait for it
+    if ((nowy == 14 || nowy == 16) && k.status0 != 16)
         try {
             s.memo << linieOdmow(wczytajOdmowy(f, tabela, k.id));
         } catch (const std::exception &) {

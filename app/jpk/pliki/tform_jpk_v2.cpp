@@ -245,9 +245,12 @@ void TForm_JPK_v2::migruj()
                                 QStringLiteral("Znaleziono pliki typu JPK z poprzedniej wersji programu. Wykonać migrację?"),
                                 1))
         return Grid->setFocus();
-    const Wynik<int> m = migrujDoMagazynu(m_f, m_plik, w->id, plan, katalogProgramu(), firma, autorJpk());
+    QStringList bledyKopii;
+    const Wynik<int> m = migrujDoMagazynu(m_f, m_plik, w->id, plan, katalogProgramu(), firma, autorJpk(), &bledyKopii);
     if (!m)
         pokazBlad(this, QStringLiteral("Migracja nie powiodła się"), m.blad());
+    else if (!bledyKopii.isEmpty())
+        pokazBlad(this, QStringLiteral("Migracja: nie skopiowano wszystkich plików"), bledyKopii.join(u'\n'));
     odswiez(0);
     naOstatniaZapisana();
     Grid->setFocus();

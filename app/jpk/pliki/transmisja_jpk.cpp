@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace vimo::jpk {
 
@@ -152,7 +153,8 @@ bool TransmisjaJpk::przygotuj()
         m_xmldir.clear();
         return false;
     }
-    if (!bezNumeruReferencyjnego())
+    // (a folder posto still works is left as it is)
+    if (postoWFolderze(m_xmldir) == 0 && !bezNumeruReferencyjnego())
         return false;
     // The file built at the run names the taxpayer: data it cannot name
     // them with are said now, with the run off, not only once it is asked for.
@@ -222,6 +224,10 @@ void TransmisjaJpk::uruchom()
         return koniecBezPosto(m_komunikat);
     m_gotowa = false;
     m_zapisanyRef.clear();
+    // A posto left running by a program that ended still works the folder:
+    // a second one would send what it may be sending.
+    if (const long pid = postoWFolderze(m_xmldir); pid != 0)
+        return koniecBezPosto(postoPracuje(pid, m_xmldir));
     // A filing is one station's from the claim until its answer is recorded.
     if (!zajmij())
         return koniecBezPosto(m_komunikat);
@@ -274,6 +280,11 @@ void TransmisjaJpk::uruchom()
                 return koniecBezPosto(QStringLiteral("BŁĄD: ") + bladZapisuPliku(plik, errno, komunikatV7(3, m_u.jaka_dekl)));
             (void)nowaTransmisja(m_xmldir);
         }
+    } else if (const Wynik<QString> odlozony = odlozInnaProbe(); !odlozony || !odlozony->isEmpty()) {
+        if (!odlozony)
+            return koniecBezPosto(odlozony.blad());
+        if (!odtworzFolder())
+            return koniecBezPosto(folderInnejProby(m_wiersz.tekst("EDEK_REF").trimmed(), *odlozony));
     } else if (!QFile::exists(m_xmldir + QStringLiteral("/posto.ini")) && odtworzFolder()) {
         // a filing sent from another station or whose folder was lost: posto
         // goes on with it from what the firm database keeps
@@ -316,6 +327,25 @@ void TransmisjaJpk::uruchom()
         start();
 }
 
+Wynik<QString> TransmisjaJpk::odlozInnaProbe()
+{
+    // The firm database decides, not the folder: a row filed since (from
+    // another station) is never sent from a folder of an earlier attempt
+    // that does not hold its reference.
+    if (m_status0 <= 13 || !QFile::exists(m_xmldir + QStringLiteral("/posto.ini")))
+        return QString();
+    const OdpowiedzJpk o = czytajOdpowiedz(m_xmldir);
+    const QString ref = m_wiersz.tekst("EDEK_REF").trimmed();
+    if (!o.szczegoly.trimmed().isEmpty() && (ref.isEmpty() || o.szczegoly.trimmed() == ref))
+        return QString();
+    const QString cel = m_xmldir + sufiksBledu(QDateTime::currentDateTime());
+    if (std::rename(QFile::encodeName(m_xmldir).constData(), QFile::encodeName(cel).constData()) != 0)
+        return Blad{QStringLiteral("BŁĄD: nie można odłożyć foldera roboczego ") + m_xmldir
+               + QStringLiteral(" wcześniejszej próby wysyłki: ") + QString::fromLocal8Bit(std::strerror(errno))};
+    pliki::utworzFolder(m_xmldir);
+    return cel;
+}
+
 bool TransmisjaJpk::odtworzFolder()
 {
     if (QFile::exists(m_xmldir + QStringLiteral("/dokument.ini")))
@@ -344,6 +374,27 @@ bool TransmisjaJpk::odtworzFolder()
     return odtworzFolderPosto(m_xmldir, QStringLiteral("JPK.XML"), *u, kod, m_u.test, wyslano);
 }
 
+void TransmisjaJpk::wyslanyNiepewnie(const QString &uwaga, const QStringList &memo)
+{
+    m_zajete = false;
+    StanOdpowiedzi s;
+    s.status = m_status0;
+    s.folder = m_xmldir;
+    s.memo = memo;
+    s.servis = QStringLiteral("Status: ") + QString::number(m_status0) + QStringLiteral(" => ")
+               + QString::number(m_status0);
+    const Wynik<> zapis = naKrawedzi([&] {
+        db::Transaction t(m_f);
+        zapiszUwage(t, m_u.tabela, m_u.id, {0, uwaga, {}});
+        t.commit();
+    });
+    s.zapisano = zapis.ok();
+    if (!zapis)
+        s.blad = QStringLiteral("Błąd zapisu statusu JPK [") + zapis.blad() + u']';
+    m_komunikat = memo.front() + QStringLiteral(" Plik nie zostanie wysłany ponownie bez Twojej zgody.");
+    emit zakonczono(true, s);
+}
+
 void TransmisjaJpk::poZakonczeniu(bool udane, const QString &tekst)
 {
     m_zegar->stop();
@@ -358,24 +409,22 @@ void TransmisjaJpk::poZakonczeniu(bool udane, const QString &tekst)
         // send the gateway did not take: the claim stays, and only the
         // bookkeeper's word sends it again.
         (void)wysylkaBezNumeru(m_f, m_u.tabela, m_u.id, m_u.stanowisko.komp);
-        m_zajete = false;
-        StanOdpowiedzi s;
-        s.status = m_status0;
-        s.folder = m_xmldir;
-        s.memo << bezZapisuPosto();
-        s.servis = QStringLiteral("Status: ") + QString::number(m_status0) + QStringLiteral(" => ")
-                   + QString::number(m_status0);
-        const Wynik<> zapis = naKrawedzi([&] {
-            db::Transaction t(m_f);
-            zapiszUwage(t, m_u.tabela, m_u.id, {0, bezZapisuPosto(), {}});
-            t.commit();
-        });
-        s.zapisano = zapis.ok();
-        if (!zapis)
-            s.blad = QStringLiteral("Błąd zapisu statusu JPK [") + zapis.blad() + u']';
-        m_komunikat = bezZapisuPosto() + QStringLiteral(" Plik nie zostanie wysłany ponownie bez Twojej zgody.");
-        emit zakonczono(true, s);
-        return;
+        return wyslanyNiepewnie(bezZapisuPosto(), QStringList{bezZapisuPosto()});
+    }
+    if (const OdpowiedzJpk o = czytajOdpowiedz(m_xmldir); !m_stary && o.wyslanieBezOdpowiedzi && o.postep < 3) {
+        // the upload's request went out and its answer never came: as above,
+        // whichever way posto ended
+        (void)wysylkaBezOdpowiedzi(m_f, m_u.tabela, m_u.id, m_u.stanowisko.komp);
+        QStringList memo{bezOdpowiedziBramki()};
+        if (!o.bezOdpowiedzi.isEmpty())
+            memo << o.bezOdpowiedzi;
+        return wyslanyNiepewnie(memo.join(u' '), memo);
+    }
+    // (a posto that ended abnormally with its file signed may have been
+    // sending it: only one that ends normally puts it back unsent)
+    if (!m_stary && m_posto.awaria() && czytajOdpowiedz(m_xmldir).postep == 2) {
+        (void)wysylkaBezOdpowiedzi(m_f, m_u.tabela, m_u.id, m_u.stanowisko.komp);
+        return wyslanyNiepewnie(postoPodczasWysylki(), QStringList{postoPodczasWysylki()});
     }
     const StanOdpowiedzi s = sprawdzStatus(m_f, kontekst());
     m_komunikat = m_stary ? QStringLiteral("Program komunikacyjny e-Wyslo został zakończony.")

@@ -94,6 +94,13 @@ signals:
 private:
     void poZakonczeniu(bool udane, const QString &tekst);
     void koniecBezPosto(const QString &tekst);
+    // A folder of an earlier attempt of a row filed since set aside: its new
+    // name; empty when the folder is the filing's, the reason when it could
+    // not be moved.
+    Wynik<QString> odlozInnaProbe();
+    // posto ended and the file may have been sent, what the gateway answered
+    // unknown: the claim stays (set by the caller), the row keeps `uwaga`.
+    void wyslanyNiepewnie(const QString &uwaga, const QStringList &memo);
     // A row waiting (14) without the gateway's reference number: the status
     // of a failed send with the reason, its folder set aside; false when it
     // could not be written (the message says why).

@@ -4,6 +4,7 @@
 #include <inifile.h>
 #include <kwoty_testowe.h>
 #include <tdm.h>
+#include <upo_wiersza.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
@@ -97,6 +98,38 @@ TEST_F(StanDeklaracjiTest, SavedDeclarationsAndWhatIsDue)
     rejestr("2019-06-01", "netto_VwUE", "-5");
     t = czytaj_deklaracje(f, 7, maj, dir.path());
     EXPECT_EQ(tekstStanu(t, t.dvue).nada, QStringLiteral("Wykonaj"));
+}
+
+// The ministry's refusal of an earlier file stays readable beside the
+// receipt of the corrected one, on any station's "Status deklaracji"; a
+// filing under way says so from its claim.
+TEST_F(StanDeklaracjiTest, TheFilingsHistoryAndWhatIsUnderWay)
+{
+    wiersz("vat7", 5, 1, 0, 16);
+    const int id = f.queryValue("SELECT id FROM vat7").toInt();
+    {
+        db::Transaction t(f);
+        zapiszOdmowe(t, QStringLiteral("vat7"), id, QStringLiteral("REF9"), {200, QStringLiteral("Zła kwota"), {}});
+        t.commit();
+    }
+    db::Connection druga = baza.connect();
+    Trec_dekl t = czytaj_deklaracje(druga, 7, maj, dir.path());
+    const QStringList odmowy = wczytajOdmowy(druga, QStringLiteral("vat7"), id);
+    ASSERT_EQ(odmowy.size(), 1);
+    EXPECT_TRUE(odmowy[0].endsWith(QStringLiteral(", nr ref. REF9: Zła kwota"))) << odmowy[0].toStdString();
+    EXPECT_EQ(tekstStanu(t, t.dv7).stat, nazwaStatusu(16));
+    EXPECT_EQ(tekstStanu(t, t.dv7).historia, QStringList{QStringLiteral("Wcześniej nie przyjęto: ") + odmowy[0]});
+
+    // sent again, the receipt asked for on station S2
+    f.execute("UPDATE vat7 SET status = 14, wysyla_stan = 1, wysyla_komp = 2, wysyla_stacja = 'S2', "
+              "wysyla_zywy = CURRENT_TIMESTAMP WHERE id = ?",
+              db::Params{id});
+    t = czytaj_deklaracje(druga, 7, maj, dir.path());
+    const QString stat = tekstStanu(t, t.dv7).stat;
+    EXPECT_TRUE(stat.startsWith(nazwaStatusu(14) + QStringLiteral(" – wysłane, czeka na UPO – pyta stanowisko S2 (ID=2) (")))
+        << stat.toStdString();
+    EXPECT_TRUE(stat.endsWith(u')')) << stat.toStdString();
+    EXPECT_EQ(tekstStanu(t, t.dv7).historia, QStringList{QStringLiteral("Wcześniej nie przyjęto: ") + odmowy[0]});
 }
 
 TEST_F(StanDeklaracjiTest, JpkFileOnDiskAndItsAnswer)

@@ -291,6 +291,31 @@ private slots:
         QVERIFY2(widac.isEmpty(), qPrintable(widac));
     }
 
+    // The filing's history, read on any station: the ministry's refusal of
+    // an earlier file under the status of the corrected one it confirmed,
+    // whole in the one-firm window.
+    void theFilingsHistoryUnderItsStatus()
+    {
+        const std::string odmowa = "2024-06-20 10:15:00, nr ref. REF9: Ministerstwo nie przyjęło dokumentu: Zła kwota "
+                                   "podatku należnego w poz. P_38";
+        const std::string wpis = "INSERT INTO upo (tabela, id_wiersza, kiedy, odmowy) VALUES ('vat7', 78, "
+                                 "CURRENT_TIMESTAMP, '" + odmowa + "\n')";
+        QVERIFY(m_p.firma("Piekarnia", true,
+                          {"INSERT INTO vat7 (id, rok, mc_kw, typ_m_k, cel, status, e_wplata) VALUES (78, 2024, 5, 1, 0, 16, 0)",
+                           wpis.c_str()})
+                > 0);
+        okres = rokres{2024, 5};
+        QString widac = QStringLiteral("not shown");
+        naModalnymVDialog<TForm_dekl_info>([&](TForm_dekl_info *f) {
+            QCOMPARE(f->Label_st[0]->text(), QStringLiteral("OK - potwierdzona\nWcześniej nie przyjęto: ")
+                                                 + QString::fromStdString(odmowa));
+            widac = vimo::testing::tekstNiewidoczny(f->Label_st[0]);
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        uruchom();
+        QVERIFY2(widac.isEmpty(), qPrintable(widac));
+    }
+
     // The reason a row keeps for its last answer stands beside its status,
     // as in the lists: in the one-firm window (whole, wrapped) and in the
     // list across firms. A firm whose database has no notes yet shows its

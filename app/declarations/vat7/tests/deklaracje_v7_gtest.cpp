@@ -5,6 +5,8 @@
 #include <przelicz_v7.h>
 #include <wysylka_v7.h>
 
+#include <upo_wiersza.h>
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -125,6 +127,58 @@ TEST_F(DeklaracjeV7, WyslanaZostajeWyslanaPrzyBlokadzie)
     ASSERT_TRUE(odblokuj(b.f, id0).ok);
     EXPECT_EQ(lista()[0].status, 4);
     EXPECT_EQ(lista()[0].edek_ref, QStringLiteral("REF1"));
+}
+
+// A filing handed to posto, as every station's list and "Status deklaracji"
+// show it from the claim in the firm database: who files it and when it
+// was last heard of, sent and waiting for its receipt, or broken off and
+// possibly at the gateway; the row's own note after it; nothing once the
+// filing ended.
+TEST_F(DeklaracjeV7, ListaMowiCoSieDziejeZWysylka)
+{
+    const int id = roboczy();
+    ASSERT_TRUE(zapisz(zapis(id)).ok);
+    const struct
+    {
+        const char *nazwa;
+        int status, stan, wiek;  // the claim's alive time `wiek` seconds ago
+        const char *powod;       // the row's note
+        QString uwaga;           // as the list shows it, after the status
+    } przypadki[] = {
+        {"handed to posto", 4, 1, 0, "", QStringLiteral("wysyłane na stanowisku S1 (ID=1) (%1)")},
+        {"sent, its receipt asked for", 14, 1, 0, "",
+         QStringLiteral("wysłane, czeka na UPO – pyta stanowisko S1 (ID=1) (%1)")},
+        {"its station gone before the reference", 4, 1, 120, "",
+         QStringLiteral("wysyłka przerwana na stanowisku S1 (ID=1) (%1) – dokument mógł dotrzeć do bramki")},
+        {"its station gone while it waits", 14, 1, 120, "Nie pobrano UPO",
+         QStringLiteral("wysłane, czeka na UPO – pytanie o UPO przerwane na stanowisku S1 (ID=1) (%1); Nie pobrano UPO")},
+        {"ended", 14, 0, 0, "Nie pobrano UPO", QStringLiteral("Nie pobrano UPO")},
+        // (the transmitters' own notes say the rest)
+        {"sent, its reference unknown", 4, 2, 120, "Program posto nie zapisał", QStringLiteral("Program posto nie zapisał")},
+    };
+    db::Connection druga = b.baza.connect();
+    for (const auto &c : przypadki) {
+        SCOPED_TRACE(c.nazwa);
+        b.f.execute("UPDATE vat7 SET status = ?, wysyla_stan = ?, wysyla_komp = 1, wysyla_stacja = 'S1', wysyla_zywy = "
+                    "DATEADD(? SECOND TO CURRENT_TIMESTAMP) WHERE id = ?",
+                    db::Params{c.status, c.stan, -c.wiek, id});
+        b.f.execute("DELETE FROM upo");
+        if (*c.powod) {
+            db::Transaction t(b.f);
+            zapiszUwage(t, QStringLiteral("vat7"), id, {0, QString::fromUtf8(c.powod), {}});
+            t.commit();
+        }
+        const QString zywy = QString::fromStdString(
+            druga.queryValue("SELECT CAST(wysyla_zywy AS VARCHAR(24)) FROM vat7 WHERE id = ?", db::Params{id}).toString()).left(19);
+        const QString uwaga = c.uwaga.contains(u'%') ? c.uwaga.arg(zywy) : c.uwaga;
+        const auto l = wczytajListe(druga, okres);
+        ASSERT_EQ(l.size(), 2u);
+        EXPECT_EQ(l[0].statusListy(), nazwaStatusu(c.status) + QStringLiteral(" – ") + uwaga);
+        // "Status deklaracji" reads the row on its own
+        EXPECT_EQ(uwagaZZajeciem(druga, QStringLiteral("vat7"), id).tekst(), uwaga);
+        // the empty working row has nothing to say
+        EXPECT_EQ(l[1].statusListy(), l[1].statusText());
+    }
 }
 
 TEST_F(DeklaracjeV7, TrasaZwrotuWersji22)

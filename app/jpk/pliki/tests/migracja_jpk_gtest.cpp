@@ -159,6 +159,39 @@ TEST_F(MigracjaJpk, AnOldFoldersAnswerConfirmsOnlyWithTheReceiptPostoKept)
     }
 }
 
+// A sent file whose folder's answer cannot be copied into the working
+// folder (a folder stands where dokument.ini would go): told, naming the
+// file, on the screen's list and in the row's note; the row keeps what the
+// old folder proves, sent with the gateway's reference, so that the
+// transmitter asks for its receipt by it and never sends it as new.
+TEST_F(MigracjaJpk, ACopyThatFailsIsToldAndTheRowKeepsItsReference)
+{
+    const PlikJpk p{2021, 6, QStringLiteral("PKPIR"), QStringLiteral("3")};
+    const QString d = stary(QStringLiteral("JPK_PKPiR_f5K3_202106"), "JPK_PKPiR.xml", 0, 1, 5);
+    IniFile ini(QFile::encodeName(d + QStringLiteral("/dokument.ini")).toStdString(), IniEncoding::Ansi);
+    ASSERT_TRUE(ini.writeString("WysloJPK", "Odpowiedz_Status_Code", "120"));
+    ASSERT_TRUE(ini.writeString("WysloJPK", "Odpowiedz_Status_Details", "ref-czerwiec"));
+    const QString nowy = kat.path() + QStringLiteral("/eJPKv2/firma5/JPK_PKPIR_id3_2021-06_0");
+    ASSERT_TRUE(QDir().mkpath(nowy + QStringLiteral("/dokument.ini")));
+    const auto w = otworz(p);
+    QStringList bledy;
+    const Wynik<int> m = migrujDoMagazynu(f, p, w[0].id, planMigracji(kat.path(), 5, p), kat.path(), 5, autor, &bledy);
+    ASSERT_TRUE(m.ok()) << m.blad().toStdString();
+    const QString blad = QStringLiteral("Nie skopiowano pliku ") + d + QStringLiteral("/dokument.ini do ") + nowy
+                         + QStringLiteral("/dokument.ini: nie można usunąć pliku, który tam jest.");
+    EXPECT_EQ(bledy, QStringList{blad});
+    db::Connection druga = baza.connect();
+    const auto po = wersjeJpk(druga, p);
+    ASSERT_EQ(po.size(), 2u);
+    EXPECT_EQ(po[0].status, 14);
+    EXPECT_EQ(QString::fromStdString(druga.queryValue("SELECT edek_ref FROM jpk WHERE id = ?", {db::Value(po[0].id)})
+                                         .toString()),
+              QStringLiteral("ref-czerwiec"));
+    EXPECT_EQ(wczytajUwage(druga, QStringLiteral("jpk"), po[0].id).powod, blad);
+    // the file itself was copied
+    EXPECT_TRUE(QFile::exists(nowy + QStringLiteral("/JPK.xml")));
+}
+
 TEST_F(MigracjaJpk, VatFoldersByTheirCelVariantThreeOnly)
 {
     const PlikJpk p{2019, 5, QStringLiteral("VAT"), QString()};
