@@ -448,6 +448,33 @@ private:
     std::thread m_watek;
 };
 
+// The state letter of process `pid` (R, S, T stopped, Z …); none once it is gone.
+std::optional<char> stanProcesu(pid_t pid)
+{
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string s;
+    if (!std::getline(f, s))
+        return std::nullopt;
+    const size_t k = s.rfind(") ");
+    if (k == std::string::npos || k + 2 >= s.size())
+        return std::nullopt;
+    return s[k + 2];
+}
+
+// Whether process `pid` has ended: a zombie counts, for the machine's
+// init reaps an ended server when it gets to it.
+bool zakonczony(pid_t pid)
+{
+    const std::optional<char> stan = stanProcesu(pid);
+    return !stan || *stan == 'Z';
+}
+
+// Whether process `pid` is stopped (SIGSTOP).
+bool zatrzymany(pid_t pid)
+{
+    return stanProcesu(pid) == 'T';
+}
+
 // Ends when `warunek` holds or at the bound, which the failure then names.
 bool doczekaj(const std::function<bool()> &warunek)
 {
@@ -509,6 +536,54 @@ TEST_F(UslugiSerweraTest, AServerThatStopsAnsweringEndsTheWaitAtItsBound)
     const QString cel = OdtworzenieBazy::cel(dane.baza, p.firmy);
     const std::string plikCelu = db::databaseAddress(cel.toStdString()).path;
     konf.kopia_cisza_sek = 3;
+    // The server stopped before the call begins: the services' attach is
+    // held to the bound too, and the call returns while the server is still
+    // stopped, the day's pair as it was.
+    const auto zawartosc = [&] {
+        std::map<QString, QByteArray> pliki;
+        for (const QFileInfo &i : QDir(folder).entryInfoList(QDir::Files)) {
+            QFile f(i.filePath());
+            pliki[i.fileName()] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+        }
+        return pliki;
+    };
+    const auto pelnaPara = zawartosc();
+    ASSERT_EQ(pelnaPara.size(), 4u) << "the pair and their digests";
+    const struct Wywolanie
+    {
+        const char *nazwa;
+        std::function<WynikObslugi()> wywolaj;
+        QString tekst;
+        QString blad;
+    } naPoczatku[] = {
+        {"a backup", [&] { return KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), dzien); },
+         QStringLiteral("Błąd wykonywania kopii bezpieczeństwa."), QStringLiteral("[") + polski + QStringLiteral("]")},
+        {"a restore", [&] { return OdtworzenieBazy::odtworz(dane, p.firmy, cel); }, QStringLiteral("Wystąpił błąd."),
+         QStringLiteral("[ ") + polski + QStringLiteral(" ]")},
+    };
+    for (const Wywolanie &w : naPoczatku) {
+        SCOPED_TRACE(w.nazwa);
+        ASSERT_EQ(::kill(s.pid(), SIGSTOP), 0);
+        const struct Pusc
+        {
+            pid_t pid;
+            ~Pusc() { ::kill(pid, SIGCONT); }
+        } pusc{s.pid()};
+        ASSERT_TRUE(doczekaj([&] { return zatrzymany(s.pid()); })) << "the server " << s.pid() << " did not stop";
+        QElapsedTimer zegar;
+        zegar.start();
+        const WynikObslugi r = w.wywolaj();
+        const qint64 trwalo = zegar.elapsed();
+        EXPECT_TRUE(zatrzymany(s.pid())) << "the call waited for the server to go on";
+        // The bound of 3 s and a margin for a loaded machine, far below the
+        // client library's own 180 s.
+        EXPECT_LT(trwalo, 30000) << "the call returned " << trwalo << " ms after it began";
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.tekst, w.tekst);
+        EXPECT_EQ(r.blad.toStdString(), w.blad.toStdString());
+        EXPECT_EQ(zawartosc(), pelnaPara) << "the earlier pair changed";
+        EXPECT_FALSE(fs::exists(plikCelu));
+    }
     {
         Zatrzymanie z(s.pid(), s.folder() / "bazy", fs::path(plikCelu).filename().string());
         const WynikObslugi w = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
@@ -538,18 +613,6 @@ void odmowaIstniejacego(const WynikObslugi &w, const QString &cel)
                                   + QStringLiteral(" już istnieje na serwerze – kopia nie została odtworzona, plik kopii jest w "
                                                    "porządku. (")))
         << w.blad.toStdString();
-}
-
-// Whether process `pid` has ended: a zombie counts, for the machine's
-// init reaps an ended server when it gets to it.
-bool zakonczony(pid_t pid)
-{
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string s;
-    if (!std::getline(f, s))
-        return true;
-    const size_t k = s.rfind(") ");
-    return k != std::string::npos && k + 2 < s.size() && s[k + 2] == 'Z';
 }
 
 // A restore on the server ended by each request to stop. The server runs
