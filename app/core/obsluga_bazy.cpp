@@ -403,6 +403,20 @@ QString bladOdtworzenia(const std::exception &e, const QString &plikKopii, bool 
                + QStringLiteral(" – baza nie została odtworzona i nie powstał żaden plik. Nie oznacza to, że kopia jest "
                                 "uszkodzona: odtwórz ją ponownie. (")
                + QString::fromStdString(e.what()).simplified() + QStringLiteral(")");
+    // The tool could not open the backup at all (a path its server does not
+    // resolve, a file its user may not read): nothing of it was read.
+    constexpr intptr_t kNieOtwarta = 336330817; // isc_gbak_open_bkup_error
+    if (d && (d->hasCode(kNieOtwarta) || d->text().find("cannot open backup file") != std::string::npos))
+        return (serwer ? QStringLiteral("Serwer bazy danych nie może otworzyć pliku kopii ")
+                       : QStringLiteral("Program odtwarzający nie może otworzyć pliku kopii "))
+               + plikKopii
+               + QStringLiteral(" – baza nie została odtworzona i nie powstał żaden plik. Nie oznacza to, że kopia jest "
+                                "uszkodzona: ")
+               + (serwer ? QStringLiteral("serwer musi móc ten plik odczytać – podaj ścieżkę, pod którą serwer widzi go na "
+                                          "swoim dysku, albo skopiuj kopię do foldera, który serwer może czytać, i odtwórz "
+                                          "ją ponownie. (")
+                         : QStringLiteral("nadaj prawo odczytu pliku kopii i odtwórz ją ponownie. ("))
+               + QString::fromStdString(d->text()).simplified() + QStringLiteral(")");
     if (!d || (d->category() != db::ErrorCategory::Other && d->category() != db::ErrorCategory::ConstraintViolation
                && d->category() != db::ErrorCategory::Damaged))
         return tekstBledu(e);

@@ -244,6 +244,50 @@ TEST_F(UslugiSerweraTest, ARestoreOnTheServerFromABackupCutShortLeavesNoFile)
     c.close();
 }
 
+// A good backup the server cannot open (here a name relative to this
+// program's folder, which the server resolves in its own, as a server on
+// another machine resolves a path of this one): told as a file the server
+// must be able to read, never as a damaged backup; given by a path the
+// server resolves, the same backup restores whole.
+TEST_F(UslugiSerweraTest, ABackupTheServerCannotOpenIsToldAsSuchNotAsDamaged)
+{
+    f.execute("CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, opis VARCHAR(200))");
+    f.execute("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 300) DO BEGIN"
+              " INSERT INTO t VALUES (:i, 'wpis ' || :i); i = i + 1; END END");
+    const rdanebazy dane = daneSerwera();
+    const std::string pid = std::to_string(::getpid());
+    QTemporaryDir tutaj;
+    ASSERT_TRUE(tutaj.isValid());
+    const fs::path kopia = fs::path(tutaj.path().toStdString()) / "kopia.fbk";
+    db::ServiceManager(parametry_uslug(dane, dane.host.toStdString())).backup(plik, kopia.string());
+    const QString cel = QString::fromStdString((serwer / "bazy" / ("nieotwarta_" + pid + ".fdb")).string());
+    const fs::path dotad = fs::current_path();
+    fs::current_path(kopia.parent_path());
+    const WynikObslugi w = OdtworzenieBazy::odtworz(dane, QStringLiteral("kopia.fbk"), cel);
+    fs::current_path(dotad);
+    EXPECT_FALSE(w.ok);
+    EXPECT_FALSE(w.celIstnieje);
+    const QString polskie = QStringLiteral("[ Serwer bazy danych nie może otworzyć pliku kopii kopia.fbk – baza nie została "
+                                           "odtworzona i nie powstał żaden plik. Nie oznacza to, że kopia jest uszkodzona: "
+                                           "serwer musi móc ten plik odczytać – podaj ścieżkę, pod którą serwer widzi go na "
+                                           "swoim dysku, albo skopiuj kopię do foldera, który serwer może czytać, i odtwórz "
+                                           "ją ponownie. (");
+    EXPECT_TRUE(w.blad.startsWith(polskie)) << w.blad.toStdString();
+    EXPECT_TRUE(w.blad.contains(QStringLiteral("cannot open backup file"))) << w.blad.toStdString();
+    EXPECT_FALSE(w.blad.contains(QStringLiteral("niepełny albo uszkodzony"))) << w.blad.toStdString();
+    EXPECT_FALSE(fs::exists(cel.toStdString()));
+    const WynikObslugi r = OdtworzenieBazy::odtworz(dane, QString::fromStdString(kopia.string()), cel);
+    ASSERT_TRUE(r.ok) << r.blad.toStdString();
+    db::ConnectParams p = params;
+    p.database = "127.0.0.1/" + czytaj(serwer / "port") + ":" + cel.toStdString();
+    {
+        db::Connection c(p);
+        c.open();
+        EXPECT_EQ(c.queryValue("SELECT COUNT(*) FROM t").toInt(), 300);
+    }
+    fs::remove(cel.toStdString());
+}
+
 // The settings table of a main database, for the record of a backup.
 void tabelaUstawien(db::Connection &c)
 {
