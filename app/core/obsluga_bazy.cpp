@@ -562,6 +562,18 @@ QString KopiaBazy::pytanie(const PlikiKopii &p, int, QDate, const QString &kto, 
     // at the root.
     QString t = QStringLiteral("Wykonać kopię do \"") + p.glowna + QStringLiteral("\" i \"") + p.firmy
                 + QStringLiteral("\"?");
+    // A copy of the same day of the month is replaced: the bookkeeper knows
+    // before saying yes.
+    QStringList sa;
+    for (const QString &k : {p.glowna, p.firmy})
+        if (QFileInfo::exists(k))
+            sa << QStringLiteral("\"") + k + QStringLiteral("\"");
+    if (sa.size() == 1)
+        t += QStringLiteral("\nPlik ") + sa.front()
+             + QStringLiteral(" już istnieje (kopia z tego samego dnia miesiąca) i zostanie zastąpiony.");
+    else if (sa.size() == 2)
+        t += QStringLiteral("\nPliki ") + sa.join(QStringLiteral(" i "))
+             + QStringLiteral(" już istnieją (kopie z tego samego dnia miesiąca) i zostaną zastąpione.");
     if (!kto.trimmed().isEmpty())
         t += QStringLiteral("\nOstatnia kopia: Data:") + data.trimmed() + QStringLiteral(", ") + kto.trimmed();
     return t;

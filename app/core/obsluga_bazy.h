@@ -55,7 +55,8 @@ public:
     static QString dzien(QDate dzis);                        // "01" .. "31"
     static QString nazwa_kopii_firmy(int idFirmy, QDate dzis); // "vimo_QX_F12_backup_05.fbk"
     static PlikiKopii pliki(const QString &folder, int idFirmy, QDate dzis);
-    // The confirmation question, with the last copy when one is recorded.
+    // The confirmation question, with the last copy when one is recorded and
+    // the copies of the same day that will be replaced.
     static QString pytanie(const PlikiKopii &p, int idFirmy, QDate dzis, const QString &kto, const QString &data);
 
     // Backs up the main database and the firm's (`dane.bazafirmy`) into the

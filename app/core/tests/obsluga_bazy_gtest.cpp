@@ -243,6 +243,35 @@ TEST(KopiaBazyNazwy, NamedByTheDayOfTheMonth)
                     .endsWith(QStringLiteral("\nOstatnia kopia: Data:20240504, Comp:1")));
 }
 
+// The copies of the same day of the month are replaced: the question says
+// which exist, naming each.
+TEST(KopiaBazyNazwy, TheQuestionSaysWhichCopiesOfTheDayWillBeReplaced)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    const PlikiKopii k = KopiaBazy::pliki(d.path(), 12, QDate(2024, 5, 5));
+    const QString pytanie = QStringLiteral("Wykonać kopię do \"") + k.glowna + QStringLiteral("\" i \"") + k.firmy
+                            + QStringLiteral("\"?");
+    const auto utworz = [](const QString &plik) {
+        QFile f(plik);
+        return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+    };
+    EXPECT_EQ(KopiaBazy::pytanie(k, 12, QDate(2024, 5, 5), QString(), QString()), pytanie);
+    ASSERT_TRUE(utworz(k.firmy));
+    EXPECT_EQ(KopiaBazy::pytanie(k, 12, QDate(2024, 5, 5), QString(), QString()),
+              pytanie + QStringLiteral("\nPlik \"") + k.firmy
+                  + QStringLiteral("\" już istnieje (kopia z tego samego dnia miesiąca) i zostanie zastąpiony."));
+    ASSERT_TRUE(utworz(k.glowna));
+    EXPECT_EQ(KopiaBazy::pytanie(k, 12, QDate(2024, 5, 5), QStringLiteral("Comp:1"), QStringLiteral("20240505")),
+              pytanie + QStringLiteral("\nPliki \"") + k.glowna + QStringLiteral("\" i \"") + k.firmy
+                  + QStringLiteral("\" już istnieją (kopie z tego samego dnia miesiąca) i zostaną zastąpione.")
+                  + QStringLiteral("\nOstatnia kopia: Data:20240505, Comp:1"));
+    // Another day's copies are not these.
+    EXPECT_EQ(KopiaBazy::pytanie(KopiaBazy::pliki(d.path(), 12, QDate(2024, 5, 6)), 12, QDate(2024, 5, 6), QString(), QString()),
+              QStringLiteral("Wykonać kopię do \"") + KopiaBazy::pliki(d.path(), 12, QDate(2024, 5, 6)).glowna
+                  + QStringLiteral("\" i \"") + KopiaBazy::pliki(d.path(), 12, QDate(2024, 5, 6)).firmy + QStringLiteral("\"?"));
+}
+
 // The restore's file dialog opens on the newest main copy there is, which
 // need not be yesterday's; in an empty folder, on the folder.
 TEST(KopiaBazyNazwy, TheNewestMainCopyIsProposed)
