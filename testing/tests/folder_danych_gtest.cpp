@@ -2,6 +2,7 @@
 // folder it makes in TMPDIR) go however the process ends: a bare ctest run
 // stopped by a TERM, a timeout's KILL, a crash.
 
+#include "doczekaj.h"
 #include "folder_danych.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,11 +63,9 @@ TEST(FolderDanychTestow, TheFoldersOfATestGoHoweverItsProcessEnds)
         EXPECT_TRUE(baza.startsWith(dane + u'/')) << "a temporary folder outside the test's own: " << baza.toStdString();
         ASSERT_EQ(::kill(pid_t(p.processId()), sygnal), 0);
         ASSERT_TRUE(p.waitForFinished(60000)) << "the test process did not end";
-        zegar.restart();
-        while ((QFile::exists(dane) || QFile::exists(baza)) && !zegar.hasExpired(60000))
-            QThread::msleep(20);
-        EXPECT_FALSE(QFile::exists(baza)) << baza.toStdString() << " stayed";
-        EXPECT_FALSE(QFile::exists(dane)) << dane.toStdString() << " stayed";
+        EXPECT_TRUE(vimo::testing::doczekaj([&] { return !QFile::exists(dane) && !QFile::exists(baza); },
+                                            std::chrono::seconds(60)))
+            << dane.toStdString() << " or " << baza.toStdString() << " stayed";
     }
 }
 

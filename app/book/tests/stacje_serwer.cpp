@@ -9,6 +9,7 @@
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <bledy_bazy.h>
+#include <doczekaj.h>
 #include <tdm.h>
 
 #include <QDir>
@@ -40,6 +41,7 @@
 #include <map>
 
 using namespace vimo;
+using vimo::testing::doczekaj;
 namespace fs = std::filesystem;
 
 namespace {
@@ -519,18 +521,19 @@ bool zatrzymany(pid_t pid)
     return stanProcesu(pid) == 'T';
 }
 
-// Ends when `warunek` holds or at the bound, which the failure then names.
-bool doczekaj(const std::function<bool()> &warunek)
+// Whether process `pid` has the file `plik` open, removed since or not.
+bool trzyma(pid_t pid, const std::string &plik)
 {
-    QElapsedTimer zegar;
-    zegar.start();
-    while (!warunek()) {
-        if (zegar.hasExpired(120000))
-            return false;
-        QThread::msleep(50);
+    std::error_code ec;
+    for (const fs::directory_entry &d : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code bladLacza;
+        const std::string cel = fs::read_symlink(d.path(), bladLacza).string();
+        if (!bladLacza && (cel == plik || cel == plik + " (deleted)"))
+            return true;
     }
-    return true;
+    return false;
 }
+
 
 // A server that stops answering in the middle of a backup and of a
 // restore: the wait ends at the setting's bound with a Polish message, no
@@ -740,11 +743,16 @@ TEST_F(UslugiSerweraTest, ARestoreEndedByAnyRequestToStopIsToldAsInterrupted)
     const QString kopia = QStringLiteral("Odtwarzanie kopii ") + p.firmy + QStringLiteral(" zostało przerwane: ");
     for (const Wiersz &w : wiersze) {
         SCOPED_TRACE(w.nazwa);
+        // The earlier row's database removed, the server may still be closing
+        // it: a restore to the name meanwhile finds it there.
+        ASSERT_TRUE(doczekaj([&] { return !trzyma(s.pid(), plikCelu); }))
+            << "the server " << s.pid() << " still held the removed " << plikCelu;
         WynikObslugi r;
         {
             Zatrzymanie z(s.pid(), s.folder() / "bazy", fs::path(plikCelu).filename().string(), w.sygnaly);
             r = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
-            ASSERT_TRUE(z.zatrzymal()) << z.czekal();
+            ASSERT_TRUE(z.zatrzymal()) << z.czekal() << "; the restore said: " << r.tekst.toStdString() << " "
+                                       << r.blad.toStdString();
         }
         const bool calosc = r.ok && w.zamkniecie;
         if (calosc) {

@@ -5,6 +5,7 @@
 #include "start_programu.h"
 #include "tdm.h"
 
+#include <doczekaj.h>
 #include <okna_testowe.h>
 
 #include <vimo/db/testing/dbtest.h>
@@ -12,14 +13,12 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <poll.h>
 #include <signal.h>
@@ -31,7 +30,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -42,6 +40,7 @@
 using namespace vimo;
 namespace vdb = vimo::db;
 using vdb::testing::TempDatabase;
+using vimo::testing::doczekaj;
 
 namespace {
 
@@ -90,19 +89,6 @@ pid_t narzedzieOdtworzenia()
             return pid.toInt();
     }
     return 0;
-}
-
-// Ends when `warunek` holds or at the bound, which the failure then names.
-bool doczekaj(const std::function<bool()> &warunek)
-{
-    QElapsedTimer zegar;
-    zegar.start();
-    while (!warunek()) {
-        if (zegar.hasExpired(120000))
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
 }
 
 mode_t prawaPliku(const QString &plik)
@@ -740,6 +726,16 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
                                                  }
                                              }));
         const WynikObslugi &w = *wynik;
+        // The tool ends a TERM or an INT through the engine's shutdown, on a
+        // thread of its own: on a busy machine the restore may reach its end
+        // first, and a restore let go on to its end whole is sound too.
+        if (w.ok && (k->sygnal == SIGTERM || k->sygnal == SIGINT)) {
+            EXPECT_EQ(w.cel, cel);
+            EXPECT_EQ(wierszy(cel, "firma_t"), 30000);
+            ASSERT_TRUE(QFile::remove(cel));
+            EXPECT_EQ(bazy.entryList(QDir::Files | QDir::Hidden), przed);
+            continue;
+        }
         EXPECT_FALSE(w.ok);
         EXPECT_EQ(w.tytul, QStringLiteral("BŁĄD"));
         EXPECT_EQ(w.tekst, QStringLiteral("Wystąpił błąd."));
