@@ -1076,9 +1076,9 @@ WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plik
             }
         } catch (const std::exception &e) {
             // The server's service drops what it had begun; the tool's
-            // half-made file goes here. The file of the restored name was
-            // not touched.
-            if (c.host.empty())
+            // half-made file goes here (one another run makes meanwhile
+            // stays). The file of the restored name was not touched.
+            if (c.host.empty() && !ZajecieBazy(wToku).zajeta())
                 QFile::remove(wToku);
             if (!c.host.empty() && !zastap && celIstnieje(e)) {
                 WynikObslugi w = odmowaPliku(QStringLiteral("Plik ") + doCelu
