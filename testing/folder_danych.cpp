@@ -15,12 +15,14 @@ namespace vimo::testing {
 
 namespace {
 
-// A watch that removes the folder once this process has ended, however it
-// ended (a TERM from a bare ctest run, a KILL at its timeout, a crash): it
-// waits for the end of a pipe only this process holds open, which the
-// kernel closes with the process.
-pid_t pilnujFolderu(const std::string &folder, int &rura)
+// A watch that removes the folder, and the test databases' folders of this
+// process (TempDatabase names them "vimo-db-<pid>-…" in TMPDIR), once this
+// process has ended, however it ended (a TERM from a bare ctest run, a
+// KILL at its timeout, a crash): it waits for the end of a pipe only this
+// process holds open, which the kernel closes with the process.
+pid_t pilnujFolderu(const std::string &folder, const std::string &tymczasowe, int &rura)
 {
+    const std::string bazy = "vimo-db-" + std::to_string(::getpid()) + "-";
     int r[2];
     if (::pipe2(r, O_CLOEXEC) != 0)
         return -1;
@@ -40,6 +42,9 @@ pid_t pilnujFolderu(const std::string &folder, int &rura)
         }
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
+        for (const auto &f : std::filesystem::directory_iterator(tymczasowe, ec))
+            if (f.path().filename().string().rfind(bazy, 0) == 0 && !f.is_symlink(ec))
+                std::filesystem::remove_all(f.path(), ec);
         ::_exit(0);
     }
     ::close(r[0]);
@@ -56,18 +61,14 @@ pid_t pilnujFolderu(const std::string &folder, int &rura)
 FolderDanychTestow::FolderDanychTestow()
 {
     const char *base = std::getenv("TMPDIR");
-    std::string wzor = std::string(base && *base ? base : "/tmp") + "/vimo-dane-XXXXXX";
+    const std::string tymczasowe = base && *base ? base : "/tmp";
+    std::string wzor = tymczasowe + "/vimo-dane-XXXXXX";
     if (mkdtemp(wzor.data())) {
         m_sciezka = wzor;
         // Made before any thread of the test runs.
-        m_straznik = pilnujFolderu(m_sciezka, m_rura);
+        m_straznik = pilnujFolderu(m_sciezka, tymczasowe, m_rura);
         setenv("XDG_DATA_HOME", m_sciezka.c_str(), 1);
         std::error_code ec;
-        // Every temporary folder of the process (its test databases, a
-        // QTemporaryDir) inside this one, and so removed with it.
-        const std::string tymczasowe = m_sciezka + "/tmp";
-        if (std::filesystem::create_directory(tymczasowe, ec))
-            setenv("TMPDIR", tymczasowe.c_str(), 1);
         // The embedded engine's lock files of this process and the programs
         // it starts. In the machine's shared folder a process killed while it
         // held the engine's shared mutex (a timeout in the middle of an

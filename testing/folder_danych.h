@@ -10,8 +10,8 @@ namespace vimo::testing {
 // XDG_DATA_HOME, so that logs and settings the code under test writes into
 // "the program folder" (also after a test drops its own VIMO_HOME) stay in
 // the test's own temporary space. The embedded engine's lock files go there
-// too (FIREBIRD_LOCK, unless set), and every temporary folder of the process
-// (TMPDIR). Removed when the process ends, by a watch of its own when it is
+// too (FIREBIRD_LOCK, unless set). Removed when the process ends, and by a
+// watch of its own with the process's test databases' folders when it is
 // killed.
 class FolderDanychTestow
 {

@@ -1,9 +1,11 @@
-// The folders of a test process (its data folder and every temporary
-// folder it makes in TMPDIR) go however the process ends: a bare ctest run
-// stopped by a TERM, a timeout's KILL, a crash.
+// The folders of a test process (its data folder and its test databases'
+// folders) go however the process ends: a bare ctest run stopped by a
+// TERM, a timeout's KILL, a crash.
 
 #include "doczekaj.h"
 #include "folder_danych.h"
+
+#include <vimo/db/testing/tempdatabase.h>
 
 #include <gtest/gtest.h>
 
@@ -20,14 +22,16 @@
 
 namespace {
 
-// The child's side: a test database's kind of folder made as TempDatabase
-// makes it, both folders said, then waiting to be ended.
+// The child's side: a test database, both folders said, then waiting to be
+// ended.
 TEST(PomocnikFolderu, DISABLED_TrzymaFoldery)
 {
-    const char *tmp = std::getenv("TMPDIR");
-    std::string wzor = std::string(tmp && *tmp ? tmp : "/tmp") + "/vimo-db-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(wzor.data()));
-    std::printf("dane=%s\nbaza=%s\n", std::getenv("XDG_DATA_HOME"), wzor.c_str());
+    const vimo::db::testing::TempDatabase baza;
+    // The embedded engine takes a TERM or an INT for a shutdown of its own;
+    // here each ends the process, as it does one without the engine.
+    ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGINT, SIG_DFL);
+    std::printf("dane=%s\nbaza=%s\n", std::getenv("XDG_DATA_HOME"), baza.folder().c_str());
     std::fflush(stdout);
     char c;
     while (::read(0, &c, 1) > 0) {
@@ -60,7 +64,6 @@ TEST(FolderDanychTestow, TheFoldersOfATestGoHoweverItsProcessEnds)
         }
         ASSERT_FALSE(baza.isEmpty()) << "the test process named no folders: " << wyjscie.toStdString();
         ASSERT_TRUE(QFile::exists(dane) && QFile::exists(baza)) << wyjscie.toStdString();
-        EXPECT_TRUE(baza.startsWith(dane + u'/')) << "a temporary folder outside the test's own: " << baza.toStdString();
         ASSERT_EQ(::kill(pid_t(p.processId()), sygnal), 0);
         ASSERT_TRUE(p.waitForFinished(60000)) << "the test process did not end";
         EXPECT_TRUE(vimo::testing::doczekaj([&] { return !QFile::exists(dane) && !QFile::exists(baza); },
