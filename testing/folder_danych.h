@@ -2,13 +2,17 @@
 
 #include <string>
 
+#include <sys/types.h>
+
 namespace vimo::testing {
 
 // The data folder of one test process: a fresh temporary folder named by
 // XDG_DATA_HOME, so that logs and settings the code under test writes into
 // "the program folder" (also after a test drops its own VIMO_HOME) stay in
 // the test's own temporary space. The embedded engine's lock files go there
-// too (FIREBIRD_LOCK, unless set). Removed when the process ends.
+// too (FIREBIRD_LOCK, unless set). Removed when the process ends, and by a
+// watch of its own with the process's test databases' folders when it is
+// killed.
 class FolderDanychTestow
 {
 public:
@@ -21,6 +25,8 @@ public:
 
 private:
     std::string m_sciezka;
+    pid_t m_straznik = -1;
+    int m_rura = -1;
 };
 
 } // namespace vimo::testing

@@ -22,6 +22,7 @@
 #include <openssl/evp.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -403,6 +405,20 @@ QString bladOdtworzenia(const std::exception &e, const QString &plikKopii, bool 
                + QStringLiteral(" – baza nie została odtworzona i nie powstał żaden plik. Nie oznacza to, że kopia jest "
                                 "uszkodzona: odtwórz ją ponownie. (")
                + QString::fromStdString(e.what()).simplified() + QStringLiteral(")");
+    // The tool could not open the backup at all (a path its server does not
+    // resolve, a file its user may not read): nothing of it was read.
+    constexpr intptr_t kNieOtwarta = 336330817; // isc_gbak_open_bkup_error
+    if (d && (d->hasCode(kNieOtwarta) || d->text().find("cannot open backup file") != std::string::npos))
+        return (serwer ? QStringLiteral("Serwer bazy danych nie może otworzyć pliku kopii ")
+                       : QStringLiteral("Program odtwarzający nie może otworzyć pliku kopii "))
+               + plikKopii
+               + QStringLiteral(" – baza nie została odtworzona i nie powstał żaden plik. Nie oznacza to, że kopia jest "
+                                "uszkodzona: ")
+               + (serwer ? QStringLiteral("serwer musi móc ten plik odczytać – podaj ścieżkę, pod którą serwer widzi go na "
+                                          "swoim dysku, albo skopiuj kopię do foldera, który serwer może czytać, i odtwórz "
+                                          "ją ponownie. (")
+                         : QStringLiteral("nadaj prawo odczytu pliku kopii i odtwórz ją ponownie. ("))
+               + QString::fromStdString(d->text()).simplified() + QStringLiteral(")");
     if (!d || (d->category() != db::ErrorCategory::Other && d->category() != db::ErrorCategory::ConstraintViolation
                && d->category() != db::ErrorCategory::Damaged))
         return tekstBledu(e);
@@ -415,10 +431,8 @@ QString bladOdtworzenia(const std::exception &e, const QString &plikKopii, bool 
 // its own: on a damaged backup the tool can write over the memory of the
 // process that runs it, and the file it makes is one nothing here has open.
 // Its output comes to the same verdict as the services manager's.
-// `zastap`: over an existing file; `utworzona` tells whether the tool got
-// as far as making its database (an existing one is gone from then on).
-void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, const QString &plikKopii, const QString &cel,
-                      bool zastap, bool &utworzona)
+// `cel` is a new file, which the tool refuses to make over one that exists.
+void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, const QString &plikKopii, const QString &cel)
 {
     // A run that says nothing for this long has stopped: every table and
     // every index it builds are a line. The same bound as a server's run.
@@ -450,7 +464,7 @@ void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, cons
     // which ends it, never on the terminal the program was started from.
     gbak.setChildProcessModifier([] { ::setsid(); });
     // Absolute paths: a name beginning with a dash is no switch of the tool.
-    gbak.start(narzedzie, {zastap ? QStringLiteral("-rep") : QStringLiteral("-c"), QStringLiteral("-v"), QFileInfo(plikKopii).absoluteFilePath(),
+    gbak.start(narzedzie, {QStringLiteral("-c"), QStringLiteral("-v"), QFileInfo(plikKopii).absoluteFilePath(),
                            QFileInfo(cel).absoluteFilePath()});
     if (!gbak.waitForStarted(-1))
         throw std::runtime_error("Nie można uruchomić programu " + narzedzie.toStdString() + " ("
@@ -463,7 +477,6 @@ void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, cons
         pytanie = pytanie || linia.trimmed().startsWith(kPytanie);
         if (!pytanie)
             wynik.read(linia.toStdString());
-        utworzona = wynik.createdDatabase();
     };
     // How the tool's run ended, with the last line it got to.
     const auto konczy = [&](const std::string &jak) {
@@ -502,6 +515,31 @@ void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, cons
     if (gbak.exitCode() != 0)
         throw konczy("ended with code " + std::to_string(gbak.exitCode()));
 }
+
+// A database file held by an engine (this process's, another program's, a
+// server's): each takes a lock on the whole file while it has it open.
+class ZajecieBazy
+{
+public:
+    explicit ZajecieBazy(const QString &plik)
+        : m_fd(::open(lokalnie(plik).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)),
+          m_zajeta(m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+    {
+    }
+    ~ZajecieBazy()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ZajecieBazy(const ZajecieBazy &) = delete;
+    ZajecieBazy &operator=(const ZajecieBazy &) = delete;
+    // While this lives, no engine opens the file.
+    bool zajeta() const { return m_zajeta; }
+
+private:
+    const int m_fd;
+    const bool m_zajeta;
+};
 
 } // namespace
 
@@ -548,6 +586,18 @@ QString KopiaBazy::pytanie(const PlikiKopii &p, int, QDate, const QString &kto, 
     // at the root.
     QString t = QStringLiteral("Wykonać kopię do \"") + p.glowna + QStringLiteral("\" i \"") + p.firmy
                 + QStringLiteral("\"?");
+    // A copy of the same day of the month is replaced: the bookkeeper knows
+    // before saying yes.
+    QStringList sa;
+    for (const QString &k : {p.glowna, p.firmy})
+        if (QFileInfo::exists(k))
+            sa << QStringLiteral("\"") + k + QStringLiteral("\"");
+    if (sa.size() == 1)
+        t += QStringLiteral("\nPlik ") + sa.front()
+             + QStringLiteral(" już istnieje (kopia z tego samego dnia miesiąca) i zostanie zastąpiony.");
+    else if (sa.size() == 2)
+        t += QStringLiteral("\nPliki ") + sa.join(QStringLiteral(" i "))
+             + QStringLiteral(" już istnieją (kopie z tego samego dnia miesiąca) i zostaną zastąpione.");
     if (!kto.trimmed().isEmpty())
         t += QStringLiteral("\nOstatnia kopia: Data:") + data.trimmed() + QStringLiteral(", ") + kto.trimmed();
     return t;
@@ -679,6 +729,25 @@ WynikObslugi OdtworzenieBazy::odmowa(const SprawdzenieKopii &s)
 {
     return blad(QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd."), QStringLiteral("[ ") + s.opis + QStringLiteral(" ]"),
                 "Odtworzeniebazyzkopii#2");
+}
+
+QString OdtworzenieBazy::niedokonczona(const QString &cel)
+{
+    return cel + QStringLiteral(".niedokonczona");
+}
+
+QStringList OdtworzenieBazy::pozostawione(const QString &bazaGlowna, const QString &host)
+{
+    const AdresBazy a = adres_bazy(bazaGlowna, host);
+    if (!a.host.empty())
+        return {};
+    QStringList pliki;
+    const QDir folder = QFileInfo(QString::fromStdString(a.plik)).absoluteDir();
+    for (const QFileInfo &f : folder.entryInfoList({QStringLiteral("*.fdb.niedokonczona")}, QDir::Files | QDir::Hidden | QDir::System,
+                                                   QDir::Name))
+        if (!f.isSymLink() && !ZajecieBazy(f.filePath()).zajeta())
+            pliki << f.filePath();
+    return pliki;
 }
 
 QString OdtworzenieBazy::nowa_nazwa(const QString &cel, int n)
@@ -880,6 +949,69 @@ QString poTozsamosci(const QString &bazaGlowna, const QString &plikKopii, const 
     return plik;
 }
 
+// What a restore ended with the program left under its unfinished name:
+// removed before the next run on that name, unless a run makes it now.
+struct Pozostawiona
+{
+    QString odmowa;
+    bool usunieta = false;
+};
+
+Pozostawiona usunPozostawiona(const QString &wToku)
+{
+    struct stat st {};
+    if (::lstat(lokalnie(wToku).c_str(), &st) != 0)
+        return {};
+    if (S_ISREG(st.st_mode) && ZajecieBazy(wToku).zajeta())
+        return {QStringLiteral("Plik ") + wToku
+                    + QStringLiteral(" odtwarza w tej chwili inne odtwarzanie kopii – poczekaj, aż się zakończy, i sprawdź "
+                                     "jego wynik"),
+                false};
+    // A link there is removed itself, never what it points at.
+    if (::unlink(lokalnie(wToku).c_str()) != 0)
+        return {QStringLiteral("Nie można usunąć pliku ") + wToku
+                    + QStringLiteral(", który pozostał po przerwanym odtwarzaniu kopii (")
+                    + QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(")"),
+                false};
+    return {{}, S_ISREG(st.st_mode)};
+}
+
+// The whole restored file put under its name. A new name is never taken
+// from a file (or a link) that appeared there meanwhile: link(2) refuses
+// one. A file replaced is one no engine has open, and a link in its place
+// is replaced itself, never followed.
+struct NaMiejscu
+{
+    QString odmowa;
+    bool istnieje = false;
+};
+
+NaMiejscu naMiejsce(const QString &wToku, const QString &cel, bool zastap)
+{
+    const std::string z = lokalnie(wToku);
+    const std::string na = lokalnie(cel);
+    if (!zastap) {
+        if (::link(z.c_str(), na.c_str()) == 0) {
+            ::unlink(z.c_str());
+            return {};
+        }
+        if (errno == EEXIST)
+            return {QStringLiteral("Plik ") + cel + QStringLiteral(" już istnieje"), true};
+    } else {
+        const ZajecieBazy zajecie(cel);
+        if (zajecie.zajeta())
+            return {QStringLiteral("Plik ") + cel
+                        + QStringLiteral(" jest otwarty przez program na tym lub innym stanowisku – nie został zastąpiony. "
+                                         "Zamknij program, który na nim pracuje, i odtwórz kopię ponownie"),
+                    false};
+        if (std::rename(z.c_str(), na.c_str()) == 0)
+            return {};
+    }
+    return {QStringLiteral("Nie można zapisać pliku ") + cel + QStringLiteral(" (")
+                + QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(") – baza nie została odtworzona"),
+            false};
+}
+
 } // namespace
 
 WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plikKopii, const QString &cel, Tryb tryb)
@@ -902,19 +1034,39 @@ WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plik
 
     const auto jeden = [&](const QString &doCelu, bool zastap) {
         const AdresBazy c = adres_bazy(doCelu, dane.host);
-        // On this machine's file system only when the embedded engine writes it.
-        if (c.host.empty() && !zastap && QFile::exists(doCelu)) {
-            WynikObslugi w = blad(QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd."),
-                                  QStringLiteral("[ Plik ") + doCelu + QStringLiteral(" już istnieje ]"), "Odtworzeniebazyzkopii#2");
-            w.celIstnieje = true;
-            w.cel = doCelu;
-            return w;
+        const auto odmowaPliku = [&](const QString &tekst) {
+            return blad(QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd."), QStringLiteral("[ ") + tekst + QStringLiteral(" ]"),
+                        "Odtworzeniebazyzkopii#2");
+        };
+        // On this machine's file system only when the embedded engine writes
+        // it: the tool makes its file under a name of its own, put in place
+        // only once whole.
+        const QString wToku = niedokonczona(doCelu);
+        QString usunieta;
+        if (c.host.empty()) {
+            struct stat st {};
+            const bool jest = ::lstat(lokalnie(doCelu).c_str(), &st) == 0;
+            // The engine follows a link and would write the books where it points.
+            if (jest && S_ISLNK(st.st_mode))
+                return odmowaPliku(QStringLiteral("Plik ") + doCelu
+                                   + QStringLiteral(" jest dowiązaniem do innego pliku – kopia nie została odtworzona. Usuń to "
+                                                    "dowiązanie i odtwórz kopię ponownie"));
+            if (jest && !zastap) {
+                WynikObslugi w = odmowaPliku(QStringLiteral("Plik ") + doCelu + QStringLiteral(" już istnieje"));
+                w.celIstnieje = true;
+                w.cel = doCelu;
+                return w;
+            }
+            const Pozostawiona p = usunPozostawiona(wToku);
+            if (!p.odmowa.isEmpty())
+                return odmowaPliku(p.odmowa);
+            if (p.usunieta)
+                usunieta = wToku;
         }
-        bool utworzona = false;
         std::optional<db::ServiceManager> svc;
         try {
             if (c.host.empty()) {
-                odtworzProgramem(narzedzie, parametry_uslug(dane, c.host), plikKopii, doCelu, zastap, utworzona);
+                odtworzProgramem(narzedzie, parametry_uslug(dane, c.host), plikKopii, wToku);
             } else {
                 svc.emplace(parametry_uslug(dane, c.host));
                 if (zastap)
@@ -923,27 +1075,34 @@ WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plik
                     svc->restore(lokalnie(plikKopii), c.plik);
             }
         } catch (const std::exception &e) {
-            const bool istnieje = !zastap && celIstnieje(e);
-            // The server's service drops what it had begun; the tool's half-made
-            // file, or one the service could not drop, goes here. A file that
-            // was there before and is still whole stays.
-            if (c.host.empty() && !istnieje && (!zastap || utworzona))
-                QFile::remove(doCelu);
-            if (istnieje) {
-                WynikObslugi w = blad(QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd."),
-                                      QStringLiteral("[ Plik ") + doCelu
-                                          + QStringLiteral(" już istnieje na serwerze – kopia nie została odtworzona, plik kopii "
-                                                           "jest w porządku. (")
-                                          + QString::fromStdString(e.what()).simplified() + QStringLiteral(") ]"),
-                                      "Odtworzeniebazyzkopii#2");
+            // The server's service drops what it had begun; the tool's
+            // half-made file goes here (one another run makes meanwhile
+            // stays). The file of the restored name was not touched.
+            if (c.host.empty() && !ZajecieBazy(wToku).zajeta())
+                QFile::remove(wToku);
+            if (!c.host.empty() && !zastap && celIstnieje(e)) {
+                WynikObslugi w = odmowaPliku(QStringLiteral("Plik ") + doCelu
+                                             + QStringLiteral(" już istnieje na serwerze – kopia nie została odtworzona, plik "
+                                                              "kopii jest w porządku. (")
+                                             + QString::fromStdString(e.what()).simplified() + QStringLiteral(")"));
                 w.celIstnieje = true;
                 w.cel = doCelu;
                 return w;
             }
             const QString pozostawiony = svc && svc->restoreLeftDatabase() ? doCelu : QString();
-            return blad(QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd."),
-                        QStringLiteral("[ ") + bladOdtworzenia(e, plikKopii, !c.host.empty(), pozostawiony) + QStringLiteral(" ]"),
-                        "Odtworzeniebazyzkopii#2");
+            return odmowaPliku(bladOdtworzenia(e, plikKopii, !c.host.empty(), pozostawiony));
+        }
+        if (c.host.empty()) {
+            // the books restored are their owner's alone, as the backups are
+            (void)plikTylkoDlaWlasciciela(wToku);
+            const NaMiejscu m = naMiejsce(wToku, doCelu, zastap);
+            if (!m.odmowa.isEmpty()) {
+                QFile::remove(wToku);
+                WynikObslugi w = odmowaPliku(m.odmowa);
+                w.celIstnieje = m.istnieje;
+                w.cel = m.istnieje ? doCelu : QString();
+                return w;
+            }
         }
         // The database in use stays as it was: the bookkeeper puts the new file
         // in its place, with no program holding either open.
@@ -956,6 +1115,9 @@ WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plik
             tekst += QStringLiteral("Aby pracować na odtworzonej bazie, zamknij program na wszystkich stanowiskach i zastąp "
                                     "tym plikiem plik ")
                      + t.zastap + QStringLiteral(".");
+        if (!usunieta.isEmpty())
+            tekst += QStringLiteral("\nUsunięto plik ") + usunieta
+                     + QStringLiteral(", który pozostał po przerwanym wcześniej odtwarzaniu tej kopii.");
         WynikObslugi w = sukces(QStringLiteral("Informacja"), QStringLiteral("Zakończono, sprawdź plik: "), tekst);
         w.cel = plik;
         return w;

@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace vimo {
 
@@ -55,7 +56,8 @@ public:
     static QString dzien(QDate dzis);                        // "01" .. "31"
     static QString nazwa_kopii_firmy(int idFirmy, QDate dzis); // "vimo_QX_F12_backup_05.fbk"
     static PlikiKopii pliki(const QString &folder, int idFirmy, QDate dzis);
-    // The confirmation question, with the last copy when one is recorded.
+    // The confirmation question, with the last copy when one is recorded and
+    // the copies of the same day that will be replaced.
     static QString pytanie(const PlikiKopii &p, int idFirmy, QDate dzis, const QString &kto, const QString &data);
 
     // Backs up the main database and the firm's (`dane.bazafirmy`) into the
@@ -89,6 +91,15 @@ public:
     // first free name "<target>_2.fdb", "_3" … (asked of the server there).
     enum class Tryb { Nowy, Zastap, NowaNazwa };
     static QString nowa_nazwa(const QString &cel, int n);
+    // The name a restore on this machine's disk makes its database under
+    // until the tool has read the whole backup ("<target>.niedokonczona"):
+    // a restore ended with the program (a logout's TERM) leaves no half-made
+    // database under the restored name. The next restore to that name
+    // removes what such a run left, unless a run still makes it.
+    static QString niedokonczona(const QString &cel);
+    // What unfinished restores left beside the main database of this
+    // machine's disk, for the start to name (a run still going is none).
+    static QStringList pozostawione(const QString &bazaGlowna, const QString &host);
 
     // The backup the file dialog proposes: the newest main copy in the
     // folder; without one the folder itself (ending with "/").
@@ -102,7 +113,8 @@ public:
     static QString zastepowany(const QString &bazaGlowna, const QString &plikKopii);
     // Restores into the new file; refuses an existing one (celIstnieje),
     // unless told to replace it or to take a new name; never replaces the
-    // database the login names. A backup whose digest no longer matches is
+    // database the login names, nor on this machine's disk one an engine
+    // has open; refuses a target that is a link. A backup whose digest no longer matches is
     // refused before anything is written. Done only when the tool read the
     // backup to its end: a backup the tool found cut short or damaged fails
     // as such, a run ended by a signal or stopped as an interrupted restore,

@@ -1,6 +1,7 @@
 #include "start_programu.h"
 
 #include "bledy_bazy.h"
+#include "obsluga_bazy.h"
 #include "okresy.h"
 #include "operatorzy.h"
 #include "sciezki.h"
@@ -68,6 +69,21 @@ StartProgramu::StartProgramu(Tdm &dm)
 bool StartProgramu::tak(const QString &v) const
 {
     return v == QStringLiteral("T") || v == QStringLiteral("t");
+}
+
+void StartProgramu::powiedzONiedokonczonych()
+{
+    const QStringList pliki = OdtworzenieBazy::pozostawione(dane_bazy.baza, dane_bazy.host);
+    if (pliki.isEmpty())
+        return;
+    const bool jeden = pliki.size() == 1;
+    m_dm.pokaz_info(nullptr, QStringLiteral("UWAGA"), QStringLiteral("Odtwarzanie kopii nie zostało dokończone."),
+                    (jeden ? QStringLiteral("Plik ") : QStringLiteral("Pliki ")) + pliki.join(QStringLiteral(", "))
+                        + (jeden ? QStringLiteral(" pozostał") : QStringLiteral(" pozostały"))
+                        + QStringLiteral(" po odtwarzaniu kopii przerwanym razem z programem: nie jest to baza, na której "
+                                         "można pracować. Odtwórz kopię ponownie (program usunie wtedy taki plik) albo usuń ")
+                        + (jeden ? QStringLiteral("go sam.") : QStringLiteral("je sam.")),
+                    clYellow, clBlack);
 }
 
 bool StartProgramu::bazaGlownaUszkodzona()

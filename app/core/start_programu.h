@@ -65,6 +65,11 @@ public:
     // The settings of the start (station and program keys).
     void wczytajUstawienia();
 
+    // Names what restores ended with the program (a logout's TERM) left
+    // beside the main database of the login (`dane_bazy`), so that the
+    // bookkeeper knows the file is no database to work on.
+    void powiedzONiedokonczonych();
+
     // After the operator login: the operator's last firm when nobody else
     // holds it. `podlacz` connects the firm's database; it returns the
     // failure text or empty.

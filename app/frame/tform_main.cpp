@@ -613,6 +613,7 @@ void TMain_form::Timer_startowyTimer()
         zakoncz(1);
         return;
     }
+    m_start->powiedzONiedokonczonych();
     pokazWersje();
     if (!zaloguj_i_wybierz_firme())
         return;

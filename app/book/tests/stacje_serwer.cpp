@@ -9,6 +9,7 @@
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <bledy_bazy.h>
+#include <doczekaj.h>
 #include <tdm.h>
 
 #include <QDir>
@@ -40,6 +41,7 @@
 #include <map>
 
 using namespace vimo;
+using vimo::testing::doczekaj;
 namespace fs = std::filesystem;
 
 namespace {
@@ -242,6 +244,50 @@ TEST_F(UslugiSerweraTest, ARestoreOnTheServerFromABackupCutShortLeavesNoFile)
     c.open();
     EXPECT_EQ(c.queryValue("SELECT COUNT(*) FROM t").toInt64(), 3000);
     c.close();
+}
+
+// A good backup the server cannot open (here a name relative to this
+// program's folder, which the server resolves in its own, as a server on
+// another machine resolves a path of this one): told as a file the server
+// must be able to read, never as a damaged backup; given by a path the
+// server resolves, the same backup restores whole.
+TEST_F(UslugiSerweraTest, ABackupTheServerCannotOpenIsToldAsSuchNotAsDamaged)
+{
+    f.execute("CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, opis VARCHAR(200))");
+    f.execute("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 300) DO BEGIN"
+              " INSERT INTO t VALUES (:i, 'wpis ' || :i); i = i + 1; END END");
+    const rdanebazy dane = daneSerwera();
+    const std::string pid = std::to_string(::getpid());
+    QTemporaryDir tutaj;
+    ASSERT_TRUE(tutaj.isValid());
+    const fs::path kopia = fs::path(tutaj.path().toStdString()) / "kopia.fbk";
+    db::ServiceManager(parametry_uslug(dane, dane.host.toStdString())).backup(plik, kopia.string());
+    const QString cel = QString::fromStdString((serwer / "bazy" / ("nieotwarta_" + pid + ".fdb")).string());
+    const fs::path dotad = fs::current_path();
+    fs::current_path(kopia.parent_path());
+    const WynikObslugi w = OdtworzenieBazy::odtworz(dane, QStringLiteral("kopia.fbk"), cel);
+    fs::current_path(dotad);
+    EXPECT_FALSE(w.ok);
+    EXPECT_FALSE(w.celIstnieje);
+    const QString polskie = QStringLiteral("[ Serwer bazy danych nie może otworzyć pliku kopii kopia.fbk – baza nie została "
+                                           "odtworzona i nie powstał żaden plik. Nie oznacza to, że kopia jest uszkodzona: "
+                                           "serwer musi móc ten plik odczytać – podaj ścieżkę, pod którą serwer widzi go na "
+                                           "swoim dysku, albo skopiuj kopię do foldera, który serwer może czytać, i odtwórz "
+                                           "ją ponownie. (");
+    EXPECT_TRUE(w.blad.startsWith(polskie)) << w.blad.toStdString();
+    EXPECT_TRUE(w.blad.contains(QStringLiteral("cannot open backup file"))) << w.blad.toStdString();
+    EXPECT_FALSE(w.blad.contains(QStringLiteral("niepełny albo uszkodzony"))) << w.blad.toStdString();
+    EXPECT_FALSE(fs::exists(cel.toStdString()));
+    const WynikObslugi r = OdtworzenieBazy::odtworz(dane, QString::fromStdString(kopia.string()), cel);
+    ASSERT_TRUE(r.ok) << r.blad.toStdString();
+    db::ConnectParams p = params;
+    p.database = "127.0.0.1/" + czytaj(serwer / "port") + ":" + cel.toStdString();
+    {
+        db::Connection c(p);
+        c.open();
+        EXPECT_EQ(c.queryValue("SELECT COUNT(*) FROM t").toInt(), 300);
+    }
+    fs::remove(cel.toStdString());
 }
 
 // The settings table of a main database, for the record of a backup.
@@ -448,18 +494,46 @@ private:
     std::thread m_watek;
 };
 
-// Ends when `warunek` holds or at the bound, which the failure then names.
-bool doczekaj(const std::function<bool()> &warunek)
+// The state letter of process `pid` (R, S, T stopped, Z …); none once it is gone.
+std::optional<char> stanProcesu(pid_t pid)
 {
-    QElapsedTimer zegar;
-    zegar.start();
-    while (!warunek()) {
-        if (zegar.hasExpired(120000))
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string s;
+    if (!std::getline(f, s))
+        return std::nullopt;
+    const size_t k = s.rfind(") ");
+    if (k == std::string::npos || k + 2 >= s.size())
+        return std::nullopt;
+    return s[k + 2];
 }
+
+// Whether process `pid` has ended: a zombie counts, for the machine's
+// init reaps an ended server when it gets to it.
+bool zakonczony(pid_t pid)
+{
+    const std::optional<char> stan = stanProcesu(pid);
+    return !stan || *stan == 'Z';
+}
+
+// Whether process `pid` is stopped (SIGSTOP).
+bool zatrzymany(pid_t pid)
+{
+    return stanProcesu(pid) == 'T';
+}
+
+// Whether process `pid` has the file `plik` open, removed since or not.
+bool trzyma(pid_t pid, const std::string &plik)
+{
+    std::error_code ec;
+    for (const fs::directory_entry &d : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code bladLacza;
+        const std::string cel = fs::read_symlink(d.path(), bladLacza).string();
+        if (!bladLacza && (cel == plik || cel == plik + " (deleted)"))
+            return true;
+    }
+    return false;
+}
+
 
 // A server that stops answering in the middle of a backup and of a
 // restore: the wait ends at the setting's bound with a Polish message, no
@@ -509,6 +583,54 @@ TEST_F(UslugiSerweraTest, AServerThatStopsAnsweringEndsTheWaitAtItsBound)
     const QString cel = OdtworzenieBazy::cel(dane.baza, p.firmy);
     const std::string plikCelu = db::databaseAddress(cel.toStdString()).path;
     konf.kopia_cisza_sek = 3;
+    // The server stopped before the call begins: the services' attach is
+    // held to the bound too, and the call returns while the server is still
+    // stopped, the day's pair as it was.
+    const auto zawartosc = [&] {
+        std::map<QString, QByteArray> pliki;
+        for (const QFileInfo &i : QDir(folder).entryInfoList(QDir::Files)) {
+            QFile f(i.filePath());
+            pliki[i.fileName()] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+        }
+        return pliki;
+    };
+    const auto pelnaPara = zawartosc();
+    ASSERT_EQ(pelnaPara.size(), 4u) << "the pair and their digests";
+    const struct Wywolanie
+    {
+        const char *nazwa;
+        std::function<WynikObslugi()> wywolaj;
+        QString tekst;
+        QString blad;
+    } naPoczatku[] = {
+        {"a backup", [&] { return KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), dzien); },
+         QStringLiteral("Błąd wykonywania kopii bezpieczeństwa."), QStringLiteral("[") + polski + QStringLiteral("]")},
+        {"a restore", [&] { return OdtworzenieBazy::odtworz(dane, p.firmy, cel); }, QStringLiteral("Wystąpił błąd."),
+         QStringLiteral("[ ") + polski + QStringLiteral(" ]")},
+    };
+    for (const Wywolanie &w : naPoczatku) {
+        SCOPED_TRACE(w.nazwa);
+        ASSERT_EQ(::kill(s.pid(), SIGSTOP), 0);
+        const struct Pusc
+        {
+            pid_t pid;
+            ~Pusc() { ::kill(pid, SIGCONT); }
+        } pusc{s.pid()};
+        ASSERT_TRUE(doczekaj([&] { return zatrzymany(s.pid()); })) << "the server " << s.pid() << " did not stop";
+        QElapsedTimer zegar;
+        zegar.start();
+        const WynikObslugi r = w.wywolaj();
+        const qint64 trwalo = zegar.elapsed();
+        EXPECT_TRUE(zatrzymany(s.pid())) << "the call waited for the server to go on";
+        // The bound of 3 s and a margin for a loaded machine, far below the
+        // client library's own 180 s.
+        EXPECT_LT(trwalo, 30000) << "the call returned " << trwalo << " ms after it began";
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.tekst, w.tekst);
+        EXPECT_EQ(r.blad.toStdString(), w.blad.toStdString());
+        EXPECT_EQ(zawartosc(), pelnaPara) << "the earlier pair changed";
+        EXPECT_FALSE(fs::exists(plikCelu));
+    }
     {
         Zatrzymanie z(s.pid(), s.folder() / "bazy", fs::path(plikCelu).filename().string());
         const WynikObslugi w = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
@@ -538,18 +660,6 @@ void odmowaIstniejacego(const WynikObslugi &w, const QString &cel)
                                   + QStringLiteral(" już istnieje na serwerze – kopia nie została odtworzona, plik kopii jest w "
                                                    "porządku. (")))
         << w.blad.toStdString();
-}
-
-// Whether process `pid` has ended: a zombie counts, for the machine's
-// init reaps an ended server when it gets to it.
-bool zakonczony(pid_t pid)
-{
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string s;
-    if (!std::getline(f, s))
-        return true;
-    const size_t k = s.rfind(") ");
-    return k != std::string::npos && k + 2 < s.size() && s[k + 2] == 'Z';
 }
 
 // A restore on the server ended by each request to stop. The server runs
@@ -633,11 +743,16 @@ TEST_F(UslugiSerweraTest, ARestoreEndedByAnyRequestToStopIsToldAsInterrupted)
     const QString kopia = QStringLiteral("Odtwarzanie kopii ") + p.firmy + QStringLiteral(" zostało przerwane: ");
     for (const Wiersz &w : wiersze) {
         SCOPED_TRACE(w.nazwa);
+        // The earlier row's database removed, the server may still be closing
+        // it: a restore to the name meanwhile finds it there.
+        ASSERT_TRUE(doczekaj([&] { return !trzyma(s.pid(), plikCelu); }))
+            << "the server " << s.pid() << " still held the removed " << plikCelu;
         WynikObslugi r;
         {
             Zatrzymanie z(s.pid(), s.folder() / "bazy", fs::path(plikCelu).filename().string(), w.sygnaly);
             r = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
-            ASSERT_TRUE(z.zatrzymal()) << z.czekal();
+            ASSERT_TRUE(z.zatrzymal()) << z.czekal() << "; the restore said: " << r.tekst.toStdString() << " "
+                                       << r.blad.toStdString();
         }
         const bool calosc = r.ok && w.zamkniecie;
         if (calosc) {

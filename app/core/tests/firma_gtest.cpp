@@ -5,10 +5,26 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 using namespace vimo;
 namespace vdb = vimo::db;
 
 namespace {
+
+// The permission bits of a file, under the umask a shared machine may have.
+mode_t prawa(const std::string &plik)
+{
+    struct stat st {};
+    return ::stat(plik.c_str(), &st) == 0 ? st.st_mode & 07777 : 07777;
+}
+
+struct Umask
+{
+    explicit Umask(mode_t m) : dotad(::umask(m)) {}
+    ~Umask() { ::umask(dotad); }
+    const mode_t dotad;
+};
 
 class FirmaTest : public vdb::testing::DatabaseTest
 {
@@ -32,6 +48,7 @@ TEST(SciezkaFirmy, BesideTheMainDatabaseOnTheSameServer)
 
 TEST_F(FirmaTest, NewFirmGetsItsRowAndAnEmptyWin1250Database)
 {
+    const Umask grupa(002);
     const refekt r = Tdm::dodaj_firme(conn, QStringLiteral(" Zakład Łódź "), QStringLiteral("1234563218"), 3,
                                       QStringLiteral("ADM"));
     ASSERT_TRUE(r.ok) << r.text.toStdString();
@@ -49,6 +66,8 @@ TEST_F(FirmaTest, NewFirmGetsItsRowAndAnEmptyWin1250Database)
     const vdb::DatabaseInfo info = f.info();
     EXPECT_EQ(info.pageSize, 4096);
     EXPECT_EQ(info.defaultCharSet, "WIN1250");
+    // The firm's books are its owner's alone.
+    EXPECT_EQ(prawa(p.database), 0600u);
 }
 
 TEST_F(FirmaTest, FailedFileCreationLeavesNoRow)
@@ -131,8 +150,12 @@ TEST(PierwszyStartTest, LocalMissingDatabaseIsCreatedOnceServerOneNever)
     vdb::testing::TempDatabase tmp;
     vdb::ConnectParams p = tmp.params();
     p.database = tmp.filePath("baza/vimo_qx.fdb");
-    const PierwszyStart a = utworzBazeGlownaGdyBrak(p);
+    const PierwszyStart a = [&] {
+        const Umask grupa(002);
+        return utworzBazeGlownaGdyBrak(p);
+    }();
     EXPECT_TRUE(a.utworzona) << a.blad.toStdString();
+    EXPECT_EQ(prawa(p.database), 0600u);
     vdb::Connection c(p);
     c.open();
     EXPECT_EQ(c.info().pageSize, 4096);

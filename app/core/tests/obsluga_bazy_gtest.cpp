@@ -2,7 +2,11 @@
 // that this process holds open, as the running program does.
 
 #include "obsluga_bazy.h"
+#include "start_programu.h"
 #include "tdm.h"
+
+#include <doczekaj.h>
+#include <okna_testowe.h>
 
 #include <vimo/db/testing/dbtest.h>
 #include <w_terminie.h>
@@ -36,6 +40,7 @@
 using namespace vimo;
 namespace vdb = vimo::db;
 using vdb::testing::TempDatabase;
+using vimo::testing::doczekaj;
 
 namespace {
 
@@ -84,6 +89,12 @@ pid_t narzedzieOdtworzenia()
             return pid.toInt();
     }
     return 0;
+}
+
+mode_t prawaPliku(const QString &plik)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(plik).constData(), &st) == 0 ? st.st_mode & 07777 : 07777;
 }
 
 // Ends the restore tool by a signal once it has made its database (a
@@ -243,6 +254,35 @@ TEST(KopiaBazyNazwy, NamedByTheDayOfTheMonth)
                     .endsWith(QStringLiteral("\nOstatnia kopia: Data:20240504, Comp:1")));
 }
 
+// The copies of the same day of the month are replaced: the question says
+// which exist, naming each.
+TEST(KopiaBazyNazwy, TheQuestionSaysWhichCopiesOfTheDayWillBeReplaced)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    const PlikiKopii k = KopiaBazy::pliki(d.path(), 12, QDate(2024, 5, 5));
+    const QString pytanie = QStringLiteral("Wykonać kopię do \"") + k.glowna + QStringLiteral("\" i \"") + k.firmy
+                            + QStringLiteral("\"?");
+    const auto utworz = [](const QString &plik) {
+        QFile f(plik);
+        return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+    };
+    EXPECT_EQ(KopiaBazy::pytanie(k, 12, QDate(2024, 5, 5), QString(), QString()), pytanie);
+    ASSERT_TRUE(utworz(k.firmy));
+    EXPECT_EQ(KopiaBazy::pytanie(k, 12, QDate(2024, 5, 5), QString(), QString()),
+              pytanie + QStringLiteral("\nPlik \"") + k.firmy
+                  + QStringLiteral("\" już istnieje (kopia z tego samego dnia miesiąca) i zostanie zastąpiony."));
+    ASSERT_TRUE(utworz(k.glowna));
+    EXPECT_EQ(KopiaBazy::pytanie(k, 12, QDate(2024, 5, 5), QStringLiteral("Comp:1"), QStringLiteral("20240505")),
+              pytanie + QStringLiteral("\nPliki \"") + k.glowna + QStringLiteral("\" i \"") + k.firmy
+                  + QStringLiteral("\" już istnieją (kopie z tego samego dnia miesiąca) i zostaną zastąpione.")
+                  + QStringLiteral("\nOstatnia kopia: Data:20240505, Comp:1"));
+    // Another day's copies are not these.
+    EXPECT_EQ(KopiaBazy::pytanie(KopiaBazy::pliki(d.path(), 12, QDate(2024, 5, 6)), 12, QDate(2024, 5, 6), QString(), QString()),
+              QStringLiteral("Wykonać kopię do \"") + KopiaBazy::pliki(d.path(), 12, QDate(2024, 5, 6)).glowna
+                  + QStringLiteral("\" i \"") + KopiaBazy::pliki(d.path(), 12, QDate(2024, 5, 6)).firmy + QStringLiteral("\"?"));
+}
+
 // The restore's file dialog opens on the newest main copy there is, which
 // need not be yesterday's; in an empty folder, on the folder.
 TEST(KopiaBazyNazwy, TheNewestMainCopyIsProposed)
@@ -277,10 +317,15 @@ TEST_F(ObslugaBazyTest, BackupOfOpenDatabasesRestoresEveryRowAndIsRecorded)
     EXPECT_EQ(klucz("firma12"), QStringLiteral("20240505"));
     EXPECT_TRUE(klucz("kto").startsWith(QStringLiteral("Comp:1, User:ADM, File:")));
 
-    // The firm connection held open all along, and the copy restores to the same rows.
+    // The firm connection held open all along, and the copy restores to the
+    // same rows, the owner's alone under a umask that lets the group in.
     const QString cel = OdtworzenieBazy::cel(dane.baza, p.firmy);
+    const mode_t umaskDotad = ::umask(002);
     const WynikObslugi r = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
+    ::umask(umaskDotad);
     ASSERT_TRUE(r.ok) << r.blad.toStdString();
+    EXPECT_EQ(prawaPliku(cel), 0600u);
+    EXPECT_FALSE(QFile::exists(OdtworzenieBazy::niedokonczona(cel)));
     EXPECT_EQ(r.tytul, QStringLiteral("Informacja"));
     EXPECT_EQ(r.tekst, QStringLiteral("Zakończono, sprawdź plik: "));
     EXPECT_EQ(r.blad, cel + QStringLiteral("\nKopia zawiera firmę nr 12 „Firma Dwunasta” (NIP 1234563218).\nBaza w użyciu nie "
@@ -309,6 +354,160 @@ TEST_F(ObslugaBazyTest, BackupOfOpenDatabasesRestoresEveryRowAndIsRecorded)
     EXPECT_FALSE(wUzyciu.ok);
     EXPECT_EQ(wUzyciu.blad, QStringLiteral("[ Plik ") + cel + QStringLiteral(" jest bazą, na której pracuje program – nie zostanie zastąpiony ]"));
     EXPECT_EQ(wszystkieWiersze(QFile::encodeName(cel).toStdString()), przed);
+    // Nor over a database an engine has open (this process's, the firm it works on).
+    {
+        vdb::ConnectParams pc = bazaFirmy.params();
+        pc.database = QFile::encodeName(cel).toStdString();
+        vdb::Connection otwarta(pc);
+        otwarta.open();
+        otwarta.execute("INSERT INTO firma_t VALUES (500, 'po kopii', 1, NULL)");
+        const WynikObslugi naOtwarta = OdtworzenieBazy::odtworz(dane, p.firmy, cel, OdtworzenieBazy::Tryb::Zastap);
+        EXPECT_FALSE(naOtwarta.ok);
+        EXPECT_EQ(naOtwarta.blad.toStdString(),
+                  (QStringLiteral("[ Plik ") + cel
+                   + QStringLiteral(" jest otwarty przez program na tym lub innym stanowisku – nie został zastąpiony. Zamknij "
+                                    "program, który na nim pracuje, i odtwórz kopię ponownie ]"))
+                      .toStdString());
+        EXPECT_EQ(otwarta.queryValue("SELECT COUNT(*) FROM firma_t").toInt(), 121);
+    }
+    EXPECT_EQ(wierszy(cel, "firma_t"), 121);
+    EXPECT_FALSE(QFile::exists(OdtworzenieBazy::niedokonczona(cel)));
+    // Once closed, it is replaced by the whole backup.
+    const WynikObslugi nad = OdtworzenieBazy::odtworz(dane, p.firmy, cel, OdtworzenieBazy::Tryb::Zastap);
+    ASSERT_TRUE(nad.ok) << nad.blad.toStdString();
+    EXPECT_EQ(wszystkieWiersze(QFile::encodeName(cel).toStdString()), przed);
+}
+
+// A link planted at the restore's name (a name anyone can foresee in the
+// data folder), pointing at nothing or at a file: refused, asked to replace
+// it too, and the link's target left as it was. A link at the name the
+// tool makes its file under is removed itself. Once the link is gone the
+// same backup restores whole.
+TEST_F(ObslugaBazyTest, ALinkAtTheRestoredNameIsRefused)
+{
+    PlikiKopii p;
+    ASSERT_TRUE(KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty, &p).ok);
+    const QString cel = OdtworzenieBazy::cel(dane.baza, p.firmy);
+    const QString obce = QString::fromStdString(bazaGlowna.filePath("obce"));
+    ASSERT_TRUE(QDir().mkpath(obce));
+    const QString ofiara = obce + QStringLiteral("/baza.fdb");
+    const struct Przypadek
+    {
+        const char *nazwa;
+        bool celJest;
+        OdtworzenieBazy::Tryb tryb;
+    } przypadki[] = {
+        {"a link to nothing", false, OdtworzenieBazy::Tryb::Nowy},
+        {"a link to nothing, replaced", false, OdtworzenieBazy::Tryb::Zastap},
+        {"a link to a file", true, OdtworzenieBazy::Tryb::Nowy},
+        {"a link to a file, replaced", true, OdtworzenieBazy::Tryb::Zastap},
+    };
+    for (const Przypadek &k : przypadki) {
+        SCOPED_TRACE(k.nazwa);
+        QFile::remove(ofiara);
+        if (k.celJest) {
+            QFile f(ofiara);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("cudze");
+        }
+        ASSERT_TRUE(QFile::link(ofiara, cel));
+        const WynikObslugi r = OdtworzenieBazy::odtworz(dane, p.firmy, cel, k.tryb);
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.celIstnieje);
+        EXPECT_EQ(r.blad.toStdString(), (QStringLiteral("[ Plik ") + cel
+                                         + QStringLiteral(" jest dowiązaniem do innego pliku – kopia nie została odtworzona. "
+                                                          "Usuń to dowiązanie i odtwórz kopię ponownie ]"))
+                                            .toStdString());
+        EXPECT_EQ(QFileInfo(cel).symLinkTarget(), ofiara);
+        QFile f(ofiara);
+        if (k.celJest) {
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("cudze"));
+        } else {
+            EXPECT_FALSE(f.exists());
+        }
+        ASSERT_TRUE(QFile::remove(cel));
+    }
+    QFile::remove(ofiara);
+    ASSERT_TRUE(QFile::link(ofiara, OdtworzenieBazy::niedokonczona(cel)));
+    const WynikObslugi r = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
+    ASSERT_TRUE(r.ok) << r.blad.toStdString();
+    EXPECT_FALSE(QFile::exists(ofiara));
+    EXPECT_FALSE(QFileInfo(cel).isSymLink());
+    EXPECT_EQ(wierszy(cel, "firma_t"), 120);
+}
+
+// The program's side of a restore ended with the program: the restore the
+// service menu runs, in a process of its own that a test ends with a TERM
+// (as a logout ends the program). Run only by that test.
+TEST(PomocnikOdtworzenia, DISABLED_OdtwarzaKopie)
+{
+    rdanebazy d;
+    d.baza = qEnvironmentVariable("VIMO_ODTWORZ_BAZE");
+    d.user = QStringLiteral("SYSDBA");
+    const WynikObslugi w = OdtworzenieBazy::odtworz(d, qEnvironmentVariable("VIMO_ODTWORZ_KOPIE"),
+                                                    qEnvironmentVariable("VIMO_ODTWORZ_CEL"));
+    std::printf("%s\n%s\n", qPrintable(w.tekst), qPrintable(w.blad));
+}
+
+// The program ended by a TERM while its restore runs: the tool (a program
+// of its own) ends after it or goes on to its end, and no database is left
+// under the restored name either way. What it left is named at the next
+// start, and the next restore removes it and restores the backup whole.
+TEST_F(ObslugaBazyTest, ARestoreEndedWithTheProgramLeavesNoDatabaseUnderTheRestoredName)
+{
+    // A restore that lasts past the TERM.
+    firma.execute("EXECUTE BLOCK AS DECLARE i INTEGER = 121; BEGIN WHILE (i <= 30000) DO BEGIN"
+                  " INSERT INTO firma_t VALUES (:i, 'Wiersz ' || :i, 1.00, LPAD('', 200, 'w')); i = i + 1; END END");
+    PlikiKopii p;
+    ASSERT_TRUE(KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty, &p).ok);
+    const QString cel = OdtworzenieBazy::cel(dane.baza, p.firmy);
+    const QString wToku = OdtworzenieBazy::niedokonczona(cel);
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VIMO_ODTWORZ_BAZE"), dane.baza);
+    env.insert(QStringLiteral("VIMO_ODTWORZ_KOPIE"), p.firmy);
+    env.insert(QStringLiteral("VIMO_ODTWORZ_CEL"), cel);
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                  {QStringLiteral("--gtest_filter=PomocnikOdtworzenia.DISABLED_OdtwarzaKopie"),
+                   QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(program.waitForStarted(30000)) << program.errorString().toStdString();
+    // Ended once the tool has begun the database.
+    ASSERT_TRUE(doczekaj([&] { return QFile::exists(wToku) || program.state() == QProcess::NotRunning; }))
+        << "the restore tool made no file " << wToku.toStdString();
+    ASSERT_EQ(program.state(), QProcess::Running) << "the restore ended before the TERM: " << program.readAll().toStdString();
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end at the TERM";
+    EXPECT_FALSE(QFile::exists(cel));
+    // The tool ends (or ends its run) once the program has gone; then the start names what it left.
+    ASSERT_TRUE(doczekaj([&] { return !OdtworzenieBazy::pozostawione(dane.baza, QString()).isEmpty(); }))
+        << "the restore tool did not end after the program, or left no file " << wToku.toStdString();
+    EXPECT_EQ(OdtworzenieBazy::pozostawione(dane.baza, QString()), QStringList{wToku});
+    EXPECT_FALSE(QFile::exists(cel)) << "the tool made a database under the restored name";
+    {
+        const rdanebazy dotad = dane_bazy;
+        dane_bazy = dane;
+        vimo::testing::OknaTestowe nagrane;
+        dm.ustawOkna(&nagrane);
+        StartProgramu(dm).powiedzONiedokonczonych();
+        dm.ustawOkna(&okna);
+        dane_bazy = dotad;
+        EXPECT_EQ(nagrane.komunikaty.join(u'\n').toStdString(),
+                  (QStringLiteral("UWAGA/Odtwarzanie kopii nie zostało dokończone./Plik ") + wToku
+                   + QStringLiteral(" pozostał po odtwarzaniu kopii przerwanym razem z programem: nie jest to baza, na której "
+                                    "można pracować. Odtwórz kopię ponownie (program usunie wtedy taki plik) albo usuń go sam."))
+                      .toStdString());
+    }
+    const WynikObslugi r = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
+    ASSERT_TRUE(r.ok) << r.blad.toStdString();
+    EXPECT_TRUE(r.blad.endsWith(QStringLiteral("\nUsunięto plik ") + wToku
+                                + QStringLiteral(", który pozostał po przerwanym wcześniej odtwarzaniu tej kopii.")))
+        << r.blad.toStdString();
+    EXPECT_FALSE(QFile::exists(wToku));
+    EXPECT_TRUE(OdtworzenieBazy::pozostawione(dane.baza, QString()).isEmpty());
+    EXPECT_EQ(wierszy(cel, "firma_t"), 30000);
 }
 
 // Links planted in the backup folder at each name a backup writes, at files
@@ -519,13 +718,24 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
                                              [wynik, d = dane, plik, cel, sygnal = k->sygnal, zatrzymaj = k->zatrzymaj] {
                                                  std::optional<Przerywacz> przerywacz;
                                                  if (sygnal)
-                                                     przerywacz.emplace(cel, sygnal, zatrzymaj);
+                                                     przerywacz.emplace(OdtworzenieBazy::niedokonczona(cel), sygnal,
+                                                                        zatrzymaj);
                                                  *wynik = OdtworzenieBazy::odtworz(d, plik, cel);
                                                  if (przerywacz) {
                                                      EXPECT_EQ(przerywacz->czekal(), std::string());
                                                  }
                                              }));
         const WynikObslugi &w = *wynik;
+        // The tool ends a TERM or an INT through the engine's shutdown, on a
+        // thread of its own: on a busy machine the restore may reach its end
+        // first, and a restore let go on to its end whole is sound too.
+        if (w.ok && (k->sygnal == SIGTERM || k->sygnal == SIGINT)) {
+            EXPECT_EQ(w.cel, cel);
+            EXPECT_EQ(wierszy(cel, "firma_t"), 30000);
+            ASSERT_TRUE(QFile::remove(cel));
+            EXPECT_EQ(bazy.entryList(QDir::Files | QDir::Hidden), przed);
+            continue;
+        }
         EXPECT_FALSE(w.ok);
         EXPECT_EQ(w.tytul, QStringLiteral("BŁĄD"));
         EXPECT_EQ(w.tekst, QStringLiteral("Wystąpił błąd."));

@@ -59,10 +59,11 @@ using namespace vimo;
 
 namespace {
 
-// The main window while the restore tool writes the new file `cel` (the
-// result box comes after it): how often the window's loop ran and the
-// window repainted, whether it was enabled before the restore had returned,
-// and the busy panel's text with what of it was out of view.
+// The main window while the restore tool writes its file `cel` (the
+// restore's unfinished name; the result box comes after it): how often the
+// window's loop ran and the window repainted, whether it was enabled before
+// the restore had returned, and the busy panel's text with what of it was
+// out of view.
 class OknoWTrakcie : public QObject
 {
 public:
@@ -504,7 +505,7 @@ private slots:
         // While the tool writes the new file the window lives: its loop
         // runs, it repaints, and it shows that it is busy.
         {
-            const OknoWTrakcie okno(m_t.okno.get(), cel);
+            const OknoWTrakcie okno(m_t.okno.get(), OdtworzenieBazy::niedokonczona(cel));
             odtworzZMenu(p.firmy);
             QVERIFY2(okno.blad().isEmpty(), qPrintable(okno.blad()));
         }
@@ -557,7 +558,7 @@ private slots:
         rama::OknaQt oknaProgramu;
         m_t.dm->ustawOkna(&oknaProgramu);
         testing::CzytnikKomunikatow czytnik;
-        auto okno = std::make_unique<OknoWTrakcie>(m_t.okno.get(), cel);
+        auto okno = std::make_unique<OknoWTrakcie>(m_t.okno.get(), OdtworzenieBazy::niedokonczona(cel));
         naModalnym<QFileDialog>([&](QFileDialog *d) {
             d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(p.firmy);
             QMetaObject::invokeMethod(d, "accept");

@@ -6,6 +6,10 @@
 
 #include <vimo/db/statement.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace vimo::db {
 
 namespace detail {
@@ -177,6 +181,16 @@ Connection Connection::create(const CreateParams &params)
     detail::Status st;
     isc_create_database(&st, 0, target.c_str(), &c.d->db, pb.size(), pb.data(), 0);
     st.throwIfFailed();
+    // The engine makes its file readable and writable by the group; one this
+    // process's engine made holds the books of its owner alone. A server's
+    // file is its user's, and the server must go on opening it.
+    if (const DatabaseAddress a = databaseAddress(params.connect.database, params.connect.hostName); a.server.empty()) {
+        const int fd = ::open(a.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            (void)::fchmod(fd, 0600);
+            ::close(fd);
+        }
+    }
     return c;
 }
 

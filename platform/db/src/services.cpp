@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -93,11 +94,34 @@ Attachment::Attachment(const ServiceParams &params)
 
 } // namespace
 
+namespace {
+
+// Runs one call of the client library on a thread of its own and waits for
+// it no longer than the silence bound: a server that stopped answering (a
+// stopped process, a machine gone) holds every call, its attach and detach
+// among them, for minutes. A call given up goes on in its thread until the
+// server answers or the client library gives up.
+template <class Work>
+auto withinSilence(const ServiceParams &params, Work work, const char *what) -> decltype(work())
+{
+    using Result = decltype(work());
+    auto task = std::make_shared<std::packaged_task<Result()>>(std::move(work));
+    std::future<Result> result = task->get_future();
+    std::thread([task] { (*task)(); }).detach();
+    const auto bound = std::chrono::seconds(std::max(1, params.silenceSeconds));
+    if (result.wait_for(bound) == std::future_status::timeout)
+        throw DbError::noAnswer(std::string("the services manager gave no answer to ") + what + " for "
+                                + std::to_string(bound.count()) + " s; the wait was given up");
+    return result.get();
+}
+
+} // namespace
+
 ServiceManager::ServiceManager(ServiceParams params) : d(std::make_unique<State>())
 {
     d->params = std::move(params);
     // Refuse wrong credentials or a missing manager at once.
-    Attachment probe(d->params);
+    withinSilence(d->params, [p = d->params] { Attachment probe(p); }, "the attach");
 }
 
 ServiceManager::~ServiceManager() = default;
@@ -245,6 +269,26 @@ bool fileIsThere(const ServiceParams &params, const std::string &database)
         return true;
     }
     return !st.error().hasCode(isc_io_open_err);
+}
+
+// The two above held to the silence bound: a server that stopped answering
+// after the run failed has dropped nothing, nor told what is there.
+bool dropWithinSilence(const ServiceParams &params, const std::string &database)
+{
+    try {
+        return withinSilence(params, [params, database] { return dropHalfMade(params, database); }, "the drop");
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+bool fileIsThereWithinSilence(const ServiceParams &params, const std::string &database)
+{
+    try {
+        return withinSilence(params, [params, database] { return fileIsThere(params, database); }, "the check");
+    } catch (const DbError &) {
+        return false;
+    }
 }
 
 } // namespace
@@ -424,12 +468,12 @@ void ServiceManager::restoreInto(const std::string &backupFile, const std::strin
         if (e.category() == ErrorCategory::NoAnswer)
             d->restoreLeft = true;
         else if (output.createdDatabase())
-            d->restoreLeft = !dropHalfMade(d->params, database);
+            d->restoreLeft = !dropWithinSilence(d->params, database);
         else
             d->restoreLeft = e.category() == ErrorCategory::ConnectionLost;
         // Refused as the file that exists it is, which the caller may replace.
         if (options == isc_spb_res_create && e.hasCode(isc_io_create_err) && !output.createdDatabase()
-            && fileIsThere(d->params, database)) {
+            && fileIsThereWithinSilence(d->params, database)) {
             std::vector<intptr_t> codes{isc_gbak_db_exists};
             codes.insert(codes.end(), e.gdsCodes().begin(), e.gdsCodes().end());
             throw DbError(e.text() + "\ndatabase " + database + " already exists, though it cannot be attached",
@@ -438,7 +482,7 @@ void ServiceManager::restoreInto(const std::string &backupFile, const std::strin
         throw;
     } catch (...) {
         if (output.createdDatabase())
-            d->restoreLeft = !dropHalfMade(d->params, database);
+            d->restoreLeft = !dropWithinSilence(d->params, database);
         throw;
     }
 }

@@ -29,7 +29,9 @@ namespace {
 std::string makeTempFolder()
 {
     const char *base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vimo-db-XXXXXX";
+    // Named with the process, whose watch (testing/folder_danych.h) removes
+    // what it left however it ended.
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vimo-db-" + std::to_string(getpid()) + "-XXXXXX";
     if (!mkdtemp(pattern.data()))
         throw std::system_error(errno, std::generic_category(), "cannot create " + pattern);
     return pattern;

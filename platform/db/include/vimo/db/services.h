@@ -33,8 +33,10 @@ struct ServiceParams
     std::string password;
     // A backup, restore or other service that gives no line for this long
     // is given up (DbError of NoAnswer): a server that stopped answering
-    // would hold the caller for ever. The server's own run goes on, and a
-    // restore's database it made is dropped once the server ends it.
+    // would hold the caller for ever. So is the attach of the services
+    // manager (the client library's own wait is 180 s) and every other call
+    // to it. The server's own run goes on, and a restore's database it made
+    // is dropped once the server ends it.
     int silenceSeconds = 300;
 };
 
@@ -70,7 +72,7 @@ private:
 class ServiceManager
 {
 public:
-    explicit ServiceManager(ServiceParams params);   // attaches
+    explicit ServiceManager(ServiceParams params);   // attaches, within the silence bound
     ~ServiceManager();
     ServiceManager(const ServiceManager &) = delete;
     ServiceManager &operator=(const ServiceManager &) = delete;
