@@ -17,6 +17,7 @@
 // straight to a file, the floor the save is set against.
 
 #include <Schemat_JPK_V7M2_v10B.h>
+#include <pamiec_procesu.h>
 
 #include <benchmark/benchmark.h>
 
@@ -29,8 +30,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -60,27 +59,14 @@ double peakRssMb()
     return static_cast<double>(ru.ru_maxrss) / 1024.0;
 }
 
-long statusKb(const char *key)
-{
-    std::ifstream s("/proc/self/status");
-    std::string l;
-    while (std::getline(s, l))
-        if (l.rfind(key, 0) == 0)
-            return std::atol(l.c_str() + std::strlen(key));
-    return 0;
-}
-
 // The peak resident memory of `work` above what the process held before it:
 // the kernel's peak is set back to the present first (clear_refs 5).
 double extraPeakMb(const std::function<void()> &work)
 {
-    if (std::FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-    const long before = statusKb("VmRSS:");
+    vimo::testing::zerujSzczytPamieci();
+    const long before = vimo::testing::pamiecProcesuKb("VmRSS:");
     work();
-    return static_cast<double>(statusKb("VmHWM:") - before) / 1024.0;
+    return static_cast<double>(vimo::testing::pamiecProcesuKb("VmHWM:") - before) / 1024.0;
 }
 
 std::string benchFile(int sales)

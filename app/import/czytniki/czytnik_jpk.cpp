@@ -1644,7 +1644,8 @@ public:
         while (m_poz < t.size()) {
             switch (m_stan) {
             case Stan::Tekst: {
-                const size_t do_ = doZnaku<'<'>(t, m_poz);
+                // Between two tags (half the texts of a register) there is nothing to look for.
+                const size_t do_ = t[m_poz] == '<' ? m_poz : doZnaku<'<'>(t, m_poz);
                 if (policz(t, m_poz, do_))
                     return Dluga{m_poczatek, elementWartosci(t)};
                 m_poz = do_;

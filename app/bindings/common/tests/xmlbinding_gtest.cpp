@@ -2,6 +2,7 @@
 // inherits (lookups, lists, conversions, attributes, layout, loading).
 
 #include "bledy_testowe.h"
+#include "pamiec_procesu.h"
 #include "TestUnit.h"
 
 #include <gtest/gtest.h>
@@ -720,17 +721,6 @@ TEST(BindingRuntime, FilesAreReadAndWrittenWhole)
     EXPECT_NE(errorOf<BindingError>([&] { doc.saveToFile("/nonexistent/dir/x.xml"); }), "(no error)");
 }
 
-// A line of the process's status in kB ("VmHWM:", "VmRSS:").
-long statusKb(const char *key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::atol(line.c_str() + std::strlen(key));
-    return -1;
-}
-
 std::vector<std::string> filesIn(const std::string &dir)
 {
     std::vector<std::string> names;
@@ -761,14 +751,10 @@ TEST(BindingRuntime, ASaveHoldsABlockOfTheTextNotTheWholeFile)
     const std::string path = ::testing::TempDir() + "/xmlbinding_block_" + std::to_string(::getpid()) + ".xml";
     XmlDocument doc;
     fillRows(doc, 40000);
-    {
-        // The kernel's peak of the process set back to what it holds now.
-        std::ofstream peak("/proc/self/clear_refs");
-        ASSERT_TRUE(peak << "5") << "/proc/self/clear_refs";
-    }
-    const long before = statusKb("VmRSS:");
+    ASSERT_TRUE(vimo::testing::zerujSzczytPamieci()) << "/proc/self/clear_refs";
+    const long before = vimo::testing::pamiecProcesuKb("VmRSS:");
     doc.saveToFile(path);
-    const long extraKb = statusKb("VmHWM:") - before;
+    const long extraKb = vimo::testing::pamiecProcesuKb("VmHWM:") - before;
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     ASSERT_GT(st.st_size, 8'000'000);
