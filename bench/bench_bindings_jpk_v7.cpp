@@ -282,6 +282,7 @@ BENCHMARK(BM_JpkV7M2_BuildAndSaveLibxml2)
 BENCHMARK(BM_JpkV7M2_LoadAndRead)
     ->Args({50000, 10000})
     ->Args({100000, 20000})
+    ->Args({200000, 40000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
