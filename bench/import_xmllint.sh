@@ -36,11 +36,13 @@ instructions() {  # function or "", command...: all the instructions, and the fu
     local fn=$1 all part=0
     shift
     rm -f "$dir"/cg.* "$dir"/vg.*
-    valgrind --tool=callgrind --callgrind-out-file="$dir/cg.%p" --log-file="$dir/vg.%p" "$@" >/dev/null 2>&1
+    valgrind --tool=callgrind --trace-children=yes --callgrind-out-file="$dir/cg.%p" --log-file="$dir/vg.%p" "$@" \
+        >/dev/null 2>&1
     all=$(cat "$dir"/vg.* | sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p' | awk '{ s += $1 } END { printf "%.0f\n", s }')
     if [ -n "$fn" ]; then
+        # The first line naming it, every line read (an early exit would end the pipe in SIGPIPE).
         part=$(callgrind_annotate --inclusive=yes --threshold=100 "$dir"/cg.* 2>/dev/null \
-            | grep -F "$fn" | head -1 | sed 's/^ *\([0-9,]*\) .*/\1/' | tr -d ,)
+            | awk -v f="$fn" 'index($0, f) && !n { n = 1; print }' | sed 's/^ *\([0-9,]*\) .*/\1/' | tr -d ,)
     fi
     echo "$all ${part:-0}"
 }
