@@ -12,10 +12,16 @@
 // The phases are processor time (user and system) of the process, as time(1)
 // gives it for xmllint. bench/bindings_jpk_v7_paired.sh runs both sides in
 // alternation, several times, and prints the medians.
+// The save's own memory (save_extra_MB) is the peak above what the process
+// held just before it; BuildAndSaveLibxml2 saves the same tree by libxml2
+// straight to a file, the floor the save is set against.
 
 #include <Schemat_JPK_V7M2_v10B.h>
+#include <pamiec_procesu.h>
 
 #include <benchmark/benchmark.h>
+
+#include <libxml/xmlsave.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -24,6 +30,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 using namespace Schemat_JPK_V7M2_v10B;
@@ -50,6 +57,16 @@ double peakRssMb()
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+// The peak resident memory of `work` above what the process held before it:
+// the kernel's peak is set back to the present first (clear_refs 5).
+double extraPeakMb(const std::function<void()> &work)
+{
+    vimo::testing::zerujSzczytPamieci();
+    const long before = vimo::testing::pamiecProcesuKb("VmRSS:");
+    work();
+    return static_cast<double>(vimo::testing::pamiecProcesuKb("VmHWM:") - before) / 1024.0;
 }
 
 std::string benchFile(int sales)
@@ -152,7 +169,7 @@ void BM_JpkV7M2_BuildAndSave(benchmark::State &state)
     const int sales = static_cast<int>(state.range(0));
     const int purchases = static_cast<int>(state.range(1));
     const std::string path = benchFile(sales);
-    double buildMs = 0, saveMs = 0;
+    double buildMs = 0, saveMs = 0, saveExtraMb = 0;
     for (auto _ : state) {
         vimo::xb::XmlDocument doc;
         doc.options().nodeAutoIndent = true;
@@ -160,7 +177,7 @@ void BM_JpkV7M2_BuildAndSave(benchmark::State &state)
         buildRegister(doc, sales, purchases);
         buildMs = msSince(t);
         t = Clock::now();
-        doc.saveToFile(path);
+        saveExtraMb = extraPeakMb([&] { doc.saveToFile(path); });
         saveMs = msSince(t);
     }
     std::FILE *f = std::fopen(path.c_str(), "rb");
@@ -169,10 +186,35 @@ void BM_JpkV7M2_BuildAndSave(benchmark::State &state)
     std::fclose(f);
     state.counters["build_ms"] = buildMs;
     state.counters["save_ms"] = saveMs;
+    state.counters["save_extra_MB"] = saveExtraMb;
     state.counters["peak_rss_MB"] = peakRssMb();
     state.counters["rows"] = sales + purchases;
     if (!std::getenv("VIMO_BENCH_FILE"))
         std::remove(path.c_str());
+}
+
+// The same tree saved by libxml2 itself, indented, straight to a file (no
+// fresh name, no sync): what writing the text costs at least.
+void BM_JpkV7M2_BuildAndSaveLibxml2(benchmark::State &state)
+{
+    const int sales = static_cast<int>(state.range(0));
+    const int purchases = static_cast<int>(state.range(1));
+    const std::string path = benchFile(sales) + ".libxml2";
+    double saveMs = 0, saveExtraMb = 0;
+    for (auto _ : state) {
+        vimo::xb::XmlDocument doc;
+        doc.options().nodeAutoIndent = true;
+        buildRegister(doc, sales, purchases);
+        const auto t = Clock::now();
+        saveExtraMb = extraPeakMb([&] {
+            if (xmlSaveFormatFileEnc(path.c_str(), doc.libxmlTree(), "UTF-8", 1) < 0)
+                state.SkipWithError("not saved");
+        });
+        saveMs = msSince(t);
+    }
+    state.counters["save_ms"] = saveMs;
+    state.counters["save_extra_MB"] = saveExtraMb;
+    std::remove(path.c_str());
 }
 
 void BM_JpkV7M2_LoadAndRead(benchmark::State &state)
@@ -228,11 +270,19 @@ void BM_JpkV7M2_LoadAndRead(benchmark::State &state)
 BENCHMARK(BM_JpkV7M2_BuildAndSave)
     ->Args({50000, 10000})
     ->Args({100000, 20000})
+    ->Args({200000, 40000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_JpkV7M2_BuildAndSaveLibxml2)
+    ->Args({50000, 10000})
+    ->Args({100000, 20000})
+    ->Args({200000, 40000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_JpkV7M2_LoadAndRead)
     ->Args({50000, 10000})
     ->Args({100000, 20000})
+    ->Args({200000, 40000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -13,7 +13,10 @@
 //   transfer-zly  a transfer file of MB in one value: how long until it is
 //             refused, its reason, and the peak memory above the process's own
 // The file is written to a temporary folder first (streamed: the generator
-// holds no copy), and its size and the times are printed.
+// holds no copy), and its size and the times are printed. With
+// VIMO_BENCH_FILE the register of czytaj lies there, written only when
+// missing, so that a run is the reading alone and another tool can read the
+// same file (bench/import_xmllint.sh).
 // Usage: bench_import_duzy_plik czytaj|przerwij|zly [MB]
 //        bench_import_duzy_plik transfer [invoices] | transfer-zly [MB]
 #include <czytnik_jpk.h>
@@ -21,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -192,10 +196,15 @@ int main(int argc, char **argv)
         return 2;
     }
     QTemporaryDir dir;
-    const QString sciezka = dir.filePath(QStringLiteral("v7m.xml"));
-    const long wierszy = zapisz(sciezka.toStdString(), mb, tryb == "zly");
+    const char *dany = tryb == "czytaj" ? std::getenv("VIMO_BENCH_FILE") : nullptr;
+    const QString sciezka = dany ? QString::fromLocal8Bit(dany) : dir.filePath(QStringLiteral("v7m.xml"));
+    const bool jest = dany && QFileInfo::exists(sciezka);
+    const long wierszy = jest ? -1 : zapisz(sciezka.toStdString(), mb, tryb == "zly");
     std::ifstream f(sciezka.toStdString(), std::ios::binary | std::ios::ate);
-    std::printf("file: %.1f MB, %ld sales rows\n", double(f.tellg()) / 1e6, wierszy);
+    if (jest)
+        std::printf("file: %.1f MB, kept from an earlier run\n", double(f.tellg()) / 1e6);
+    else
+        std::printf("file: %.1f MB, %ld sales rows\n", double(f.tellg()) / 1e6, wierszy);
 
     const vimo::import::UstawieniaJpk u = sprzedazMarca();
     std::atomic<bool> przerwij{false};

@@ -177,12 +177,14 @@ std::string moneyText(vimo::Money v)
     return s;
 }
 
-// The saved text, appended in runs and handed to the file in blocks, so that
-// a large register is never held twice nor grown one character at a time.
+// The saved text, appended in runs: held whole (saveToText) or handed to
+// the fresh file it is saved into block by block, so that a save holds one
+// block besides the tree whatever the file's size, and nothing is grown one
+// character at a time.
 class Writer
 {
 public:
-    explicit Writer(std::FILE *file = nullptr) : m_file(file) { m_buf.reserve(file ? kBlock + 4096 : 4096); }
+    explicit Writer(vimo::pliki::NowyPlik *file = nullptr) : m_file(file) { m_buf.reserve(file ? kBlock + 4096 : 4096); }
 
     void put(char c) { m_buf += c; }
     void put(const char *s, std::size_t n)
@@ -197,8 +199,14 @@ public:
     void flush()
     {
         if (m_file && !m_buf.empty()) {
-            if (std::fwrite(m_buf.data(), 1, m_buf.size(), m_file) != m_buf.size())
+            if (!m_failed && !m_file->dopisz(m_buf))
                 m_failed = true;
+            // The system starts writing the block out now, while the rest is
+            // made: the sync that makes the file durable then waits for
+            // little more than the last block.
+            if (!m_failed)
+                ::sync_file_range(m_file->fd(), m_written, static_cast<off_t>(m_buf.size()), SYNC_FILE_RANGE_WRITE);
+            m_written += static_cast<off_t>(m_buf.size());
             m_buf.clear();
         }
     }
@@ -207,8 +215,9 @@ public:
 
 private:
     static constexpr std::size_t kBlock = 1 << 20;
-    std::FILE *m_file;
+    vimo::pliki::NowyPlik *m_file;
     std::string m_buf;
+    off_t m_written = 0;
     bool m_failed = false;
 };
 
@@ -495,10 +504,13 @@ void decodeNamespaceUris(xmlNodePtr n)
 // document would otherwise hold a small allocation for each besides the node.
 // libxml2 knows the place: it neither frees it nor takes it for an attribute.
 // A value no XML file may hold is refused before it reaches the document.
-void refuseInvalidChars(const std::string &element, std::string_view value)
+// The element's name is made only then: most values of a register are set
+// through here, and a name of more than fifteen bytes is an allocation.
+template <class Name>
+void refuseInvalidChars(const Name &element, std::string_view value)
 {
-    if (const auto c = invalidXmlChar(value))
-        throw InvalidCharError(element, *c);
+    if (const auto c = invalidXmlChar(value)) [[unlikely]]
+        throw InvalidCharError(std::string(element()), *c);
 }
 
 xmlNodePtr newTextNode(xmlDocPtr doc, const char *data, std::size_t len)
@@ -548,11 +560,57 @@ InvalidCharError::InvalidCharError(std::string element, char32_t character)
 {
 }
 
+namespace {
+
+// Whether any of the bytes of `v` is below 0x20 or from 0x80 on: no
+// printable ASCII (exact as a whole, though not byte by byte).
+template <class Word>
+bool notPrintableAscii(Word v)
+{
+    constexpr Word spaces = Word(0x2020202020202020ull), highBits = Word(0x8080808080808080ull);
+    return ((v | ((v - spaces) & ~v)) & highBits) != 0;
+}
+
+template <class Word>
+Word load(const unsigned char *p)
+{
+    Word v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Printable ASCII all through: most values of a register (dates, codes,
+// amounts), told by a few words read, the last ones overlapping.
+bool printableAscii(const unsigned char *p, std::size_t n)
+{
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 <= n; i += 8)
+            if (notPrintableAscii(load<uint64_t>(p + i)))
+                return false;
+        return !notPrintableAscii(load<uint64_t>(p + n - 8));
+    }
+    if (n >= 4)
+        return !notPrintableAscii(load<uint32_t>(p)) && !notPrintableAscii(load<uint32_t>(p + n - 4));
+    for (std::size_t i = 0; i < n; ++i)
+        if (unsigned(p[i] - 0x20) >= 0x60)
+            return false;
+    return true;
+}
+
+} // namespace
+
 std::optional<char32_t> invalidXmlChar(std::string_view utf8)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
     const std::size_t n = utf8.size();
+    if (printableAscii(p, n))
+        return std::nullopt;
     for (std::size_t i = 0; i < n;) {
+        // Eight bytes at a time while they are printable ASCII.
+        while (i + 8 <= n && !notPrintableAscii(load<uint64_t>(p + i)))
+            i += 8;
+        if (i >= n)
+            break;
         const unsigned char b = p[i];
         if (b < 0x80) {
             if (b < 0x20 && b != 0x9 && b != 0xA && b != 0xD)
@@ -1369,7 +1427,7 @@ const DocOptions &XmlDocument::options() const { return d->options; }
 
 void XmlDocument::write(void *file, std::string *text) const
 {
-    Writer out(static_cast<std::FILE *>(file));
+    Writer out(static_cast<vimo::pliki::NowyPlik *>(file));
     Form form(d->built, d->options.nodeAutoIndent, d->options.indent);
     out.put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
     for (const xmlNode *n = d->doc->children; n; n = n->next) {
@@ -1394,11 +1452,20 @@ std::string XmlDocument::saveToText() const
 
 void XmlDocument::saveToFile(const std::string &path) const
 {
-    // A new file of its own beside the target, renamed over it once whole: a
-    // link planted under the target's name or ours is never written through.
-    std::string text;
-    write(nullptr, &text);
-    if (!vimo::pliki::zapiszPlik(path, text, vimo::pliki::Dostep::jakDotad).empty())
+    // A new file of its own beside the target, written as the text is made
+    // and renamed over it once whole and synced: a link planted under the
+    // target's name or ours is never written through, and a save that fails
+    // leaves the target as it was (the fresh file goes with `file`).
+    vimo::pliki::NowyPlik file(path, vimo::pliki::Dostep::jakDotad);
+    bool ok = file.fd() >= 0;
+    if (ok) {
+        try {
+            write(&file, nullptr);
+        } catch (const XmlDocError &) {
+            ok = false;
+        }
+    }
+    if (!ok || !file.zatwierdz())
         throw XmlDocError("Cannot write file \"" + path + "\"");
 }
 
@@ -1467,7 +1534,7 @@ std::string Node::text() const
 
 void Node::setText(std::string_view value)
 {
-    refuseInvalidChars(qualifiedName(m_node), value);
+    refuseInvalidChars([&] { return qualifiedName(m_node); }, value);
     xmlNodePtr t = m_doc->textNode(m_node);
     const std::string v(value);
     xmlNodeSetContent(t, xstr(v.c_str()));
@@ -1497,7 +1564,7 @@ std::optional<std::string> Node::attribute(std::string_view name) const
 
 void Node::setAttribute(std::string_view name, std::string_view value)
 {
-    refuseInvalidChars(std::string(name), value);
+    refuseInvalidChars([&] { return name; }, value);
     const std::string n(name), v(value);
     xmlSetNsProp(m_node, nullptr, xstr(n.c_str()), xstr(v.c_str()));
 }
@@ -1714,7 +1781,7 @@ std::string Node::readAttribute(const MemberInfo *m) const
 
 void Node::writeText(const MemberInfo *m, std::string_view v)
 {
-    refuseInvalidChars(m->name, v);
+    refuseInvalidChars([&] { return m->name; }, v);
     xmlNodePtr el = leaf(m);
     if (!el->children) {
         m_doc->link(el, newTextNode(m_doc->doc, v.data(), v.size()), nullptr);

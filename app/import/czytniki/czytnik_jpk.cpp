@@ -33,6 +33,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -1632,6 +1634,9 @@ namespace {
 // cap, which no file the schemas describe reaches. A comment, instruction,
 // section or tag that the text read so far does not close is followed into
 // the next block; one the file leaves open is the parser's to refuse.
+// The same scan finds a control character that no text of XML holds, where
+// it stands, so that the text is read once: it looks at eight bytes at a
+// time for the few that matter in its state.
 class MiaraWartosci
 {
 public:
@@ -1641,46 +1646,51 @@ public:
     }
 
     // Where a value passed the cap, and the element it stands in (its
-    // local name, empty when not known); or where a comment or an
-    // instruction begins that is longer than kMaksDlugoscKomentarza.
+    // local name, empty when not known); where a comment or an instruction
+    // begins that is longer than kMaksDlugoscKomentarza; or where a control
+    // character stands (Znak).
     struct Dluga
     {
         size_t gdzie;
         std::string element;
-        enum Co { Wartosc, Komentarz, Instrukcja } co = Wartosc;
+        enum Co { Wartosc, Komentarz, Instrukcja, Znak } co = Wartosc;
     };
 
     // Goes on over `t` (the file's text read so far, `koniec` = whole file)
-    // and returns once all of it is scanned or a value passed the cap.
+    // and returns once all of it is scanned, a value passed the cap or a
+    // control character is met, whichever comes first in the text.
     std::optional<Dluga> dalej(std::string_view t, bool koniec)
     {
         while (m_poz < t.size()) {
             switch (m_stan) {
             case Stan::Tekst: {
-                const char *p = t.data() + m_poz;
-                const char *lt = static_cast<const char *>(std::memchr(p, '<', t.size() - m_poz));
-                const size_t do_ = lt ? size_t(lt - t.data()) : t.size();
+                // Between two tags (half the texts of a register) there is nothing to look for.
+                const size_t do_ = t[m_poz] == '<' ? m_poz : doZnaku<'<'>(t, m_poz);
                 if (policz(t, m_poz, do_))
                     return Dluga{m_poczatek, elementWartosci(t)};
                 m_poz = do_;
-                if (!lt)
+                if (do_ == t.size())
                     return std::nullopt;
-                // What the markup is takes up to nine bytes to tell.
+                if (t[do_] != '<')
+                    return Dluga{do_, {}, Dluga::Znak};
+                // What the markup is takes up to nine bytes to tell; a tag
+                // (most of them) tells it by its second.
                 const std::string_view z = t.substr(m_poz);
-                if (!koniec && z.size() < 9 && !rozstrzygniete(z))
+                const bool znacznik = z.size() >= 2 && z[1] != '!' && z[1] != '?';
+                if (!znacznik && !koniec && z.size() < 9 && !rozstrzygniete(z))
                     return std::nullopt;
-                if (z.starts_with("<!--")) {
+                if (!znacznik && z.starts_with("<!--")) {
                     m_stan = Stan::Komentarz;
                     m_poczatekZnacznika = m_poz;
                     m_poz += 4;
                     continue;
                 }
-                if (z.starts_with("<![CDATA[")) {
+                if (!znacznik && z.starts_with("<![CDATA[")) {
                     m_stan = Stan::Cdata;
                     m_poz += 9;
                     continue;
                 }
-                if (z.starts_with("<?")) {
+                if (!znacznik && z.starts_with("<?")) {
                     m_stan = Stan::Instrukcja;
                     m_poczatekZnacznika = m_poz;
                     m_poz += 2;
@@ -1691,14 +1701,30 @@ public:
                 m_wZnaczniku = 0;
                 m_cudzyslow = 0;
                 m_ostatni = 0;
+                m_dokladnie = false;
                 ++m_poz;
                 break;
             }
             case Stan::Znacznik:
                 // A tag ends at the first '>' outside its attributes' quotes;
-                // what counts is its names and its attributes' values.
+                // what counts is its names and its attributes' values. What
+                // it counts is no more than its bytes: while they are within
+                // the cap the tag is crossed quote to quote, and only a
+                // longer one is counted byte by byte, from its beginning.
+                if (!m_dokladnie) {
+                    if (const auto z = doKoncaZnacznika(t); z || m_poz == t.size())
+                        return z;
+                    if (!m_dokladnie) {
+                        zamknijZnacznik(t);
+                        ++m_poz;
+                        zacznijWartosc();
+                        break;
+                    }
+                }
                 for (; m_poz < t.size(); ++m_poz) {
                     const char c = t[m_poz];
+                    if (sterujacy(static_cast<unsigned char>(c)))
+                        return Dluga{m_poz, {}, Dluga::Znak};
                     if (m_cudzyslow) {
                         if (c == m_cudzyslow)
                             m_cudzyslow = 0;
@@ -1729,6 +1755,8 @@ public:
                 // as what it is, before the parser meets it.
                 const bool komentarz = m_stan == Stan::Komentarz;
                 const bool zamkniety = doKonca(t, komentarz ? "-->" : "?>");
+                if (m_znak != std::string_view::npos)
+                    return Dluga{m_znak, {}, Dluga::Znak};
                 if (m_poz - m_poczatekZnacznika > kMaksDlugoscKomentarza + (komentarz ? 7 : 4))
                     return Dluga{m_poczatekZnacznika, {}, komentarz ? Dluga::Komentarz : Dluga::Instrukcja};
                 if (!zamkniety)
@@ -1738,11 +1766,16 @@ public:
             }
             case Stan::Cdata: {
                 // The section's content is the value's text as any other run.
-                const size_t k = t.find("]]>", m_poz);
-                const size_t do_ = k != std::string_view::npos ? k : std::max(m_poz, t.size() - std::min<size_t>(t.size(), 2));
+                const size_t k = szukaj(t, m_poz, "]]>");
+                const size_t do_ = m_znak != std::string_view::npos ? m_znak
+                                   : k != std::string_view::npos
+                                       ? k
+                                       : std::max(m_poz, t.size() - std::min<size_t>(t.size(), 2));
                 if (policz(t, m_poz, do_))
                     return Dluga{m_poczatek, elementWartosci(t)};
                 m_poz = do_;
+                if (m_znak != std::string_view::npos)
+                    return Dluga{m_znak, {}, Dluga::Znak};
                 if (k == std::string_view::npos)
                     return std::nullopt;
                 m_poz += 3;
@@ -1763,6 +1796,77 @@ private:
     static constexpr size_t kSciezka = 256, kNazwa = 64;
 
     static bool bialy(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+    // Where from `od` on the first byte of `t` stands that is one of
+    // `Szukane` (0: `zmienny`), or a control character; t.size() when there
+    // is none. Eight bytes
+    // at a time: a word's bytes that are one of them or below 0x20 are
+    // marked, and the lowest mark is always such a byte (a borrow marks
+    // only bytes above one); a tab or a line end is passed over.
+    template <char... Szukane>
+    static size_t doZnaku(std::string_view t, size_t od, char zmienny = 0)
+    {
+        constexpr uint64_t jedynki = 0x0101010101010101ull, wysokie = 0x8080808080808080ull;
+        const auto *u = reinterpret_cast<const unsigned char *>(t.data());
+        const size_t n = t.size();
+        const auto zero = [](uint64_t w) { return (w - jedynki) & ~w; };
+        const auto ten = [&](unsigned char x) {
+            return ((x == uint8_t(Szukane == 0 ? zmienny : Szukane)) || ...) || sterujacy(x);
+        };
+        size_t i = od;
+        while (i + 8 <= n) {
+            uint64_t v;
+            std::memcpy(&v, u + i, 8);
+            const uint64_t znaki =
+                ((zero(v ^ (jedynki * uint8_t(Szukane == 0 ? zmienny : Szukane))) | ...) | ((v - 0x20 * jedynki) & ~v))
+                & wysokie;
+            if (znaki == 0) {
+                i += 8;
+                continue;
+            }
+            const size_t k = i + size_t(std::countr_zero(znaki)) / 8;
+            if (ten(u[k]))
+                return k;
+            i = k + 1;
+        }
+        for (; i < n; ++i)
+            if (ten(u[i]))
+                return i;
+        return n;
+    }
+    // The tag from m_poz on while it is no longer than the cap: to its '>'
+    // (m_poz there), to the end of `t`, or to its cap's bytes, where it is
+    // to be counted byte by byte (m_dokladnie, from its beginning again).
+    std::optional<Dluga> doKoncaZnacznika(std::string_view t)
+    {
+        for (;;) {
+            const size_t k = m_cudzyslow ? doZnaku<0>(t, m_poz, m_cudzyslow) : doZnaku<'>', '"', '\''>(t, m_poz);
+            if (k - m_poczatekZnacznika > m_cap) {
+                m_dokladnie = true;
+                m_poz = m_poczatekZnacznika + 1;
+                m_cudzyslow = 0;
+                m_ostatni = 0;
+                return std::nullopt;
+            }
+            m_poz = k;
+            if (k == t.size())
+                return std::nullopt;
+            const char c = t[k];
+            if (sterujacy(static_cast<unsigned char>(c)))
+                return Dluga{k, {}, Dluga::Znak};
+            if (c == '>') {
+                // Its last byte that is no blank, outside the quotes: the
+                // closing quote, when it is one, is the quote it opened with.
+                size_t l = k;
+                while (l > m_poczatekZnacznika + 1 && bialy(t[l - 1]))
+                    --l;
+                m_ostatni = l > m_poczatekZnacznika + 1 ? t[l - 1] : 0;
+                return std::nullopt;
+            }
+            m_cudzyslow = m_cudzyslow ? 0 : c;
+            ++m_poz;
+        }
+    }
     // Whether the beginning `z` of a markup already tells which it is.
     static bool rozstrzygniete(std::string_view z)
     {
@@ -1843,11 +1947,42 @@ private:
         }
         return m_znaki > m_cap || m_wszystkie > m_capBialych;
     }
+    // Where `konca` begins in `t` from `od` on, or npos; a control character
+    // before it stops the search, its place then in m_znak.
+    size_t szukaj(std::string_view t, size_t od, std::string_view konca)
+    {
+        for (;;) {
+            const size_t k = doZnaku<0>(t, od, konca[0]);
+            if (k == t.size())
+                return std::string_view::npos;
+            if (sterujacy(static_cast<unsigned char>(t[k]))) {
+                m_znak = k;
+                return std::string_view::npos;
+            }
+            if (k + konca.size() > t.size()) {
+                // Its beginning at the end of the text: the rest is the next
+                // block's to tell, unless the file ends here.
+                for (size_t j = k; j < t.size(); ++j)
+                    if (sterujacy(static_cast<unsigned char>(t[j]))) {
+                        m_znak = j;
+                        break;
+                    }
+                return std::string_view::npos;
+            }
+            if (t.compare(k, konca.size(), konca) == 0)
+                return k;
+            od = k + 1;
+        }
+    }
     // Past `konca` when it is in `t`; otherwise up to where it may still
-    // begin, for the next block to go on from.
+    // begin, for the next block to go on from (or to a control character).
     bool doKonca(std::string_view t, std::string_view konca)
     {
-        const size_t k = t.find(konca, m_poz);
+        const size_t k = szukaj(t, m_poz, konca);
+        if (m_znak != std::string_view::npos) {
+            m_poz = m_znak;
+            return false;
+        }
         if (k == std::string_view::npos) {
             m_poz = std::max(m_poz, t.size() - std::min(t.size(), konca.size() - 1));
             return false;
@@ -1865,6 +2000,10 @@ private:
     char m_cudzyslow = 0;
     // The tag's last byte that is no blank, outside its quotes: "/" ends an empty element.
     char m_ostatni = 0;
+    // The tag passed the cap's bytes: its bytes are counted one by one.
+    bool m_dokladnie = false;
+    // Where the control character stands that a search met, npos while none.
+    size_t m_znak = std::string_view::npos;
     // Where the start tags of the open elements begin, the first kSciezka of them.
     std::array<size_t, kSciezka> m_sciezka{};
     size_t m_glebokosc = 0;
@@ -1896,7 +2035,6 @@ Wynik<QByteArray> czytniki_p::tekstPlikuPoKawalku(const QString &plik, const Pos
     // Comments and instructions are bounded without a cap on values too.
     MiaraWartosci miara(cap.value_or(std::numeric_limits<size_t>::max()));
     Poczatek poczatek = Poczatek::Brak;
-    size_t sprawdzone = 0;
     for (;;) {
         krokOdczytu(o, od, do_, size_t(t.przeczytane()), rozmiar);
         const bool dalej = t.czytaj(kawalek);
@@ -1909,12 +2047,9 @@ Wynik<QByteArray> czytniki_p::tekstPlikuPoKawalku(const QString &plik, const Pos
             return Blad{kNieTekstowy};
         // A control character further on is told where it stands, not as
         // the parser's fault it leads to (a tag it seems to cut).
-        if (poczatek != Poczatek::Brak) {
-            if (const size_t z = znakSterujacy(widok, sprawdzone); z != std::string_view::npos)
-                return Blad{odmowaZnakuW(widok, z)};
-            sprawdzone = widok.size();
-        }
         if (const auto d = miara.dalej(widok, !dalej)) {
+            if (d->co == MiaraWartosci::Dluga::Znak)
+                return Blad{odmowaZnakuW(widok, d->gdzie)};
             if (d->co == MiaraWartosci::Dluga::Komentarz || d->co == MiaraWartosci::Dluga::Instrukcja)
                 return Blad{QStringLiteral("Plik zawiera %1 niż dopuszcza program (ponad %2 bajtów, wiersz %3)")
                                 .arg(d->co == MiaraWartosci::Dluga::Komentarz

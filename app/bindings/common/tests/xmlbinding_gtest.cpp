@@ -2,15 +2,21 @@
 // inherits (lookups, lists, conversions, attributes, layout, loading).
 
 #include "bledy_testowe.h"
+#include "pamiec_procesu.h"
 #include "TestUnit.h"
 
 #include <gtest/gtest.h>
 #include <libxml/c14n.h>
 #include <libxml/parser.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,6 +102,30 @@ TEST(BindingRuntime, ATextXmlCannotHoldIsRefusedWhereItIsSet)
         EXPECT_NE(errorOf<InvalidCharError>([&] { code.setText(p.tekst); }).find("Element \"Code\""), std::string::npos)
             << p.opis;
         EXPECT_EQ(head.Name(), "przed") << p.opis;
+    }
+}
+
+// Values are checked several bytes at a time: a character XML cannot
+// hold is found at every place of a short value and a long one, and the
+// printable ends of ASCII (space, DEL) pass.
+TEST(BindingRuntime, ACharacterXmlCannotHoldIsFoundWhereverItStands)
+{
+    const struct
+    {
+        std::string znak;
+        char32_t kod;
+    } zle[] = {{std::string(1, '\0'), 0}, {"\x01", 0x01}, {"\x1F", 0x1F}, {"\x80", 0xFFFD}, {"\xEF\xBF\xBE", 0xFFFE}};
+    for (std::size_t dl = 1; dl <= 17; ++dl) {
+        std::string czysty(dl, 'a');
+        czysty.front() = ' ';
+        czysty.back() = '\x7F';
+        EXPECT_EQ(invalidXmlChar(czysty), std::nullopt) << dl;
+        for (std::size_t gdzie = 0; gdzie < dl; ++gdzie)
+            for (const auto &z : zle) {
+                const std::string t = std::string(gdzie, 'a') + z.znak + std::string(dl - gdzie - 1, 'a');
+                EXPECT_EQ(invalidXmlChar(t), z.kod) << "length " << dl << ", at " << gdzie << ", U+" << std::hex
+                                                    << unsigned(z.kod);
+            }
     }
 }
 
@@ -689,6 +719,90 @@ TEST(BindingRuntime, FilesAreReadAndWrittenWhole)
     EXPECT_EQ(GetRoot(*back).Rows().Row().Items(29999).Value(), "wartość 29999");
     std::remove(path.c_str());
     EXPECT_NE(errorOf<BindingError>([&] { doc.saveToFile("/nonexistent/dir/x.xml"); }), "(no error)");
+}
+
+std::vector<std::string> filesIn(const std::string &dir)
+{
+    std::vector<std::string> names;
+    if (DIR *d = ::opendir(dir.c_str())) {
+        while (const dirent *e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
+        ::closedir(d);
+    }
+    return names;
+}
+
+// A document of `rows` rows of about 240 bytes each, laid out.
+void fillRows(XmlDocument &doc, int rows)
+{
+    doc.options().nodeAutoIndent = true;
+    auto list = GetRoot(doc).Rows().Row();
+    const std::string value(200, 'w');
+    for (int i = 0; i < rows; ++i)
+        list.Add().Value(value + " " + std::to_string(i));
+}
+
+// The text goes into the fresh file as it is made: what a save holds
+// besides the tree is one block, whatever the document's size (a register
+// of 240 000 rows is a file of 100 MB).
+TEST(BindingRuntime, ASaveHoldsABlockOfTheTextNotTheWholeFile)
+{
+    const std::string path = ::testing::TempDir() + "/xmlbinding_block_" + std::to_string(::getpid()) + ".xml";
+    XmlDocument doc;
+    fillRows(doc, 40000);
+    ASSERT_TRUE(vimo::testing::zerujSzczytPamieci()) << "/proc/self/clear_refs";
+    const long before = vimo::testing::pamiecProcesuKb("VmRSS:");
+    doc.saveToFile(path);
+    const long extraKb = vimo::testing::pamiecProcesuKb("VmHWM:") - before;
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    ASSERT_GT(st.st_size, 8'000'000);
+    EXPECT_LT(extraKb * 1024, st.st_size / 4) << "the save held " << extraKb << " kB for a file of " << st.st_size;
+    auto back = XmlDocument::loadFile(path);
+    EXPECT_EQ(GetRoot(*back).Rows().Row().Count(), 40000);
+    EXPECT_EQ(GetRoot(*back).Rows().Row().Items(39999).Value(), std::string(200, 'w') + " 39999");
+    std::remove(path.c_str());
+}
+
+// A save that fails part-way (the disk full, the size a file may have)
+// leaves the earlier file as it was, with its mode, and nothing beside it;
+// the next save, once it can, writes the whole file.
+TEST(BindingRuntime, ASaveFailingPartWayLeavesTheEarlierFile)
+{
+    const std::string dir = ::testing::TempDir() + "/xmlbinding_limit_" + std::to_string(::getpid());
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    const std::string path = dir + "/x.xml";
+    {
+        std::ofstream earlier(path, std::ios::binary);
+        earlier << "wcześniejszy";
+    }
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    XmlDocument doc;
+    fillRows(doc, 20000);     // 5 MB: blocks written before the limit stops one
+    rlimit was {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    // Past the limit a write fails (EFBIG) instead of the signal ending the process.
+    const auto signalWas = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = was;
+    small.rlim_cur = 1536 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string error = errorOf<XmlDocError>([&] { doc.saveToFile(path); });
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, signalWas);
+    EXPECT_EQ(error, "Cannot write file \"" + path + "\"");
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "wcześniejszy");
+    EXPECT_EQ(filesIn(dir), std::vector<std::string>{"x.xml"});
+
+    doc.saveToFile(path);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(GetRoot(*XmlDocument::loadFile(path)).Rows().Row().Items(19999).Value(), std::string(200, 'w') + " 19999");
+    EXPECT_EQ(filesIn(dir), std::vector<std::string>{"x.xml"});
+    std::remove(path.c_str());
+    ::rmdir(dir.c_str());
 }
 
 // A link planted under the file's name is replaced by the file, never

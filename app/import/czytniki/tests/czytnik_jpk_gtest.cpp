@@ -1,6 +1,7 @@
 #include "czytnik_jpk.h"
 #include "czytnik_xml.h"
 #include "czytniki_p.h"
+#include "odmowa_schematu.h"
 #include "pliki_jpk_testowe.h"
 
 #include <ewidencja_v7.h>
@@ -906,6 +907,56 @@ TEST_F(PlikiJpk, ACommentInstructionOrSectionAtABlocksEdgeIsFollowedAndOneLeftOp
                 ASSERT_FALSE(w.ok()) << nazwa;
                 EXPECT_EQ(w.blad(), kPrzerwano) << nazwa;
             });
+        }
+    }
+}
+
+// A control character is told where it stands, its line and its column, in
+// whatever it stands: a value, a tag, an attribute's quotes, a comment, an
+// instruction, a CDATA section, a tag longer than the cap (whose bytes are
+// counted one by one); the same wherever a block of the reading ends.
+TEST_F(PlikiJpk, AControlCharacterIsToldWhereItStandsInEveryConstructAtEveryBlockEdge)
+{
+    const struct
+    {
+        const char *co;
+        std::string wstawka;    // put within the document number
+        unsigned char znak;
+    } przypadki[] = {
+        {"in the value", std::string("A\x01" "B"), 0x01},
+        {"a NUL in the value", std::string("A\0B", 3), 0},
+        {"after a line end and a tab", std::string("\n\tA\x1F"), 0x1F},
+        {"in a comment", std::string("<!-- a\x02 -->"), 0x02},
+        {"at a comment's end", std::string("<!-- a -\x02->"), 0x02},
+        {"in an instruction", std::string("<?pi \x03?>"), 0x03},
+        {"in a CDATA section", std::string("<![CDATA[A\x04]]>"), 0x04},
+        {"in a tag's name", std::string("<b\x05/>"), 0x05},
+        {"just after a tag's \"<\"", std::string("<\x05" "b/>"), 0x05},
+        {"in an attribute's quotes", std::string("<b c=\"d\x06\"/>"), 0x06},
+        {"in an attribute's apostrophes", std::string("<b c=\'\x07\'/>"), 0x07},
+        {"after a tag's blanks longer than the cap", "<b" + std::string(kMaksDlugoscTekstu + 10, ' ') + "\x08/>", 0x08},
+    };
+    int n = 0;
+    for (const auto &p : przypadki) {
+        for (const CzytnikBlokami &c : kCzytnikiBlokami) {
+            const std::string tekst = c.plik(p.wstawka);
+            const size_t gdzie = tekst.find(p.wstawka) + p.wstawka.find(char(p.znak));
+            ASSERT_EQ(static_cast<unsigned char>(tekst[gdzie]), p.znak);
+            // The line and the column (in characters) of the byte.
+            const int wiersz = int(std::count(tekst.begin(), tekst.begin() + std::ptrdiff_t(gdzie), '\n')) + 1;
+            int kolumna = 1;
+            for (size_t i = tekst.rfind('\n', gdzie) == std::string::npos ? 0 : tekst.rfind('\n', gdzie) + 1; i < gdzie; ++i)
+                kolumna += (static_cast<unsigned char>(tekst[i]) & 0xC0) != 0x80;
+            const QString zdanie = odmowaZnaku(p.znak, wiersz, kolumna);
+            const QString plik = zapisz(tekst, QStringLiteral("znak%1.xml").arg(++n));
+            for (const size_t blok : {kBlokOdczytu, size_t(1), size_t(7), gdzie, gdzie + 1, gdzie - 1}) {
+                SCOPED_TRACE(std::string(p.co) + ", " + c.nazwa + ", blocks of " + std::to_string(blok));
+                PostepOdczytu o;
+                o.blok = blok;
+                const auto w = c.czytaj(plik, o);
+                ASSERT_FALSE(w.ok());
+                EXPECT_EQ(w.blad().toStdString(), zdanie.toStdString());
+            }
         }
     }
 }

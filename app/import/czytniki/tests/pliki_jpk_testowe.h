@@ -4,6 +4,8 @@
 // the register's rows and control sums, valid against the schema; and the
 // memory of the process and what it read, for the tests of large files.
 
+#include <pamiec_procesu.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -17,19 +19,12 @@ namespace vimo::import::testy {
 // peak since the peak was last reset to now ("VmHWM:").
 inline long pamiecKb(const char *co)
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith(co))
-            return l.mid(int(std::strlen(co))).trimmed().split(' ').value(0).toLong();
-    return -1;
+    return vimo::testing::pamiecProcesuKb(co);
 }
 
 inline bool zerujSzczyt()
 {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+    return vimo::testing::zerujSzczytPamieci();
 }
 
 // The bytes this process has read from files so far ("rchar"): how much of
