@@ -730,9 +730,11 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
         // thread of its own: on a busy machine the restore may reach its end
         // first, and a restore let go on to its end whole is sound too.
         if (w.ok && (k->sygnal == SIGTERM || k->sygnal == SIGINT)) {
-            EXPECT_EQ(w.cel, cel);
-            EXPECT_EQ(wierszy(cel, "firma_t"), 30000);
-            ASSERT_TRUE(QFile::remove(cel));
+            // (put under the name of the firm the backup holds, as any whole restore is)
+            ASSERT_FALSE(w.cel.isEmpty());
+            EXPECT_FALSE(QFile::exists(OdtworzenieBazy::niedokonczona(cel)));
+            EXPECT_EQ(wierszy(w.cel, "firma_t"), 30000);
+            ASSERT_TRUE(QFile::remove(w.cel));
             EXPECT_EQ(bazy.entryList(QDir::Files | QDir::Hidden), przed);
             continue;
         }
