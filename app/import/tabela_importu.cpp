@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <unordered_map>
 
 namespace vimo::import {
 
@@ -258,26 +257,37 @@ size_t skrotDokumentu(const std::vector<WierszImportu> &w, std::pair<size_t, siz
 int oznaczPowtorzone(TabelaImportu &t)
 {
     auto &w = t.wiersze();
-    // The documents met so far by hash: their [first, last) rows.
-    std::unordered_multimap<size_t, std::pair<size_t, size_t>> byly;
-    byly.reserve(w.size());
+    // The documents' rows [first, last), and their hashes sorted with the
+    // documents' order: a document is compared only with the earlier ones
+    // of its hash, in one array and one sort, without a node per document.
+    std::vector<std::pair<size_t, size_t>> dokumenty;
+    for (size_t a = 0; a < w.size(); a = dokumenty.back().second)
+        dokumenty.push_back(t.dokumentWiersza(a));
+    std::vector<std::pair<size_t, size_t>> skroty(dokumenty.size());
+    for (size_t i = 0; i < dokumenty.size(); ++i)
+        skroty[i] = {skrotDokumentu(w, dokumenty[i]), i};
+    std::sort(skroty.begin(), skroty.end());
+    std::vector<bool> powtorzony(dokumenty.size());
+    for (size_t od = 0; od < skroty.size();) {
+        size_t do_ = od + 1;
+        while (do_ < skroty.size() && skroty[do_].first == skroty[od].first)
+            ++do_;
+        for (size_t j = od + 1; j < do_; ++j)
+            for (size_t k = od; k < j && !powtorzony[skroty[j].second]; ++k)
+                if (!powtorzony[skroty[k].second])
+                    powtorzony[skroty[j].second] =
+                        tenSamDokument(w, dokumenty[skroty[k].second], dokumenty[skroty[j].second]);
+        od = do_;
+    }
     int ile = 0;
-    for (size_t a = 0; a < w.size();) {
-        const std::pair<size_t, size_t> d = t.dokumentWiersza(a);
-        const size_t h = skrotDokumentu(w, d);
-        bool powtorzony = false;
-        for (auto [it, koniec] = byly.equal_range(h); it != koniec && !powtorzony; ++it)
-            powtorzony = tenSamDokument(w, it->second, d);
-        if (!powtorzony) {
-            byly.emplace(h, d);
-        } else {
-            const WierszImportu &g = w[d.first];
-            for (size_t i = d.first; i < d.second; ++i)
-                w[i].ignoruj = QStringLiteral("X");
-            t.pomin(kPowtorzone, g.dokument, g.netto_dok, g.brutto_dok - g.netto_dok);
-            ++ile;
-        }
-        a = d.second;
+    for (size_t i = 0; i < dokumenty.size(); ++i) {
+        if (!powtorzony[i])
+            continue;
+        const WierszImportu &g = w[dokumenty[i].first];
+        for (size_t r = dokumenty[i].first; r < dokumenty[i].second; ++r)
+            w[r].ignoruj = QStringLiteral("X");
+        t.pomin(kPowtorzone, g.dokument, g.netto_dok, g.brutto_dok - g.netto_dok);
+        ++ile;
     }
     return ile;
 }
