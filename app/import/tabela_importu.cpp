@@ -3,9 +3,11 @@
 #include "tdm.h"
 
 #include <QDate>
-#include <QSet>
+#include <QHash>
 
 #include <algorithm>
+#include <array>
+#include <limits>
 
 namespace vimo::import {
 
@@ -189,36 +191,103 @@ void TabelaImportu::przywroc(const Stan &s)
 
 const QString kPowtorzone = QStringLiteral("Dokumenty powtórzone w źródle importu, oznaczone X (księgowane raz)");
 
+namespace {
+
+// A date as the comparison of documents takes it: every day that is no
+// calendar day is one value, as the empty date is another.
+int64_t dzienPorownania(TDate d)
+{
+    return d.isEmpty() ? 0 : d.decodable() ? int64_t(d.dayNumber()) : std::numeric_limits<int64_t>::min();
+}
+
+// An amount to the grosz, as the table shows it (the places below it are cut).
+int64_t groszePorownania(Money m)
+{
+    return m.raw() / 100;
+}
+
+// The fields that make two documents one: number (without its blanks),
+// dates, contractor, terms and sums, and every row's rate, amounts and marks.
+bool tenSamDokument(const std::vector<WierszImportu> &w, std::pair<size_t, size_t> a, std::pair<size_t, size_t> b)
+{
+    if (a.second - a.first != b.second - b.first)
+        return false;
+    const WierszImportu &x = w[a.first], &y = w[b.first];
+    const auto dni = [](const WierszImportu &r) {
+        return std::array{dzienPorownania(r.data),   dzienPorownania(r.data2),    dzienPorownania(r.data3),
+                          dzienPorownania(r.termin), dzienPorownania(r.zaplata),  dzienPorownania(r.zd_term),
+                          dzienPorownania(r.zd_zdnia), groszePorownania(r.netto_dok), groszePorownania(r.brutto_dok)};
+    };
+    if (dni(x) != dni(y) || QStringView(x.dokument).trimmed() != QStringView(y.dokument).trimmed()
+        || x.kontrahent != y.kontrahent || x.adres != y.adres || x.nip != y.nip || x.rd != y.rd || x.fisk != y.fisk)
+        return false;
+    for (size_t i = 0; i < a.second - a.first; ++i) {
+        const WierszImportu &p = w[a.first + i], &q = w[b.first + i];
+        if (p.vat_ub != q.vat_ub || groszePorownania(p.kwota_netto) != groszePorownania(q.kwota_netto)
+            || groszePorownania(p.kwota_vat) != groszePorownania(q.kwota_vat) || p.mpp != q.mpp
+            || p.art28b != q.art28b || p.art100 != q.art100 || p.art129 != q.art129 || p.znaczniki != q.znaczniki)
+            return false;
+    }
+    return true;
+}
+
+// A hash of what tenSamDokument compares, without building any text: a
+// file of tens of thousands of documents is compared in one pass.
+size_t skrotDokumentu(const std::vector<WierszImportu> &w, std::pair<size_t, size_t> d)
+{
+    size_t h = 0;
+    const auto dodaj = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    const WierszImportu &g = w[d.first];
+    dodaj(qHash(QStringView(g.dokument).trimmed()));
+    for (const TDate t : {g.data, g.data2, g.data3, g.termin, g.zaplata, g.zd_term, g.zd_zdnia})
+        dodaj(qHash(dzienPorownania(t)));
+    dodaj(qHash(groszePorownania(g.netto_dok)));
+    dodaj(qHash(groszePorownania(g.brutto_dok)));
+    dodaj(qHash(g.kontrahent));
+    dodaj(qHash(g.nip));
+    for (size_t i = d.first; i < d.second; ++i) {
+        dodaj(qHash(groszePorownania(w[i].kwota_netto)));
+        dodaj(qHash(groszePorownania(w[i].kwota_vat)));
+    }
+    return h;
+}
+
+} // namespace
+
 int oznaczPowtorzone(TabelaImportu &t)
 {
     auto &w = t.wiersze();
-    QSet<QString> byly;
+    // The documents' rows [first, last), and their hashes sorted with the
+    // documents' order: a document is compared only with the earlier ones
+    // of its hash, in one array and one sort, without a node per document.
+    std::vector<std::pair<size_t, size_t>> dokumenty;
+    for (size_t a = 0; a < w.size(); a = dokumenty.back().second)
+        dokumenty.push_back(t.dokumentWiersza(a));
+    std::vector<std::pair<size_t, size_t>> skroty(dokumenty.size());
+    for (size_t i = 0; i < dokumenty.size(); ++i)
+        skroty[i] = {skrotDokumentu(w, dokumenty[i]), i};
+    std::sort(skroty.begin(), skroty.end());
+    std::vector<bool> powtorzony(dokumenty.size());
+    for (size_t od = 0; od < skroty.size();) {
+        size_t do_ = od + 1;
+        while (do_ < skroty.size() && skroty[do_].first == skroty[od].first)
+            ++do_;
+        for (size_t j = od + 1; j < do_; ++j)
+            for (size_t k = od; k < j && !powtorzony[skroty[j].second]; ++k)
+                if (!powtorzony[skroty[k].second])
+                    powtorzony[skroty[j].second] =
+                        tenSamDokument(w, dokumenty[skroty[k].second], dokumenty[skroty[j].second]);
+        od = do_;
+    }
     int ile = 0;
-    const auto data = [](TDate d) { return QString::number(d.isEmpty() ? 0 : d.toQDate().toJulianDay()); };
-    for (size_t a = 0; a < w.size();) {
-        const auto [od, do_] = t.dokumentWiersza(a);
-        const WierszImportu &g = w[od];
-        QStringList k{g.dokument.trimmed(), data(g.data),   data(g.data2),     data(g.data3), g.kontrahent,
-                      g.adres,             g.nip,           data(g.termin),    data(g.zaplata), data(g.zd_term),
-                      data(g.zd_zdnia),    QString::fromStdString(g.netto_dok.toString()),
-                      QString::fromStdString(g.brutto_dok.toString()), g.rd, g.fisk};
-        for (size_t i = od; i < do_; ++i) {
-            k << w[i].vat_ub << QString::fromStdString(w[i].kwota_netto.toString())
-              << QString::fromStdString(w[i].kwota_vat.toString()) << QString::number(w[i].mpp) << w[i].art28b
-              << w[i].art100 << w[i].art129;
-            for (const auto &[znacznik, v] : w[i].znaczniki)
-                k << znacznik + u'=' + QString::number(v);
-        }
-        const QString klucz = k.join(u'\x1f');
-        if (!byly.contains(klucz)) {
-            byly.insert(klucz);
-        } else {
-            for (size_t i = od; i < do_; ++i)
-                w[i].ignoruj = QStringLiteral("X");
-            t.pomin(kPowtorzone, g.dokument, g.netto_dok, g.brutto_dok - g.netto_dok);
-            ++ile;
-        }
-        a = do_;
+    for (size_t i = 0; i < dokumenty.size(); ++i) {
+        if (!powtorzony[i])
+            continue;
+        const WierszImportu &g = w[dokumenty[i].first];
+        for (size_t r = dokumenty[i].first; r < dokumenty[i].second; ++r)
+            w[r].ignoruj = QStringLiteral("X");
+        t.pomin(kPowtorzone, g.dokument, g.netto_dok, g.brutto_dok - g.netto_dok);
+        ++ile;
     }
     return ile;
 }

@@ -8,6 +8,7 @@
 #include <sciezki.h>
 #include <tdm.h>
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -155,6 +156,25 @@ void sprawdzUciecie(const dbf::TabelaDbf &t, int pole, const std::string &s, int
 {
     if (!t_uciecia || s.size() <= size_t(n))
         return;
+    // Most such texts are a field's padding, and a valid UTF-8 text is as
+    // long in UTF-16 as its lead bytes count (a four-byte one twice): one
+    // that fits by that count without its trailing blanks fits, and only
+    // the rest is decoded to be measured.
+    size_t bajty = s.size();
+    while (bajty > 0 && s[bajty - 1] == ' ')
+        --bajty;
+    if (bajty <= size_t(n))
+        return;
+    if (const QByteArrayView b(s.data(), qsizetype(bajty)); b.isValidUtf8()) {
+        qsizetype znakow = 0;
+        for (const char c : b) {
+            const auto u = static_cast<unsigned char>(c);
+            znakow += (u & 0xC0) != 0x80;
+            znakow += u >= 0xF0;
+        }
+        if (znakow <= n)
+            return;
+    }
     QString q = QString::fromStdString(s);
     while (!q.isEmpty() && q.back().isSpace())
         q.chop(1);

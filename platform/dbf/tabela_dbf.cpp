@@ -369,8 +369,16 @@ ZnakiKodowania TabelaDbf::znakiKodowania()
                 continue;
             const std::string_view s(m_rekord.data() + p.offset, size_t(p.dlugosc));
             bool wysoki = false;
-            for (const char ch : s) {
-                const auto b = static_cast<unsigned char>(ch);
+            for (size_t i = 0; i < s.size(); ++i) {
+                // Most text is ASCII: eight bytes of it passed at once.
+                if (uint64_t slowo; i % 8 == 0 && s.size() - i >= 8) {
+                    std::memcpy(&slowo, s.data() + i, 8);
+                    if ((slowo & 0x8080808080808080ULL) == 0) {
+                        i += 7;
+                        continue;
+                    }
+                }
+                const auto b = static_cast<unsigned char>(s[i]);
                 if (b < 0x80)
                     continue;
                 wysoki = true;

@@ -555,16 +555,26 @@ struct PozaPrzedzialem
     Money netto, vat;
 };
 
-// The sums of an invoice's VAT lines (BladKwoty when Money cannot hold one).
-std::pair<Money, Money> sumyFaktury(const FakturaTransferu &dok, const QString &numer)
+// The amounts of an invoice's VAT lines, in their order, and their sums
+// (BladKwoty when Money cannot hold one), each text read once.
+struct KwotyFaktury
 {
-    Money sn, sv;
+    std::vector<std::pair<Money, Money>> linie;
+    Money netto, vat;
+};
+
+KwotyFaktury kwotyFaktury(const FakturaTransferu &dok, const QString &numer)
+{
+    KwotyFaktury k;
+    k.linie.reserve(dok.vaty.size());
     for (const Wartosci &v : dok.vaty) {
-        sn = suma(sn, kwotaTransferu(v, "Netto", numer), "Netto");
-        sv = suma(sv, kwotaTransferu(v, "Vat", numer), "Vat");
-        suma(sn, sv, "brutto");
+        const Money netto = kwotaTransferu(v, "Netto", numer), vat = kwotaTransferu(v, "Vat", numer);
+        k.netto = suma(k.netto, netto, "Netto");
+        k.vat = suma(k.vat, vat, "Vat");
+        suma(k.netto, k.vat, "brutto");
+        k.linie.emplace_back(netto, vat);
     }
-    return {sn, sv};
+    return k;
 }
 
 // The rows of one invoice of [d1, d2] on the variant's side, into `w`; one
@@ -608,8 +618,8 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
     if ((u.wariant == 2 && paragon && fisk == 1) || (u.wariant == 3 && fisk == 1) || (u.wariant == 4 && paragon))
         return;
     if (data < d1 || data > d2) {
-        const auto [sn, sv] = sumyFaktury(dok, numer);
-        poza.push_back({numer, data, sn, sv});
+        const KwotyFaktury kw = kwotyFaktury(dok, numer);
+        poza.push_back({numer, data, kw.netto, kw.vat});
         return;
     }
     // The writer writes a line for every rate, and one for an invoice of no
@@ -623,9 +633,11 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
     if (const auto dd = czytniki_p::data(h["DataDwa"]); dd && dd->toQDate().year() > 2010)
         data2 = *dd;
     std::vector<TabelaImportu::Kubelek> kub;
-    const auto [sn, sv] = sumyFaktury(dok, numer);
-    for (const Wartosci &v : dok.vaty) {
-        const Money netto = kwotaTransferu(v, "Netto", numer), vat = kwotaTransferu(v, "Vat", numer);
+    const KwotyFaktury kw = kwotyFaktury(dok, numer);
+    const Money sn = kw.netto, sv = kw.vat;
+    for (size_t i = 0; i < dok.vaty.size(); ++i) {
+        const Wartosci &v = dok.vaty[i];
+        const auto [netto, vat] = kw.linie[i];
         // A line that makes a row books its rate: one left out is no rate
         // ("rez." or that of another line). A line of no amount (as the
         // writer writes for an invoice of none, without a rate) makes no row.

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <span>
+
 using namespace vimo;
 using namespace vimo::import;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -158,6 +162,85 @@ TEST(TabelaImportuTest, SourceDatesOutOfRangeAreRefused)
         if (b) {
             EXPECT_TRUE(b->contains(QStringLiteral("FV/9")));
         }
+    }
+}
+
+// A document is a repeat only when every field the booking takes is the
+// same: a copy differing in any one of them (the header's, a row's, or a
+// row more) is booked too. The one before it may stand anywhere earlier.
+TEST(TabelaImportuTest, ADocumentIsARepeatOnlyWhenEveryFieldIsTheSame)
+{
+    using Zmiana = std::function<void(std::vector<WierszImportu> &, size_t)>;
+    const auto naglowka = [](auto f) { return Zmiana([f](std::vector<WierszImportu> &w, size_t od) { f(w[od]); }); };
+    const auto wiersza = [](auto f) { return Zmiana([f](std::vector<WierszImportu> &w, size_t od) { f(w[od + 1]); }); };
+    const TDate inny = TDate::fromYmd(2024, 3, 20);
+    struct Przypadek
+    {
+        const char *co;
+        Zmiana zmiana;
+        bool powtorzony;
+        bool wierszWiecej = false;
+    };
+    const Przypadek przypadki[] = {
+        {"the same", naglowka([](WierszImportu &) {}), true},
+        {"the number with blanks around it", naglowka([](WierszImportu &g) { g.dokument = u" FV/1 "_s; }), true},
+        {"another number", naglowka([](WierszImportu &g) { g.dokument = u"FV/1A"_s; }), false},
+        {"the number in other letters", naglowka([](WierszImportu &g) { g.dokument = u"fv/1"_s; }), false},
+        {"the date", naglowka([&](WierszImportu &g) { g.data = inny; }), false},
+        {"the sale date", naglowka([&](WierszImportu &g) { g.data2 = inny; }), false},
+        {"the third date", naglowka([&](WierszImportu &g) { g.data3 = inny; }), false},
+        {"the due date", naglowka([&](WierszImportu &g) { g.termin = inny; }), false},
+        {"the payment date", naglowka([&](WierszImportu &g) { g.zaplata = inny; }), false},
+        {"the bad debt's term", naglowka([&](WierszImportu &g) { g.zd_term = inny; }), false},
+        {"the bad debt's payment", naglowka([&](WierszImportu &g) { g.zd_zdnia = inny; }), false},
+        {"the contractor", naglowka([](WierszImportu &g) { g.kontrahent = u"Odbiorca 2"_s; }), false},
+        {"the address", naglowka([](WierszImportu &g) { g.adres = u"Radom"_s; }), false},
+        {"the NIP", naglowka([](WierszImportu &g) { g.nip = u"1234563218"_s; }), false},
+        {"the document's net", naglowka([](WierszImportu &g) { g.netto_dok = zl("600.01"); }), false},
+        {"the document's gross", naglowka([](WierszImportu &g) { g.brutto_dok = zl("699.99"); }), false},
+        {"the kind", naglowka([](WierszImportu &g) { g.rd = u"2"_s; }), false},
+        {"the fiscal mark", naglowka([](WierszImportu &g) { g.fisk = u"$"_s; }), false},
+        {"a row's rate", wiersza([](WierszImportu &r) { r.vat_ub = u" 5.0"_s; }), false},
+        {"a row's net", wiersza([](WierszImportu &r) { r.kwota_netto = zl("200.01"); }), false},
+        {"a row's VAT", wiersza([](WierszImportu &r) { r.kwota_vat = zl("16.01"); }), false},
+        {"a row's split payment", wiersza([](WierszImportu &r) { r.mpp = 1; }), false},
+        {"a row's art. 28b", wiersza([](WierszImportu &r) { r.art28b = u"T"_s; }), false},
+        {"a row's art. 100", wiersza([](WierszImportu &r) { r.art100 = u"T"_s; }), false},
+        {"a row's art. 129", wiersza([](WierszImportu &r) { r.art129 = u"T"_s; }), false},
+        {"a row's marker set", wiersza([](WierszImportu &r) { r.znaczniki[u"GTU_06"_s] = 0; }), false},
+        {"a row's marker more", wiersza([](WierszImportu &r) { r.znaczniki[u"TP"_s] = 1; }), false},
+        {"a row more", naglowka([](WierszImportu &) {}), false, true},
+    };
+    const TabelaImportu::Kubelek k[] = {{u"23.0"_s, zl("100"), zl("23")}, {u" 8.0"_s, zl("200"), zl("16")}};
+    const TabelaImportu::Kubelek k3[] = {
+        {u"23.0"_s, zl("100"), zl("23")}, {u" 8.0"_s, zl("200"), zl("16")}, {u"zw"_s, zl("300"), zl("0")}};
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.co);
+        TabelaImportu t;
+        const auto dodaj = [&](const QString &nr, std::span<const TabelaImportu::Kubelek> kub) {
+            const size_t od = t.wiersze().size();
+            t.dodajDokument(naglowek(1, nr), kub);
+            for (size_t i = od; i < t.wiersze().size(); ++i)
+                t.wiersze()[i].znaczniki = {{u"GTU_06"_s, 1}};
+            return od;
+        };
+        dodaj(u"FV/1"_s, k);
+        dodaj(u"FV/2"_s, k);
+        const size_t od = dodaj(u"FV/1"_s, p.wierszWiecej ? std::span<const TabelaImportu::Kubelek>(k3) : k);
+        p.zmiana(t.wiersze(), od);
+        EXPECT_EQ(oznaczPowtorzone(t), p.powtorzony ? 1 : 0);
+        QStringList znaki;
+        for (const WierszImportu &w : t.wiersze())
+            znaki << w.ignoruj;
+        const QString x = p.powtorzony ? u"X"_s : u" "_s;
+        QStringList oczekiwane{u" "_s, u" "_s, u" "_s, u" "_s, x, x};
+        if (p.wierszWiecej)
+            oczekiwane << x;
+        EXPECT_EQ(znaki, oczekiwane);
+        EXPECT_EQ(opisPominietych(t.pominiete()),
+                  p.powtorzony ? u"Dokumenty powtórzone w źródle importu, oznaczone X (księgowane raz): 1 dok., "
+                                 "netto 600,00, VAT 100,00 (FV/1)"_s
+                               : QString());
     }
 }
 

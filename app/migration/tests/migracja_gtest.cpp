@@ -851,6 +851,18 @@ TEST_F(MigracjaTest, ATextCutToItsColumnIsToldNamingTheRecordTheFieldAndItsLengt
     auto miesci = StareDane::zapis(1, 2, "20240111", 2, "20240111");
     miesci["DOWOD"] = std::string(30, '2');
     stare.qx0.dodaj(miesci);
+    // Counted in characters, not in the bytes of their UTF-8: Polish
+    // letters that fit, one letter too many, and a text that fits once its
+    // trailing tab is gone.
+    std::string zyto;
+    for (int i = 0; i < 30; ++i)
+        zyto += "ż";
+    int lp = 2;
+    for (const std::string &dowod : {"Żółć" + std::string(26, '3'), zyto + "ż", zyto + "\t"}) {
+        auto z = StareDane::zapis(1, ++lp, "20240112", 2, "20240112");
+        z["DOWOD"] = dowod;
+        stare.qx0.dodaj(z);
+    }
     // The contractors' notes a memo, as the old version kept them.
     stare.kont = dbf::testing::PisarzDbf({{"NAZWA", 'C', 60}, {"ADRES", 'C', 60}, {"NIP", 'C', 15}, {"REGON", 'C', 15},
                                           {"PESEL", 'C', 15}, {"TELEFON", 'C', 30}, {"KONTO", 'C', 40},
@@ -866,7 +878,8 @@ TEST_F(MigracjaTest, ATextCutToItsColumnIsToldNamingTheRecordTheFieldAndItsLengt
         if (l.startsWith(q("Tekst ucięty")))
             uciete << l;
     EXPECT_EQ(uciete, (QStringList{q("Tekst ucięty do kolumny: KPR_KONT.DBF, rekord 1, pole UWAGI – 285 znaków, zapisano 100"),
-                                   q("Tekst ucięty do kolumny: QX0_2024.DBF, rekord 1, pole DOWOD – 40 znaków, zapisano 30")}))
+                                   q("Tekst ucięty do kolumny: QX0_2024.DBF, rekord 1, pole DOWOD – 40 znaków, zapisano 30"),
+                                   q("Tekst ucięty do kolumny: QX0_2024.DBF, rekord 4, pole DOWOD – 31 znaków, zapisano 30")}))
         << log.join(u'\n').toStdString();
     // Cut as before.
     EXPECT_EQ(f().queryValue("SELECT dowod FROM kpr WHERE lp_migr=2024000001").toTrimmed(), "FV/" + std::string(27, '1'));

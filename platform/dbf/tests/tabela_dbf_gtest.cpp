@@ -48,6 +48,30 @@ TEST(TabelaDbf, Cp852BytesReadAsPolishLetters)
     EXPECT_EQ(t.tekst("nazwa"), "ąćęłńóśźż   ");
 }
 
+// The letters that decide the code page are counted wherever they stand in
+// a field (its first, last, or any byte between), in every character field
+// of every record not deleted, and in no other field.
+TEST(TabelaDbf, ThePagesLettersAreCountedWhereverTheyStand)
+{
+    KatalogTestowy k;
+    PisarzDbf p({{"KOD", 'C', 3}, {"NAZWA", 'C', 21}, {"LP", 'N', 5}});
+    for (int i = 0; i < 21; ++i) {
+        std::string nazwa(21, 'a');
+        nazwa[size_t(i)] = '\xA5';
+        p.dodajSurowy({{"KOD", "x"}, {"NAZWA", nazwa}});
+    }
+    p.dodajSurowy({{"KOD", "\x86"}});
+    p.dodajSurowy({{"NAZWA", "\xA5\xA5"}}, true);
+    p.zapisz(k.plik("t.dbf"));
+    TabelaDbf t;
+    t.otworz(k.plik("t.dbf"));
+    const ZnakiKodowania z = t.znakiKodowania();
+    EXPECT_EQ(z.wysokie, 22u);
+    EXPECT_EQ(z.polskie[0], 22u); // ą and ć in CP852
+    EXPECT_EQ(z.obce[0], 0u);
+    EXPECT_EQ(z.probka, "\xA5" + std::string(20, 'a'));
+}
+
 TEST(TabelaDbf, CodePageChosenUnlessTheHeaderNamesOne)
 {
     KatalogTestowy k;
