@@ -1222,9 +1222,9 @@ private slots:
     // A purchase's description and its contractor's name typed key by key
     // past what their columns hold (the book's description 30 characters,
     // the name 50, as the firm's structure makes them): under the program's
-    // keys rule the key past the column is refused at once in the box with
-    // its length, the keys after it going to the box, and what the fields
-    // show is what the book and the register keep.
+    // keys rule the key past the column is refused at once beside the field
+    // with its length, each key after it too, and what the fields show is
+    // what the book and the register keep.
     void aTextPastItsColumnIsRefusedAtItsLengthAndSavedAsShown()
     {
         std::unique_ptr<QObject> regula(kwoty::odmowaKlawiszyPol(*qApp));
@@ -1243,16 +1243,21 @@ private slots:
             else
                 static_cast<QLineEdit *>(pole)->selectAll();
             testing::PudloOdmow odmowy;
-            testing::wpiszKlawiszami(pole, klawisze, odmowy);
+            testing::wpiszKlawiszami(pole, klawisze);
             return odmowy.pokazane;
         };
+        // each key past the column, with the text it would have made
+        const auto pozaKolumna = [](const QString &t, int n) {
+            QStringList l;
+            for (qsizetype i = n; i < t.size(); ++i)
+                l << kwoty::komunikatDlugosci(n) + u'/' + t.left(n) + t.at(i);
+            return l;
+        };
         const QString opis = QStringLiteral("Zakup towarów 100,00 EUR kurs 4,2512");
-        QCOMPARE(wpiszPrzez(w->CB_opis, opis),
-                 QStringList{QStringLiteral("Najwyżej 30 znaków/") + opis.left(31)});
+        QCOMPARE(wpiszPrzez(w->CB_opis, opis), pozaKolumna(opis, 30));
         QCOMPARE(w->CB_opis->currentText(), opis.left(30));
         const QString nazwa = QStringLiteral("Przedsiębiorstwo Handlowo-Usługowe Kowalski i Synowie sp. j.");
-        QCOMPARE(wpiszPrzez(w->Form_kontr_wybor->Edit_nazwa, nazwa),
-                 QStringList{QStringLiteral("Najwyżej 50 znaków/") + nazwa.left(51)});
+        QCOMPARE(wpiszPrzez(w->Form_kontr_wybor->Edit_nazwa, nazwa), pozaKolumna(nazwa, 50));
         QCOMPARE(w->Form_kontr_wybor->Edit_nazwa->text(), nazwa.left(50));
         wpisz(w->CE_n[0], "100");
         w->Edit_dowod->setText(QStringLiteral("FZ 4"));
