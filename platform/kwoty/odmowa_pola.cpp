@@ -20,11 +20,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopedValueRollback>
+#include <QTextCursor>
 #include <QSpinBox>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace vimo::kwoty {
@@ -389,12 +393,80 @@ bool znakNiedozwolonyWPliku(QChar c)
 
 QString bezZnakowNiedozwolonych(const QString &tekst)
 {
+    // A line break or a tab between words is a separator: dropped, it ran
+    // them together ("ul. Długa 1⇥2⏎26-600 Radom" saved as "ul. Długa
+    // 1226-600 Radom"). At the ends (the break a copied cell ends with) it
+    // separates nothing.
+    const auto odstep = [](QChar c) { return c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f'; };
+    qsizetype od = 0, do_ = tekst.size();
+    while (od < do_ && (odstep(tekst.at(od)) || znakNiedozwolonyWPliku(tekst.at(od))))
+        ++od;
+    while (do_ > od && (odstep(tekst.at(do_ - 1)) || znakNiedozwolonyWPliku(tekst.at(do_ - 1))))
+        --do_;
     QString t;
-    t.reserve(tekst.size());
-    for (QChar c : tekst)
-        if (!znakNiedozwolonyWPliku(c))
-            t += c;
+    t.reserve(do_ - od);
+    bool poOdstepie = false;
+    for (qsizetype i = od; i < do_; ++i) {
+        const QChar c = tekst.at(i);
+        if (odstep(c)) {
+            // CR LF, or a tab and a break, is one separator
+            if (!poOdstepie)
+                t += u' ';
+            poOdstepie = true;
+            continue;
+        }
+        if (znakNiedozwolonyWPliku(c))
+            continue;
+        poOdstepie = false;
+        t += c;
+    }
     return t;
+}
+
+void ograniczDlugosc(QPlainTextEdit *pole, int najwyzej)
+{
+    if (najwyzej <= 0)
+        return;
+    // The text and the cursor as last taken: every way in (a key, a paste
+    // by a key or the menu, a drop) ends in a change of the text, seen here.
+    struct Stan
+    {
+        QString tekst;
+        int kursor = 0;
+        bool cofam = false;
+    };
+    auto stan = std::make_shared<Stan>(Stan{pole->toPlainText(), pole->textCursor().position()});
+    QObject::connect(pole, &QPlainTextEdit::cursorPositionChanged, pole, [pole, stan] {
+        if (!stan->cofam && pole->toPlainText() == stan->tekst)
+            stan->kursor = pole->textCursor().position();
+    });
+    QObject::connect(pole, &QPlainTextEdit::textChanged, pole, [pole, stan, najwyzej] {
+        if (stan->cofam)
+            return;
+        const QString t = pole->toPlainText();
+        if (t.size() <= najwyzej) {
+            stan->tekst = t;
+            stan->kursor = pole->textCursor().position();
+            return;
+        }
+        const QScopedValueRollback cofam(stan->cofam, true);
+        if (!pole->hasFocus()) {
+            // set by the program, not typed: what its column holds
+            pole->setPlainText(t.left(najwyzej));
+            pole->moveCursor(QTextCursor::End);
+            stan->tekst = pole->toPlainText();
+            stan->kursor = pole->textCursor().position();
+            return;
+        }
+        {
+            pole->setPlainText(stan->tekst);
+            QTextCursor k = pole->textCursor();
+            k.setPosition(std::min<int>(stan->kursor, int(stan->tekst.size())));
+            pole->setTextCursor(k);
+        }
+        pole->viewport()->update();
+        pokazOdmowe(pole, komunikatDlugosci(najwyzej), t);
+    });
 }
 
 void klawiszeWlasne(QWidget *pole)

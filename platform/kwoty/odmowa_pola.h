@@ -6,6 +6,7 @@
 
 class QApplication;
 class QLabel;
+class QPlainTextEdit;
 class QObject;
 class QWidget;
 
@@ -32,8 +33,17 @@ const QLabel *notaOdmowy(const QWidget *okno);
 // "Najwyżej 50 znaków": a text past what its field (its column) holds.
 QString komunikatDlugosci(int najwyzej);
 
+// A text of several lines held to `najwyzej` characters as a line edit is
+// by its maximum length: a key, a paste or a drop that would make it longer
+// is refused whole through pokazOdmowe with komunikatDlugosci, the text and
+// the cursor as they were; never cut at the bound. A text set while the
+// field has no focus (the program's) is cut to what its column holds.
+void ograniczDlugosc(QPlainTextEdit *pole, int najwyzej);
+
 // What no file of either program may hold, dropped from a text pasted into
 // a line edit: the control characters U+0001-U+001F and U+FFFE, U+FFFF.
+// A tab or a line break between the words of the paste becomes one space
+// (a line edit holds one line); at its ends it goes.
 bool znakNiedozwolonyWPliku(QChar c);
 QString bezZnakowNiedozwolonych(const QString &tekst);
 

@@ -240,6 +240,38 @@ private slots:
         QVERIFY(p->hasFocus());
     }
 
+    void amountTypedOnAfterAnotherWindowCameInFront()
+    {
+        // Another window in front for a while (a message, the window
+        // system's switch) ends no editing: the amount typed is not rewritten
+        // under the cursor ("12 345 678,00", the next "9" a third place), and
+        // the keys typed on coming back go in where they were typed.
+        QWidget okno;
+        auto *p = new PoleKwoty(&okno, ZakresKwoty::od_do(0, 999999999));
+        pokaz(okno);
+        p->setFocus();
+        QTRY_VERIFY2(p->hasFocus(), "the amount field's focus");
+        QTest::keyClicks(p, QStringLiteral("12345678"));
+        QWidget inne;
+        inne.show();
+        inne.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&inne));
+        QTRY_VERIFY2(!p->hasFocus(), "the focus gone with the window in front");
+        QCOMPARE(p->text(), QStringLiteral("12345678"));
+        inne.hide();
+        okno.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&okno));
+        QTRY_VERIFY2(p->hasFocus(), "the amount field's focus back");
+        QCOMPARE(p->cursorPosition(), 8);
+        QSignalSpy odrzucenia(p, &PoleKwoty::odrzucono);
+        QTest::keyClicks(p, QStringLiteral("9,5"));
+        QCOMPARE(odrzucenia.count(), 0);
+        QCOMPARE(p->text(), QStringLiteral("123456789,5"));
+        QTest::keyClick(p, Qt::Key_Return);
+        QCOMPARE(p->text(), QStringLiteral("123 456 789,50"));
+        QCOMPARE(p->kwota(), zl("123456789.5"));
+    }
+
     void aFieldFocusedAsItsWindowGoesSaysNothingToIt()
     {
         // A window destroyed while shown (a screen on the stack, the end of

@@ -852,9 +852,20 @@ private slots:
             QGuiApplication::clipboard()->setText(QStringLiteral("Odbiorca\u0001 sp. z o.o."));
             QTest::keySequence(f->Edit_nazwa, QKeySequence::Paste);
             QCOMPARE(f->Edit_nazwa->text(), QStringLiteral("Odbiorca sp. z o.o."));
+            // an address copied over three cells and two lines: each tab or
+            // line break between its words one space, the break it ends with
+            // none
+            f->Edit_adres->setFocus(Qt::TabFocusReason);
+            f->Edit_adres->selectAll();
+            QGuiApplication::clipboard()->setText(QStringLiteral("ul. Długa 1\t2\r\n26-600\t\tRadom\r\n"));
+            QTest::keySequence(f->Edit_adres, QKeySequence::Paste);
+            QCOMPARE(f->Edit_adres->text(), QStringLiteral("ul. Długa 1 2 26-600 Radom"));
             QTest::keyClick(f->Edit_NIP, Qt::Key_PageDown);
         });
         lista->Button_nabywcaClick();
+        QCOMPARE(QString::fromStdString(
+                     x.f->query("SELECT nabywca_adr FROM fv_lista WHERE numer2 = 2").rows.at(0).at(0).toTrimmed()),
+                 QStringLiteral("ul. Długa 1 2 26-600 Radom"));
         const QStringList trzecia = eksport();
         QCOMPARE(trzecia.size(), 1);
         QVERIFY2(trzecia[0].startsWith(blad + QStringLiteral("[Faktura FV?/3/2024 z dnia 10.05.2024: numer zawiera znak U+001F, ")),
