@@ -10,6 +10,9 @@
 #include "uslugi_nip.h"
 #include "zrzuty_testowe.h"
 
+#include <kwoty_wpisane.h>
+#include <odmowa_pola.h>
+
 #include <dbgrid.h>
 #include <ustawgrid.h>
 #include <moje_drukowanie.h>
@@ -323,6 +326,50 @@ private slots:
             QCOMPARE(k->Edit_NIP->styleSheet().contains(QStringLiteral("yellow")), p.zly);
             QCOMPARE(k->Edit_NIP->toolTip(), p.zly ? QStringLiteral("Nieprawidłowy NIP") : QString());
         }
+    }
+
+    // The chooser typed through as a bookkeeper types, each key to the
+    // field that has the focus: the logo's keys past its 20 refused beside
+    // it without taking the focus, so the Tab, the NIP, the name and the
+    // address typed after them all land where they were typed (a box took
+    // them: the NIP and both lines were lost).
+    void theKeysAfterALogoPastItsColumnLand()
+    {
+        std::unique_ptr<QObject> regula(kwoty::odmowaKlawiszyPol(*qApp));
+        QWidget host;
+        auto *k = new TForm_kontr_wybor(&host);
+        host.resize(800, 140);
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        k->CB_dontsearch->setChecked(true);
+        k->Edit_logo->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(k->Edit_logo->hasFocus());
+        const QString logo = QStringLiteral("Hurtownia Spożywcza Kowalski");
+        const QString nip = QStringLiteral("5260250274");
+        const QString nazwa = QStringLiteral("Hurtownia Spożywcza Jan Kowalski");
+        const QString adres = QStringLiteral("ul. Długa 1, 26-600 Radom");
+        testing::PudloOdmow odmowy;
+        m_t.okna.komunikaty.clear();
+        for (const QString &t : {logo, nip, nazwa, adres}) {
+            QWidget *f = QApplication::focusWidget();
+            QVERIFY2(f, "no field has the focus");
+            testing::wpiszKlawiszami(f, t);
+            if (t != adres)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(k->Edit_logo->text(), logo.left(20));
+        QCOMPARE(k->Edit_NIP->text(), nip);
+        QCOMPARE(k->Edit_nazwa->text(), nazwa);
+        QCOMPARE(k->Edit_adres->text(), adres);
+        QCOMPARE(odmowy.pokazane.size(), logo.size() - 20);
+        for (const QString &o : odmowy.pokazane)
+            QCOMPARE(o.section(u'/', 0, 0), kwoty::komunikatDlugosci(20));
+        QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+        QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        // the reason went with the logo left
+        const QLabel *nota = kwoty::notaOdmowy(&host);
+        QVERIFY(nota && !nota->isVisible());
     }
 
     void theLookupsFillTheEditorAndTheChooser()
