@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -162,6 +163,7 @@ void TForm_rem::pierwszePokazanie()
     Label_daty_dop->setText(od.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
                             + std::max(od, do_).toString(QStringLiteral("dd.MM.yyyy")));
     kolorDaty();
+    m_naWejsciu = stanPol();
     Edit_nr->setFocus();
 }
 
@@ -208,7 +210,8 @@ void TForm_rem::Button_OKClick()
             return;
         }
     }
-    const int8_t odp = F3 ? (m_propozycja ? int8_t(1)
+    const int8_t odp = m_zapisBezPytania ? int8_t(1)
+                       : F3 ? (m_propozycja ? int8_t(1)
                                           : d.taknieesc(QStringLiteral("Potwierdź"), QStringLiteral("Zaksięgować remanent?"), 1))
                           : d.taknieesc(QStringLiteral("Potwierdź"), QStringLiteral("Zapisać zmiany remanentu?"), 2);
     if (odp == 3) {
@@ -239,8 +242,30 @@ void TForm_rem::Button_OKClick()
     zamknij(F3 ? (w.ok ? w.id_kpr : 0) : wsadF4.zmieniane_id);
 }
 
+QStringList TForm_rem::stanPol() const
+{
+    return {Edit_nr->text(), Edit_opis->text(), DE_data->date().toString(Qt::ISODate), CE_wart->text()};
+}
+
 void TForm_rem::Button_EscClick()
 {
+    // What was typed is asked about, as an entry form asks: closed at once,
+    // an amount typed was gone without a word.
+    if (!m_naWejsciu.isEmpty() && stanPol() != m_naWejsciu) {
+        switch (dm().taknieesc(QStringLiteral("Podejmij decyzję"), QStringLiteral("Zapisać zmiany?"), 1)) {
+        case 1: {
+            // the answer given: the save asks nothing more of it
+            const QScopedValueRollback bezPytania(m_zapisBezPytania, true);
+            Button_OKClick();
+            return;
+        }
+        case 2:
+            break;
+        default:
+            Edit_nr->setFocus();
+            return;
+        }
+    }
     zamknij(0);
 }
 

@@ -1483,6 +1483,28 @@ private slots:
         QCOMPARE(m_t.okna.pytania, QStringList());
     }
 
+    // Esc over a stock-taking with a value typed asks "Zapisać zmiany?":
+    // "Tak" saves what was typed, with no second question.
+    void escOverATypedStockTakingSavesItOnYes()
+    {
+        remanent();
+        TForm_KPR *kpr = przegladarka();
+        QVERIFY(kpr);
+        wybierz(Qt::Key_B);
+        naModalnym<TForm_rem>([this](TForm_rem *d) {
+            QTRY_VERIFY(d->Edit_nr->hasFocus());
+            wpisz(d->CE_wart, "2500");
+            m_t.okna.pytania.clear();
+            m_t.okna.odpowiedzi.push_back(1);
+            QTest::keyClick(d->CE_wart, Qt::Key_Escape);
+        });
+        kpr->Button_F3Click();
+        QCOMPARE(m_t.okna.pytania, QStringList{QStringLiteral("Zapisać zmiany?")});
+        const int id = kpr->biezace_id();
+        QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(f().queryValue("SELECT zakup FROM kpr WHERE id=? AND coto=98", {id}).toMoney(), Money::fromUnits(2500));
+    }
+
     void stockTakingIsPostedChangedAndRenumbersTheBook()
     {
         remanent();
@@ -1494,11 +1516,33 @@ private slots:
         grids::TForm_grid *ramka = kpr->forma_grida;
         const int przed = ramka->CDS.recordCount();
 
-        // Esc in the dialog writes nothing.
+        // Esc with nothing typed closes at once; with something typed it asks
+        // "Zapisać zmiany?": "Anuluj" stays with what was typed, "Nie"
+        // closes writing nothing.
         wybierz(Qt::Key_B);
-        naModalnym<TForm_rem>([](TForm_rem *d) {
-            QTest::keyClicks(d->Edit_nr, QStringLiteral("/X"));
+        naModalnym<TForm_rem>([this](TForm_rem *d) {
+            QTRY_VERIFY(d->Edit_nr->hasFocus());
+            m_t.okna.pytania.clear();
             QTest::keyClick(d->Edit_nr, Qt::Key_Escape);
+            QCOMPARE(m_t.okna.pytania, QStringList());
+        });
+        kpr->Button_F3Click();
+        QCOMPARE(ile("SELECT COUNT(*) FROM kpr WHERE nr_kpr=?", m_ks), 3);
+        wybierz(Qt::Key_B);
+        naModalnym<TForm_rem>([this](TForm_rem *d) {
+            QTRY_VERIFY(d->Edit_nr->hasFocus());
+            QTest::keyClick(d->Edit_nr, Qt::Key_End);
+            QTest::keyClicks(d->Edit_nr, QStringLiteral("/X"));
+            wpisz(d->CE_wart, "2500");
+            m_t.okna.pytania.clear();
+            m_t.okna.odpowiedzi.push_back(3);
+            QTest::keyClick(d->CE_wart, Qt::Key_Escape);
+            QCOMPARE(m_t.okna.pytania, QStringList{QStringLiteral("Zapisać zmiany?")});
+            QVERIFY(d->isVisible());
+            QCOMPARE(d->CE_wart->text(), TForm_QX_wpis::tekstKwoty(Money::fromUnits(2500)));
+            m_t.okna.odpowiedzi.push_back(2);
+            QTest::keyClick(d->Edit_nr, Qt::Key_Escape);
+            QCOMPARE(m_t.okna.pytania.size(), 2);
         });
         kpr->Button_F3Click();
         QCOMPARE(ramka->CDS.recordCount(), przed);

@@ -240,13 +240,50 @@ private slots:
                  QStringLiteral("UWAGA/Tabela zawiera dane firmy/obowiązujące od podanego roku"));
         QCOMPARE(f()->queryValue("SELECT COUNT(*) FROM firma").toInt(), 2);
 
-        // Typing and Esc: the screen closes and writes nothing.
+        // Typing and Esc asks "Zapisać zmiany?": "Anuluj" stays with what
+        // was typed, "Nie" closes and writes nothing.
+        m_t.okna.pytania.clear();
         m_f->Edit_nazwa->setFocus();
         QTest::keyClicks(m_f->Edit_nazwa, QStringLiteral("XYZ"));
+        m_t.okna.odpowiedzi = {3};
+        QTest::keyClick(m_f->Edit_nazwa, Qt::Key_Escape);
+        QCOMPARE(m_t.okna.pytania, QStringList{QStringLiteral("Zapisać zmiany?")});
+        QVERIFY(m_f && m_f->isVisible());
+        QVERIFY(m_f->Edit_nazwa->text().endsWith(QStringLiteral("XYZ")));
+        m_t.okna.odpowiedzi = {2};
         QTest::keyClick(m_f->Edit_nazwa, Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTRY_VERIFY(!m_f);
         QCOMPARE(f()->queryValue("SELECT COUNT(*) FROM firma WHERE nazwa LIKE '%XYZ%'").toInt(), 0);
+        QCOMPARE(m_t.okna.pytania.size(), 2);
+        // Reopened with nothing typed, Esc closes at once.
+        QVERIFY(otworz());
+        m_t.okna.pytania.clear();
+        QTest::keyClick(m_f->Edit_nazwa, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_VERIFY(!m_f);
+        QCOMPARE(m_t.okna.pytania, QStringList());
+        // The name and the tax office changed, Esc and "Tak": saved as the
+        // save asks it, and there on reopening.
+        QVERIFY(otworz());
+        m_f->Edit_nazwa->setFocus();
+        m_f->Edit_nazwa->selectAll();
+        QTest::keyClicks(m_f->Edit_nazwa, QStringLiteral("Nowa Nazwa"));
+        const int urzad = m_f->VE_id_us->value() + 1;
+        m_f->VE_id_us->setValue(urzad);
+        m_t.okna.pytania.clear();
+        m_t.okna.odpowiedzi = {1, 1};
+        QTest::keyClick(m_f->Edit_nazwa, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_VERIFY(!m_f);
+        QCOMPARE(m_t.okna.pytania.value(0), QStringLiteral("Zapisać zmiany?"));
+        QCOMPARE(f()->queryValue("SELECT COUNT(*) FROM firma WHERE nazwa = 'Nowa Nazwa'").toInt(), 1);
+        QVERIFY(otworz());
+        QCOMPARE(m_f->Edit_nazwa->text(), QStringLiteral("Nowa Nazwa"));
+        QCOMPARE(m_f->VE_id_us->value(), urzad);
+        m_f->Button_escClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_VERIFY(!m_f);
         // The data module follows the saved data.
         QCOMPARE(m_t.dm->firma.email, QStringLiteral("nie@example.test"));
     }
