@@ -704,14 +704,23 @@ QString moje_drukowanie::dodsp(const QString &tekst, int n, int d)
         t = t.left(przecinek);
     }
     t = t.trimmed();
-    if (t.size() > n)
-        return u'*' + t.right(qMax(0, n - 1));
-    // Positions count from 1 as the grouping rule is told.
+    // Every group of thousands, or none of the figure at all: a group
+    // dropped to fit made another figure of it ("12345 678" beside
+    // "15 185 183"). Positions count from 1 as the grouping rule is told.
     const qsizetype c = t.indexOf(u',');
     qsizetype p = (c >= 0 ? c + 1 : t.size() + 1) - 3;
-    while (p > 1 && t.size() + 1 < n && !(p == 2 && t.startsWith(u'-'))) {
+    while (p > 1 && !(p == 2 && t.startsWith(u'-'))) {
         t.insert(p - 1, u' ');
         p -= 3;
+    }
+    // Whole with a blank before it, so that it never runs into the column
+    // on its left ("1 000,0012 345 678,00"); else the cell says it is cut.
+    if (t.size() >= n) {
+        // its last characters, never a blank of its grouping right after the mark
+        QString r = t.right(qMax(0, n - 1));
+        if (r.startsWith(u' '))
+            r.remove(0, 1);
+        return (u'*' + r).rightJustified(n, u' ');
     }
     return t.rightJustified(n, u' ');
 }

@@ -98,6 +98,9 @@ public:
     static QString centruj(const QString &tekst, int dlugosc);
     static QString doprawej(const QString &tekst, int dlugosc);
     static QString dolewej(const QString &tekst, int dlugosc);
+    // An amount right-aligned in a cell of `dlugosc`: whole with every group
+    // of thousands and a blank before it, or "*" and its last characters
+    // when it cannot be, never a group dropped to fit.
     static QString dodsp(Money wart, int dlugosc, int poprzecinku, bool pustezero);
     static QString dodsp(const QString &tekst, int dlugosc, int poprzecinku);
     static QString formilosc(double ilosc, int dlugosc);

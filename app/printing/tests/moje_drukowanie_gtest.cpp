@@ -85,14 +85,43 @@ TEST(PolaDruku, AmountFields)
         {"1234567,891", 14, 2, "  1 234 567,89"},
         {"12.5", 8, 2, "   12,50"},
         {"", 6, 2, "  0,00"},
-        {"123456789", 5, 0, "*6789"},
+        {"123456789", 5, 0, " *789"},
         {"-1234,5", 10, 2, " -1 234,50"},
         {"-123,5", 10, 2, "   -123,50"},
-        {"1234567", 8, 0, " 1234567"}, // no room for a blank
+        // no room for every group and a blank before them: marked as cut,
+        // never a group dropped ("1234567", "12345 678") nor run into the
+        // column on the left
+        {"1234567", 8, 0, "*234 567"},
+        {"1234567", 9, 0, " *234 567"},
+        {"1234567", 10, 0, " 1 234 567"},
+        {"12345678", 10, 0, "*2 345 678"},
+        {"12345678,00", 13, 2, "*2 345 678,00"},
+        {"12345678,00", 14, 2, " 12 345 678,00"},
         {"15,999", 8, 0, "      15"},
     };
     for (const P &p : przypadki)
-        EXPECT_EQ(moje_drukowanie::dodsp(q(p.t), p.n, p.d), q(p.w)) << p.t;
+        EXPECT_EQ(moje_drukowanie::dodsp(q(p.t), p.n, p.d), q(p.w)) << p.t << " in " << p.n;
+    // 8- and 9-digit amounts in every width a printout gives them: each
+    // group of thousands there with a blank before the figure, or the cell
+    // marked as cut
+    for (const char *kwota : {"12345678.00", "99999999.99", "-12345678.90", "123456789.00", "-999999999.99"})
+        for (int d : {0, 2})
+            for (int n = 6; n <= 18; ++n) {
+                const Money m = *Money::parse(kwota);
+                const QString w = moje_drukowanie::dodsp(m, n, d, false);
+                EXPECT_EQ(w.size(), n) << kwota << " in " << n;
+                QString cala = q(kwota).replace(u'.', u',');
+                if (d == 0)
+                    cala = cala.left(cala.indexOf(u','));
+                const bool minus = cala.startsWith(u'-');
+                QString cyfry = minus ? cala.mid(1) : cala;
+                const qsizetype przecinek = cyfry.contains(u',') ? cyfry.indexOf(u',') : cyfry.size();
+                for (qsizetype p = przecinek - 3; p > 0; p -= 3)
+                    cyfry.insert(p, u' ');
+                const QString wzor = (minus ? QStringLiteral("-") : QString()) + cyfry;
+                EXPECT_TRUE(w.trimmed().startsWith(u'*') || (w.trimmed() == wzor && w.startsWith(u' ')))
+                    << kwota << " in " << n << ": \"" << w.toStdString() << "\"";
+            }
     EXPECT_EQ(moje_drukowanie::dodsp(Money(), 7, 2, true), q("       "));
     EXPECT_EQ(moje_drukowanie::dodsp(*Money::parse("1234.5"), 10, 2, false), q("  1 234,50"));
 }
