@@ -713,9 +713,9 @@ QString moje_drukowanie::dodsp(const QString &tekst, int n, int d)
         t.insert(p - 1, u' ');
         p -= 3;
     }
-    // Whole with a blank before it, so that it never runs into the column
-    // on its left ("1 000,0012 345 678,00"); else the cell says it is cut.
-    if (t.size() >= n) {
+    // Whole, or the cell says it is cut. A printout whose columns have no
+    // bar between them keeps its gap itself (`kolumnaKwoty`).
+    if (t.size() > n) {
         // its last characters, never a blank of its grouping right after the mark
         QString r = t.right(qMax(0, n - 1));
         if (r.startsWith(u' '))
@@ -723,6 +723,12 @@ QString moje_drukowanie::dodsp(const QString &tekst, int n, int d)
         return (u'*' + r).rightJustified(n, u' ');
     }
     return t.rightJustified(n, u' ');
+}
+
+QString moje_drukowanie::kolumnaKwoty(Money wart, int dlugosc, int poprzecinku)
+{
+    const QString t = dodsp(wart, dlugosc - 1, poprzecinku, false);
+    return u' ' + t;
 }
 
 QString moje_drukowanie::formilosc(double ilosc, int n)

@@ -99,9 +99,12 @@ public:
     static QString doprawej(const QString &tekst, int dlugosc);
     static QString dolewej(const QString &tekst, int dlugosc);
     // An amount right-aligned in a cell of `dlugosc`: whole with every group
-    // of thousands and a blank before it, or "*" and its last characters
-    // when it cannot be, never a group dropped to fit.
+    // of thousands, or "*" and its last characters when it cannot be, never
+    // a group dropped to fit.
     static QString dodsp(Money wart, int dlugosc, int poprzecinku, bool pustezero);
+    // The same in a column with no bar before it: a blank always first, so
+    // that a figure never runs into the one on its left.
+    static QString kolumnaKwoty(Money wart, int dlugosc, int poprzecinku);
     static QString dodsp(const QString &tekst, int dlugosc, int poprzecinku);
     static QString formilosc(double ilosc, int dlugosc);
     static QString drukarka_domyslna();

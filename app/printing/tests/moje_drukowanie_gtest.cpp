@@ -88,15 +88,13 @@ TEST(PolaDruku, AmountFields)
         {"123456789", 5, 0, " *789"},
         {"-1234,5", 10, 2, " -1 234,50"},
         {"-123,5", 10, 2, "   -123,50"},
-        // no room for every group and a blank before them: marked as cut,
-        // never a group dropped ("1234567", "12345 678") nor run into the
-        // column on the left
+        // no room for every group: marked as cut, never a group dropped
+        // ("1234567", "12345 678")
         {"1234567", 8, 0, "*234 567"},
-        {"1234567", 9, 0, " *234 567"},
-        {"1234567", 10, 0, " 1 234 567"},
-        {"12345678", 10, 0, "*2 345 678"},
-        {"12345678,00", 13, 2, "*2 345 678,00"},
-        {"12345678,00", 14, 2, " 12 345 678,00"},
+        {"1234567", 9, 0, "1 234 567"},
+        {"12345678", 9, 0, " *345 678"},
+        {"12345678,00", 13, 2, "12 345 678,00"},
+        {"12345678,00", 12, 2, " *345 678,00"},
         {"15,999", 8, 0, "      15"},
     };
     for (const P &p : przypadki)
@@ -119,8 +117,13 @@ TEST(PolaDruku, AmountFields)
                 for (qsizetype p = przecinek - 3; p > 0; p -= 3)
                     cyfry.insert(p, u' ');
                 const QString wzor = (minus ? QStringLiteral("-") : QString()) + cyfry;
-                EXPECT_TRUE(w.trimmed().startsWith(u'*') || (w.trimmed() == wzor && w.startsWith(u' ')))
+                EXPECT_TRUE(w.trimmed().startsWith(u'*') || w.trimmed() == wzor)
                     << kwota << " in " << n << ": \"" << w.toStdString() << "\"";
+                // in a column with no bar before it, a blank before the figure
+                const QString k = moje_drukowanie::kolumnaKwoty(m, n, d);
+                EXPECT_EQ(k.size(), n);
+                EXPECT_TRUE(k.startsWith(u' ') && (k.trimmed().startsWith(u'*') || k.trimmed() == wzor))
+                    << kwota << " in " << n << ": \"" << k.toStdString() << "\"";
             }
     EXPECT_EQ(moje_drukowanie::dodsp(Money(), 7, 2, true), q("       "));
     EXPECT_EQ(moje_drukowanie::dodsp(*Money::parse("1234.5"), 10, 2, false), q("  1 234,50"));
