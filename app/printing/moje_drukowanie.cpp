@@ -522,6 +522,21 @@ QStringList moje_drukowanie::linieNazwy(const QString &nazwa, int szer)
     return linie;
 }
 
+QStringList moje_drukowanie::linieFirmy(const QString &nazwa, const QString &nip)
+{
+    QStringList firma = linieNazwy(nazwa, kZnakowFirmy);
+    while (firma.size() < 2)
+        firma << QString();
+    // A NIP of 15 signs with its caption is wider than the block: the
+    // caption goes on a line of its own, never a sign of the number cut.
+    const QString zNapisem = QStringLiteral("NIP: ") + nip;
+    if (zNapisem.size() <= kZnakowFirmy)
+        firma << zNapisem;
+    else
+        firma << QStringLiteral("NIP:") << linieNazwy(nip, kZnakowFirmy);
+    return firma;
+}
+
 void moje_drukowanie::druk_naglowek(const QString &s1, const QString &s2, const QString &s3, TDate data, bool drukowac)
 {
     const rdanefirmy &f = dm().firma;
@@ -533,10 +548,7 @@ void moje_drukowanie::druk_naglowek(const QString &s1, const QString &s2, const 
     // start half a character inside the frame and end as far before the
     // rule, so the name wraps after a blank or a hyphen in kZnakowFirmy
     // characters, over as many lines as it takes, at least two.
-    QStringList firma = linieNazwy(nazwa, kZnakowFirmy);
-    while (firma.size() < 2)
-        firma << QString();
-    firma << QStringLiteral("NIP: ") + nip;
+    const QStringList firma = linieFirmy(nazwa, nip);
     const int C = m_curfont.lfwidth;
     const int odLewej = zaokr(C * kMarginesFirmy);
     druk(QString(ESC) + u'B', drukowac);

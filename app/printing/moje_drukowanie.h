@@ -81,6 +81,9 @@ public:
     // A name in lines of at most `szer` characters, broken after a blank or
     // a hyphen; a word longer than a line is cut where the line ends.
     static QStringList linieNazwy(const QString &nazwa, int szer);
+    // The firm's block of a heading: its name over at least two lines, then
+    // its NIP whole.
+    static QStringList linieFirmy(const QString &nazwa, const QString &nip);
     void w_biurze(bool drukowac);
     virtual void druk_rect(int wlinii, int wkolumnie, int linii, int kolumn, bool drukowac = true);
     virtual void druk_prostokata(const QRect &rr, TColor kolor);

@@ -129,6 +129,30 @@ TEST(PolaDruku, AmountFields)
     EXPECT_EQ(moje_drukowanie::dodsp(*Money::parse("1234.5"), 10, 2, false), q("  1 234,50"));
 }
 
+// The heading's firm block: the NIP whole whatever its length (15 signs
+// with its caption are wider than the block), every line within it.
+TEST(PolaDruku, HeadingFirmBlockHoldsTheNipWhole)
+{
+    struct P
+    {
+        const char *nip;
+        QStringList ogon;
+    };
+    const P przypadki[] = {
+        {"526-025-02-74", {q("NIP: 526-025-02-74")}},
+        {"5260250274", {q("NIP: 5260250274")}},
+        {"526-02-50-27-41", {q("NIP:"), q("526-02-50-27-41")}},
+        {"DE 123456789012", {q("NIP:"), q("DE 123456789012")}},
+    };
+    for (const P &p : przypadki) {
+        const QStringList l = moje_drukowanie::linieFirmy(q("Hurtownia Spożywcza Kowalski i Synowie"), q(p.nip));
+        ASSERT_GE(l.size(), 2 + p.ogon.size()) << p.nip;
+        EXPECT_EQ(l.mid(l.size() - p.ogon.size()), p.ogon) << p.nip;
+        for (const QString &x : l)
+            EXPECT_LE(x.size(), moje_drukowanie::kZnakowFirmy) << p.nip << ": " << x.toStdString();
+    }
+}
+
 TEST(PolaDruku, Quantities)
 {
     EXPECT_EQ(moje_drukowanie::formilosc(3, 8), q("  3,-   "));
