@@ -355,6 +355,9 @@ private slots:
             QWidget *f = QApplication::focusWidget();
             QVERIFY2(f, "no field has the focus");
             testing::wpiszKlawiszami(f, t);
+            // for a look by eye: the reason beside the logo
+            if (t == logo)
+                zrzutOkna(&host, "logo_odmowa");
             if (t != adres)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
