@@ -372,8 +372,9 @@ void PoleDatyCzesciami::usun(bool wstecz)
 
 void PoleDatyCzesciami::przesunWTekscie(QKeyEvent *e)
 {
-    // Done by the text edit alone, over the text as it is shown: the date
-    // edit would move to a part of its own or read the text its own way.
+    // Done by the text edit alone, over the text as it is shown, without
+    // its validator: the date edit would move to a part of its own or read
+    // the text its own way.
     QLineEdit *le = lineEdit();
     const QSignalBlocker b(le);
     const QValidator *walidator = le->validator();
@@ -398,16 +399,9 @@ bool PoleDatyCzesciami::edycjaTekstu(QKeyEvent *e)
     // a blank of an empty field is no text to edit
     if (pusta() && !m_wpisywanie)
         return true;
-    {
-        // Done by the text edit alone: the date edit would read the text
-        // left its own way, or keep it shown over a date it does not change.
-        const QSignalBlocker b(le);
-        const QValidator *walidator = le->validator();
-        le->setValidator(nullptr);
-        QKeyEvent kopia(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), ushort(e->count()));
-        QCoreApplication::sendEvent(le, &kopia);
-        le->setValidator(walidator);
-    }
+    // Done by the text edit alone: the date edit would read the text left
+    // its own way, or keep it shown over a date it does not change.
+    przesunWTekscie(e);
     const QString po = le->text();
     if (po == przed)
         return true;
