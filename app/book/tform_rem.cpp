@@ -7,6 +7,7 @@
 #include "tform_qx_wpis.h"
 
 #include <pole_daty.h>
+#include <stan_pol.h>
 #include <kolory.h>
 
 #include <QCloseEvent>
@@ -163,7 +164,7 @@ void TForm_rem::pierwszePokazanie()
     Label_daty_dop->setText(od.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
                             + std::max(od, do_).toString(QStringLiteral("dd.MM.yyyy")));
     kolorDaty();
-    m_naWejsciu = stanPol();
+    m_naWejsciu = dialogi::stanPol(this);
     Edit_nr->setFocus();
 }
 
@@ -242,17 +243,12 @@ void TForm_rem::Button_OKClick()
     zamknij(F3 ? (w.ok ? w.id_kpr : 0) : wsadF4.zmieniane_id);
 }
 
-QStringList TForm_rem::stanPol() const
-{
-    return {Edit_nr->text(), Edit_opis->text(), DE_data->date().toString(Qt::ISODate), CE_wart->text()};
-}
-
 void TForm_rem::Button_EscClick()
 {
     // What was typed is asked about, as an entry form asks: closed at once,
     // an amount typed was gone without a word.
-    if (!m_naWejsciu.isEmpty() && stanPol() != m_naWejsciu) {
-        switch (dm().taknieesc(QStringLiteral("Podejmij decyzję"), QStringLiteral("Zapisać zmiany?"), 1)) {
+    if (!m_naWejsciu.isEmpty() && dialogi::stanPol(this) != m_naWejsciu) {
+        switch (dialogi::zapytajOZmiany()) {
         case 1: {
             // the answer given: the save asks nothing more of it
             const QScopedValueRollback bezPytania(m_zapisBezPytania, true);

@@ -63,8 +63,8 @@ private:
     int8_t potwierdzPropozycje();
     bool m_propozycja = false;
     QDate m_dataOtw;
-    // The fields as the dialog opened: Esc asks about what differs.
-    QStringList stanPol() const;
+    // The fields as the dialog opened (dialogi::stanPol): Esc asks about
+    // what differs.
     QStringList m_naWejsciu;
     bool m_zapisBezPytania = false; // "Zapisać zmiany?" already answered
 };

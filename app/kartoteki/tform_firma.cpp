@@ -1,5 +1,7 @@
 #include "tform_firma.h"
 
+#include <stan_pol.h>
+
 #include "tform_urz_sk.h"
 
 #include <bledy_bazy.h>
@@ -980,7 +982,7 @@ void TForm_firma::Button_escClick()
     // What was changed on the panel is asked about, as an entry form asks:
     // closed at once, the old values were back on reopening without a word.
     if (zmienionoPanel()) {
-        switch (dm().taknieesc(QStringLiteral("Podejmij decyzję"), QStringLiteral("Zapisać zmiany?"), 1)) {
+        switch (dialogi::zapytajOZmiany()) {
         case 1:
             Button_zapiszClick();
             // not saved (refused, or "Nie" to its question): the panel stays

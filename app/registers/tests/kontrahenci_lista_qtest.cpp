@@ -155,6 +155,32 @@ private slots:
         QTRY_COMPARE(fg->CDS.fieldByName("ADRES").asString().trimmed(), QStringLiteral("Kraków, Rynek 1"));
         QCOMPARE(fg->CDS.recordCount(), 3);
 
+        // Esc over a change asks "Zapisać zmiany?": "Anuluj" stays with it,
+        // "Nie" drops it; over nothing changed it closes at once; "Tak" saves.
+        for (const int odpowiedz : {2, 0, 1}) {
+            naModalnym<TForm_kon_edit>([this, odpowiedz](TForm_kon_edit *e) {
+                m_t.okna.pytania.clear();
+                if (odpowiedz == 0) {
+                    QTest::keyClick(e->Edit_nazwa, Qt::Key_Escape);
+                    QCOMPARE(m_t.okna.pytania, QStringList());
+                    return;
+                }
+                e->Edit_tel->setFocus();
+                QTest::keyClicks(e->Edit_tel, QStringLiteral("12 345 67 89"));
+                m_t.okna.odpowiedzi = {3};
+                QTest::keyClick(e->Edit_tel, Qt::Key_Escape);
+                QCOMPARE(m_t.okna.pytania, QStringList{QStringLiteral("Zapisać zmiany?")});
+                QVERIFY(e->isVisible());
+                QCOMPARE(e->Edit_tel->text(), QStringLiteral("12 345 67 89"));
+                m_t.okna.odpowiedzi = {odpowiedz};
+                QTest::keyClick(e->Edit_tel, Qt::Key_Escape);
+            });
+            klawisz(fg, Qt::Key_F4);
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+            const auto tel = m_t.dm->FBCONNf->queryValue("SELECT tel1 FROM kontrahenci WHERE logo = 'BETA'").toTrimmed();
+            QCOMPARE(QString::fromStdString(tel), odpowiedz == 1 ? QStringLiteral("12 345 67 89") : QString());
+        }
+
         // Del asks first; "No" keeps the row, "Yes" marks it deleted.
         const int id = fg->CDS.fieldByName("ID").asInteger();
         m_t.okna.odpowiedzi = {2};
@@ -415,6 +441,7 @@ private slots:
         QVERIFY(e.Label_za_dluga_nazwa->isVisible());
         QVERIFY(e.Edit_nazwa->hasFocus());
         QVERIFY(!e.Edit_nazwa->hasSelectedText());
+        m_t.okna.odpowiedzi = {2};
         e.Button_anulujClick();
 
         QWidget host;
