@@ -814,20 +814,31 @@ private slots:
                  std::string("99 9999"));
         QCOMPARE(fg->CDS.fieldByName("NR_IDENT").asInteger(), 9901);
 
-        // F4, a typed change, Esc: nothing changes.
+        // F4, a typed change, Esc asks "Zapisać zmiany?": "Anuluj" stays with
+        // it, "Nie" closes and nothing changes.
         QString doEdycji;
+        QStringList pytania;
         naModalnymVDialog<TForm_US_edit>([&](TForm_US_edit *e) {
             QVERIFY(QTest::qWaitForWindowActive(e));
             doEdycji = e->Edit_nazwa->text();
             QTest::keyClicks(e->Edit_nazwa, QStringLiteral(" zmieniony"));
+            m_t.okna.pytania.clear();
+            m_t.okna.odpowiedzi = {3};
             QTest::keyClick(e->Edit_nazwa, Qt::Key_Escape);
+            QVERIFY(e->isVisible());
+            QVERIFY(e->Edit_nazwa->text().endsWith(QStringLiteral(" zmieniony")));
+            m_t.okna.odpowiedzi = {2};
+            QTest::keyClick(e->Edit_nazwa, Qt::Key_Escape);
+            pytania = m_t.okna.pytania;
         });
         klawiszListy(fg, Qt::Key_F4);
+        QCOMPARE(pytania, (QStringList{QStringLiteral("Zapisać zmiany?"), QStringLiteral("Zapisać zmiany?")}));
         QCOMPARE(doEdycji, QStringLiteral("Urząd Testowy"));
         QCOMPARE(m_t.conn->queryValue("SELECT nazwa FROM urz_sk WHERE nr_ident=9901").toTrimmed(),
                  std::string("Urząd Testowy"));
 
         // Del, answered Yes: the office leaves the list.
+        m_t.okna.pytania.clear();
         m_t.okna.odpowiedzi = {1};
         klawiszListy(fg, Qt::Key_Delete);
         QCOMPARE(m_t.okna.pytania, QStringList{QStringLiteral("Usunąć dane Urzędu z bazy?")});
