@@ -247,22 +247,13 @@ void TForm_rem::Button_EscClick()
 {
     // What was typed is asked about, as an entry form asks: closed at once,
     // an amount typed was gone without a word.
-    if (!m_naWejsciu.isEmpty() && dialogi::stanPol(this) != m_naWejsciu) {
-        switch (dialogi::zapytajOZmiany()) {
-        case 1: {
-            // the answer given: the save asks nothing more of it
-            const QScopedValueRollback bezPytania(m_zapisBezPytania, true);
-            Button_OKClick();
-            return;
-        }
-        case 2:
-            break;
-        default:
-            Edit_nr->setFocus();
-            return;
-        }
-    }
-    zamknij(0);
+    const bool zamknac = dialogi::zamknacBezZmian(this, m_naWejsciu, [this] {
+        // the answer given: the save asks nothing more of it
+        const QScopedValueRollback bezPytania(m_zapisBezPytania, true);
+        Button_OKClick();
+    });
+    if (zamknac)
+        zamknij(0);
 }
 
 void TForm_rem::zamknij(int wynik)

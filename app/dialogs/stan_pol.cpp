@@ -20,11 +20,14 @@ QStringList stanPol(const QWidget *forma)
         return s;
     for (const QWidget *w : forma->findChildren<const QWidget *>()) {
         if (const auto *e = qobject_cast<const QLineEdit *>(w)) {
-            // a box's own line edit is read through its box
-            if (!qobject_cast<const QAbstractSpinBox *>(e->parent()) && !qobject_cast<const QComboBox *>(e->parent()))
+            // a box's own line edit is read through its box; one the
+            // bookkeeper cannot type in shows what is kept elsewhere
+            if (!e->isReadOnly() && !qobject_cast<const QAbstractSpinBox *>(e->parent())
+                && !qobject_cast<const QComboBox *>(e->parent()))
                 s << e->text();
         } else if (const auto *m = qobject_cast<const QPlainTextEdit *>(w)) {
-            s << m->toPlainText();
+            if (!m->isReadOnly())
+                s << m->toPlainText();
         } else if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w)) {
             s << (static_cast<const QAbstractButton *>(w)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         } else if (const auto *c = qobject_cast<const QComboBox *>(w)) {
@@ -39,6 +42,21 @@ QStringList stanPol(const QWidget *forma)
 int zapytajOZmiany()
 {
     return dm().taknieesc(QStringLiteral("Podejmij decyzję"), QStringLiteral("Zapisać zmiany?"), 1);
+}
+
+bool zamknacBezZmian(const QWidget *forma, const QStringList &naWejsciu, const std::function<void()> &zapisz)
+{
+    if (naWejsciu.isEmpty() || stanPol(forma) == naWejsciu)
+        return true;
+    switch (zapytajOZmiany()) {
+    case 1:
+        zapisz();
+        return false;
+    case 2:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace vimo::dialogi

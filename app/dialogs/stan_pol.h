@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 namespace vimo::dialogi {
@@ -16,5 +18,10 @@ QStringList stanPol(const QWidget *forma);
 // it: "Zapisać zmiany?" (default "Tak"); 1 save, 2 close without saving,
 // 3 back to the form.
 int zapytajOZmiany();
+
+// Esc over a form filled as `naWejsciu` (stanPol then): true when it may
+// close (nothing changed, or "Nie"); "Tak" runs `zapisz`, the form's save,
+// which closes it when it saves, and "Anuluj" keeps it, both false.
+bool zamknacBezZmian(const QWidget *forma, const QStringList &naWejsciu, const std::function<void()> &zapisz);
 
 } // namespace vimo::dialogi

@@ -139,18 +139,8 @@ void TForm_US_edit::pierwszePokazanie()
 void TForm_US_edit::Button_escClick()
 {
     // What was typed is asked about, as an entry form asks.
-    if (!m_naWejsciu.isEmpty() && dialogi::stanPol(this) != m_naWejsciu) {
-        switch (dialogi::zapytajOZmiany()) {
-        case 1:
-            Button_zapiszClick();
-            return;
-        case 2:
-            break;
-        default:
-            Edit_nazwa->setFocus();
-            return;
-        }
-    }
+    if (!dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { Button_zapiszClick(); }))
+        return;
     idp = 0;
     zamknij(QDialog::Rejected);
 }

@@ -218,18 +218,8 @@ void TForm_kon_edit::Button_zapiszClick()
 void TForm_kon_edit::Button_anulujClick()
 {
     // What was typed is asked about, as an entry form asks.
-    if (!m_naWejsciu.isEmpty() && dialogi::stanPol(this) != m_naWejsciu) {
-        switch (dialogi::zapytajOZmiany()) {
-        case 1:
-            Button_zapiszClick();
-            return;
-        case 2:
-            break;
-        default:
-            Edit_logo->setFocus();
-            return;
-        }
-    }
+    if (!dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { Button_zapiszClick(); }))
+        return;
     idk = 0;
     zamknij(0);
 }

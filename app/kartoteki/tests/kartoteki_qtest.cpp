@@ -976,13 +976,39 @@ private slots:
             QVERIFY(k->CB_kopia->isChecked());
             k->CB_grid_zera->setChecked(false);
             k->Button_zastosuj->click();
+            // what was applied is no change to ask about
+            m_t.okna.pytania.clear();
             k->CB_bold->setChecked(true);
+            // a change not applied is asked about: "Anuluj" stays, "Nie" drops it
+            m_t.okna.odpowiedzi = {3};
+            QTest::keyClick(k->CB_bold, Qt::Key_Escape);
+            QVERIFY(k->isVisible());
+            QVERIFY(k->CB_bold->isChecked());
+            m_t.okna.odpowiedzi = {2};
             QTest::keyClick(k->CB_bold, Qt::Key_Escape);
         });
         m_t.okno->akcja(QStringLiteral("Konfiguracja1Click"))->trigger();
+        QCOMPARE(m_t.okna.pytania, (QStringList{QStringLiteral("Zapisać zmiany?"), QStringLiteral("Zapisać zmiany?")}));
         QCOMPARE(ustawienie("grid_zera_1_ADM"), QStringLiteral("N"));
         QCOMPARE(ustawienie("grid_bold_1_ADM"), QStringLiteral("N"));
         QVERIFY(!konf.grid_bold);
+        // nothing changed: Esc closes at once; "Tak" saves what was changed
+        m_t.okna.pytania.clear();
+        naModalnymVDialog<TForm_konfiguracja>([&](TForm_konfiguracja *k) {
+            QVERIFY(QTest::qWaitForWindowActive(k));
+            QTest::keyClick(k->CB_bold, Qt::Key_Escape);
+        });
+        m_t.okno->akcja(QStringLiteral("Konfiguracja1Click"))->trigger();
+        QCOMPARE(m_t.okna.pytania, QStringList());
+        naModalnymVDialog<TForm_konfiguracja>([&](TForm_konfiguracja *k) {
+            QVERIFY(QTest::qWaitForWindowActive(k));
+            k->CB_bold->setChecked(true);
+            m_t.okna.odpowiedzi = {1};
+            QTest::keyClick(k->CB_bold, Qt::Key_Escape);
+        });
+        m_t.okno->akcja(QStringLiteral("Konfiguracja1Click"))->trigger();
+        QCOMPARE(m_t.okna.pytania, QStringList{QStringLiteral("Zapisać zmiany?")});
+        QCOMPARE(ustawienie("grid_bold_1_ADM"), QStringLiteral("T"));
     }
 
     // The service page opens only with the service password; a cancelled
@@ -1009,6 +1035,8 @@ private slots:
             stronaPoHasle = k->PC->currentIndex();
             QCOMPARE(k->pokazywany_panel, 2);
             k->CB_edek_test->setChecked(true);
+            // the switch changed, asked about: "Nie" keeps it as it was
+            m_t.okna.odpowiedzi = {2};
             QTest::keyClick(k->PC, Qt::Key_Escape);
         });
         m_t.okno->akcja(QStringLiteral("Konfiguracja1Click"))->trigger();
