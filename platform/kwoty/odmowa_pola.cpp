@@ -329,7 +329,7 @@ private:
         if (QAction *a = daty::akcjaWklejenia(m)) {
             disconnect(a, &QAction::triggered, nullptr, nullptr);
             connect(a, &QAction::triggered, p.tekst, [e = QPointer<QLineEdit>(p.tekst)] {
-                // once the menu is gone, so that a refusal's box has the field
+                // once the menu is gone, so that a refusal is said with the field focused
                 QTimer::singleShot(0, e, [e] {
                     if (e)
                         wklej(PoleRegul{e.data(), nullptr, nullptr}, QGuiApplication::clipboard()->text());

@@ -369,7 +369,7 @@ void PoleKwoty::contextMenuEvent(QContextMenuEvent *e)
     m->setAttribute(Qt::WA_DeleteOnClose);
     if (QAction *a = isReadOnly() ? nullptr : daty::akcjaWklejenia(m)) {
         disconnect(a, &QAction::triggered, nullptr, nullptr);
-        // once the menu is gone, so that a refusal's box has the field
+        // once the menu is gone, so that a refusal is said with the field focused
         connect(a, &QAction::triggered, this, [this] {
             QTimer::singleShot(0, this, [this] { wklej(QGuiApplication::clipboard()->text()); });
         });

@@ -89,7 +89,7 @@ private:
     // selection), cannot make an amount of the field, and the text it
     // would have made; empty when it is taken.
     QString powodWstawienia(const QString &wstaw, int kursor, QString *wpisane) const;
-    // A key or paste refused: said in the programs' refusal box
+    // A key or paste refused: said beside the field
     // (odmowa_pola.h) and in odrzucono, the text as it was.
     void odmowWstawienia(const QString &powod, const QString &wpisane);
     void wklej(const QString &schowek, int kursor = -1);
