@@ -15,7 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
-#include <QMessageBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QScreen>
@@ -25,6 +25,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -32,10 +33,11 @@
 
 namespace vimo::testing {
 
-// The refusal box of the fields (odmowa_pola.h) as it is shown, for as
-// long as this lives: each refusal recorded as "reason/what was typed",
-// then shown in the program's own way; a QMessageBox (posto's) is read,
-// its text checked in view whole, and answered with OK.
+// The refusals of the fields (odmowa_pola.h) as they are shown, for as
+// long as this lives: each recorded as "reason/what was typed", then shown
+// in the program's way, beside the field. What does not hold of it goes to
+// `niewidoczne`: the reason not in sight whole beside the field, or the
+// focus taken from the field (the key typed next would land elsewhere).
 class PudloOdmow
 {
 public:
@@ -43,22 +45,22 @@ public:
     {
         kwoty::ustawPokazOdmowy([this](QWidget *pole, const QString &powod, const QString &wpisane) {
             pokazane << powod + u'/' + wpisane;
-            return m_poprzedni(pole, powod, wpisane);
+            const bool jest = m_poprzedni(pole, powod, wpisane);
+            const QLabel *nota = kwoty::notaOdmowy(pole->window());
+            if (!nota || !nota->isVisible() || nota->text() != powod)
+                niewidoczne << QStringLiteral("\"%1\" not beside the field").arg(powod);
+            else if (nota->contentsRect().width() < nota->fontMetrics().boundingRect(powod).width()
+                     || !nota->parentWidget()->rect().contains(nota->geometry()))
+                niewidoczne << QStringLiteral("\"%1\" cut beside the field").arg(powod);
+            else if (!nota->geometry().intersects(QRect(pole->mapTo(pole->window(), QPoint()), pole->size()))
+                     && !QRect(pole->mapTo(pole->window(), QPoint()), pole->size())
+                             .adjusted(-2, -nota->height() - 2, 2, nota->height() + 2)
+                             .intersects(nota->geometry()))
+                niewidoczne << QStringLiteral("\"%1\" shown away from the field").arg(powod);
+            if (QWidget *f = QApplication::focusWidget(); f && f != pole && !pole->isAncestorOf(f))
+                niewidoczne << QStringLiteral("\"%1\" took the focus to %2").arg(powod, f->objectName());
+            return jest;
         });
-        m_zegar.setInterval(5);
-        QObject::connect(&m_zegar, &QTimer::timeout, [this] {
-            auto *b = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!b || !b->isVisible() || b->property("odpowiedziany").toBool())
-                return;
-            b->setProperty("odpowiedziany", true);
-            if (b->windowTitle() != QStringLiteral("Uwaga"))
-                niewidoczne << QStringLiteral("a box \"%1\"").arg(b->windowTitle());
-            for (const char *n : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
-                if (const QString w = tekstNiewidoczny(b->findChild<QLabel *>(QLatin1String(n))); !w.isEmpty())
-                    niewidoczne << w;
-            b->button(QMessageBox::Ok)->click();
-        });
-        m_zegar.start();
     }
     ~PudloOdmow() { kwoty::ustawPokazOdmowy(m_poprzedni); }
     PudloOdmow(const PudloOdmow &) = delete;
@@ -69,16 +71,14 @@ public:
 
 private:
     kwoty::PokazOdmowy m_poprzedni;
-    QTimer m_zegar;
 };
 
-// Typed into `p` key by key as the bookkeeper types: a key refused brings
-// the box up, and the keys after it go to the box, not to the field. Typed
-// on without a box, the field would be left with a figure no one typed.
-inline void wpiszKlawiszami(QWidget *p, const QString &klawisze, const PudloOdmow &pudlo)
+// Typed into `p` key by key as the bookkeeper types, on past a refused
+// key: it takes nothing, and the keys after it land in the field as if it
+// had not come.
+inline void wpiszKlawiszami(QWidget *p, const QString &klawisze)
 {
     for (const QChar c : klawisze) {
-        const qsizetype przed = pudlo.pokazane.size();
         if (c.unicode() < 0x80) {
             QTest::keyClicks(p, QString(c));
         } else {
@@ -88,8 +88,6 @@ inline void wpiszKlawiszami(QWidget *p, const QString &klawisze, const PudloOdmo
             QKeyEvent puszczony(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
             QApplication::sendEvent(p, &puszczony);
         }
-        if (pudlo.pokazane.size() > przed)
-            return;
     }
 }
 
@@ -122,24 +120,30 @@ inline std::vector<KwotaWpisana> kwotyWpisane(const kwoty::ZakresKwoty &zakres)
     const Money najwieksza = Money::fromRaw(zakres.do_.raw() / Money::kScale * Money::kScale);
     const QString cyfry = QString::fromStdString(najwieksza.toString(0));
     const QString ponad = cyfry + QStringLiteral("9,12");
+    // the ",12" typed on after the digit refused: taken where the bound has grosze
+    const Money zGroszami = najwieksza + Money::fromRaw(1200) <= zakres.do_ ? najwieksza + Money::fromRaw(1200) : najwieksza;
     std::vector<KwotaWpisana> w{
         {"thousands with blanks", QStringLiteral("1 234,56"), QStringLiteral("1 234,56"), QStringLiteral("1234.56"), {}},
         {"the keypad's point", QStringLiteral("1234.56"), QStringLiteral("1 234,56"), QStringLiteral("1234.56"), {}},
         {"a third place refused at its key", QStringLiteral("12,345"), QStringLiteral("12,34"),
          QStringLiteral("12.34"), {miejsca}},
         {"a third place of a grosz", QStringLiteral("0,005"), QStringLiteral("0,00"), QStringLiteral("0"), {miejsca}},
-        // the rest of the keys goes to the box: never 99 999 999,12
-        {"a digit past the bounds", ponad, kwoty::tekstKwoty(najwieksza, 2), QString::fromStdString(najwieksza.toString(2)),
-         {poza}},
-        {"a letter of an exponent", QStringLiteral("1e5"), QStringLiteral("1,00"), QStringLiteral("1"), {litera}},
+        // the keys after the refused digit land as if it had not come: the
+        // comma is the amount's first (no "Nieprawidłowa kwota"), each grosz
+        // past the bounds as the digit was
+        {"a digit past the bounds", ponad, kwoty::tekstKwoty(zGroszami, 2), QString::fromStdString(zGroszami.toString(2)),
+         zGroszami == najwieksza ? QStringList{poza, poza, poza} : QStringList{poza}},
+        {"a letter of an exponent", QStringLiteral("1e5"), QStringLiteral("15,00"), QStringLiteral("15"), {litera}},
+        {"a letter among the places", QStringLiteral("12,3e4"), QStringLiteral("12,34"), QStringLiteral("12.34"), {litera}},
         {"a bare minus", QStringLiteral("-"), QString(), QString(), {zla}, true, QStringLiteral("0,00"),
          QStringLiteral("0")},
         {"a bare comma", QStringLiteral(","), QString(), QString(), {zla}},
-        // refused at its minus where nothing below zero is taken: the grosz goes to the box
+        // refused at its minus where nothing below zero is taken: the grosz typed on
         {"a grosz below zero", QStringLiteral("-0,01"), QStringLiteral("-0,01"), QStringLiteral("-0.01"), {}, true,
-         QStringLiteral("0,00"), QStringLiteral("0")},
-        // the second point: the year goes to the box
-        {"a date", QStringLiteral("18.12.2026"), QStringLiteral("18,12"), QStringLiteral("18.12"), {zla}},
+         QStringLiteral("0,01"), QStringLiteral("0.01")},
+        // the second point, then each digit of the year a place too many
+        {"a date", QStringLiteral("18.12.2026"), QStringLiteral("18,12"), QStringLiteral("18.12"),
+         {zla, miejsca, miejsca, miejsca, miejsca}},
     };
     // pasted: the amount held stays, whatever the paste held before the sign
     KwotaWpisana wklejona{"pasted thousands", QStringLiteral("1 234,56"), QStringLiteral("1 234,56"),
@@ -152,6 +156,7 @@ inline std::vector<KwotaWpisana> kwotyWpisane(const kwoty::ZakresKwoty &zakres)
     sterujacy.wklejone = true;
     w.push_back(sterujacy);
     for (auto [opis, klawisze, powod] : {std::tuple{"pasted past the bounds", ponad, poza},
+                                         std::tuple{"pasted with a point for the thousands", QStringLiteral("5.000,00"), zla},
                                          std::tuple{"pasted with an exponent", QStringLiteral("1e5"), litera},
                                          std::tuple{"pasted with a third place", QStringLiteral("0,005"), miejsca}}) {
         KwotaWpisana r{opis, klawisze, QStringLiteral("="), QStringLiteral("="), {powod}};
@@ -163,7 +168,7 @@ inline std::vector<KwotaWpisana> kwotyWpisane(const kwoty::ZakresKwoty &zakres)
 
 // A row typed (or pasted by Ctrl+V) over the whole text of a field that
 // the keys rule of both programs guards (`kwoty::odmowaKlawiszyPol`: a spin
-// box, a digit field): what it shows after, and the reason the box said at
+// box, a digit field): what it shows after, and the reason said at each
 // the key refused (empty: none).
 struct KlawiszePola
 {
@@ -177,8 +182,8 @@ struct KlawiszePola
 // Empty when all holds, else what did not, naming the row. `przed` gives
 // the field its held value and the focus; `tekstPola` is the line edit
 // whose text the field shows. A refused key keeps the text typed before
-// it, the keys after it going to the box; a refused paste keeps the text
-// held. The focus is in the field after the box.
+// it and the keys after it land in the field; a refused paste keeps the
+// text held. The focus stays in the field.
 inline QString sprawdzKlawiszePola(const QString &nazwa, QWidget *pole, const QLineEdit *tekstPola,
                                    const std::vector<KlawiszePola> &wiersze, const std::function<void()> &przed)
 {
@@ -192,20 +197,20 @@ inline QString sprawdzKlawiszePola(const QString &nazwa, QWidget *pole, const QL
             QGuiApplication::clipboard()->setText(w.klawisze);
             QTest::keySequence(pole, QKeySequence::Paste);
         } else {
-            wpiszKlawiszami(pole, w.klawisze, pudlo);
+            wpiszKlawiszami(pole, w.klawisze);
         }
-        QStringList wBoxie;
+        QStringList przyPolu;
         for (const QString &b : pudlo.pokazane)
-            wBoxie << b.section(u'/', 0, 0);
-        const QStringList powody = w.powod.isEmpty() ? QStringList() : QStringList{w.powod};
-        if (wBoxie != powody)
-            return gdzie + QStringLiteral("the box said [%1], not [%2]").arg(wBoxie.join(u'|'), powody.join(u'|'));
+            przyPolu << b.section(u'/', 0, 0);
+        if (w.powod.isEmpty() != przyPolu.isEmpty()
+            || std::any_of(przyPolu.begin(), przyPolu.end(), [&w](const QString &b) { return b != w.powod; }))
+            return gdzie + QStringLiteral("said [%1], not \"%2\"").arg(przyPolu.join(u'|'), w.powod);
         if (!pudlo.niewidoczne.isEmpty())
             return gdzie + pudlo.niewidoczne.join(u'|');
         if (tekstPola->text() != w.tekst)
             return gdzie + QStringLiteral("shows \"%1\", not \"%2\"").arg(tekstPola->text(), w.tekst);
-        if (!QTest::qWaitFor([pole] { return pole->hasFocus(); }, 5000))
-            return gdzie + QStringLiteral("the focus did not come back to the field");
+        if (!pole->hasFocus())
+            return gdzie + QStringLiteral("the focus left the field");
     }
     return {};
 }
@@ -260,12 +265,12 @@ inline QString sprawdzKwotyWpisane(const QString &nazwa, const std::function<Ekr
             QGuiApplication::clipboard()->setText(w.klawisze);
             QTest::keySequence(p, QKeySequence::Paste);
         } else {
-            wpiszKlawiszami(p, w.klawisze, pudlo);
+            wpiszKlawiszami(p, w.klawisze);
         }
-        // a refusal at a key is said in the box, whole, the text as it was
-        QStringList wBoxie;
+        // a refusal at a key is said beside the field, whole, the text as it was
+        QStringList przyPolu;
         for (const QString &b : pudlo.pokazane)
-            wBoxie << b.section(u'/', 0, 0);
+            przyPolu << b.section(u'/', 0, 0);
         if (!pudlo.niewidoczne.isEmpty())
             return gdzie + pudlo.niewidoczne.join(u'|');
         // through the window, as the window system delivers a click: the
@@ -303,8 +308,8 @@ inline QString sprawdzKwotyWpisane(const QString &nazwa, const std::function<Ekr
                 return gdzie + QStringLiteral("the screen took %1").arg(QString::fromStdString(t->toString(2)));
             if (zebrane() != powody)
                 return gdzie + QStringLiteral("said [%1], not [%2]").arg(said.join(u'|'), powody.join(u'|'));
-            if (!wBoxie.isEmpty())
-                return gdzie + QStringLiteral("a key was refused in the box: [%1]").arg(wBoxie.join(u'|'));
+            if (!przyPolu.isEmpty())
+                return gdzie + QStringLiteral("a key was refused at its key: [%1]").arg(przyPolu.join(u'|'));
             // what the bookkeeper does next: the amount typed anew is taken
             QTest::keyClicks(p, QStringLiteral("5"));
             kliknij();
@@ -322,8 +327,8 @@ inline QString sprawdzKwotyWpisane(const QString &nazwa, const std::function<Ekr
             return gdzie + QStringLiteral("shows \"%1\", not \"%2\"").arg(p->text(), tekst);
         if (zebrane() != powody)
             return gdzie + QStringLiteral("said [%1], not [%2]").arg(said.join(u'|'), powody.join(u'|'));
-        if (wBoxie != powody)
-            return gdzie + QStringLiteral("the box said [%1], not [%2]").arg(wBoxie.join(u'|'), powody.join(u'|'));
+        if (przyPolu != powody)
+            return gdzie + QStringLiteral("beside the field: [%1], not [%2]").arg(przyPolu.join(u'|'), powody.join(u'|'));
     }
     return {};
 }

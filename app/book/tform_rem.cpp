@@ -7,6 +7,7 @@
 #include "tform_qx_wpis.h"
 
 #include <pole_daty.h>
+#include <stan_pol.h>
 #include <kolory.h>
 
 #include <QCloseEvent>
@@ -15,6 +16,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -162,6 +164,7 @@ void TForm_rem::pierwszePokazanie()
     Label_daty_dop->setText(od.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
                             + std::max(od, do_).toString(QStringLiteral("dd.MM.yyyy")));
     kolorDaty();
+    m_naWejsciu = dialogi::stanPol(this);
     Edit_nr->setFocus();
 }
 
@@ -208,7 +211,8 @@ void TForm_rem::Button_OKClick()
             return;
         }
     }
-    const int8_t odp = F3 ? (m_propozycja ? int8_t(1)
+    const int8_t odp = m_zapisBezPytania ? int8_t(1)
+                       : F3 ? (m_propozycja ? int8_t(1)
                                           : d.taknieesc(QStringLiteral("Potwierdź"), QStringLiteral("Zaksięgować remanent?"), 1))
                           : d.taknieesc(QStringLiteral("Potwierdź"), QStringLiteral("Zapisać zmiany remanentu?"), 2);
     if (odp == 3) {
@@ -241,7 +245,15 @@ void TForm_rem::Button_OKClick()
 
 void TForm_rem::Button_EscClick()
 {
-    zamknij(0);
+    // What was typed is asked about, as an entry form asks: closed at once,
+    // an amount typed was gone without a word.
+    const bool zamknac = dialogi::zamknacBezZmian(this, m_naWejsciu, [this] {
+        // the answer given: the save asks nothing more of it
+        const QScopedValueRollback bezPytania(m_zapisBezPytania, true);
+        Button_OKClick();
+    });
+    if (zamknac)
+        zamknij(0);
 }
 
 void TForm_rem::zamknij(int wynik)

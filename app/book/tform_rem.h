@@ -4,6 +4,8 @@
 
 #include <tdm_types.h>
 
+#include <QStringList>
+
 #include <okno_modalne.h>
 
 class QLabel;
@@ -61,6 +63,10 @@ private:
     int8_t potwierdzPropozycje();
     bool m_propozycja = false;
     QDate m_dataOtw;
+    // The fields as the dialog opened (dialogi::stanPol): Esc asks about
+    // what differs.
+    QStringList m_naWejsciu;
+    bool m_zapisBezPytania = false; // "Zapisać zmiany?" already answered
 };
 
 // New row: the row's id (0 when nothing was written) and the date chosen.

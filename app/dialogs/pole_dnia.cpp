@@ -16,11 +16,6 @@ namespace vimo::dialogi {
 
 namespace {
 
-// The program's fields say a key or a paste refused in its own box, as the
-// date fields do: set as the program's parts are loaded, before any window,
-// so that every screen (and a test of one) has it without a call of its own.
-[[maybe_unused]] const bool g_odmowaKwotWPudelku = (kwoty::ustawPokazOdmowy(&odrzucCzescDaty), true);
-
 QString zakres(const QSpinBox *s)
 {
     return dzienSpozaZakresu(s->minimum(), s->maximum());

@@ -30,6 +30,8 @@ struct WierszFirmy
     TDate data_ur;
     QString kraj, woj, powiat, gmina, ulica, nr_d, nr_l, miasto, kod_p, poczta;
     QString konto, mikrorach, nazwa_b, adres_b, email;
+
+    bool operator==(const WierszFirmy &) const = default;
 };
 
 // The list's query: every row ordered by od_r, with the columns the list

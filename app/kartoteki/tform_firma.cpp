@@ -1,5 +1,7 @@
 #include "tform_firma.h"
 
+#include <stan_pol.h>
+
 #include "tform_urz_sk.h"
 
 #include <bledy_bazy.h>
@@ -873,6 +875,7 @@ void TForm_firma::wypelnij()
     Button_usun->setEnabled(dane_firmy::moznaUsunac(w.od_r));
     CB_zapisz_jako->setCurrentIndex(0);
     rok_f->setValue(dane_firmy::rokZmiany(w.od_r));
+    m_naPanelu = zPanelu();
 }
 
 void TForm_firma::pokazUrzad()
@@ -976,10 +979,32 @@ void TForm_firma::Button_usunClick()
     odswiez(0);
 }
 
+bool TForm_firma::zmienionoPanel() const
+{
+    return m_naPanelu && CDS_firma.active() && !CDS_firma.isEmpty() && zPanelu() != *m_naPanelu;
+}
+
 void TForm_firma::Button_escClick()
 {
     if (zakonczonyJuz())
         return;
+    // What was changed on the panel is asked about, as an entry form asks:
+    // closed at once, the old values were back on reopening without a word.
+    if (zmienionoPanel()) {
+        switch (dialogi::zapytajOZmiany()) {
+        case 1:
+            Button_zapiszClick();
+            // not saved (refused, or "Nie" to its question): the panel stays
+            if (zmienionoPanel())
+                return;
+            break;
+        case 2:
+            break;
+        default:
+            Edit_nazwa->setFocus();
+            return;
+        }
+    }
     CDS_firma.afterScroll = nullptr;
     CDS_firma.close();
     zamknij();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <ekran_dokowany.h>
 
 #include "dane_firmy.h"
@@ -175,6 +177,9 @@ private:
     // bookkeeper (typed, stepped or picked from the list), not filled in
     // from the row: saved, it counts as chosen (Tdm::potwierdz_urzad).
     bool m_urzadWybrany = false;
+    // The panel as it was filled from its row: Esc asks about what differs.
+    std::optional<dane_firmy::WierszFirmy> m_naPanelu;
+    bool zmienionoPanel() const;
     bool m_urzadWspWybrany = false;
     bool m_wypelniam = false;
 };

@@ -1,5 +1,7 @@
 #include "tform_konfiguracja.h"
 
+#include <stan_pol.h>
+
 #include "ustawienia.h"
 
 #include <certyfikat_mf.h>
@@ -216,6 +218,7 @@ void TForm_konfiguracja::FormShow()
     CB_edek_test->setChecked(konf.edek_test);
     for (bool test : {false, true})
         pokazCertyfikatMf(test, certyfikatMf(katalogProgramu(), test));
+    m_naWejsciu = dialogi::stanPol(this);
 }
 
 void TForm_konfiguracja::pokazCertyfikatMf(bool test, const QString &plik)
@@ -267,6 +270,7 @@ void TForm_konfiguracja::zastosuj()
     konf.gus_port = VE_gus_port->value();
     konf.edek_test = CB_edek_test->isChecked();
     ustawienia::zapisz(dm(), konf, nr_stacji, login_operatora);
+    m_naWejsciu = dialogi::stanPol(this);
 }
 
 void TForm_konfiguracja::Button_zastosujClick()
@@ -282,7 +286,9 @@ void TForm_konfiguracja::Button_zapiszClick()
 
 void TForm_konfiguracja::Button_escClick()
 {
-    zamknij(QDialog::Rejected);
+    // What was changed and not applied is asked about, as an entry form asks.
+    if (dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { Button_zapiszClick(); }))
+        zamknij(QDialog::Rejected);
 }
 
 void TForm_konfiguracja::PCChange(int strona)

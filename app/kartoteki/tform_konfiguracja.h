@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <vdialog.h>
 
 #include <functional>
@@ -77,6 +79,8 @@ protected:
 private:
     void pokazCertyfikatMf(bool test, const QString &plik);
     bool m_zmieniam = false;
+    // The settings as shown or last applied: Esc asks about what differs.
+    QStringList m_naWejsciu;
 };
 
 // Shows the dialog modally.

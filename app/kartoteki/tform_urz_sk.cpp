@@ -6,6 +6,7 @@
 #include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_grid.h>
+#include <stan_pol.h>
 #include <ustawgrid.h>
 
 #include <vimo/db/db.h>
@@ -129,8 +130,17 @@ void TForm_US_edit::Button_zapiszClick()
     zamknij(QDialog::Accepted);
 }
 
+void TForm_US_edit::pierwszePokazanie()
+{
+    VDialog::pierwszePokazanie();
+    m_naWejsciu = dialogi::stanPol(this);
+}
+
 void TForm_US_edit::Button_escClick()
 {
+    // What was typed is asked about, as an entry form asks.
+    if (!dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { Button_zapiszClick(); }))
+        return;
     idp = 0;
     zamknij(QDialog::Rejected);
 }

@@ -6,6 +6,7 @@
 
 #include <vdialog.h>
 
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
@@ -40,6 +41,11 @@ public:
 
 protected:
     bool FormKeyDown(QKeyEvent *e) override;
+    // The fields as the editor opened, for Esc to ask about what differs.
+    void pierwszePokazanie() override;
+
+private:
+    QStringList m_naWejsciu;
 };
 
 // The tax-office list's own form in the lower panel of the list frame.

@@ -139,17 +139,15 @@ TForm_rycz_suma::TForm_rycz_suma(QWidget *owner) : VDialog(owner)
     Button_ZUS = podglad("Button_ZUS", KolumnaUbezp::spoleczne);
     Button_zdr = podglad("Button_zdr", KolumnaUbezp::zdrowotne);
     Button_zdr_pl = podglad("Button_zdr_pl", KolumnaUbezp::zdrow_pl);
-    JV_zdrpl_proc = new PoleKwoty(Panel_podatek, kwoty::ZakresKwoty::od_do(-999, 999, 0));
+    // A share past 0 to 100 is refused at its key with its bounds, never
+    // held at the bound without a word (a 150 saved as 100 for the year).
+    JV_zdrpl_proc = new PoleKwoty(Panel_podatek, kwoty::ZakresKwoty::od_do(0, 100, 0));
     JV_zdrpl_proc->setObjectName(QStringLiteral("JV_zdrpl_proc"));
     JV_zdrpl_proc->ustawOdstepy(false);
     JV_zdrpl_proc->setMaximumWidth(60);
     JV_zdrpl_proc->ustawKwote(Money());
     connect(JV_zdrpl_proc, &QLineEdit::textEdited, this, [this] { wylicz(); });
-    // Left with a value past a bound, the field shows the bound it is held at.
-    connect(JV_zdrpl_proc, &QLineEdit::editingFinished, this, [this] {
-        ustawProcentZdrowotnej(procentZdrowotnej());
-        wylicz();
-    });
+    connect(JV_zdrpl_proc, &QLineEdit::editingFinished, this, [this] { wylicz(); });
     Label_zdr_t = etykieta(QStringLiteral("Ubezp. zdrowotne"), Panel_podatek);
     Label_zdr_pl_t = etykieta(QStringLiteral("Ubezp. zdrowotne (PŁ)"), Panel_podatek);
     Label_proc_t = etykieta(QStringLiteral("% odliczenia"), Panel_podatek);

@@ -100,6 +100,27 @@ QString pitchDlaSzerokosci(int w, bool *poziomo)
 
 namespace {
 
+// A cell's text whole, or visibly cut: a description of 40 signs in a
+// column of 30 lost its end without a word.
+QString tekstKomorki(const QString &tekst, int szer)
+{
+    QString bez = tekst;
+    while (bez.endsWith(u' '))
+        bez.chop(1);
+    if (szer > 0 && bez.size() > szer)
+        return bez.left(szer - 1) + QChar(0x2026);
+    return moje_drukowanie::dolewej(bez, szer);
+}
+
+// A whole number whole, or marked as cut as an amount is.
+QString liczbaKomorki(qint64 n, int szer)
+{
+    const QString t = QString::number(n);
+    if (szer > 0 && t.size() > szer)
+        return u'*' + t.right(szer - 1);
+    return moje_drukowanie::doprawej(t, szer);
+}
+
 // A real value as an exact amount; a float field passes through its
 // shortest text so that 0.1 stays 0.1.
 Money kwotaPola(const dane::TField &f)
@@ -162,7 +183,7 @@ void drukujTabele(moje_drukowanie &e, dane::ClientDataSet &ds, const QList<rkolu
             if (k.aa < 1)
                 continue;
             if (k.aa == 2 && k.klasa == KlasaPola::Calkowita)
-                l += moje_drukowanie::doprawej(QString::number(s.at(i).calk), k.szerp);
+                l += liczbaKomorki(s.at(i).calk, k.szerp);
             else if (k.aa == 2)
                 l += moje_drukowanie::dodsp(dane::tekstKwoty(s.at(i).rz), k.szerp, k.pop);
             else
@@ -241,11 +262,10 @@ void drukujTabele(moje_drukowanie &e, dane::ClientDataSet &ds, const QList<rkolu
                     break;
                 }
                 case KlasaPola::Tekst:
-                    l += moje_drukowanie::dolewej(f.isNull() ? QString() : f.asString(), k.szerp);
+                    l += tekstKomorki(f.isNull() ? QString() : f.asString(), k.szerp);
                     break;
                 case KlasaPola::Calkowita:
-                    l += moje_drukowanie::doprawej(f.isNull() ? QStringLiteral("0") : QString::number(f.asLargeInt()),
-                                                   k.szerp);
+                    l += liczbaKomorki(f.isNull() ? 0 : f.asLargeInt(), k.szerp);
                     if (k.aa == 2)
                         stronicowe[i].calk += f.isNull() ? 0 : f.asLargeInt();
                     break;

@@ -522,6 +522,21 @@ QStringList moje_drukowanie::linieNazwy(const QString &nazwa, int szer)
     return linie;
 }
 
+QStringList moje_drukowanie::linieFirmy(const QString &nazwa, const QString &nip)
+{
+    QStringList firma = linieNazwy(nazwa, kZnakowFirmy);
+    while (firma.size() < 2)
+        firma << QString();
+    // A NIP of 15 signs with its caption is wider than the block: the
+    // caption goes on a line of its own, never a sign of the number cut.
+    const QString zNapisem = QStringLiteral("NIP: ") + nip;
+    if (zNapisem.size() <= kZnakowFirmy)
+        firma << zNapisem;
+    else
+        firma << QStringLiteral("NIP:") << linieNazwy(nip, kZnakowFirmy);
+    return firma;
+}
+
 void moje_drukowanie::druk_naglowek(const QString &s1, const QString &s2, const QString &s3, TDate data, bool drukowac)
 {
     const rdanefirmy &f = dm().firma;
@@ -533,10 +548,7 @@ void moje_drukowanie::druk_naglowek(const QString &s1, const QString &s2, const 
     // start half a character inside the frame and end as far before the
     // rule, so the name wraps after a blank or a hyphen in kZnakowFirmy
     // characters, over as many lines as it takes, at least two.
-    QStringList firma = linieNazwy(nazwa, kZnakowFirmy);
-    while (firma.size() < 2)
-        firma << QString();
-    firma << QStringLiteral("NIP: ") + nip;
+    const QStringList firma = linieFirmy(nazwa, nip);
     const int C = m_curfont.lfwidth;
     const int odLewej = zaokr(C * kMarginesFirmy);
     druk(QString(ESC) + u'B', drukowac);
@@ -704,16 +716,31 @@ QString moje_drukowanie::dodsp(const QString &tekst, int n, int d)
         t = t.left(przecinek);
     }
     t = t.trimmed();
-    if (t.size() > n)
-        return u'*' + t.right(qMax(0, n - 1));
-    // Positions count from 1 as the grouping rule is told.
+    // Every group of thousands, or none of the figure at all: a group
+    // dropped to fit made another figure of it ("12345 678" beside
+    // "15 185 183"). Positions count from 1 as the grouping rule is told.
     const qsizetype c = t.indexOf(u',');
     qsizetype p = (c >= 0 ? c + 1 : t.size() + 1) - 3;
-    while (p > 1 && t.size() + 1 < n && !(p == 2 && t.startsWith(u'-'))) {
+    while (p > 1 && !(p == 2 && t.startsWith(u'-'))) {
         t.insert(p - 1, u' ');
         p -= 3;
     }
+    // Whole, or the cell says it is cut. A printout whose columns have no
+    // bar between them keeps its gap itself (`kolumnaKwoty`).
+    if (t.size() > n) {
+        // its last characters, never a blank of its grouping right after the mark
+        QString r = t.right(qMax(0, n - 1));
+        if (r.startsWith(u' '))
+            r.remove(0, 1);
+        return (u'*' + r).rightJustified(n, u' ');
+    }
     return t.rightJustified(n, u' ');
+}
+
+QString moje_drukowanie::kolumnaKwoty(Money wart, int dlugosc, int poprzecinku)
+{
+    const QString t = dodsp(wart, dlugosc - 1, poprzecinku, false);
+    return u' ' + t;
 }
 
 QString moje_drukowanie::formilosc(double ilosc, int n)

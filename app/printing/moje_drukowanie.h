@@ -81,6 +81,9 @@ public:
     // A name in lines of at most `szer` characters, broken after a blank or
     // a hyphen; a word longer than a line is cut where the line ends.
     static QStringList linieNazwy(const QString &nazwa, int szer);
+    // The firm's block of a heading: its name over at least two lines, then
+    // its NIP whole.
+    static QStringList linieFirmy(const QString &nazwa, const QString &nip);
     void w_biurze(bool drukowac);
     virtual void druk_rect(int wlinii, int wkolumnie, int linii, int kolumn, bool drukowac = true);
     virtual void druk_prostokata(const QRect &rr, TColor kolor);
@@ -98,7 +101,13 @@ public:
     static QString centruj(const QString &tekst, int dlugosc);
     static QString doprawej(const QString &tekst, int dlugosc);
     static QString dolewej(const QString &tekst, int dlugosc);
+    // An amount right-aligned in a cell of `dlugosc`: whole with every group
+    // of thousands, or "*" and its last characters when it cannot be, never
+    // a group dropped to fit.
     static QString dodsp(Money wart, int dlugosc, int poprzecinku, bool pustezero);
+    // The same in a column with no bar before it: a blank always first, so
+    // that a figure never runs into the one on its left.
+    static QString kolumnaKwoty(Money wart, int dlugosc, int poprzecinku);
     static QString dodsp(const QString &tekst, int dlugosc, int poprzecinku);
     static QString formilosc(double ilosc, int dlugosc);
     static QString drukarka_domyslna();

@@ -1,5 +1,7 @@
 #include "tform_kon_edit.h"
 
+#include <stan_pol.h>
+
 #include <pokaz_bledu.h>
 
 #include "kontrahenci.h"
@@ -152,6 +154,7 @@ void TForm_kon_edit::ustaw(const rkontr &k)
     CB_GTU_VAT_RR->setChecked(k.vat_rr == 1);
     CB_GTU_IMP->setChecked(k.imp == 1);
     CB_GTU_RO->setChecked(k.ro == 1);
+    m_naWejsciu = dialogi::stanPol(this);
     if (nowy) {
         for (QLineEdit *e : {Edit_logo, Edit_nip}) {
             QFont f = e->font();
@@ -214,6 +217,9 @@ void TForm_kon_edit::Button_zapiszClick()
 
 void TForm_kon_edit::Button_anulujClick()
 {
+    // What was typed is asked about, as an entry form asks.
+    if (!dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { Button_zapiszClick(); }))
+        return;
     idk = 0;
     zamknij(0);
 }

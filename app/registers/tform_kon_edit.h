@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <vdialog.h>
 
 #ifndef Q_MOC_RUN
@@ -43,6 +45,9 @@ protected:
 private:
     void sprawdzDlugosc();
     int m_id = -1;
+    // The fields as ustaw filled them (dialogi::stanPol): Esc asks about
+    // what differs.
+    QStringList m_naWejsciu;
 };
 
 // The modal editor; the saved id, 0 when cancelled.

@@ -43,9 +43,14 @@ int dniMiesiaca(int rok, int mc)
 // the field sees first), nor Esc, which gives the date of before back.
 bool konczyWpisywanie(const QKeyEvent *e)
 {
-    // a date pasted is typed into what is being typed, as its keys would be
-    if (e->matches(QKeySequence::Paste))
-        return false;
+    // a date pasted is typed into what is being typed, as its keys would
+    // be; the text edit's own editing keys edit it, a selection is made in it
+    for (const auto wlasny : {QKeySequence::Paste, QKeySequence::SelectAll, QKeySequence::DeleteStartOfWord,
+                              QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine,
+                              QKeySequence::DeleteCompleteLine, QKeySequence::Cut, QKeySequence::Undo,
+                              QKeySequence::Redo, QKeySequence::Copy})
+        if (e->matches(wlasny))
+            return false;
     const int k = e->key();
     switch (k) {
     case Qt::Key_Return:
@@ -365,6 +370,21 @@ void PoleDatyCzesciami::usun(bool wstecz)
     pokazWpisywane(od);
 }
 
+void PoleDatyCzesciami::przesunWTekscie(QKeyEvent *e)
+{
+    // Done by the text edit alone, over the text as it is shown, without
+    // its validator: the date edit would move to a part of its own or read
+    // the text its own way.
+    QLineEdit *le = lineEdit();
+    const QSignalBlocker b(le);
+    const QValidator *walidator = le->validator();
+    le->setValidator(nullptr);
+    QKeyEvent kopia(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), ushort(e->count()));
+    QCoreApplication::sendEvent(le, &kopia);
+    le->setValidator(walidator);
+    e->accept();
+}
+
 bool PoleDatyCzesciami::edycjaTekstu(QKeyEvent *e)
 {
     static const QKeySequence::StandardKey edycje[] = {
@@ -379,16 +399,9 @@ bool PoleDatyCzesciami::edycjaTekstu(QKeyEvent *e)
     // a blank of an empty field is no text to edit
     if (pusta() && !m_wpisywanie)
         return true;
-    {
-        // Done by the text edit alone: the date edit would read the text
-        // left its own way, or keep it shown over a date it does not change.
-        const QSignalBlocker b(le);
-        const QValidator *walidator = le->validator();
-        le->setValidator(nullptr);
-        QKeyEvent kopia(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), ushort(e->count()));
-        QCoreApplication::sendEvent(le, &kopia);
-        le->setValidator(walidator);
-    }
+    // Done by the text edit alone: the date edit would read the text left
+    // its own way, or keep it shown over a date it does not change.
+    przesunWTekscie(e);
     const QString po = le->text();
     if (po == przed)
         return true;
@@ -698,6 +711,14 @@ void PoleDatyCzesciami::keyPressEvent(QKeyEvent *e)
         case Qt::Key_End:
         case Qt::Key_Left:
         case Qt::Key_Right:
+            // With Shift or Ctrl the cursor moves by a word or selects, still
+            // within the text being typed: what was typed is judged when the
+            // field is left, never at a move in it ("15.05." of a
+            // Ctrl+Backspace refused at the Ctrl+Left that followed).
+            if (!zwykly && !(e->modifiers() & ~(Qt::ShiftModifier | Qt::ControlModifier | Qt::KeypadModifier))) {
+                przesunWTekscie(e);
+                return;
+            }
             if (!zwykly)
                 break;
             {
@@ -718,6 +739,10 @@ void PoleDatyCzesciami::keyPressEvent(QKeyEvent *e)
             e->accept();
             return;
         default:
+            if (e->matches(QKeySequence::SelectAll) || e->matches(QKeySequence::Copy)) {
+                przesunWTekscie(e);
+                return;
+            }
             // Shift alone, on its way to a capital letter, ends nothing.
             if (klawiszModyfikatora(e->key())) {
                 e->accept();

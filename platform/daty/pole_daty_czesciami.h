@@ -135,6 +135,10 @@ private:
     // Ctrl+Delete, Cut, Undo): done on the text as it is shown, which is
     // then typed on as a date typed whole. False when the key is none of them.
     bool edycjaTekstu(QKeyEvent *e);
+    // A key that moves the cursor or selects in the text being typed
+    // (Shift or Ctrl with an arrow, Home, End; select all, copy), or edits
+    // it (edycjaTekstu), done by the text edit alone.
+    void przesunWTekscie(QKeyEvent *e);
     // The typing in one go begun over `tekst` (the text shown, or nothing).
     void edytuj(const QString &tekst);
     // what was typed, the cursor at `kursor` (its end when -1)

@@ -13,36 +13,108 @@
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QFocusEvent>
 #include <QIntValidator>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopedValueRollback>
+#include <QTextCursor>
 #include <QSpinBox>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace vimo::kwoty {
 
 namespace {
 
-bool pokazWPudelku(QWidget *pole, const QString &powod, const QString &wpisane)
+constexpr const char *kNota = "vimo_powod_odmowy";
+
+// The reason of a refusal beside its field, in the window's own area: it
+// never takes the focus, so the key after the refused one lands where it
+// is typed. In sight while the field is being typed in (a note gone at the
+// next key would not be read by one typing on); gone when the field is
+// left for another of its window, or with the field. The next refusal in
+// the window moves it there.
+class NotaOdmowy : public QLabel
 {
-    const QPointer<QWidget> p(pole);
-    QMessageBox okno(QMessageBox::Warning, QStringLiteral("Uwaga"), powod, QMessageBox::Ok,
-                     pole ? pole->window() : nullptr);
-    okno.setInformativeText(wpisane);
-    okno.exec();
-    return daty::wrocDoPola(p);
+public:
+    explicit NotaOdmowy(QWidget *okno) : QLabel(okno)
+    {
+        setObjectName(QLatin1String(kNota));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setTextFormat(Qt::PlainText);
+        setMargin(3);
+        // the colours of the programs' warnings
+        setStyleSheet(QStringLiteral("QLabel { background: #ffff80; color: black; border: 1px solid #a0a000; }"));
+        hide();
+    }
+
+    void pokaz(QWidget *pole, const QString &powod)
+    {
+        if (m_pole != pole) {
+            if (m_pole)
+                m_pole->removeEventFilter(this);
+            m_pole = pole;
+            pole->installEventFilter(this);
+        }
+        setText(powod);
+        adjustSize();
+        // below the field, or above it where the window ends
+        const QWidget *okno = parentWidget();
+        QPoint gdzie = pole->mapTo(okno, QPoint(0, pole->height() + 1));
+        if (gdzie.y() + height() > okno->height())
+            gdzie.setY(pole->mapTo(okno, QPoint(0, 0)).y() - height() - 1);
+        gdzie.setX(std::clamp(gdzie.x(), 0, std::max(0, okno->width() - width())));
+        gdzie.setY(std::max(0, gdzie.y()));
+        move(gdzie);
+        raise();
+        show();
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o != m_pole)
+            return false;
+        if (e->type() == QEvent::Hide || e->type() == QEvent::Destroy)
+            hide();
+        // another window in front (a menu, a message) is no leaving
+        if (e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
+            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason)
+                hide();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_pole;
+};
+
+bool pokazPrzyPolu(QWidget *pole, const QString &powod, const QString &)
+{
+    if (!pole)
+        return false;
+    QWidget *okno = pole->window();
+    auto *nota = okno->findChild<NotaOdmowy *>(QLatin1String(kNota), Qt::FindDirectChildrenOnly);
+    if (!nota)
+        nota = new NotaOdmowy(okno);
+    nota->pokaz(pole, powod);
+    return true;
 }
 
 PokazOdmowy &biezacyPokaz()
 {
-    static PokazOdmowy pokaz = pokazWPudelku;
+    static PokazOdmowy pokaz = pokazPrzyPolu;
     return pokaz;
 }
 
@@ -257,7 +329,7 @@ private:
         if (QAction *a = daty::akcjaWklejenia(m)) {
             disconnect(a, &QAction::triggered, nullptr, nullptr);
             connect(a, &QAction::triggered, p.tekst, [e = QPointer<QLineEdit>(p.tekst)] {
-                // once the menu is gone, so that a refusal's box has the field
+                // once the menu is gone, so that a refusal is said with the field focused
                 QTimer::singleShot(0, e, [e] {
                     if (e)
                         wklej(PoleRegul{e.data(), nullptr, nullptr}, QGuiApplication::clipboard()->text());
@@ -288,7 +360,7 @@ private:
 
 void ustawPokazOdmowy(PokazOdmowy pokaz)
 {
-    biezacyPokaz() = pokaz ? std::move(pokaz) : PokazOdmowy(pokazWPudelku);
+    biezacyPokaz() = pokaz ? std::move(pokaz) : PokazOdmowy(pokazPrzyPolu);
 }
 
 const PokazOdmowy &pokazOdmowy()
@@ -301,6 +373,11 @@ bool pokazOdmowe(QWidget *pole, const QString &powod, const QString &wpisane)
     // a copy: the box shown may change the program's way meanwhile
     const PokazOdmowy pokaz = biezacyPokaz();
     return pokaz(pole, powod, wpisane);
+}
+
+const QLabel *notaOdmowy(const QWidget *okno)
+{
+    return okno ? okno->findChild<const QLabel *>(QLatin1String(kNota), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 QString komunikatDlugosci(int najwyzej)
@@ -316,12 +393,80 @@ bool znakNiedozwolonyWPliku(QChar c)
 
 QString bezZnakowNiedozwolonych(const QString &tekst)
 {
+    // A line break or a tab between words is a separator: dropped, it ran
+    // them together ("ul. Długa 1⇥2⏎26-600 Radom" saved as "ul. Długa
+    // 1226-600 Radom"). At the ends (the break a copied cell ends with) it
+    // separates nothing.
+    const auto odstep = [](QChar c) { return c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f'; };
+    qsizetype od = 0, do_ = tekst.size();
+    while (od < do_ && (odstep(tekst.at(od)) || znakNiedozwolonyWPliku(tekst.at(od))))
+        ++od;
+    while (do_ > od && (odstep(tekst.at(do_ - 1)) || znakNiedozwolonyWPliku(tekst.at(do_ - 1))))
+        --do_;
     QString t;
-    t.reserve(tekst.size());
-    for (QChar c : tekst)
-        if (!znakNiedozwolonyWPliku(c))
-            t += c;
+    t.reserve(do_ - od);
+    bool poOdstepie = false;
+    for (qsizetype i = od; i < do_; ++i) {
+        const QChar c = tekst.at(i);
+        if (odstep(c)) {
+            // CR LF, or a tab and a break, is one separator
+            if (!poOdstepie)
+                t += u' ';
+            poOdstepie = true;
+            continue;
+        }
+        if (znakNiedozwolonyWPliku(c))
+            continue;
+        poOdstepie = false;
+        t += c;
+    }
     return t;
+}
+
+void ograniczDlugosc(QPlainTextEdit *pole, int najwyzej)
+{
+    if (najwyzej <= 0)
+        return;
+    // The text and the cursor as last taken: every way in (a key, a paste
+    // by a key or the menu, a drop) ends in a change of the text, seen here.
+    struct Stan
+    {
+        QString tekst;
+        int kursor = 0;
+        bool cofam = false;
+    };
+    auto stan = std::make_shared<Stan>(Stan{pole->toPlainText(), pole->textCursor().position()});
+    QObject::connect(pole, &QPlainTextEdit::cursorPositionChanged, pole, [pole, stan] {
+        if (!stan->cofam && pole->toPlainText() == stan->tekst)
+            stan->kursor = pole->textCursor().position();
+    });
+    QObject::connect(pole, &QPlainTextEdit::textChanged, pole, [pole, stan, najwyzej] {
+        if (stan->cofam)
+            return;
+        const QString t = pole->toPlainText();
+        if (t.size() <= najwyzej) {
+            stan->tekst = t;
+            stan->kursor = pole->textCursor().position();
+            return;
+        }
+        const QScopedValueRollback cofam(stan->cofam, true);
+        if (!pole->hasFocus()) {
+            // set by the program, not typed: what its column holds
+            pole->setPlainText(t.left(najwyzej));
+            pole->moveCursor(QTextCursor::End);
+            stan->tekst = pole->toPlainText();
+            stan->kursor = pole->textCursor().position();
+            return;
+        }
+        {
+            pole->setPlainText(stan->tekst);
+            QTextCursor k = pole->textCursor();
+            k.setPosition(std::min<int>(stan->kursor, int(stan->tekst.size())));
+            pole->setTextCursor(k);
+        }
+        pole->viewport()->update();
+        pokazOdmowe(pole, komunikatDlugosci(najwyzej), t);
+    });
 }
 
 void klawiszeWlasne(QWidget *pole)

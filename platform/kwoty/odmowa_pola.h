@@ -5,30 +5,45 @@
 #include <functional>
 
 class QApplication;
+class QLabel;
+class QPlainTextEdit;
 class QObject;
 class QWidget;
 
 namespace vimo::kwoty {
 
 // How a field of either program says that it refuses a key or a paste:
-// "Uwaga", the reason and the text the key would have made, then the focus
-// back in the field, its text as it was. A box, not a tip: the keys typed
-// after the refused one go to the box, so that no text the bookkeeper did
-// not type ("12345678,12" of "123456789,12") stands in the field. False
-// when the field went with its window meanwhile.
+// the reason beside the field, in its window, never taking the focus. The
+// text and the cursor stay as they were and the keys typed after the
+// refused one land where they are typed, as if it had not come (a box
+// would take them: "999999999" typed on after a refused digit went to it,
+// and the field, left for the box, was rewritten as "999 999 999,00" under
+// the cursor). `wpisane` is the text the key would have made. False when
+// the field is gone.
 using PokazOdmowy = std::function<bool(QWidget *pole, const QString &powod, const QString &wpisane)>;
 
-// A QMessageBox until a program sets its own box (the desktop program's
-// coloured one).
+// The note beside the field until a program (or a test) sets its own way.
 void ustawPokazOdmowy(PokazOdmowy pokaz);
 const PokazOdmowy &pokazOdmowy();
 bool pokazOdmowe(QWidget *pole, const QString &powod, const QString &wpisane);
+// The note of the window `okno` (a field's window()), shown or not; none
+// before its first refusal.
+const QLabel *notaOdmowy(const QWidget *okno);
 
 // "Najwyżej 50 znaków": a text past what its field (its column) holds.
 QString komunikatDlugosci(int najwyzej);
 
+// A text of several lines held to `najwyzej` characters as a line edit is
+// by its maximum length: a key, a paste or a drop that would make it longer
+// is refused whole through pokazOdmowe with komunikatDlugosci, the text and
+// the cursor as they were; never cut at the bound. A text set while the
+// field has no focus (the program's) is cut to what its column holds.
+void ograniczDlugosc(QPlainTextEdit *pole, int najwyzej);
+
 // What no file of either program may hold, dropped from a text pasted into
 // a line edit: the control characters U+0001-U+001F and U+FFFE, U+FFFF.
+// A tab or a line break between the words of the paste becomes one space
+// (a line edit holds one line); at its ends it goes.
 bool znakNiedozwolonyWPliku(QChar c);
 QString bezZnakowNiedozwolonych(const QString &tekst);
 

@@ -14,11 +14,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolTip>
 #include <QValidator>
 
+#include <algorithm>
 #include <utility>
 
 namespace vimo::kwoty {
@@ -161,7 +163,7 @@ PoleKwoty::PoleKwoty(const QString &nazwa, const ZakresKwoty &zakres, QWidget *r
 
 void PoleKwoty::pokazWzorem()
 {
-    if (odczyt().stan != StanKwoty::Dobra)
+    if (m_wOknieObok || odczyt().stan != StanKwoty::Dobra)
         return;
     const QString t = tekstKwoty(kwota());
     if (t != text())
@@ -279,6 +281,18 @@ QString PoleKwoty::powodWstawienia(const QString &wstaw, int kursor, QString *wp
         poz = selectionStart();
         t.remove(poz, selectedText().size());
     }
+    // A paste holding a second separator is no amount whatever its places:
+    // "5.000,00" (a point for the thousands) is refused for what it is, not
+    // as a third place at the "5.000" its keys typed one by one would make.
+    if (wstaw.size() > 1 && std::all_of(wstaw.begin(), wstaw.end(), znakKwoty)) {
+        QString caly = t;
+        caly.insert(poz, wstaw);
+        if (caly.count(u',') + caly.count(u'.') > 1) {
+            if (wpisane)
+                *wpisane = caly;
+            return komunikatKwoty(StanKwoty::Bledna, m_zakres);
+        }
+    }
     // refused at the first sign that cannot make an amount of the field,
     // a paste as its keys typed one by one
     for (qsizetype i = 0; i < wstaw.size(); ++i) {
@@ -305,8 +319,8 @@ QString PoleKwoty::powodWstawienia(const QString &wstaw, int kursor, QString *wp
 
 void PoleKwoty::odmowWstawienia(const QString &powod, const QString &wpisane)
 {
-    // The key goes nowhere and the keys after it to the box: what was
-    // typed so far stays as it was, never a figure no one typed.
+    // The key goes nowhere: the text and the cursor stay as they were, and
+    // the key typed next lands as if this one had not come.
     const QPointer<PoleKwoty> pole(this);
     emit odrzucono(powod);
     if (pole)
@@ -355,7 +369,7 @@ void PoleKwoty::contextMenuEvent(QContextMenuEvent *e)
     m->setAttribute(Qt::WA_DeleteOnClose);
     if (QAction *a = isReadOnly() ? nullptr : daty::akcjaWklejenia(m)) {
         disconnect(a, &QAction::triggered, nullptr, nullptr);
-        // once the menu is gone, so that a refusal's box has the field
+        // once the menu is gone, so that a refusal is said with the field focused
         connect(a, &QAction::triggered, this, [this] {
             QTimer::singleShot(0, this, [this] { wklej(QGuiApplication::clipboard()->text()); });
         });
@@ -406,7 +420,17 @@ void PoleKwoty::focusOutEvent(QFocusEvent *e)
         QLineEdit::focusOutEvent(e);
         return;
     }
-    QLineEdit::focusOutEvent(e);
+    // Another window in front (a message, a menu, the window system's
+    // switch) ends no editing of ours: the text typed stays as typed, the
+    // cursor where it was, and the key typed on returning goes in there
+    // ("999999999" rewritten as "999 999 999,00" took the next "9" as a
+    // third place).
+    {
+        const Qt::FocusReason r = e->reason();
+        const QScopedValueRollback obok(m_wOknieObok,
+                                        r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason);
+        QLineEdit::focusOutEvent(e);
+    }
     // Left for another field or a button of the window: what cannot be read
     // is refused and the field gets the focus back. A window gone or another
     // one in front (a message, a menu) is no leaving.

@@ -11,9 +11,9 @@ namespace vimo::kwoty {
 // The one amount field of both programs: Money in, Money out. A keystroke
 // or a paste that cannot make an amount of the field (a letter, a second
 // separator, a place too many, a value past its bounds) is refused at once
-// in the programs' refusal box (odmowa_pola.h), the text typed so far as it
-// was and the keys after it going to the box; blanks between the digits, a decimal comma or point are
-// taken. ustawKwote writes the value as the screens show amounts
+// with its reason beside the field (odmowa_pola.h), the text and the cursor
+// as they were, so that the keys after it land as if it had not come;
+// blanks between the digits, a decimal comma or point are taken. ustawKwote writes the value as the screens show amounts
 // ("1 234,56", or "1234,56" without blanks when set so), and so does the
 // field itself when its editing finishes on an amount: "1234,5" typed reads
 // "1 234,50" once left.
@@ -89,7 +89,7 @@ private:
     // selection), cannot make an amount of the field, and the text it
     // would have made; empty when it is taken.
     QString powodWstawienia(const QString &wstaw, int kursor, QString *wpisane) const;
-    // A key or paste refused: said in the programs' refusal box
+    // A key or paste refused: said beside the field
     // (odmowa_pola.h) and in odrzucono, the text as it was.
     void odmowWstawienia(const QString &powod, const QString &wpisane);
     void wklej(const QString &schowek, int kursor = -1);
@@ -108,6 +108,7 @@ private:
     QString m_naWejsciu;
     bool m_weszlo = false;
     bool m_wpisany = false;  // the change under way is the bookkeeper's
+    bool m_wOknieObok = false; // the focus gone to another window for a while
 };
 
 } // namespace vimo::kwoty

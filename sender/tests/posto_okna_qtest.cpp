@@ -665,9 +665,9 @@ private slots:
     }
 
     // The NIP takes digits, dashes and blanks: under the keys rule posto
-    // installs, a letter or a comma is refused at its key in the box,
-    // whole, the digits typed before it kept and the keys after it going to
-    // the box; a paste the same, the NIP held kept; a NIP pasted with a
+    // installs, a letter or a comma is refused at its key beside the field,
+    // whole, the digits typed before it kept and the keys after it landing
+    // as if it had not come; a paste the same, the NIP held kept; a NIP pasted with a
     // control character is taken without it.
     void nipOdmawiaZnakuWPudelku()
     {
@@ -685,8 +685,8 @@ private slots:
         const QString trzymany = QStringLiteral("123");
         const QString blad = vimo::testing::sprawdzKlawiszePola(
             QStringLiteral("NIP"), okno.edtNIP, okno.edtNIP,
-            {{"a letter of an exponent", QStringLiteral("1e5"), false, QStringLiteral("1"), litera},
-             {"a comma", QStringLiteral("0,005"), false, QStringLiteral("0"), przecinek},
+            {{"a letter of an exponent", QStringLiteral("1e5"), false, QStringLiteral("15"), litera},
+             {"a comma", QStringLiteral("0,005"), false, QStringLiteral("0005"), przecinek},
              {"pasted with an exponent", QStringLiteral("1e5"), true, trzymany, litera},
              {"pasted with a comma", QStringLiteral("0,005"), true, trzymany, przecinek},
              {"pasted with dashes", QStringLiteral("123-456-32-18"), true, QStringLiteral("123-456-32-18"), {}},

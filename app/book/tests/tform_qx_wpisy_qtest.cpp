@@ -1222,9 +1222,9 @@ private slots:
     // A purchase's description and its contractor's name typed key by key
     // past what their columns hold (the book's description 30 characters,
     // the name 50, as the firm's structure makes them): under the program's
-    // keys rule the key past the column is refused at once in the box with
-    // its length, the keys after it going to the box, and what the fields
-    // show is what the book and the register keep.
+    // keys rule the key past the column is refused at once beside the field
+    // with its length, each key after it too, and what the fields show is
+    // what the book and the register keep.
     void aTextPastItsColumnIsRefusedAtItsLengthAndSavedAsShown()
     {
         std::unique_ptr<QObject> regula(kwoty::odmowaKlawiszyPol(*qApp));
@@ -1243,16 +1243,21 @@ private slots:
             else
                 static_cast<QLineEdit *>(pole)->selectAll();
             testing::PudloOdmow odmowy;
-            testing::wpiszKlawiszami(pole, klawisze, odmowy);
+            testing::wpiszKlawiszami(pole, klawisze);
             return odmowy.pokazane;
         };
+        // each key past the column, with the text it would have made
+        const auto pozaKolumna = [](const QString &t, int n) {
+            QStringList l;
+            for (qsizetype i = n; i < t.size(); ++i)
+                l << kwoty::komunikatDlugosci(n) + u'/' + t.left(n) + t.at(i);
+            return l;
+        };
         const QString opis = QStringLiteral("Zakup towarów 100,00 EUR kurs 4,2512");
-        QCOMPARE(wpiszPrzez(w->CB_opis, opis),
-                 QStringList{QStringLiteral("Najwyżej 30 znaków/") + opis.left(31)});
+        QCOMPARE(wpiszPrzez(w->CB_opis, opis), pozaKolumna(opis, 30));
         QCOMPARE(w->CB_opis->currentText(), opis.left(30));
         const QString nazwa = QStringLiteral("Przedsiębiorstwo Handlowo-Usługowe Kowalski i Synowie sp. j.");
-        QCOMPARE(wpiszPrzez(w->Form_kontr_wybor->Edit_nazwa, nazwa),
-                 QStringList{QStringLiteral("Najwyżej 50 znaków/") + nazwa.left(51)});
+        QCOMPARE(wpiszPrzez(w->Form_kontr_wybor->Edit_nazwa, nazwa), pozaKolumna(nazwa, 50));
         QCOMPARE(w->Form_kontr_wybor->Edit_nazwa->text(), nazwa.left(50));
         wpisz(w->CE_n[0], "100");
         w->Edit_dowod->setText(QStringLiteral("FZ 4"));
@@ -1478,6 +1483,28 @@ private slots:
         QCOMPARE(m_t.okna.pytania, QStringList());
     }
 
+    // Esc over a stock-taking with a value typed asks "Zapisać zmiany?":
+    // "Tak" saves what was typed, with no second question.
+    void escOverATypedStockTakingSavesItOnYes()
+    {
+        remanent();
+        TForm_KPR *kpr = przegladarka();
+        QVERIFY(kpr);
+        wybierz(Qt::Key_B);
+        naModalnym<TForm_rem>([this](TForm_rem *d) {
+            QTRY_VERIFY(d->Edit_nr->hasFocus());
+            wpisz(d->CE_wart, "2500");
+            m_t.okna.pytania.clear();
+            m_t.okna.odpowiedzi.push_back(1);
+            QTest::keyClick(d->CE_wart, Qt::Key_Escape);
+        });
+        kpr->Button_F3Click();
+        QCOMPARE(m_t.okna.pytania, QStringList{QStringLiteral("Zapisać zmiany?")});
+        const int id = kpr->biezace_id();
+        QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(f().queryValue("SELECT zakup FROM kpr WHERE id=? AND coto=98", {id}).toMoney(), Money::fromUnits(2500));
+    }
+
     void stockTakingIsPostedChangedAndRenumbersTheBook()
     {
         remanent();
@@ -1489,11 +1516,33 @@ private slots:
         grids::TForm_grid *ramka = kpr->forma_grida;
         const int przed = ramka->CDS.recordCount();
 
-        // Esc in the dialog writes nothing.
+        // Esc with nothing typed closes at once; with something typed it asks
+        // "Zapisać zmiany?": "Anuluj" stays with what was typed, "Nie"
+        // closes writing nothing.
         wybierz(Qt::Key_B);
-        naModalnym<TForm_rem>([](TForm_rem *d) {
-            QTest::keyClicks(d->Edit_nr, QStringLiteral("/X"));
+        naModalnym<TForm_rem>([this](TForm_rem *d) {
+            QTRY_VERIFY(d->Edit_nr->hasFocus());
+            m_t.okna.pytania.clear();
             QTest::keyClick(d->Edit_nr, Qt::Key_Escape);
+            QCOMPARE(m_t.okna.pytania, QStringList());
+        });
+        kpr->Button_F3Click();
+        QCOMPARE(ile("SELECT COUNT(*) FROM kpr WHERE nr_kpr=?", m_ks), 3);
+        wybierz(Qt::Key_B);
+        naModalnym<TForm_rem>([this](TForm_rem *d) {
+            QTRY_VERIFY(d->Edit_nr->hasFocus());
+            QTest::keyClick(d->Edit_nr, Qt::Key_End);
+            QTest::keyClicks(d->Edit_nr, QStringLiteral("/X"));
+            wpisz(d->CE_wart, "2500");
+            m_t.okna.pytania.clear();
+            m_t.okna.odpowiedzi.push_back(3);
+            QTest::keyClick(d->CE_wart, Qt::Key_Escape);
+            QCOMPARE(m_t.okna.pytania, QStringList{QStringLiteral("Zapisać zmiany?")});
+            QVERIFY(d->isVisible());
+            QCOMPARE(d->CE_wart->text(), TForm_QX_wpis::tekstKwoty(Money::fromUnits(2500)));
+            m_t.okna.odpowiedzi.push_back(2);
+            QTest::keyClick(d->Edit_nr, Qt::Key_Escape);
+            QCOMPARE(m_t.okna.pytania.size(), 2);
         });
         kpr->Button_F3Click();
         QCOMPARE(ramka->CDS.recordCount(), przed);

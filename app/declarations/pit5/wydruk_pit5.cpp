@@ -30,7 +30,8 @@ const QString kZwykly = QString(printing::ESC) + QStringLiteral("10");
 
 QString kwota(Money m, int szer, int miejsc)
 {
-    return printing::moje_drukowanie::dodsp(zaokraglij(m, miejsc), szer, miejsc, false);
+    // the columns stand side by side with no bar between them
+    return printing::moje_drukowanie::kolumnaKwoty(zaokraglij(m, miejsc), szer, miejsc);
 }
 
 } // namespace

@@ -29,7 +29,8 @@ public:
     // rounded here: the engine's fitting cuts the decimals it does not print
     QString kw(Money x, int szer, int miejsca = 0) const
     {
-        return moje_drukowanie::dodsp(miejsca == 0 ? naZlote(x) : naGrosze(x), szer, miejsca, false);
+        // the columns stand side by side with no bar between them
+        return moje_drukowanie::kolumnaKwoty(miejsca == 0 ? naZlote(x) : naGrosze(x), szer, miejsca);
     }
 
     void skok(const char *cpi) { m_d.druk(QString(ESC) + QString::fromLatin1(cpi)); }

@@ -1,5 +1,7 @@
 #include "tform_v7.h"
 
+#include <odmowa_pola.h>
+
 #include <pole_daty.h>
 #include <pole_kwoty.h>
 #include <katalog_kolumn.h>
@@ -248,18 +250,12 @@ TForm_V7::TForm_V7(int wersja, int rok, QWidget *rodzic) : QWidget(rodzic), m_we
     przelaczSekcje(4);
 
     QWidget *s4 = m_strony.value(QStringLiteral("4"));
-    // a memo holds no more than its column takes
-    auto ograniczony = [this](QWidget *rodzic, const char *nazwa, int najwyzej) {
+    // a memo holds no more than its column takes: a key or a paste past it
+    // is refused with the bound, never cut in silence
+    auto ograniczony = [](QWidget *rodzic, const char *nazwa, int najwyzej) {
         auto *m = new QPlainTextEdit(rodzic);
         m->setObjectName(QString::fromLatin1(nazwa));
-        if (najwyzej > 0)
-            connect(m, &QPlainTextEdit::textChanged, m, [m, najwyzej] {
-                if (m->toPlainText().size() > najwyzej) {
-                    QSignalBlocker b(m);
-                    m->setPlainText(m->toPlainText().left(najwyzej));
-                    m->moveCursor(QTextCursor::End);
-                }
-            });
+        kwoty::ograniczDlugosc(m, najwyzej);
         return m;
     };
     auto panel = [s4](const char *nazwa, const QString &tytul) {

@@ -240,6 +240,38 @@ private slots:
         QVERIFY(p->hasFocus());
     }
 
+    void amountTypedOnAfterAnotherWindowCameInFront()
+    {
+        // Another window in front for a while (a message, the window
+        // system's switch) ends no editing: the amount typed is not rewritten
+        // under the cursor ("12 345 678,00", the next "9" a third place), and
+        // the keys typed on coming back go in where they were typed.
+        QWidget okno;
+        auto *p = new PoleKwoty(&okno, ZakresKwoty::od_do(0, 999999999));
+        pokaz(okno);
+        p->setFocus();
+        QTRY_VERIFY2(p->hasFocus(), "the amount field's focus");
+        QTest::keyClicks(p, QStringLiteral("12345678"));
+        QWidget inne;
+        inne.show();
+        inne.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&inne));
+        QTRY_VERIFY2(!p->hasFocus(), "the focus gone with the window in front");
+        QCOMPARE(p->text(), QStringLiteral("12345678"));
+        inne.hide();
+        okno.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&okno));
+        QTRY_VERIFY2(p->hasFocus(), "the amount field's focus back");
+        QCOMPARE(p->cursorPosition(), 8);
+        QSignalSpy odrzucenia(p, &PoleKwoty::odrzucono);
+        QTest::keyClicks(p, QStringLiteral("9,5"));
+        QCOMPARE(odrzucenia.count(), 0);
+        QCOMPARE(p->text(), QStringLiteral("123456789,5"));
+        QTest::keyClick(p, Qt::Key_Return);
+        QCOMPARE(p->text(), QStringLiteral("123 456 789,50"));
+        QCOMPARE(p->kwota(), zl("123456789.5"));
+    }
+
     void aFieldFocusedAsItsWindowGoesSaysNothingToIt()
     {
         // A window destroyed while shown (a screen on the stack, the end of
@@ -391,6 +423,71 @@ private slots:
         QCOMPARE(p.date(), QDate(2025, 12, 15));
         QCOMPARE(p.text(), QStringLiteral("15.12.2025"));
         QCOMPARE(m_okna.komunikaty, QStringList());
+    }
+
+    // A birth date edited from the one shown: what the editing keys leave
+    // on the way ("15.05." of a Ctrl+Backspace) is no date yet, and the
+    // keys that move or select within it (Ctrl or Shift with an arrow,
+    // Home, End; select all), an undo or a copy judge nothing; the date is
+    // judged when the typing ends.
+    void dateEditedByCtrlBackspaceIsJudgedWhenLeft()
+    {
+        struct Przypadek
+        {
+            const char *opis;
+            std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> ruchy;
+            QString klawisze;
+            QDate wynik;
+        };
+        const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+        const Przypadek przypadki[] = {
+            {"the year typed anew", {}, QStringLiteral("1976"), QDate(1976, 5, 15)},
+            {"Shift+Right over the day, a day typed over it", {{Qt::Key_Home, {}}, {Qt::Key_Right, shift}, {Qt::Key_Right, shift},
+                                                               {Qt::Key_End, {}}},
+             QStringLiteral("1976"), QDate(1976, 5, 15)},
+            {"Ctrl+Left and Ctrl+Right back, the year", {{Qt::Key_Left, ctrl}, {Qt::Key_Right, ctrl}, {Qt::Key_End, {}}},
+             QStringLiteral("1977"), QDate(1977, 5, 15)},
+            {"Shift+Home", {{Qt::Key_Home, shift}}, QString(), QDate()},
+            {"Ctrl+A", {{Qt::Key_A, ctrl}}, QString(), QDate()},
+            {"a copy on the way", {{Qt::Key_C, ctrl}}, QStringLiteral("1978"), QDate(1978, 5, 15)},
+        };
+        for (const Przypadek &c : przypadki) {
+            PoleDaty p(nullptr, false);
+            p.setDateRange(QDate(1900, 1, 1), QDate(2030, 12, 31));
+            p.ustawRokPracy(2025);
+            p.setDate(QDate(1975, 5, 15));
+            pokaz(p);
+            m_okna.komunikaty.clear();
+            QLineEdit *e = p.findChild<QLineEdit *>();
+            e->deselect();
+            QTest::keyClick(&p, Qt::Key_End);
+            QTest::keyClick(&p, Qt::Key_Backspace, Qt::ControlModifier);
+            QCOMPARE(e->text(), QStringLiteral("15.05."));
+            for (const auto &[k, m] : c.ruchy)
+                QTest::keyClick(&p, k, m);
+            QVERIFY2(m_okna.komunikaty.isEmpty(), qPrintable(QString::fromLatin1(c.opis) + QStringLiteral(": ") + m_okna.komunikaty.join(u'|')));
+            if (!c.wynik.isValid())
+                continue;
+            QTest::keyClicks(&p, c.klawisze);
+            QTest::keyClick(&p, Qt::Key_Return);
+            QVERIFY2(m_okna.komunikaty.isEmpty(), qPrintable(QString::fromLatin1(c.opis) + QStringLiteral(": ") + m_okna.komunikaty.join(u'|')));
+            QCOMPARE(p.date(), c.wynik);
+        }
+        // left without its year, the date is refused then, once
+        PoleDaty p(nullptr, false);
+        p.setDateRange(QDate(1900, 1, 1), QDate(2030, 12, 31));
+        p.setDate(QDate(1975, 5, 15));
+        pokaz(p);
+        m_okna.komunikaty.clear();
+        p.findChild<QLineEdit *>()->deselect();
+        QTest::keyClick(&p, Qt::Key_End);
+        QTest::keyClick(&p, Qt::Key_Backspace, Qt::ControlModifier);
+        QTest::keyClick(&p, Qt::Key_Left, Qt::ControlModifier);
+        QVERIFY(m_okna.komunikaty.isEmpty());
+        QTest::keyClick(&p, Qt::Key_Return);
+        QCOMPARE(m_okna.komunikaty.size(), 1);
+        QVERIFY2(m_okna.komunikaty.value(0).contains(QStringLiteral("Nieprawidłowa data")), qPrintable(m_okna.komunikaty.value(0)));
+        QCOMPARE(p.date(), QDate(1975, 5, 15));
     }
 
     // Reached by Tab over a date already there, or clicked into, a date

@@ -657,10 +657,11 @@ private slots:
 
     // "Termin (dni)" takes 0 to 370 days: under the keys rule of the
     // program, a digit past it, a letter or a comma is refused at its key
-    // in the program's box, whole, the days typed before it kept and the
-    // keys after it going to the box; a paste the same, the days held kept.
+    // beside the field, whole, the days typed before it kept and the keys
+    // after it landing as if it had not come; a paste the same, the days
+    // held kept.
     // The days typed then are saved.
-    void paymentDaysRefuseAKeyInTheBox()
+    void paymentDaysRefuseAKeyBesideTheField()
     {
         FirmaFv x;
         std::unique_ptr<QObject> regula(kwoty::odmowaKlawiszyPol(*qApp));
@@ -675,8 +676,8 @@ private slots:
             blad = testing::sprawdzKlawiszePola(
                 QStringLiteral("Termin (dni)"), dni, dni->findChild<QLineEdit *>(),
                 {{"a digit past the bounds", QStringLiteral("3701"), false, QStringLiteral("370"), poza},
-                 {"a letter of an exponent", QStringLiteral("1e5"), false, QStringLiteral("1"), litera},
-                 {"a comma", QStringLiteral("0,005"), false, QStringLiteral("0"), przecinek},
+                 {"a letter of an exponent", QStringLiteral("1e5"), false, QStringLiteral("15"), litera},
+                 {"a comma", QStringLiteral("0,005"), false, QStringLiteral("0005"), przecinek},
                  {"pasted past the bounds", QStringLiteral("3701"), true, QStringLiteral("14"), poza},
                  {"pasted with an exponent", QStringLiteral("1e5"), true, QStringLiteral("14"), litera},
                  {"pasted with a comma", QStringLiteral("0,005"), true, QStringLiteral("14"), przecinek},
@@ -687,11 +688,9 @@ private slots:
                     dni->selectAll();
                 });
             pytania = pudelko.pytania;
-            // the box as the bookkeeper read it, once for each refusal
-            if (blad.isEmpty() && pudelko.pokazane.size() != 6)
-                blad = QStringLiteral("the program's box came %1 times").arg(pudelko.pokazane.size());
-            else if (blad.isEmpty() && pudelko.pokazane.value(0) != QStringLiteral("Uwaga/") + poza + QStringLiteral("/3701"))
-                blad = QStringLiteral("the box read \"%1\"").arg(pudelko.pokazane.value(0));
+            // beside the field, never in a box taking the keys typed next
+            if (blad.isEmpty() && !pudelko.pokazane.isEmpty())
+                blad = QStringLiteral("a box came: %1").arg(pudelko.pokazane.join(u'|'));
             dni->selectAll();
             QTest::keyClicks(dni, QStringLiteral("21"));
             QTest::keyClick(dni, Qt::Key_PageDown);
@@ -835,7 +834,7 @@ private slots:
                 QTRY_VERIFY(pole->hasFocus());
                 pole->selectAll();
                 testing::PudloOdmow odmowy;
-                testing::wpiszKlawiszami(pole, tekst, odmowy);
+                testing::wpiszKlawiszami(pole, tekst);
                 pokazane << odmowy.pokazane;
             }
             naEkranie = f->Edit_nazwa->text();
@@ -843,8 +842,12 @@ private slots:
             QTest::keyClick(f->Edit_NIP, Qt::Key_PageDown);
         });
         lista->Button_nabywcaClick();
-        QCOMPARE(pokazane, (QStringList{QStringLiteral("Najwyżej 50 znaków/") + nazwa.left(51),
-                                        QStringLiteral("Najwyżej 100 znaków/") + dalej.left(101)}));
+        // each key past the column, with the text it would have made
+        QStringList poza;
+        for (auto [t, n] : {std::pair{nazwa, 50}, std::pair{dalej, 100}})
+            for (qsizetype i = n; i < t.size(); ++i)
+                poza << kwoty::komunikatDlugosci(n) + u'/' + t.left(n) + t.at(i);
+        QCOMPARE(pokazane, poza);
         QCOMPARE(naEkranie, nazwa.left(50));
         QCOMPARE(dalejNaEkranie, dalej.left(100));
         const auto r = x.f->query("SELECT nabywca_nzw, cd_nabywca_nzw FROM fv_lista WHERE id=" + std::to_string(id));
@@ -895,9 +898,20 @@ private slots:
             QGuiApplication::clipboard()->setText(QStringLiteral("Odbiorca\u0001 sp. z o.o."));
             QTest::keySequence(f->Edit_nazwa, QKeySequence::Paste);
             QCOMPARE(f->Edit_nazwa->text(), QStringLiteral("Odbiorca sp. z o.o."));
+            // an address copied over three cells and two lines: each tab or
+            // line break between its words one space, the break it ends with
+            // none
+            f->Edit_adres->setFocus(Qt::TabFocusReason);
+            f->Edit_adres->selectAll();
+            QGuiApplication::clipboard()->setText(QStringLiteral("ul. Długa 1\t2\r\n26-600\t\tRadom\r\n"));
+            QTest::keySequence(f->Edit_adres, QKeySequence::Paste);
+            QCOMPARE(f->Edit_adres->text(), QStringLiteral("ul. Długa 1 2 26-600 Radom"));
             QTest::keyClick(f->Edit_NIP, Qt::Key_PageDown);
         });
         lista->Button_nabywcaClick();
+        QCOMPARE(QString::fromStdString(
+                     x.f->query("SELECT nabywca_adr FROM fv_lista WHERE numer2 = 2").rows.at(0).at(0).toTrimmed()),
+                 QStringLiteral("ul. Długa 1 2 26-600 Radom"));
         const QStringList trzecia = eksport();
         QCOMPARE(trzecia.size(), 1);
         QVERIFY2(trzecia[0].startsWith(blad + QStringLiteral("[Faktura FV?/3/2024 z dnia 10.05.2024: numer zawiera znak U+001F, ")),

@@ -242,13 +242,50 @@ private slots:
                  QStringLiteral("UWAGA/Tabela zawiera dane firmy/obowiązujące od podanego roku"));
         QCOMPARE(f()->queryValue("SELECT COUNT(*) FROM firma").toInt(), 2);
 
-        // Typing and Esc: the screen closes and writes nothing.
+        // Typing and Esc asks "Zapisać zmiany?": "Anuluj" stays with what
+        // was typed, "Nie" closes and writes nothing.
+        m_t.okna.pytania.clear();
         m_f->Edit_nazwa->setFocus();
         QTest::keyClicks(m_f->Edit_nazwa, QStringLiteral("XYZ"));
+        m_t.okna.odpowiedzi = {3};
+        QTest::keyClick(m_f->Edit_nazwa, Qt::Key_Escape);
+        QCOMPARE(m_t.okna.pytania, QStringList{QStringLiteral("Zapisać zmiany?")});
+        QVERIFY(m_f && m_f->isVisible());
+        QVERIFY(m_f->Edit_nazwa->text().endsWith(QStringLiteral("XYZ")));
+        m_t.okna.odpowiedzi = {2};
         QTest::keyClick(m_f->Edit_nazwa, Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTRY_VERIFY(!m_f);
         QCOMPARE(f()->queryValue("SELECT COUNT(*) FROM firma WHERE nazwa LIKE '%XYZ%'").toInt(), 0);
+        QCOMPARE(m_t.okna.pytania.size(), 2);
+        // Reopened with nothing typed, Esc closes at once.
+        QVERIFY(otworz());
+        m_t.okna.pytania.clear();
+        QTest::keyClick(m_f->Edit_nazwa, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_VERIFY(!m_f);
+        QCOMPARE(m_t.okna.pytania, QStringList());
+        // The name and the tax office changed, Esc and "Tak": saved as the
+        // save asks it, and there on reopening.
+        QVERIFY(otworz());
+        m_f->Edit_nazwa->setFocus();
+        m_f->Edit_nazwa->selectAll();
+        QTest::keyClicks(m_f->Edit_nazwa, QStringLiteral("Nowa Nazwa"));
+        const int urzad = m_f->VE_id_us->value() + 1;
+        m_f->VE_id_us->setValue(urzad);
+        m_t.okna.pytania.clear();
+        m_t.okna.odpowiedzi = {1, 1};
+        QTest::keyClick(m_f->Edit_nazwa, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_VERIFY(!m_f);
+        QCOMPARE(m_t.okna.pytania.value(0), QStringLiteral("Zapisać zmiany?"));
+        QCOMPARE(f()->queryValue("SELECT COUNT(*) FROM firma WHERE nazwa = 'Nowa Nazwa'").toInt(), 1);
+        QVERIFY(otworz());
+        QCOMPARE(m_f->Edit_nazwa->text(), QStringLiteral("Nowa Nazwa"));
+        QCOMPARE(m_f->VE_id_us->value(), urzad);
+        m_f->Button_escClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_VERIFY(!m_f);
         // The data module follows the saved data.
         QCOMPARE(m_t.dm->firma.email, QStringLiteral("nie@example.test"));
     }
@@ -808,20 +845,31 @@ private slots:
                  std::string("99 9999"));
         QCOMPARE(fg->CDS.fieldByName("NR_IDENT").asInteger(), 9901);
 
-        // F4, a typed change, Esc: nothing changes.
+        // F4, a typed change, Esc asks "Zapisać zmiany?": "Anuluj" stays with
+        // it, "Nie" closes and nothing changes.
         QString doEdycji;
+        QStringList pytania;
         naModalnymVDialog<TForm_US_edit>([&](TForm_US_edit *e) {
             QVERIFY(QTest::qWaitForWindowActive(e));
             doEdycji = e->Edit_nazwa->text();
             QTest::keyClicks(e->Edit_nazwa, QStringLiteral(" zmieniony"));
+            m_t.okna.pytania.clear();
+            m_t.okna.odpowiedzi = {3};
             QTest::keyClick(e->Edit_nazwa, Qt::Key_Escape);
+            QVERIFY(e->isVisible());
+            QVERIFY(e->Edit_nazwa->text().endsWith(QStringLiteral(" zmieniony")));
+            m_t.okna.odpowiedzi = {2};
+            QTest::keyClick(e->Edit_nazwa, Qt::Key_Escape);
+            pytania = m_t.okna.pytania;
         });
         klawiszListy(fg, Qt::Key_F4);
+        QCOMPARE(pytania, (QStringList{QStringLiteral("Zapisać zmiany?"), QStringLiteral("Zapisać zmiany?")}));
         QCOMPARE(doEdycji, QStringLiteral("Urząd Testowy"));
         QCOMPARE(m_t.conn->queryValue("SELECT nazwa FROM urz_sk WHERE nr_ident=9901").toTrimmed(),
                  std::string("Urząd Testowy"));
 
         // Del, answered Yes: the office leaves the list.
+        m_t.okna.pytania.clear();
         m_t.okna.odpowiedzi = {1};
         klawiszListy(fg, Qt::Key_Delete);
         QCOMPARE(m_t.okna.pytania, QStringList{QStringLiteral("Usunąć dane Urzędu z bazy?")});
@@ -959,13 +1007,39 @@ private slots:
             QVERIFY(k->CB_kopia->isChecked());
             k->CB_grid_zera->setChecked(false);
             k->Button_zastosuj->click();
+            // what was applied is no change to ask about
+            m_t.okna.pytania.clear();
             k->CB_bold->setChecked(true);
+            // a change not applied is asked about: "Anuluj" stays, "Nie" drops it
+            m_t.okna.odpowiedzi = {3};
+            QTest::keyClick(k->CB_bold, Qt::Key_Escape);
+            QVERIFY(k->isVisible());
+            QVERIFY(k->CB_bold->isChecked());
+            m_t.okna.odpowiedzi = {2};
             QTest::keyClick(k->CB_bold, Qt::Key_Escape);
         });
         m_t.okno->akcja(QStringLiteral("Konfiguracja1Click"))->trigger();
+        QCOMPARE(m_t.okna.pytania, (QStringList{QStringLiteral("Zapisać zmiany?"), QStringLiteral("Zapisać zmiany?")}));
         QCOMPARE(ustawienie("grid_zera_1_ADM"), QStringLiteral("N"));
         QCOMPARE(ustawienie("grid_bold_1_ADM"), QStringLiteral("N"));
         QVERIFY(!konf.grid_bold);
+        // nothing changed: Esc closes at once; "Tak" saves what was changed
+        m_t.okna.pytania.clear();
+        naModalnymVDialog<TForm_konfiguracja>([&](TForm_konfiguracja *k) {
+            QVERIFY(QTest::qWaitForWindowActive(k));
+            QTest::keyClick(k->CB_bold, Qt::Key_Escape);
+        });
+        m_t.okno->akcja(QStringLiteral("Konfiguracja1Click"))->trigger();
+        QCOMPARE(m_t.okna.pytania, QStringList());
+        naModalnymVDialog<TForm_konfiguracja>([&](TForm_konfiguracja *k) {
+            QVERIFY(QTest::qWaitForWindowActive(k));
+            k->CB_bold->setChecked(true);
+            m_t.okna.odpowiedzi = {1};
+            QTest::keyClick(k->CB_bold, Qt::Key_Escape);
+        });
+        m_t.okno->akcja(QStringLiteral("Konfiguracja1Click"))->trigger();
+        QCOMPARE(m_t.okna.pytania, QStringList{QStringLiteral("Zapisać zmiany?")});
+        QCOMPARE(ustawienie("grid_bold_1_ADM"), QStringLiteral("T"));
     }
 
     // The service page opens only with the service password; a cancelled
@@ -992,6 +1066,8 @@ private slots:
             stronaPoHasle = k->PC->currentIndex();
             QCOMPARE(k->pokazywany_panel, 2);
             k->CB_edek_test->setChecked(true);
+            // the switch changed, asked about: "Nie" keeps it as it was
+            m_t.okna.odpowiedzi = {2};
             QTest::keyClick(k->PC, Qt::Key_Escape);
         });
         m_t.okno->akcja(QStringLiteral("Konfiguracja1Click"))->trigger();

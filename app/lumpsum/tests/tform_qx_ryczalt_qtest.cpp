@@ -187,12 +187,13 @@ private slots:
     }
 
     // "Netto 8,5 %" under "Zwolniony" typed 123456789,12 key by key: the
-    // ninth digit is refused at once in the program's box, "Uwaga" with the
-    // field's bounds and what was typed, in view whole; the keys after it go
-    // to the box, so that the field keeps the 12345678 typed before it and
-    // never shows 12 345 678,12. Left, the field and the entry's total read
-    // the same; an amount typed anew is taken.
-    void aDigitPastTheBoundsIsRefusedInTheProgramsBox()
+    // ninth digit is refused at once with the field's bounds beside it, no
+    // box taking the focus; the text and the cursor stay, so the comma and
+    // the grosze typed after it land as if the digit had not come (a box
+    // left the field rewritten "12 345 678,00" under the cursor, and the
+    // comma was then refused as "Nieprawidłowa kwota"). Left, the field and
+    // the entry's total read the same; an amount typed anew is taken.
+    void aDigitPastTheBoundsIsRefusedBesideTheFieldAndTheKeysAfterItLand()
     {
         QPointer<TForm_QX_ryczalt> w = nowyWpis();
         QVERIFY(w && QTest::qWaitForWindowActive(w));
@@ -214,24 +215,30 @@ private slots:
         pole->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(pole->hasFocus());
         pole->selectAll();
-        QStringList pokazane, pytania;
+        QStringList pokazane, pytania, odmowy_;
         {
             vimo::testing::PudelkoKomunikatow pudelko;
             vimo::testing::PudloOdmow odmowy;
-            vimo::testing::wpiszKlawiszami(pole, QStringLiteral("123456789,12"), odmowy);
+            vimo::testing::wpiszKlawiszami(pole, QStringLiteral("123456789,12"));
+            odmowy_ = odmowy.pokazane;
             pokazane = pudelko.pokazane;
             pytania = pudelko.pytania;
         }
         const QString powod = kwoty::komunikatKwoty(kwoty::StanKwoty::PozaZakresem, pole->zakres());
-        QCOMPARE(pokazane, QStringList{QStringLiteral("Uwaga/") + powod + QStringLiteral("/123456789")});
+        QCOMPARE(odmowy_, QStringList{powod + QStringLiteral("/123456789")});
+        QVERIFY2(pokazane.isEmpty(), qPrintable(pokazane.join(u'|')));
         QVERIFY2(pytania.isEmpty(), qPrintable(pytania.join(u'|')));
-        // the box took the focus as a window does: the field finished its
-        // editing with what was typed before the digit refused
-        QCOMPARE(pole->text(), QStringLiteral("12 345 678,00"));
-        QTRY_VERIFY(pole->hasFocus());
+        // the reason stays beside the field, which kept the focus: the comma
+        // and the grosze typed after the digit went in where they were typed
+        const QLabel *nota = kwoty::notaOdmowy(pole->window());
+        QVERIFY(nota && nota->isVisible());
+        QCOMPARE(nota->text(), powod);
+        QVERIFY(pole->hasFocus());
+        QCOMPARE(pole->text(), QStringLiteral("12345678,12"));
+        QCOMPARE(pole->cursorPosition(), pole->text().size());
         QTest::keyClick(pole, Qt::Key_Tab);
-        QCOMPARE(pole->text(), QStringLiteral("12 345 678,00"));
-        QCOMPARE(w->Label_Snetto->text(), QStringLiteral("12 345 678,00"));
+        QCOMPARE(pole->text(), QStringLiteral("12 345 678,12"));
+        QCOMPARE(w->Label_Snetto->text(), QStringLiteral("12 345 678,12"));
         // what the bookkeeper does next: the amount typed anew
         pole->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(pole->hasFocus());

@@ -771,6 +771,8 @@ private slots:
         QVERIFY(t.okna.komunikaty.last().contains(QStringLiteral("\"Import z zewnątrz\" nie jest jeszcze dostępna")));
     }
 
+    // "% odliczenia" takes 0 to 100: a share stored past it reads as its
+    // bound; one typed past it is refused at the key with its bounds.
     void procentZdrowotnejTrzymaSieGranic()
     {
         const int w = testy::dopiszWspolnika(*f, QStringLiteral("Nowak"), 100, true);
@@ -787,15 +789,40 @@ private slots:
         QCOMPARE(s.procentZdrowotnej(), 100);
         QCOMPARE(s.JV_zdrpl_proc->text(), QStringLiteral("100"));
         s.CE_zdr_pl->setText(QStringLiteral("300,00"));
-        const struct { int ustaw, jest; const char *odliczenie; } przypadki[] = {
-            {150, 100, "300"}, {-20, 0, "0"}, {50, 50, "150"}, {100, 100, "300"}};
+        // typed key by key and left by Tab: a key past the bounds refused
+        // with them beside the field, the keys after it landing; never a
+        // value held at the bound without a word
+        const QString poza = QStringLiteral("Kwota spoza zakresu od 0 do 100");
+        const QString bezMiejsc = QStringLiteral("Kwota bez miejsc po przecinku");
+        const struct {
+            const char *klawisze, *jest;
+            QStringList powody;
+            int procent;
+            const char *odliczenie;
+        } przypadki[] = {{"150", "15", {poza}, 15, "45"},
+                         {"461,66", "46", {poza, bezMiejsc, bezMiejsc}, 46, "138"},
+                         {"-20", "20", {poza}, 20, "60"},
+                         {"1000", "100", {poza}, 100, "300"},
+                         {"50", "50", {}, 50, "150"}};
+        s.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s));
         for (const auto &p : przypadki) {
-            // typed, then left: the field shows the bound it is held at
-            s.JV_zdrpl_proc->setText(QString::number(p.ustaw));
-            emit s.JV_zdrpl_proc->editingFinished();
-            QCOMPARE(s.procentZdrowotnej(), p.jest);
-            QCOMPARE(s.JV_zdrpl_proc->text(), QString::number(p.jest));
-            s.wylicz();
+            const QString gdzie = QString::fromLatin1(p.klawisze);
+            s.JV_zdrpl_proc->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY2(s.JV_zdrpl_proc->hasFocus(), qPrintable(gdzie));
+            s.JV_zdrpl_proc->selectAll();
+            QStringList powody;
+            {
+                vimo::testing::PudloOdmow odmowy;
+                vimo::testing::wpiszKlawiszami(s.JV_zdrpl_proc, gdzie);
+                for (const QString &o : odmowy.pokazane)
+                    powody << o.section(u'/', 0, 0);
+                QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+            }
+            QCOMPARE(powody, p.powody);
+            QTest::keyClick(s.JV_zdrpl_proc, Qt::Key_Tab);
+            QCOMPARE(s.JV_zdrpl_proc->text(), QString::fromLatin1(p.jest));
+            QCOMPARE(s.procentZdrowotnej(), p.procent);
             QCOMPARE(s.wynik().zdr_pl_doodl, *Money::parse(p.odliczenie));
         }
         s.zamknij(0);

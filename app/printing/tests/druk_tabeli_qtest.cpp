@@ -37,7 +37,8 @@ void wypelnij(dane::ClientDataSet &ds, int wierszy)
 {
     std::vector<std::vector<db::Value>> rows;
     for (int i = 1; i <= wierszy; ++i)
-        rows.push_back({i, "Dokument " + std::to_string(i), db::ScaledInt{int64_t(i) * 1005, 2},
+        rows.push_back({i, i == 7 ? std::string("Dokument 7 z opisem na 40 znaków kolumny") : "Dokument " + std::to_string(i),
+                        db::ScaledInt{int64_t(i) * 1005, 2},
                         i % 10 == 0 ? db::Value(db::Date::dayZero()) : db::Value(db::Date{2024, 3, 1 + i % 28}),
                         i % 2 == 0});
     ds.load({{"NR", TFieldType::ftInteger, 0, 0, "", false},
@@ -232,6 +233,10 @@ private slots:
         // Row 10 has an empty date; the flag column keeps an empty cell.
         QVERIFY(l1.contains(QStringLiteral("|    10|10|Dokument 10         |      100,50|          |  |")));
         QVERIFY(l1.contains(QStringLiteral("|     1| 1|Dokument 1          |       10,05|02.03.2024|  |")));
+        // a text past its column is marked as cut (a number past it too,
+        // the sums below): never an end dropped without a sign
+        QVERIFY2(l1.contains(QStringLiteral("|     7| 7|Dokument 7 z opisem…|       70,35|08.03.2024|  |")),
+                 qPrintable(l1.filter(QStringLiteral("|     7|")).join(u'|')));
         // Totals of page 1 are carried onto page 2 and run on to page 3.
         QStringList razem, zprz, suma;
         for (int st = 0; st < 3; ++st)
@@ -248,9 +253,9 @@ private slots:
         QCOMPARE(zprz.at(1), QString(suma.at(0)).replace(QStringLiteral("|Suma  |"), QStringLiteral("|Z prz.|")));
         QCOMPARE(zprz.at(2), QString(suma.at(1)).replace(QStringLiteral("|Suma  |"), QStringLiteral("|Z prz.|")));
         // 1 + ... + 150 numbers, and 10,05 each step of the amounts.
-        // 1 + ... + 150 is 11325, cut to the column's two characters as
-        // every integer cell is; the amounts add up to 10,05 * 11325.
-        QCOMPARE(suma.at(2), QStringLiteral("|Suma  |11|                    |  113 816,25|          |  |"));
+        // 1 + ... + 150 is 11325, past the column's two characters: marked
+        // as cut; the amounts add up to 10,05 * 11325.
+        QCOMPARE(suma.at(2), QStringLiteral("|Suma  |*5|                    |  113 816,25|          |  |"));
         QVERIFY(wszystko(s).contains(QStringLiteral("___ Koniec wydruku ___")));
     }
 

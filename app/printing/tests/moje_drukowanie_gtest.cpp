@@ -85,16 +85,72 @@ TEST(PolaDruku, AmountFields)
         {"1234567,891", 14, 2, "  1 234 567,89"},
         {"12.5", 8, 2, "   12,50"},
         {"", 6, 2, "  0,00"},
-        {"123456789", 5, 0, "*6789"},
+        {"123456789", 5, 0, " *789"},
         {"-1234,5", 10, 2, " -1 234,50"},
         {"-123,5", 10, 2, "   -123,50"},
-        {"1234567", 8, 0, " 1234567"}, // no room for a blank
+        // no room for every group: marked as cut, never a group dropped
+        // ("1234567", "12345 678")
+        {"1234567", 8, 0, "*234 567"},
+        {"1234567", 9, 0, "1 234 567"},
+        {"12345678", 9, 0, " *345 678"},
+        {"12345678,00", 13, 2, "12 345 678,00"},
+        {"12345678,00", 12, 2, " *345 678,00"},
         {"15,999", 8, 0, "      15"},
     };
     for (const P &p : przypadki)
-        EXPECT_EQ(moje_drukowanie::dodsp(q(p.t), p.n, p.d), q(p.w)) << p.t;
+        EXPECT_EQ(moje_drukowanie::dodsp(q(p.t), p.n, p.d), q(p.w)) << p.t << " in " << p.n;
+    // 8- and 9-digit amounts in every width a printout gives them: each
+    // group of thousands there with a blank before the figure, or the cell
+    // marked as cut
+    for (const char *kwota : {"12345678.00", "99999999.99", "-12345678.90", "123456789.00", "-999999999.99"})
+        for (int d : {0, 2})
+            for (int n = 6; n <= 18; ++n) {
+                const Money m = *Money::parse(kwota);
+                const QString w = moje_drukowanie::dodsp(m, n, d, false);
+                EXPECT_EQ(w.size(), n) << kwota << " in " << n;
+                QString cala = q(kwota).replace(u'.', u',');
+                if (d == 0)
+                    cala = cala.left(cala.indexOf(u','));
+                const bool minus = cala.startsWith(u'-');
+                QString cyfry = minus ? cala.mid(1) : cala;
+                const qsizetype przecinek = cyfry.contains(u',') ? cyfry.indexOf(u',') : cyfry.size();
+                for (qsizetype p = przecinek - 3; p > 0; p -= 3)
+                    cyfry.insert(p, u' ');
+                const QString wzor = (minus ? QStringLiteral("-") : QString()) + cyfry;
+                EXPECT_TRUE(w.trimmed().startsWith(u'*') || w.trimmed() == wzor)
+                    << kwota << " in " << n << ": \"" << w.toStdString() << "\"";
+                // in a column with no bar before it, a blank before the figure
+                const QString k = moje_drukowanie::kolumnaKwoty(m, n, d);
+                EXPECT_EQ(k.size(), n);
+                EXPECT_TRUE(k.startsWith(u' ') && (k.trimmed().startsWith(u'*') || k.trimmed() == wzor))
+                    << kwota << " in " << n << ": \"" << k.toStdString() << "\"";
+            }
     EXPECT_EQ(moje_drukowanie::dodsp(Money(), 7, 2, true), q("       "));
     EXPECT_EQ(moje_drukowanie::dodsp(*Money::parse("1234.5"), 10, 2, false), q("  1 234,50"));
+}
+
+// The heading's firm block: the NIP whole whatever its length (15 signs
+// with its caption are wider than the block), every line within it.
+TEST(PolaDruku, HeadingFirmBlockHoldsTheNipWhole)
+{
+    struct P
+    {
+        const char *nip;
+        QStringList ogon;
+    };
+    const P przypadki[] = {
+        {"526-025-02-74", {q("NIP: 526-025-02-74")}},
+        {"5260250274", {q("NIP: 5260250274")}},
+        {"526-02-50-27-41", {q("NIP:"), q("526-02-50-27-41")}},
+        {"DE 123456789012", {q("NIP:"), q("DE 123456789012")}},
+    };
+    for (const P &p : przypadki) {
+        const QStringList l = moje_drukowanie::linieFirmy(q("Hurtownia Spożywcza Kowalski i Synowie"), q(p.nip));
+        ASSERT_GE(l.size(), 2 + p.ogon.size()) << p.nip;
+        EXPECT_EQ(l.mid(l.size() - p.ogon.size()), p.ogon) << p.nip;
+        for (const QString &x : l)
+            EXPECT_LE(x.size(), moje_drukowanie::kZnakowFirmy) << p.nip << ": " << x.toStdString();
+    }
 }
 
 TEST(PolaDruku, Quantities)

@@ -10,6 +10,9 @@
 #include "uslugi_nip.h"
 #include "zrzuty_testowe.h"
 
+#include <kwoty_wpisane.h>
+#include <odmowa_pola.h>
+
 #include <dbgrid.h>
 #include <ustawgrid.h>
 #include <moje_drukowanie.h>
@@ -151,6 +154,32 @@ private slots:
         klawisz(fg, Qt::Key_F4);
         QTRY_COMPARE(fg->CDS.fieldByName("ADRES").asString().trimmed(), QStringLiteral("Kraków, Rynek 1"));
         QCOMPARE(fg->CDS.recordCount(), 3);
+
+        // Esc over a change asks "Zapisać zmiany?": "Anuluj" stays with it,
+        // "Nie" drops it; over nothing changed it closes at once; "Tak" saves.
+        for (const int odpowiedz : {2, 0, 1}) {
+            naModalnym<TForm_kon_edit>([this, odpowiedz](TForm_kon_edit *e) {
+                m_t.okna.pytania.clear();
+                if (odpowiedz == 0) {
+                    QTest::keyClick(e->Edit_nazwa, Qt::Key_Escape);
+                    QCOMPARE(m_t.okna.pytania, QStringList());
+                    return;
+                }
+                e->Edit_tel->setFocus();
+                QTest::keyClicks(e->Edit_tel, QStringLiteral("12 345 67 89"));
+                m_t.okna.odpowiedzi = {3};
+                QTest::keyClick(e->Edit_tel, Qt::Key_Escape);
+                QCOMPARE(m_t.okna.pytania, QStringList{QStringLiteral("Zapisać zmiany?")});
+                QVERIFY(e->isVisible());
+                QCOMPARE(e->Edit_tel->text(), QStringLiteral("12 345 67 89"));
+                m_t.okna.odpowiedzi = {odpowiedz};
+                QTest::keyClick(e->Edit_tel, Qt::Key_Escape);
+            });
+            klawisz(fg, Qt::Key_F4);
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+            const auto tel = m_t.dm->FBCONNf->queryValue("SELECT tel1 FROM kontrahenci WHERE logo = 'BETA'").toTrimmed();
+            QCOMPARE(QString::fromStdString(tel), odpowiedz == 1 ? QStringLiteral("12 345 67 89") : QString());
+        }
 
         // Del asks first; "No" keeps the row, "Yes" marks it deleted.
         const int id = fg->CDS.fieldByName("ID").asInteger();
@@ -325,6 +354,53 @@ private slots:
         }
     }
 
+    // The chooser typed through as a bookkeeper types, each key to the
+    // field that has the focus: the logo's keys past its 20 refused beside
+    // it without taking the focus, so the Tab, the NIP, the name and the
+    // address typed after them all land where they were typed (a box took
+    // them: the NIP and both lines were lost).
+    void theKeysAfterALogoPastItsColumnLand()
+    {
+        std::unique_ptr<QObject> regula(kwoty::odmowaKlawiszyPol(*qApp));
+        QWidget host;
+        auto *k = new TForm_kontr_wybor(&host);
+        host.resize(800, 140);
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        k->CB_dontsearch->setChecked(true);
+        k->Edit_logo->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(k->Edit_logo->hasFocus());
+        const QString logo = QStringLiteral("Hurtownia Spożywcza Kowalski");
+        const QString nip = QStringLiteral("5260250274");
+        const QString nazwa = QStringLiteral("Hurtownia Spożywcza Jan Kowalski");
+        const QString adres = QStringLiteral("ul. Długa 1, 26-600 Radom");
+        testing::PudloOdmow odmowy;
+        m_t.okna.komunikaty.clear();
+        for (const QString &t : {logo, nip, nazwa, adres}) {
+            QWidget *f = QApplication::focusWidget();
+            QVERIFY2(f, "no field has the focus");
+            testing::wpiszKlawiszami(f, t);
+            // for a look by eye: the reason beside the logo
+            if (t == logo)
+                zrzutOkna(&host, "logo_odmowa");
+            if (t != adres)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(k->Edit_logo->text(), logo.left(20));
+        QCOMPARE(k->Edit_NIP->text(), nip);
+        QCOMPARE(k->Edit_nazwa->text(), nazwa);
+        QCOMPARE(k->Edit_adres->text(), adres);
+        QCOMPARE(odmowy.pokazane.size(), logo.size() - 20);
+        for (const QString &o : odmowy.pokazane)
+            QCOMPARE(o.section(u'/', 0, 0), kwoty::komunikatDlugosci(20));
+        QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+        QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        // the reason went with the logo left
+        const QLabel *nota = kwoty::notaOdmowy(&host);
+        QVERIFY(nota && !nota->isVisible());
+    }
+
     void theLookupsFillTheEditorAndTheChooser()
     {
         rejestrytest::StandinNip standin(konfiguracja());
@@ -365,6 +441,7 @@ private slots:
         QVERIFY(e.Label_za_dluga_nazwa->isVisible());
         QVERIFY(e.Edit_nazwa->hasFocus());
         QVERIFY(!e.Edit_nazwa->hasSelectedText());
+        m_t.okna.odpowiedzi = {2};
         e.Button_anulujClick();
 
         QWidget host;

@@ -54,6 +54,38 @@ TEST(WydrukPit5, ComputationPrintsOnlyTheSourcesItHas)
     EXPECT_TRUE(std::any_of(l.begin(), l.end(), [](const QString &x) { return x.endsWith(QStringLiteral(" RAZEM")); }));
 }
 
+// 8- and 9-digit figures in the columns that stand side by side: each one
+// whole with its groups and a blank before it, or marked as cut, never run
+// into its neighbour ("1 000,00" then "123 456 789,00" read as one).
+TEST(WydrukPit5, LargeFiguresKeepTheirGroupsAndAGap)
+{
+    struct P
+    {
+        const char *prz, *kosz, *doch;
+        QString widoczne;
+    };
+    const P przypadki[] = {
+        {"12345678", "1000", "12344678", QStringLiteral(" 12 345 678,00      1 000,00 12 344 678,00")},
+        // 14 signs with no room for the blank: marked as cut
+        {"123456789", "1000", "123455789", QStringLiteral(" *3 456 789,00      1 000,00 *3 455 789,00")},
+        {"99999999.99", "12345678.9", "87654321.09", QStringLiteral(" 99 999 999,99 12 345 678,90 87 654 321,09")},
+    };
+    for (const P &p : przypadki) {
+        DaneWydrukuPit5 d = wersjaDoWydruku(16);
+        d.w.dane.prz_k = zl(p.prz);
+        d.w.dane.kosz_k = zl(p.kosz);
+        d.w.wynik.doch_k = zl(p.doch);
+        const QStringList l = linieWyliczenia(d);
+        EXPECT_TRUE(zawiera(l, p.widoczne)) << p.prz << ": " << l.join(u'\n').toStdString();
+    }
+    // a figure past its column is marked so, whole groups in what is shown
+    DaneWydrukuPit5 d = wersjaDoWydruku(16);
+    d.w.dane.prz_k = zl("1234567890");
+    d.w.dane.kosz_k = zl("1000");
+    const QStringList l = linieWyliczenia(d);
+    EXPECT_TRUE(zawiera(l, QStringLiteral(" *4 567 890,00      1 000,00"))) << l.join(u'\n').toStdString();
+}
+
 // On paper the pitch codes switch the pitch and are never printed; every
 // piece of text, the small-print captions included, stays on the page.
 TEST(WydrukPit5, PrintedComputationCarriesNoControlCodeAndStaysOnThePage)

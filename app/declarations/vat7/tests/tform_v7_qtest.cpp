@@ -20,6 +20,8 @@
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextCursor>
+#include <QClipboard>
 #include <QToolButton>
 
 #include <cstring>
@@ -144,6 +146,61 @@ private slots:
         QCOMPARE(a.Memo_uzasadnienie->toPlainText().size(), 1500);
         // from version 19 the requests have no attachments on the sheet
         QVERIFY(!TForm_V7(21, 2023).Panel_ZZ);
+    }
+
+    // The justification and the requests' notes typed or pasted past their
+    // column: refused with the bound beside the note, the text and the
+    // cursor as they were (never cut at the bound in silence), and typing
+    // on goes in where it is typed.
+    void notatkiPonadKolumneOdmawiaja()
+    {
+        TForm_V7 a(18, 2023);
+        vat7::ArkuszV7 w;
+        w.gb_zwrot = true;
+        w.zwrot = u'T';
+        a.pokaz({}, w, {});
+        a.ustawKorekte(true);
+        a.para(QStringLiteral("jwn_przysp")).tak->setChecked(true);
+        a.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&a));
+        a.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&a));
+        for (auto [m, najwyzej] : {std::pair{a.Memo_uzasadnienie, 1500},
+                                   std::pair{a.Memo_ZT, int(vat7::szerokoscKolumny("uzas_zt"))}}) {
+            const QString nazwa = m->objectName();
+            const QString powod = kwoty::komunikatDlugosci(najwyzej);
+            m->setFocus();
+            QTRY_VERIFY2(m->hasFocus(), qPrintable(nazwa));
+            const QString pelny = QString(najwyzej - 1, u'y');
+            m->setPlainText(pelny);
+            QTextCursor k = m->textCursor();
+            k.setPosition(10);
+            m->setTextCursor(k);
+            testing::PudloOdmow odmowy;
+            QTest::keyClicks(m, QStringLiteral("ab"));
+            QCOMPARE(odmowy.pokazane.size(), 1);
+            QCOMPARE(odmowy.pokazane.value(0).section(u'/', 0, 0), powod);
+            QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+            const QString zA = pelny.left(10) + u'a' + pelny.mid(10);
+            QCOMPARE(m->toPlainText(), zA);
+            QCOMPARE(m->textCursor().position(), 11);
+            QVERIFY(m->hasFocus());
+            // a paste past the bound refused whole, a line break or not
+            QGuiApplication::clipboard()->setText(QStringLiteral("x\nz"));
+            QTest::keySequence(m, QKeySequence::Paste);
+            QCOMPARE(odmowy.pokazane.size(), 2);
+            QCOMPARE(m->toPlainText(), zA);
+            QCOMPARE(m->textCursor().position(), 11);
+            // what the bookkeeper does next: a sign taken back, another typed
+            QTest::keyClick(m, Qt::Key_Backspace);
+            QTest::keyClicks(m, QStringLiteral("c"));
+            QCOMPARE(m->toPlainText(), pelny.left(10) + u'c' + pelny.mid(10));
+            QCOMPARE(odmowy.pokazane.size(), 2);
+        }
+        vat7::ArkuszV7 od;
+        a.czytaj(od);
+        QCOMPARE(od.uzasadnienie.size(), 1500);
+        QCOMPARE(od.uzasadnienie.at(10), u'c');
     }
 
     void identyfikacjaWgRodzajuPodatnika()

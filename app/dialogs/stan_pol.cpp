@@ -1,0 +1,62 @@
+#include "stan_pol.h"
+
+#include "tdm.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QWidget>
+
+namespace vimo::dialogi {
+
+QStringList stanPol(const QWidget *forma)
+{
+    QStringList s;
+    if (!forma)
+        return s;
+    for (const QWidget *w : forma->findChildren<const QWidget *>()) {
+        if (const auto *e = qobject_cast<const QLineEdit *>(w)) {
+            // a box's own line edit is read through its box; one the
+            // bookkeeper cannot type in shows what is kept elsewhere
+            if (!e->isReadOnly() && !qobject_cast<const QAbstractSpinBox *>(e->parent())
+                && !qobject_cast<const QComboBox *>(e->parent()))
+                s << e->text();
+        } else if (const auto *m = qobject_cast<const QPlainTextEdit *>(w)) {
+            if (!m->isReadOnly())
+                s << m->toPlainText();
+        } else if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w)) {
+            s << (static_cast<const QAbstractButton *>(w)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        } else if (const auto *c = qobject_cast<const QComboBox *>(w)) {
+            s << c->currentText();
+        } else if (const auto *b = qobject_cast<const QAbstractSpinBox *>(w)) {
+            s << b->text();
+        }
+    }
+    return s;
+}
+
+int zapytajOZmiany()
+{
+    return dm().taknieesc(QStringLiteral("Podejmij decyzję"), QStringLiteral("Zapisać zmiany?"), 1);
+}
+
+bool zamknacBezZmian(const QWidget *forma, const QStringList &naWejsciu, const std::function<void()> &zapisz)
+{
+    if (naWejsciu.isEmpty() || stanPol(forma) == naWejsciu)
+        return true;
+    switch (zapytajOZmiany()) {
+    case 1:
+        zapisz();
+        return false;
+    case 2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace vimo::dialogi
