@@ -229,16 +229,20 @@ void drukujKopie(moje_drukowanie &md, const Faktura &f, const QStringList &odwro
     for (const StawkaWydruku &s : stawki) {
         if (!s.klucz.isEmpty() && symbole.contains(s.klucz, Qt::CaseInsensitive))
             odwrotneStawki << s.klucz;
-        md.drukln(QString(28, u' ') + moje_drukowanie::doprawej(stawkaProcentowo(s.klucz), 10) + kwota(s.netto, 14)
-                  + kwota(s.vat, 12) + kwota(s.brutto, 14));
+        md.drukln(QString(28, u' ') + moje_drukowanie::doprawej(stawkaProcentowo(s.klucz), 10)
+                  + moje_drukowanie::kolumnaKwoty(s.netto, 14, 2) + moje_drukowanie::kolumnaKwoty(s.vat, 12, 2)
+                  + moje_drukowanie::kolumnaKwoty(s.brutto, 14, 2));
     }
     if (stawki.size() > 1)
-        md.drukln(QString(28, u' ') + moje_drukowanie::doprawej(QStringLiteral("Razem:"), 10) + kwota(sumy.netto, 14)
-                  + kwota(sumy.brutto - sumy.netto, 12) + kwota(sumy.brutto, 14));
+        md.drukln(QString(28, u' ') + moje_drukowanie::doprawej(QStringLiteral("Razem:"), 10)
+                  + moje_drukowanie::kolumnaKwoty(sumy.netto, 14, 2)
+                  + moje_drukowanie::kolumnaKwoty(sumy.brutto - sumy.netto, 12, 2)
+                  + moje_drukowanie::kolumnaKwoty(sumy.brutto, 14, 2));
     md.drukln(QString());
     md.druk(kod("10"));
     md.druk(kod("B"));
-    md.drukln(QStringLiteral("Razem do zapłaty: ") + kwota(sumy.brutto, 14).trimmed());
+    // not a column: the amount to pay is printed whole, whatever the table could hold
+    md.drukln(QStringLiteral("Razem do zapłaty: ") + kwota(sumy.brutto, 20).trimmed());
     md.druk(kod("N"));
     const aostring slowa = slownieZGroszami(sumy.brutto, 70);
     for (size_t i = 0; i < slowa.size(); ++i)

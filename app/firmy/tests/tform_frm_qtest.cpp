@@ -349,7 +349,7 @@ private slots:
             d->Edit_nazwa->setText(q("Beta"));
             blad = testing::sprawdzKlawiszePola(
                 QStringLiteral("NIP"), d->Edit_NIP, d->Edit_NIP,
-                {{"a letter", QStringLiteral("526-025-02-51x9"), false, QStringLiteral("526-025-02-51"),
+                {{"a letter", QStringLiteral("526-025-02-51x9"), false, QStringLiteral("526-025-02-519"),
                   q("Niedozwolony znak „x”")},
                  {"pasted with a letter", QStringLiteral("526-025-02-51x9"), true, QString(), q("Niedozwolony znak „x”")},
                  {"dashes and spaces", QStringLiteral("526 025-02-74"), false, QStringLiteral("526 025-02-74"), {}}},

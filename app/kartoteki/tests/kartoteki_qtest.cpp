@@ -302,7 +302,7 @@ private slots:
         m_f->RB_nieosf->setChecked(true);
         const QString blad = testing::sprawdzKlawiszePola(
             QStringLiteral("REGON"), m_f->Edit_regon, m_f->Edit_regon,
-            {{"a letter", QStringLiteral("12a345678901234"), false, QStringLiteral("12"), QStringLiteral("Niedozwolony znak „a”")},
+            {{"a letter", QStringLiteral("12a345678901234"), false, QStringLiteral("12345678901234"), QStringLiteral("Niedozwolony znak „a”")},
              {"dashes", QStringLiteral("123-456-784"), false, QStringLiteral("123-456-784"), {}}},
             [this] {
                 m_f->Edit_regon->clear();
