@@ -801,6 +801,34 @@ TEST_P(StacjeWysylki, APostoKilledWhileSendingMayHaveSent)
     ASSERT_NO_FATAL_FAILURE(pytajaObieNieWysylajac(z));
 }
 
+// posto closed by the bookkeeper while the gateway holds its send (the
+// request had reached it): the close cancels the transfer, the document may
+// have been taken, and F6 on either station asks first, by default sending
+// nothing.
+TEST_P(StacjeWysylki, APostoClosedWhileSendingMayHaveSent)
+{
+    odNowa();
+    nowaBramka(0, 0, false,
+               {{"stall", edek() ? nlohmann::json{{"path", "/uslugi/dokumenty"}, {"op", "sendDocument"}, {"mode", "silent"},
+                                                   {"times", 1}}
+                                 : nlohmann::json{{"path", "/api/Storage/FinishUpload"}, {"mode", "silent"}, {"times", 1}}}});
+    Opcje zamknij;
+    zamknij.zamknij = true;
+    const QStringList s1 = linie(uruchom(1, zamknij));
+    EXPECT_EQ(s1, zakonczony(bezOdpowiedziBramki() + QString::fromUtf8(GetParam().nieWyslano), 4)) << klikacz();
+    EXPECT_TRUE(wstrzymane()) << klikacz();
+    // the window said so before it went
+    EXPECT_TRUE(czytaj(kat.filePath("klikacz1.txt"))
+                    .contains("okno: Uwaga Wysyłanie przerwano po wysłaniu dokumentu do bramki: mógł on do niej dotrzeć. "
+                              "Nie zostanie wysłany ponownie bez Twojej decyzji."))
+        << klikacz();
+    const vimo::testing::ZajecieWiersza z = wiersz();
+    EXPECT_EQ(z.stan, int(StanWysylki::bezOdpowiedzi));
+    EXPECT_EQ(wysylki(), 1);
+    nowaBramka(0);
+    ASSERT_NO_FATAL_FAILURE(pytajaObieNieWysylajac(z));
+}
+
 // The program killed while its posto waits on the gateway (posto left
 // running), started again: F6 on that folder says posto still works it and
 // starts no second one; once that posto has ended, F6 goes on with the
