@@ -17,6 +17,7 @@
 #include "tekst_widoczny.h"
 #include "PYX_view_txt.h"
 #include "pliki_posto.h"
+#include "podpis_w_oknie.h"
 #include "srodowisko_posto.h"
 #include "tak_nie_.h"
 #include "tekst_widoczny.h"
@@ -180,10 +181,9 @@ private slots:
             const QString f = sr.folder("DEKLARACJA.XML", DEKLARACJA);
             // signs with the store's one certificate and confirms the send
             auto podpiszIWyslij = [&f](TFJPK &okno) {
-                QCOMPARE(okno.btnAction->text(), QString("Podpisz certyfikatem"));
-                naModalnym<TFCertificates>([](TFCertificates *d) { d->Button1->click(); });
-                okno.btnAction->click();
-                QCOMPARE(okno.job()->progress(), 2);
+                podpiszCertyfikatem(okno);
+                if (QTest::currentTestFailed())
+                    return;
                 QVERIFY(QFile::exists(f + "DEKLARACJA.XML.sig"));
                 naModalnym<TForm_tak_nie>([](TForm_tak_nie *b) { b->Button1->click(); });
             };
@@ -252,10 +252,9 @@ private slots:
             TFJPK okno({"5260250274", "01", "-E", "-T", f});
             okno.show();
             QVERIFY(QTest::qWaitForWindowExposed(&okno));
-            QCOMPARE(okno.btnAction->text(), QString("Podpisz certyfikatem"));
-            naModalnym<TFCertificates>([](TFCertificates *d) { d->Button1->click(); });
-            okno.btnAction->click();
-            QCOMPARE(okno.job()->progress(), 2);
+            podpiszCertyfikatem(okno);
+            if (QTest::currentTestFailed())
+                return;
             QString pytanie = QStringLiteral("no question");
             naModalnym<TForm_tak_nie>([&pytanie](TForm_tak_nie *b) {
                 pytanie = b->Label1->text();

@@ -8,10 +8,9 @@
 // unanswered: posto_okna_qtest.)
 #include "vimo_qtest.h"
 #include "class_jpk.h"
-#include "form_certs.h"
 #include "form_jpk.h"
 #include "form_upo.h"
-#include "modalne.h"
+#include "podpis_w_oknie.h"
 #include "srodowisko_posto.h"
 #include "tak_nie_.h"
 #include "uslugi_standin.h"
@@ -149,10 +148,9 @@ private slots:
             TFJPK okno({"5260250274", "01", "-E", "-T", f});
             okno.show();
             QVERIFY(QTest::qWaitForWindowExposed(&okno));
-            QCOMPARE(okno.btnAction->text(), QString("Podpisz certyfikatem"));
-            naModalnym<TFCertificates>([](TFCertificates *d) { d->Button1->click(); });
-            okno.btnAction->click();
-            QCOMPARE(okno.job()->progress(), 2);
+            podpiszCertyfikatem(okno);
+            if (QTest::currentTestFailed())
+                return;
             podpisany = wczytaj(f + "dokument.ini");
             naModalnym<TForm_tak_nie>([](TForm_tak_nie *b) { b->Button1->click(); });
             bool zamknieto = false;
@@ -193,9 +191,9 @@ private slots:
         TFJPK okno({"5260250274", "01", "-E", "-T", f});
         okno.show();
         QVERIFY(QTest::qWaitForWindowExposed(&okno));
-        naModalnym<TFCertificates>([](TFCertificates *d) { d->Button1->click(); });
-        okno.btnAction->click();
-        QCOMPARE(okno.job()->progress(), 2);
+        podpiszCertyfikatem(okno);
+        if (QTest::currentTestFailed())
+            return;
         QString pytanie = QStringLiteral("no question");
         naModalnym<TForm_tak_nie>([&pytanie](TForm_tak_nie *b) {
             pytanie = b->Label1->text();

@@ -251,6 +251,14 @@ protected:
         }
     }
 
+    // The script's stall of the request that files the document, held once
+    // and never answered.
+    nlohmann::json wstrzymanaWysylka() const
+    {
+        return edek() ? nlohmann::json{{"path", "/uslugi/dokumenty"}, {"op", "sendDocument"}, {"mode", "silent"}, {"times", 1}}
+                      : nlohmann::json{{"path", "/api/Storage/FinishUpload"}, {"mode", "silent"}, {"times", 1}};
+    }
+
     // The row as it was before its first F6, no station's folder, no journal.
     void odNowa()
     {
@@ -714,10 +722,7 @@ TEST_P(StacjeWysylki, AFailedAttemptsFolderNeverSendsARowFiledSince)
             const bool cisza = proba == PierwszaProba::cisza;
             nlohmann::json skrypt;
             if (cisza)
-                skrypt["stall"] = edek() ? nlohmann::json{{"path", "/uslugi/dokumenty"}, {"op", "sendDocument"},
-                                                          {"mode", "silent"}, {"times", 1}}
-                                         : nlohmann::json{{"path", "/api/Storage/FinishUpload"}, {"mode", "silent"},
-                                                          {"times", 1}};
+                skrypt["stall"] = wstrzymanaWysylka();
             else if (edek())
                 skrypt["gate_http"] = 503;
             else
@@ -783,10 +788,7 @@ TEST_P(StacjeWysylki, AFailedAttemptsFolderNeverSendsARowFiledSince)
 TEST_P(StacjeWysylki, APostoKilledWhileSendingMayHaveSent)
 {
     odNowa();
-    nowaBramka(0, 0, false,
-               {{"stall", edek() ? nlohmann::json{{"path", "/uslugi/dokumenty"}, {"op", "sendDocument"}, {"mode", "silent"},
-                                                   {"times", 1}}
-                                 : nlohmann::json{{"path", "/api/Storage/FinishUpload"}, {"mode", "silent"}, {"times", 1}}}});
+    nowaBramka(0, 0, false, {{"stall", wstrzymanaWysylka()}});
     QProcess *a = f6(1);
     ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane(); }, "posto's send held by the gateway"));
     const std::vector<pid_t> posto = postoStacji(1);
@@ -808,10 +810,7 @@ TEST_P(StacjeWysylki, APostoKilledWhileSendingMayHaveSent)
 TEST_P(StacjeWysylki, APostoClosedWhileSendingMayHaveSent)
 {
     odNowa();
-    nowaBramka(0, 0, false,
-               {{"stall", edek() ? nlohmann::json{{"path", "/uslugi/dokumenty"}, {"op", "sendDocument"}, {"mode", "silent"},
-                                                   {"times", 1}}
-                                 : nlohmann::json{{"path", "/api/Storage/FinishUpload"}, {"mode", "silent"}, {"times", 1}}}});
+    nowaBramka(0, 0, false, {{"stall", wstrzymanaWysylka()}});
     Opcje zamknij;
     zamknij.zamknij = true;
     const QStringList s1 = linie(uruchom(1, zamknij));
