@@ -34,8 +34,9 @@ const char *const BRAK_ODPOWIEDZI_UPO = "Brak odpowiedzi na zapytanie o UPO: pos
 
 // Whether a send the library ended without an answer of the service may
 // have reached it: only a connection never made (refused, no such host, its
-// TLS or certificate refused, a bad address) or a file never read proves that
-// nothing went out; a request sent whole and left unanswered proves nothing.
+// TLS or certificate refused, a bad address), a file never read or a cancel
+// before the request left proves that nothing went out; a request sent whole
+// or in part and left unanswered, cancelled or not, proves nothing.
 bool wyslanieMogloDotrzec(const QString &blad)
 {
     static const QString polaczenie = QStringLiteral("Błąd połączenia HTTP: ");
@@ -46,6 +47,7 @@ bool wyslanieMogloDotrzec(const QString &blad)
     static const char *const przedWyslaniem[] = {
         "serwer odmówił połączenia",  "nie odnaleziono serwera",        "certyfikat serwera",
         "nie udało się nawiązać połączenia", "nie można odczytać pliku", "nieprawidłowy adres usługi",
+        "nie wysłano żądania",
     };
     for (const char *p : przedWyslaniem)
         if (powod.startsWith(QString::fromUtf8(p)))
@@ -865,8 +867,9 @@ void TJPK::krokWysylki(Toperation &op)
     const QTime czasPrzed = FSendTime;
     FSendDate = QDate::currentDate();
     FSendTime = QTime::currentTime();
-    // Cancelled before any answer came: the answer of the previous step stays
-    // in the folder, and the desktop program sees no send.
+    // Cancelled before the request went out: the answer of the previous step
+    // stays in the folder, and the desktop program sees no send. Cancelled
+    // after, it is a send left unanswered like any other.
     auto przerwanaBezOdpowiedzi = [&](const QString &blad) {
         FSendDate = dataPrzed;
         FSendTime = czasPrzed;
@@ -880,7 +883,10 @@ void TJPK::krokWysylki(Toperation &op)
         const int r = jpkWyslij(u16(plikDokumentu() + ".env.sig").c_str(), testowy() ? -1 : 0, &ref);
         const QString nrRef = przejmij(ref);
         QString tekst = ostatniBladBiblioteki();
-        if (r == 0 && przerwano())
+        // (only the request that finishes the upload can have filed it: the
+        // library hands back its reference when that one went unanswered)
+        const bool mogloDotrzec = r == 0 && !nrRef.isEmpty() && wyslanieMogloDotrzec(tekst);
+        if (r == 0 && przerwano() && !mogloDotrzec)
             return przerwanaBezOdpowiedzi(tekst);
         if (r == 200 && tekst == przed)
             tekst.clear();
@@ -893,9 +899,7 @@ void TJPK::krokWysylki(Toperation &op)
         if (FOdmowaHttp == 0)
             FOdpowiedzStatusCode = QString::number(r);
         FBezOdpowiedzi = r < 100 ? tekst : QString();
-        // (only the request that finishes the upload can have filed it: the
-        // library hands back its reference when that one went unanswered)
-        FWyslanoBezOdpowiedzi = r == 0 && !nrRef.isEmpty() && wyslanieMogloDotrzec(tekst);
+        FWyslanoBezOdpowiedzi = mogloDotrzec;
         if (r != 200) {
             FText = QStringList{"Status: " + QString::number(r), "Nr ref: " + nrRef, "Błąd wysyłania:  " + tekst};
         } else {
@@ -915,8 +919,7 @@ void TJPK::krokWysylki(Toperation &op)
         const int res = edekWyslij(u16(plikDokumentu() + ".sig").c_str(), testowy() ? -1 : 0, FSignMode == 0 ? -1 : 0,
                                    &ref, &status, &opis);
         const QString nrRef = przejmij(ref), tekst = przejmij(opis);
-        // Every failure result says the gateway took nothing.
-        if (res != 0 && przerwano())
+        if (res != 0 && przerwano() && !wyslanieMogloDotrzec(ostatniBladBiblioteki()))
             return przerwanaBezOdpowiedzi(ostatniBladBiblioteki());
         if (res != 0)
             status = res;  // below 100: no answer of the gateway
@@ -938,6 +941,10 @@ void TJPK::krokWysylki(Toperation &op)
             FProgress = 3;
             FOdpowiedzWysylki = true;
         }
+    }
+    if (przerwano() && FWyslanoBezOdpowiedzi) {
+        FPrzerwanoPoWyslaniu = true;
+        FText.prepend(QString::fromUtf8(PRZERWANO_PO_WYSLANIU));
     }
     zapiszOdpowiedz();
     if (FProgress == 3) {

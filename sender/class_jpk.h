@@ -25,6 +25,12 @@ namespace posto {
 // not be written into the working folder: the desktop program takes the filing as sent, its
 // reference unknown, and never sends it again on its own.
 inline constexpr int KOD_BEZ_ZAPISU_ODPOWIEDZI = 3;
+
+// A send cancelled once its request may have reached the gateway: the
+// journal's first line, and what the window says before it goes.
+inline constexpr const char *PRZERWANO_PO_WYSLANIU =
+    "Wysyłanie przerwano po wysłaniu dokumentu do bramki: mógł on do niej dotrzeć. "
+    "Nie zostanie wysłany ponownie bez Twojej decyzji.";
 // Whether a job of this process failed to write its answer.
 bool odpowiedzNiezapisana();
 
@@ -132,11 +138,15 @@ public:
     int action();
 
     // From the window's thread while action waits on the server in another:
-    // the transfer ends at once, and a send that got no answer leaves the
-    // folder as it was (nothing of it reached the desktop program, and the
-    // next run signs and sends again). Kept for the job's lifetime.
+    // the transfer ends at once. A send cancelled before its request went out
+    // leaves the folder as it was (nothing of it reached the desktop program,
+    // and the next run signs and sends again); one cancelled after is a send
+    // left unanswered (wyslanoBezOdpowiedzi, przerwanoPoWyslaniu). Kept for
+    // the job's lifetime.
     void przerwij();
     bool przerwano() const { return FPrzerwij.load(); }
+    // This job's send was cancelled once its request may have reached the gateway.
+    bool przerwanoPoWyslaniu() const { return FPrzerwanoPoWyslaniu; }
 
     // The certificate dialog: WYBRANO with LastSelectedCertificateIndex set,
     // or ANULOWANO. The authorisation-data dialog: WYBRANO with the data set.
@@ -278,6 +288,7 @@ private:
     int FTYpe = 0;
     int FSHAType = 2;
     std::atomic<bool> FPrzerwij{false};
+    bool FPrzerwanoPoWyslaniu = false;
 };
 
 } // namespace posto

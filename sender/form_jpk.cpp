@@ -272,7 +272,11 @@ void TFJPK::btnActionClick()
     if (wykonaj) {
         wykonajKrok();
         if (FZamykanie) {
-            // closed during the transfer: now that it has ended, the window goes
+            // closed during the transfer: now that it has ended, the window
+            // goes, once a bookkeeper whose send may have reached the gateway
+            // knows it
+            if (FJPK->przerwanoPoWyslaniu())
+                QMessageBox::warning(this, "Uwaga", QString::fromUtf8(PRZERWANO_PO_WYSLANIU));
             close();
             return;
         }

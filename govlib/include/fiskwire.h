@@ -41,8 +41,14 @@ FISKWIRE_API uint32_t edekInicjuj(uint32_t AWinHandle, uint32_t ATransport, uint
    later one fail before it connects: each call then fails as it does when the
    service cannot be reached (jpkWyslij and jpkPobierzUPO 0, edekWyslij and
    edekPobierzUPO 3), its last error text ending in "Błąd połączenia HTTP:
-   przesyłanie przerwano na żądanie użytkownika". Zero allows transfers again.
-   A request the service had already received may have been acted on there. */
+   przesyłanie przerwano na żądanie użytkownika" once the cancelled request
+   may have started going out (a request the service received, whole or in
+   part, may have been acted on there: jpkWyslij then hands back the upload's
+   reference when it was FinishUpload's), or in "Błąd połączenia HTTP: nie
+   wysłano żądania: przesyłanie przerwano na żądanie użytkownika przed jego
+   wysłaniem" when the cancel came before the connection was made and the
+   request sent: the service received nothing of it. Zero allows transfers
+   again. */
 FISKWIRE_API void edekPrzerwij(int32_t APrzerwij);
 
 /* The last error (or status) text. Never null; owned by the library and valid

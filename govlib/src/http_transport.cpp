@@ -98,6 +98,14 @@ size_t piszNaglowek(char *dane, size_t rozmiar, size_t n, void *cel)
     return rozmiar * n;
 }
 
+// Called once the connection is made, right before the request goes out:
+// a cancel before it proves the service received nothing of this request.
+int zadanieWychodzi(void *wyszlo, char *, char *, int, int)
+{
+    *static_cast<bool *>(wyszlo) = true;
+    return CURL_PREREQFUNC_OK;
+}
+
 size_t czytajPlik(char *bufor, size_t rozmiar, size_t n, void *zrodlo)
 {
     auto *f = static_cast<std::FILE *>(zrodlo);
@@ -301,6 +309,9 @@ HttpOdpowiedz HttpKlient::wykonajWew(const std::string &metoda, const std::strin
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(odbior.granica));
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, postepTransferu);
+    bool wyszlo = false;
+    curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, zadanieWychodzi);
+    curl_easy_setopt(c, CURLOPT_PREREQDATA, &wyszlo);
     if (m_opcje.ciasteczka)
         curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
     if (m_opcje.przekierowania) {
@@ -349,6 +360,8 @@ HttpOdpowiedz HttpKlient::wykonajWew(const std::string &metoda, const std::strin
         else if (odbior.przekroczona || kod == CURLE_FILESIZE_EXCEEDED)
             opis = "odpowiedź serwera przekracza " + std::to_string(odbior.granica / megabajt)
                  + " MB, odbieranie przerwano (ustawienie [Uslugi] RozmiarOdpowiedzi w fiskwire.dll.ini)";
+        else if (kod == CURLE_ABORTED_BY_CALLBACK && !wyszlo)
+            opis = PRZERWANO_PRZED_WYSLANIEM;
         else
             opis = opisBleduPolaczenia(int(kod), oryginal);
         odp.blad = "Błąd połączenia HTTP: " + opis;

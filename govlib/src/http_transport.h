@@ -30,7 +30,12 @@ int RestWyslijPlik(const std::string &AAddress, const std::string &AContentType,
 // A cancel from any thread: with `przerwij` every transfer in progress ends
 // at once with CURLE_ABORTED_BY_CALLBACK (no answer), and every later one
 // fails before it connects, until it is called with false.
+// A transfer cancelled after its request may have started going out says
+// opisBleduPolaczenia's text of the abort (the service may have taken it);
+// one cancelled before, PRZERWANO_PRZED_WYSLANIEM (it took nothing).
 void przerwijPolaczenia(bool przerwij);
+inline constexpr const char *PRZERWANO_PRZED_WYSLANIEM =
+    "nie wysłano żądania: przesyłanie przerwano na żądanie użytkownika przed jego wysłaniem";
 bool polaczeniaPrzerwane();
 
 // The user's text of a transfer that got no answer: libcurl's failure

@@ -99,6 +99,9 @@ TEST_F(UslugiEksporty, CancelFromAnotherThreadEndsAStalledTransfer)
         EXPECT_EQ(jpkPobierzUPO(u"REF-0001", u"upo.xml", -1), 0);
         EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(zegar::now() - przed).count(), 10000);
         EXPECT_EQ(s.dziennik().size(), 1u);
+        // and says so: a caller may take it as a request the service never got
+        EXPECT_EQ(utf8(edekOstatniBladTekst()), "Błąd połączenia HTTP: nie wysłano żądania: przesyłanie przerwano na "
+                                                "żądanie użytkownika przed jego wysłaniem");
 
         // taken back: the same question gets its answer
         edekPrzerwij(0);

@@ -17,6 +17,7 @@
 #include "tekst_widoczny.h"
 #include "PYX_view_txt.h"
 #include "pliki_posto.h"
+#include "podpis_w_oknie.h"
 #include "srodowisko_posto.h"
 #include "tak_nie_.h"
 #include "tekst_widoczny.h"
@@ -166,9 +167,10 @@ private slots:
 
     // A stalled gateway holds the send. The window stays closable: closed by
     // its frame or with "Zamknij " during the stall, it cancels the transfer
-    // and goes within a second. The folder keeps what the signing wrote (the
-    // progress back to 1, as after any close of a signed document): no send
-    // reached the desktop program. The next run signs and sends again.
+    // and goes within a second. The request had reached the gateway, which
+    // may have taken it: the window says so before it goes, and the folder
+    // keeps the send as unanswered (the progress back to 1, as after any close
+    // of a signed document). The next run asks first, by default sends nothing.
     void zamkniecieWTrakcieWysylkiJejNiePozostawia()
     {
         for (const bool przyciskiem : {false, true}) {
@@ -179,10 +181,9 @@ private slots:
             const QString f = sr.folder("DEKLARACJA.XML", DEKLARACJA);
             // signs with the store's one certificate and confirms the send
             auto podpiszIWyslij = [&f](TFJPK &okno) {
-                QCOMPARE(okno.btnAction->text(), QString("Podpisz certyfikatem"));
-                naModalnym<TFCertificates>([](TFCertificates *d) { d->Button1->click(); });
-                okno.btnAction->click();
-                QCOMPARE(okno.job()->progress(), 2);
+                podpiszCertyfikatem(okno);
+                if (QTest::currentTestFailed())
+                    return;
                 QVERIFY(QFile::exists(f + "DEKLARACJA.XML.sig"));
                 naModalnym<TForm_tak_nie>([](TForm_tak_nie *b) { b->Button1->click(); });
             };
@@ -194,7 +195,6 @@ private slots:
                 podpiszIWyslij(okno);
                 if (QTest::currentTestFailed())
                     return;
-                const std::string podpisany = wczytaj(f + "dokument.ini");
                 QString stanWTrakcie;
                 bool zamknietoPrzyciskiem = false;
                 QTimer zamyka;
@@ -213,7 +213,16 @@ private slots:
                         okno.close();
                 });
                 zamyka.start();
+                QString ostrzezenie = QStringLiteral("no warning"), niewidoczne;
+                naModalnym<QMessageBox>([&](QMessageBox *m) {
+                    ostrzezenie = m->text();
+                    niewidoczne = vimo::testing::tekstNiewidoczny(m->findChild<QLabel *>("qt_msgbox_label"));
+                    m->accept();
+                });
                 okno.btnAction->click();
+                QCOMPARE(ostrzezenie, QString("Wysyłanie przerwano po wysłaniu dokumentu do bramki: mógł on do niej "
+                                              "dotrzeć. Nie zostanie wysłany ponownie bez Twojej decyzji."));
+                QVERIFY2(niewidoczne.isEmpty(), qPrintable(niewidoczne));
                 QVERIFY(odZamkniecia.isValid());
                 // The gateway stalls until the stand-in ends: a bound far
                 // inside that shows the close cancelled the transfer.
@@ -223,29 +232,41 @@ private slots:
                 QCOMPARE(zamknietoPrzyciskiem, przyciskiem);
                 QVERIFY2(stanWTrakcie.startsWith("Wysyłanie pliku do serwera MF - oczekiwanie na odpowiedź serwera"),
                          qPrintable(stanWTrakcie));
-                // what the signing wrote, but the progress
-                std::string oczekiwany = podpisany;
-                oczekiwany.replace(oczekiwany.find("progress=2"), 10, "progress=1");
-                QCOMPARE(wczytaj(f + "dokument.ini"), oczekiwany);
-                QCOMPARE(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), std::string(""));
+                // sent, its answer unknown: never a send that reached nothing
+                QCOMPARE(ini(f + "dokument.ini", "VIMO_JPK", "progress"), std::string("1"));
+                QCOMPARE(ini(f + "dokument.ini", "VIMO_JPK", "WYSLANO_BEZ_ODPOWIEDZI"), std::string("1"));
+                const std::string przerwane = "Wyjatek podczas wysylania dokumentu: Błąd połączenia HTTP: "
+                                              "przesyłanie przerwano na żądanie użytkownika";
+                QCOMPARE(ini(f + "dokument.ini", "VIMO_JPK", "BEZ_ODPOWIEDZI"), przerwane);
                 QVERIFY(!QFile::exists(f + "upo.xml"));
-                // the journal's last entry: the send, cancelled
+                // the journal's last entry: the send, cancelled after it went out
                 const std::string wpis = "VIMO_JKP_EVENT_" + ini(f + "log.INI", "counter", "counter");
                 QCOMPARE(ini(f + "log.INI", wpis, "name"), std::string("SEND"));
-                QCOMPARE(ini(f + "log.INI", wpis, "line0"), std::string("Wysyłanie przerwano na żądanie użytkownika"));
-                QCOMPARE(ini(f + "log.INI", wpis, "line1"),
-                         std::string("Błąd wysyłania:  Wyjatek podczas wysylania dokumentu: Błąd połączenia HTTP: "
-                                     "przesyłanie przerwano na żądanie użytkownika"));
+                QCOMPARE(ini(f + "log.INI", wpis, "line0"), ostrzezenie.toStdString());
+                QCOMPARE(ini(f + "log.INI", wpis, "line3"), "Błąd wysyłania:  " + przerwane);
             }
             QCOMPARE(int(s.zadania("POST", "/uslugi/dokumenty").size()), 1);
 
-            // later: signed and sent again, confirmed
+            // later: signed again; the send asks first and by default sends
+            // nothing, then the bookkeeper's word sends it
             TFJPK okno({"5260250274", "01", "-E", "-T", f});
             okno.show();
             QVERIFY(QTest::qWaitForWindowExposed(&okno));
-            podpiszIWyslij(okno);
+            podpiszCertyfikatem(okno);
             if (QTest::currentTestFailed())
                 return;
+            QString pytanie = QStringLiteral("no question");
+            naModalnym<TForm_tak_nie>([&pytanie](TForm_tak_nie *b) {
+                pytanie = b->Label1->text();
+                QTest::keyClick(b, Qt::Key_Return);
+            });
+            okno.btnAction->click();
+            QVERIFY2(pytanie.startsWith("Bramka nie odpowiedziała na poprzednie wysłanie tego pliku: mógł on do niej "
+                                        "dotrzeć."),
+                     qPrintable(pytanie));
+            QCOMPARE(okno.job()->progress(), 2);
+            QCOMPARE(int(s.zadania("POST", "/uslugi/dokumenty").size()), 1);
+            naModalnym<TForm_tak_nie>([](TForm_tak_nie *b) { b->Button1->click(); });
             naModalnym<TFUPO>([](TFUPO *d) { d->reject(); });
             okno.btnAction->click();
             QCOMPARE(okno.job()->progress(), 4);

@@ -144,8 +144,10 @@ TEST(PostoZadanie, JpkUploadGoesFromOneToThreeWith120ThenToTheReceipt)
 }
 
 // The window cancels a stalled JPK send from its own thread. Cancelled in
-// any request of the upload, nothing reached the desktop program: the folder
-// keeps what the signing wrote, and a later run signs and sends again. A
+// a request that files nothing (the upload's start, a part), nothing reached
+// the desktop program: the folder keeps what the signing wrote, and a later
+// run signs and sends again. Cancelled in FinishUpload, which reached the
+// service, the upload may be filed: the folder marks the send unanswered. A
 // send already answered is kept; only its receipt query is cancelled.
 TEST(PostoZadanie, CancelledJpkSendLeavesTheSignedFolderAndAnAnsweredOneIsKept)
 {
@@ -153,11 +155,12 @@ TEST(PostoZadanie, CancelledJpkSendLeavesTheSignedFolderAndAnAnsweredOneIsKept)
         const char *metoda, *sciezka, *tryb;
         int postep;          // after the cancelled step
         const char *kod;     // the folder's answer code then
+        bool mogloDotrzec;   // the cancelled request may have filed the upload
     } przypadki[] = {
-        {"POST", "/api/Storage/InitUploadSigned", "silent", 2, ""},
-        {"PUT", "/blob/", "trickle", 2, ""},
-        {"POST", "/api/Storage/FinishUpload", "silent", 2, ""},
-        {"GET", "/api/Storage/Status/", "trickle", 3, ""},
+        {"POST", "/api/Storage/InitUploadSigned", "silent", 2, "", false},
+        {"PUT", "/blob/", "trickle", 2, "", false},
+        {"POST", "/api/Storage/FinishUpload", "silent", 2, "0", true},
+        {"GET", "/api/Storage/Status/", "trickle", 3, "", false},
     };
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.sciezka);
@@ -198,7 +201,14 @@ TEST(PostoZadanie, CancelledJpkSendLeavesTheSignedFolderAndAnAnsweredOneIsKept)
             wrocil = true;
             okno.join();
             ASSERT_TRUE(dotarlo) << p.metoda << ' ' << p.sciezka << " did not reach the stand-in within 60 s";
-            if (p.postep == 2) {
+            EXPECT_EQ(job.przerwanoPoWyslaniu(), p.mogloDotrzec);
+            if (p.mogloDotrzec) {
+                EXPECT_EQ(job.text().value(0), "Wysyłanie przerwano po wysłaniu dokumentu do bramki: mógł on do niej "
+                                               "dotrzeć. Nie zostanie wysłany ponownie bez Twojej decyzji.");
+                EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "WYSLANO_BEZ_ODPOWIEDZI"), "1");
+                EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "BEZ_ODPOWIEDZI"),
+                          "Błąd połączenia HTTP: przesyłanie przerwano na żądanie użytkownika");
+            } else if (p.postep == 2) {
                 EXPECT_EQ(job.text().value(0), "Wysyłanie przerwano na żądanie użytkownika");
                 EXPECT_EQ(wczytaj(f + "dokument.ini"), podpisany);
             } else {

@@ -144,9 +144,14 @@ private:
             }
             for (const char *tekst : {"TAK", "Zamknij", "OK", "&OK"})
                 if (QAbstractButton *b = przycisk(m, QString::fromUtf8(tekst))) {
-                    const auto *etykieta = m->findChild<QLabel *>();
-                    zapiszKrok(QStringLiteral("okno: ") + m->windowTitle() + u' '
-                               + (etykieta ? etykieta->text() : QString()));
+                    // the first label with a text (a message box's icon is a label too)
+                    QString napis;
+                    for (const QLabel *l : m->findChildren<QLabel *>())
+                        if (!l->text().isEmpty()) {
+                            napis = l->text();
+                            break;
+                        }
+                    zapiszKrok(QStringLiteral("okno: ") + m->windowTitle() + u' ' + napis);
                     return kliknij(b);
                 }
             return;

@@ -251,6 +251,14 @@ protected:
         }
     }
 
+    // The script's stall of the request that files the document, held once
+    // and never answered.
+    nlohmann::json wstrzymanaWysylka() const
+    {
+        return edek() ? nlohmann::json{{"path", "/uslugi/dokumenty"}, {"op", "sendDocument"}, {"mode", "silent"}, {"times", 1}}
+                      : nlohmann::json{{"path", "/api/Storage/FinishUpload"}, {"mode", "silent"}, {"times", 1}};
+    }
+
     // The row as it was before its first F6, no station's folder, no journal.
     void odNowa()
     {
@@ -714,10 +722,7 @@ TEST_P(StacjeWysylki, AFailedAttemptsFolderNeverSendsARowFiledSince)
             const bool cisza = proba == PierwszaProba::cisza;
             nlohmann::json skrypt;
             if (cisza)
-                skrypt["stall"] = edek() ? nlohmann::json{{"path", "/uslugi/dokumenty"}, {"op", "sendDocument"},
-                                                          {"mode", "silent"}, {"times", 1}}
-                                         : nlohmann::json{{"path", "/api/Storage/FinishUpload"}, {"mode", "silent"},
-                                                          {"times", 1}};
+                skrypt["stall"] = wstrzymanaWysylka();
             else if (edek())
                 skrypt["gate_http"] = 503;
             else
@@ -783,10 +788,7 @@ TEST_P(StacjeWysylki, AFailedAttemptsFolderNeverSendsARowFiledSince)
 TEST_P(StacjeWysylki, APostoKilledWhileSendingMayHaveSent)
 {
     odNowa();
-    nowaBramka(0, 0, false,
-               {{"stall", edek() ? nlohmann::json{{"path", "/uslugi/dokumenty"}, {"op", "sendDocument"}, {"mode", "silent"},
-                                                   {"times", 1}}
-                                 : nlohmann::json{{"path", "/api/Storage/FinishUpload"}, {"mode", "silent"}, {"times", 1}}}});
+    nowaBramka(0, 0, false, {{"stall", wstrzymanaWysylka()}});
     QProcess *a = f6(1);
     ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane(); }, "posto's send held by the gateway"));
     const std::vector<pid_t> posto = postoStacji(1);
@@ -796,6 +798,31 @@ TEST_P(StacjeWysylki, APostoKilledWhileSendingMayHaveSent)
     const vimo::testing::ZajecieWiersza z = wiersz();
     EXPECT_EQ(z.stan, int(StanWysylki::bezOdpowiedzi));
     EXPECT_EQ(uwaga().powod, postoPodczasWysylki());
+    EXPECT_EQ(wysylki(), 1);
+    nowaBramka(0);
+    ASSERT_NO_FATAL_FAILURE(pytajaObieNieWysylajac(z));
+}
+
+// posto closed by the bookkeeper while the gateway holds its send (the
+// request had reached it): the close cancels the transfer, the document may
+// have been taken, and F6 on either station asks first, by default sending
+// nothing.
+TEST_P(StacjeWysylki, APostoClosedWhileSendingMayHaveSent)
+{
+    odNowa();
+    nowaBramka(0, 0, false, {{"stall", wstrzymanaWysylka()}});
+    Opcje zamknij;
+    zamknij.zamknij = true;
+    const QStringList s1 = linie(uruchom(1, zamknij));
+    EXPECT_EQ(s1, zakonczony(bezOdpowiedziBramki() + QString::fromUtf8(GetParam().nieWyslano), 4)) << klikacz();
+    EXPECT_TRUE(wstrzymane()) << klikacz();
+    // the window said so before it went
+    EXPECT_TRUE(czytaj(kat.filePath("klikacz1.txt"))
+                    .contains("okno: Uwaga Wysyłanie przerwano po wysłaniu dokumentu do bramki: mógł on do niej dotrzeć. "
+                              "Nie zostanie wysłany ponownie bez Twojej decyzji."))
+        << klikacz();
+    const vimo::testing::ZajecieWiersza z = wiersz();
+    EXPECT_EQ(z.stan, int(StanWysylki::bezOdpowiedzi));
     EXPECT_EQ(wysylki(), 1);
     nowaBramka(0);
     ASSERT_NO_FATAL_FAILURE(pytajaObieNieWysylajac(z));
