@@ -587,8 +587,10 @@ private slots:
 
     // A stalled gateway: posto's window is closed while it waits (posto's
     // own test closes it with "Zamknij " as well). The transfer is cancelled
-    // and posto ends at once; the row is as it was, and the next send, which
-    // the gateway answers, confirms it.
+    // and posto ends at once; the request had gone out whole, so the gateway
+    // may have taken it: the row is as it was, the next F6 asks first and by
+    // default sends nothing; only on the bookkeeper's word is it sent again,
+    // and that send, which the gateway answers, confirms it.
     void zastojBramkiZamknietyPostoWierszBezZmian()
     {
         Firma fi;
@@ -619,10 +621,25 @@ private slots:
             QVERIFY(wiersz().rows[0][1].isNull());
             QVERIFY(wiersz().rows[0][2].isNull());
             QVERIFY(!QFile::exists(w.folder + QStringLiteral("/upo.xml")));
-            QCOMPARE(w.w.komunikat, QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony."));
-            QCOMPARE(w.w.odpowiedz, QStringLiteral("Brak odpowiedzi z e-Wyslo JPK"));
+            QCOMPARE(w.w.komunikat,
+                     QStringLiteral("Bramka ministerstwa nie odpowiedziała na wysłanie dokumentu: dokument mógł do niej "
+                                    "dotrzeć. Dokument nie zostanie wysłany ponownie bez Twojej zgody."));
         }
-        const Wysylka w = wyslij(fi, Rodzaj::vat7, id, kat.path());
+        QStringList pytania;
+        Opcje nie;
+        nie.pytanieOZajecie = [&pytania](const QString &p) {
+            pytania << p;
+            return false;
+        };
+        const Wysylka d = wyslij(fi, Rodzaj::vat7, id, kat.path(), nie);
+        QCOMPARE(pytania.size(), 1);
+        QVERIFY2(pytania[0].contains(QStringLiteral("dokument mógł dotrzeć do bramki")), qPrintable(pytania[0]));
+        QVERIFY(d.polecenie.program.isEmpty());
+        QVERIFY(d.wyslane.empty());
+        QCOMPARE(wiersz().rows[0][0].toInt(), 4);
+        Opcje tak;
+        tak.pytanieOZajecie = [](const QString &) { return true; };
+        const Wysylka w = wyslij(fi, Rodzaj::vat7, id, kat.path(), tak);
         sprawdzWyslana(fi, "vat7", id, w);
     }
 
