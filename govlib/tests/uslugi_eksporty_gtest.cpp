@@ -6,10 +6,15 @@
 #include "uslugi_testpki.h"
 
 #include <gtest/gtest.h>
+#include <w_terminie.h>
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testfw;
 using uslugitest::Standin;
@@ -54,6 +59,55 @@ TEST_F(UslugiEksporty, SignedJpkUploadAndReceipt)
     EXPECT_FALSE(istnieje(sciezka("upo.xml")));
     EXPECT_EQ(jpkPobierzUPO(ref, u"upo.xml", -1), 200);
     EXPECT_EQ(wczytaj(sciezka("upo.xml")), "<Potwierdzenie>zażółć gęślą jaźń</Potwierdzenie>");
+    edekZwolnijTekst(ref);
+}
+
+// A fifo, a folder or a device at fiskwire.dll.ini: the library's start
+// returns at once naming the file, and every request is refused with it,
+// nothing sent; the file put right, the request goes.
+TEST_F(UslugiEksporty, ASettingsFileThatIsNoRegularFileRefusesEveryRequestNamingIt)
+{
+    Standin s;
+    przygotuj(s);
+    ASSERT_EQ(jpkPodpisz(u(sciezka("JPK.XML")).c_str(), 0, -1, nullptr), 0) << utf8(edekOstatniBladTekst());
+    const std::string plik = sciezka("fiskwire.dll.ini"), dobry = wczytaj(plik);
+    const struct
+    {
+        const char *rodzaj, *opis;
+        std::function<void(const std::string &)> utworz;
+    } przypadki[] = {
+        {"kolejka FIFO", "kolejka FIFO", [](const std::string &p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"folder", "folder", [](const std::string &p) { ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); }},
+        {"/dev/zero", "urządzenie", [](const std::string &p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.rodzaj);
+        std::remove(plik.c_str());
+        p.utworz(plik);
+        const std::string odmowa = std::string("Plik ustawień „fiskwire.dll.ini” nie został odczytany: to nie jest "
+                                               "zwykły plik, lecz ")
+            + p.opis;
+        const std::string env = sciezka("JPK.XML.env.sig");
+        const size_t przed = s.dziennik().size();
+        const bool skonczone = vimo::testing::wTerminie(std::string("edekInicjuj with ") + p.rodzaj,
+                                                        std::chrono::seconds(10), [odmowa, env] {
+            EXPECT_EQ(edekInicjuj(0, 2, 2), 1u);
+            EXPECT_EQ(utf8(edekOstatniBladTekst()), odmowa);
+            char16_t *ref = nullptr;
+            EXPECT_NE(jpkWyslij(u(env).c_str(), -1, &ref), 200);
+            EXPECT_NE(utf8(edekOstatniBladTekst()).find(odmowa), std::string::npos) << utf8(edekOstatniBladTekst());
+            edekZwolnijTekst(ref);
+        });
+        if (!skonczone)
+            return;
+        EXPECT_EQ(s.dziennik().size(), przed);
+        ::rmdir(plik.c_str());
+        std::remove(plik.c_str());
+    }
+    zapisz(plik, dobry);
+    edekInicjuj(0, 2, 2);
+    char16_t *ref = nullptr;
+    EXPECT_EQ(jpkWyslij(u(sciezka("JPK.XML.env.sig")).c_str(), -1, &ref), 200) << utf8(edekOstatniBladTekst());
     edekZwolnijTekst(ref);
 }
 

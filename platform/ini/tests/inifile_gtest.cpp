@@ -1,5 +1,7 @@
 #include <inifile.h>
 
+#include "w_terminie.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +12,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -165,6 +170,79 @@ TEST_F(IniFileTest, AFileIsReadOnceAndOnePastTheBoundIsLeftWhole)
     EXPECT_FALSE(v.readFile(file));
 }
 
+// A fifo, a folder or a device at a settings name: both readings refuse it
+// at once, naming the file, and never wait on it or read it; a write leaves
+// it as it is. Each version of the file is told once; a missing file is no
+// refusal, and one put right is read.
+TEST_F(IniFileTest, ASettingsFileThatIsNoRegularFileIsRefusedAtOnceNamingIt)
+{
+    std::vector<std::string> told;
+    std::mutex toldMutex;
+    vimo::setIniRefusalHandler([&](const std::string &t) {
+        std::lock_guard lock(toldMutex);
+        told.push_back(t);
+    });
+    const auto guard = std::shared_ptr<void>(nullptr, [](void *) { vimo::setIniRefusalHandler(nullptr); });
+    struct Case
+    {
+        const char *name;
+        std::function<void(const fs::path &)> make;
+        std::string reason;
+        const char *told;
+    };
+    const Case cases[] = {
+        {"kolejka.ini", [](const fs::path &p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "it is not a regular file",
+         "to nie jest zwykły plik, lecz kolejka FIFO"},
+        {"folder.ini", [](const fs::path &p) { fs::create_directory(p); }, "it is not a regular file",
+         "to nie jest zwykły plik, lecz folder"},
+        {"zero.ini", [](const fs::path &p) { fs::create_symlink("/dev/zero", p); }, "it is not a regular file",
+         "to nie jest zwykły plik, lecz urządzenie"},
+        {"duzy.ini",
+         [](const fs::path &p) {
+             std::ofstream(p, std::ios::binary) << "[s]\r\nk=" << std::string(vimo::kMaxIniFileBytes, 'x') << "\r\n";
+         },
+         "it is larger than 2 MB", "jest większy niż 2 MB"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path p = dir / c.name;
+        c.make(p);
+        const std::string expected = "Plik ustawień „" + p.string() + "” nie został odczytany: " + c.told;
+        const bool ended = vimo::testing::wTerminie(std::string("reading ") + c.name, std::chrono::seconds(10), [=] {
+            IniFile ini(p, IniEncoding::Ansi);
+            EXPECT_EQ(ini.readString("s", "k", "brak"), "brak");
+            EXPECT_FALSE(ini.sectionExists("s"));
+            EXPECT_EQ(ini.readRefusal(), expected);
+            EXPECT_EQ(ini.writeString("s", "k", "v").error, "Unable to write to " + p.string() + ": " + c.reason);
+            vimo::IniValues v;
+            EXPECT_FALSE(v.readFile(p));
+            EXPECT_EQ(v.refusal(), expected);
+        });
+        if (!ended)
+            continue;
+        std::lock_guard lock(toldMutex);
+        EXPECT_EQ(told, std::vector<std::string>{expected});
+        told.clear();
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "kolejka.ini"));
+    EXPECT_TRUE(fs::is_directory(dir / "folder.ini"));
+    EXPECT_TRUE(fs::is_symlink(dir / "zero.ini"));
+    EXPECT_GT(fs::file_size(dir / "duzy.ini"), vimo::kMaxIniFileBytes);
+
+    // put right, the file is read and nothing more is told
+    fs::remove(dir / "kolejka.ini");
+    IniFile ini(dir / "kolejka.ini");
+    EXPECT_EQ(ini.readRefusal(), "");
+    ASSERT_TRUE(ini.writeString("s", "k", "v"));
+    EXPECT_EQ(ini.readString("s", "k"), "v");
+    EXPECT_EQ(ini.readRefusal(), "");
+    vimo::IniValues v;
+    EXPECT_TRUE(v.readFile(dir / "kolejka.ini"));
+    EXPECT_EQ(v.refusal(), "");
+    std::lock_guard lock(toldMutex);
+    EXPECT_TRUE(told.empty());
+}
+
 TEST_F(IniFileTest, MissingFileReadsEmptyAndIsNotCreatedByReadsOrDeletes)
 {
     IniFile ini(file);
@@ -308,7 +386,7 @@ TEST_F(IniFileTest, FailedWritesSayWhyAndLeaveFilesAlone)
     fs::create_directory(dir / "dir.ini");
     IniFile unreadable(dir / "dir.ini");
     EXPECT_EQ(unreadable.writeString("s", "k", "v").error,
-              "Unable to write to " + (dir / "dir.ini").string() + ": " + std::strerror(EISDIR));
+              "Unable to write to " + (dir / "dir.ini").string() + ": it is not a regular file");
     EXPECT_TRUE(fs::is_directory(dir / "dir.ini"));
 
     put("[s]\r\nk=old\r\n");
