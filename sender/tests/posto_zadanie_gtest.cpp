@@ -11,15 +11,22 @@
 #include <vimo/db/testing/tempdatabase.h>
 #include <w_terminie.h>
 
+#include <inivalues.h>
+
 #include <QByteArray>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -879,6 +886,70 @@ TEST(PostoZadanie, LinksPlantedAtPostosFilesAreReplacedNeverWrittenThrough)
     ASSERT_EQ(::stat(QFile::encodeName(f + "dokument.ini").constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "200");
+}
+
+// A fifo, a folder or a device at each settings name posto reads or writes
+// (the request and answer in the working folder, its log there, its own
+// cert.ini): the job goes on at once instead of waiting on it, the file is
+// told by name, and what stands at the name stays as it was.
+TEST(PostoZadanie, ASettingsFileThatIsNoRegularFileIsRefusedAtOnceNamingIt)
+{
+    Srodowisko sr;
+    Standin s(nlohmann::json{{"upo", UPO_TESTOWE}});
+    sr.uslugi(s);
+    auto powiedziane = std::make_shared<std::vector<std::string>>();
+    auto mutex = std::make_shared<std::mutex>();
+    vimo::setIniRefusalHandler([powiedziane, mutex](const std::string &t) {
+        std::lock_guard lock(*mutex);
+        powiedziane->push_back(t);
+    });
+    const QString posto = posto::folderProgramu();
+    const struct
+    {
+        const char *rodzaj, *opis;
+        std::function<bool(const QByteArray &)> utworz;
+    } rodzaje[] = {
+        {"fifo", "kolejka FIFO", [](const QByteArray &p) { return ::mkfifo(p.constData(), 0600) == 0; }},
+        {"folder", "folder", [](const QByteArray &p) { return ::mkdir(p.constData(), 0700) == 0; }},
+        {"/dev/zero", "urządzenie", [](const QByteArray &p) { return ::symlink("/dev/zero", p.constData()) == 0; }},
+    };
+    for (const char *nazwa : {"dokument.ini", "log.INI", "cert.ini"}) {
+        for (const auto &r : rodzaje) {
+            SCOPED_TRACE(std::string(nazwa) + ": " + r.rodzaj);
+            QDir(sr.praca).removeRecursively();
+            const QString f = sr.folder("JPK.XML", JPK_V7M2);
+            const QString plik = (nazwa == std::string("cert.ini") ? posto : f) + nazwa;
+            QFile::remove(plik);
+            QDir().rmdir(plik);
+            QDir().mkpath(QFileInfo(plik).path());
+            ASSERT_TRUE(r.utworz(QFile::encodeName(plik)));
+            {
+                std::lock_guard lock(*mutex);
+                powiedziane->clear();
+            }
+            const bool skonczone = vimo::testing::wTerminie("posto's job", std::chrono::seconds(20), [f] {
+                TJPK job(0, 1, f);
+                job.dialogCertyfikatow = wybierzPierwszy;
+                job.action();
+                job.action();
+            });
+            if (!skonczone)
+                return;
+            const std::string odmowa = "Plik ustawień „" + plik.toStdString() + "” nie został odczytany: to nie jest zwykły plik, lecz " + r.opis;
+            {
+                std::lock_guard lock(*mutex);
+                EXPECT_NE(std::find(powiedziane->begin(), powiedziane->end(), odmowa), powiedziane->end())
+                    << (powiedziane->empty() ? std::string("nothing told") : powiedziane->front());
+            }
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(plik).constData(), &st), 0);
+            EXPECT_TRUE(r.rodzaj == std::string("fifo") ? S_ISFIFO(st.st_mode)
+                        : r.rodzaj == std::string("folder") ? S_ISDIR(st.st_mode) : S_ISLNK(st.st_mode));
+            QFile::remove(plik);
+            QDir().rmdir(plik);
+        }
+    }
+    vimo::setIniRefusalHandler(nullptr);
 }
 
 TEST(PostoZadanie, AuthorisationDataAreRoundedRememberedAndProtected)
