@@ -868,6 +868,12 @@ QString zapiszXls(const ClientDataSet &ds, const std::vector<KolumnaEksportu> &k
         QFile::remove(tmp);
         return bladZapisuPliku(plik, kod, blad);
     }
+    // the workbook's library created it as the umask lets others read it
+    if (!pliki::tylkoDlaWlasciciela(tmp)) {
+        const int kod = errno;
+        QFile::remove(tmp);
+        return bladZapisuPliku(plik, kod, QString::fromLocal8Bit(std::strerror(kod)) + QStringLiteral(": ") + plik);
+    }
     if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(plik).constData()) != 0) {
         const int kod = errno;
         const QString e = QString::fromLocal8Bit(std::strerror(kod));

@@ -103,6 +103,7 @@ TEST(PostoZadanie, FreshFolderAnswersAtOnceAndTwoRunsJournalOneToEight)
 
 TEST(PostoZadanie, JpkUploadGoesFromOneToThreeWith120ThenToTheReceipt)
 {
+    const mode_t umaskDotad = ::umask(022);
     Srodowisko sr;
     Standin s(nlohmann::json{{"upo", UPO_TESTOWE}});
     sr.uslugi(s);
@@ -131,6 +132,18 @@ TEST(PostoZadanie, JpkUploadGoesFromOneToThreeWith120ThenToTheReceipt)
     const QStringList posrednie{"JPK.XML.00.zip", "JPK.XML.00.zip.aes", "JPK.XML.env.xml", "JPK.XML.env.sig"};
     for (const QString &p : posrednie)
         EXPECT_TRUE(QFile::exists(f + p)) << p.toStdString();
+    // every file of the working folder holds the taxpayer's data, the packed
+    // JPK too, and dokument.ini the desktop program wrote readable by others
+    // becomes the owner's alone once posto has written it; the JPK and the
+    // control file are the desktop program's, which posto never writes
+    for (const QString &p : QDir(f).entryList(QDir::Files | QDir::Hidden)) {
+        if (p == "JPK.XML" || p == "posto.ini")
+            continue;
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(f + p).constData(), &st), 0) << p.toStdString();
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << p.toStdString();
+    }
+    ::umask(umaskDotad);
 
     ASSERT_EQ(job.action(), 4) << job.text().join("\n").toStdString();
     EXPECT_EQ(job.text().last(), "Pobrano UPO");

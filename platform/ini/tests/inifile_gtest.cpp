@@ -364,14 +364,18 @@ TEST_F(IniFileTest, ChangesByAnotherWriterAreSeenAtOnce)
     EXPECT_EQ(reader.readInteger("WysloJPK", "Odpowiedz_Status_Code", -1), 200);
 }
 
-TEST_F(IniFileTest, WriteKeepsTheFileMode)
+// A settings file an earlier version left readable by others becomes the
+// owner's alone once written, whatever the umask.
+TEST_F(IniFileTest, WriteMakesTheFileTheOwnersAlone)
 {
+    const mode_t umaskDotad = ::umask(022);
     put("[s]\r\n");
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::permissions(file, fs::perms(0644));
     IniFile ini(file);
     ASSERT_TRUE(ini.writeString("s", "k", "v"));
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0600));
+    EXPECT_EQ(ini.readString("s", "k"), "v");
+    ::umask(umaskDotad);
 }
 
 TEST_F(IniFileTest, FailedWritesSayWhyAndLeaveFilesAlone)
