@@ -1,6 +1,19 @@
+#include "pyx_drukuj.h"
 #include "szablony_stamp.h"
 
 #include <inifile.h>
+#include <sciezki.h>
+#include <w_terminie.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -89,4 +102,66 @@ TEST(SzablonyStamp, ATemplateWithoutColumnsIsNotListed)
     SzablonyStamp s(p.plik, q("KPR"));
     ASSERT_TRUE(s.zapisz(q("Pusty"), {}, QString(), {q("tylko tekst")}, {}));
     EXPECT_TRUE(s.lista().isEmpty());
+}
+
+// A fifo, a folder or a device at the printouts' settings files (the
+// templates' stamp.ini, the printers' config_vz.ini): read at once as no
+// file, told by name, and a template's save refused, nothing written over.
+TEST(SzablonyStamp, PrintoutSettingsThatAreNoRegularFileAreRefusedAtOnce)
+{
+    auto powiedziane = std::make_shared<std::vector<std::string>>();
+    auto mutex = std::make_shared<std::mutex>();
+    setIniRefusalHandler([powiedziane, mutex](const std::string &t) {
+        std::lock_guard lock(*mutex);
+        powiedziane->push_back(t);
+    });
+    ASSERT_TRUE(QDir().mkpath(katalogProgramu()));
+    const struct
+    {
+        const char *rodzaj, *opis;
+        std::function<bool(const QByteArray &)> utworz;
+    } rodzaje[] = {
+        {"fifo", "kolejka FIFO", [](const QByteArray &p) { return ::mkfifo(p.constData(), 0600) == 0; }},
+        {"folder", "folder", [](const QByteArray &p) { return ::mkdir(p.constData(), 0700) == 0; }},
+        {"/dev/zero", "urządzenie", [](const QByteArray &p) { return ::symlink("/dev/zero", p.constData()) == 0; }},
+    };
+    const QString stamp = plikWKataloguProgramu(q("stamp.ini")), config = PYX_moje_drukowanie::pyx_config_ini();
+    const struct
+    {
+        QString plik;
+        std::function<void()> czytaj;
+    } pliki[] = {
+        {stamp,
+         [stamp] {
+             SzablonyStamp s(stamp, q("KPR"));
+             EXPECT_TRUE(s.lista().isEmpty());
+             EXPECT_THROW(s.zapisz(q("Nowy"), {q("NAZWA")}, q("L"), {}, {}), std::exception);
+         }},
+        {config,
+         [config] {
+             // the menu's slots as with no file: the first printer alone
+             const QList<SlotDrukarki> sloty = slotyMenu(IniFile(config.toStdString()), q("drukarki"), false);
+             EXPECT_EQ(sloty.size(), 1);
+         }},
+    };
+    for (const auto &p : pliki) {
+        for (const auto &r : rodzaje) {
+            SCOPED_TRACE(p.plik.toStdString() + ": " + r.rodzaj);
+            {
+                std::lock_guard lock(*mutex);
+                powiedziane->clear();
+            }
+            ASSERT_TRUE(r.utworz(QFile::encodeName(p.plik)));
+            const bool skonczone = vimo::testing::wTerminie("reading " + p.plik.toStdString(), std::chrono::seconds(10), p.czytaj);
+            QFile::remove(p.plik);
+            QDir().rmdir(p.plik);
+            if (!skonczone)
+                return;
+            std::lock_guard lock(*mutex);
+            EXPECT_EQ(*powiedziane, std::vector<std::string>{"Plik ustawień „" + p.plik.toStdString()
+                                                              + "” nie został odczytany: to nie jest zwykły plik, lecz "
+                                                              + r.opis});
+        }
+    }
+    setIniRefusalHandler(nullptr);
 }
