@@ -200,6 +200,8 @@ std::unique_ptr<Surface> powierzchniaDrukarki(QPrinter *drukarka, bool poziomo)
     drukarka->setPageOrientation(poziomo ? QPageLayout::Landscape : QPageLayout::Portrait);
     ustawMarginesy(*drukarka);
     auto s = std::make_unique<SurfaceMalarza>(drukarka, nullptr);
+    // the print dialog's output to a file
+    s->ustawPlik(drukarka->outputFileName());
     if (!s->gotowa())
         return nullptr;
     return s;
