@@ -6,15 +6,12 @@
 #include "uslugi_testpki.h"
 
 #include <gtest/gtest.h>
+#include <pliki_nie_zwykle.h>
 #include <w_terminie.h>
 
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <thread>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace testfw;
 using uslugitest::Standin;
@@ -71,22 +68,12 @@ TEST_F(UslugiEksporty, ASettingsFileThatIsNoRegularFileRefusesEveryRequestNaming
     przygotuj(s);
     ASSERT_EQ(jpkPodpisz(u(sciezka("JPK.XML")).c_str(), 0, -1, nullptr), 0) << utf8(edekOstatniBladTekst());
     const std::string plik = sciezka("fiskwire.dll.ini"), dobry = wczytaj(plik);
-    const struct
-    {
-        const char *rodzaj, *opis;
-        std::function<void(const std::string &)> utworz;
-    } przypadki[] = {
-        {"kolejka FIFO", "kolejka FIFO", [](const std::string &p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
-        {"folder", "folder", [](const std::string &p) { ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); }},
-        {"/dev/zero", "urządzenie", [](const std::string &p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }},
-    };
-    for (const auto &p : przypadki) {
+    for (const auto &p : vimo::testing::plikiNieZwykle()) {
         SCOPED_TRACE(p.rodzaj);
         std::remove(plik.c_str());
-        p.utworz(plik);
-        const std::string odmowa = std::string("Plik ustawień „fiskwire.dll.ini” nie został odczytany: to nie jest "
-                                               "zwykły plik, lecz ")
-            + p.opis;
+        ASSERT_TRUE(p.utworz(plik.c_str()));
+        // named as the library names it: in its current folder
+        const std::string odmowa = vimo::testing::odmowaPlikuUstawien("fiskwire.dll.ini", p);
         const std::string env = sciezka("JPK.XML.env.sig");
         const size_t przed = s.dziennik().size();
         const bool skonczone = vimo::testing::wTerminie(std::string("edekInicjuj with ") + p.rodzaj,
@@ -101,8 +88,7 @@ TEST_F(UslugiEksporty, ASettingsFileThatIsNoRegularFileRefusesEveryRequestNaming
         if (!skonczone)
             return;
         EXPECT_EQ(s.dziennik().size(), przed);
-        ::rmdir(plik.c_str());
-        std::remove(plik.c_str());
+        vimo::testing::usunNieZwykly(plik.c_str());
     }
     zapisz(plik, dobry);
     edekInicjuj(0, 2, 2);

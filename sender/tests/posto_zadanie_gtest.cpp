@@ -12,6 +12,7 @@
 #include <w_terminie.h>
 
 #include <inivalues.h>
+#include <pliki_nie_zwykle.h>
 
 #include <QByteArray>
 #include <QDate>
@@ -917,25 +918,16 @@ TEST(PostoZadanie, ASettingsFileThatIsNoRegularFileIsRefusedAtOnceNamingIt)
         powiedziane->push_back(t);
     });
     const QString posto = posto::folderProgramu();
-    const struct
-    {
-        const char *rodzaj, *opis;
-        std::function<bool(const QByteArray &)> utworz;
-    } rodzaje[] = {
-        {"fifo", "kolejka FIFO", [](const QByteArray &p) { return ::mkfifo(p.constData(), 0600) == 0; }},
-        {"folder", "folder", [](const QByteArray &p) { return ::mkdir(p.constData(), 0700) == 0; }},
-        {"/dev/zero", "urządzenie", [](const QByteArray &p) { return ::symlink("/dev/zero", p.constData()) == 0; }},
-    };
     for (const char *nazwa : {"dokument.ini", "log.INI", "cert.ini"}) {
-        for (const auto &r : rodzaje) {
+        for (const auto &r : vimo::testing::plikiNieZwykle()) {
             SCOPED_TRACE(std::string(nazwa) + ": " + r.rodzaj);
             QDir(sr.praca).removeRecursively();
             const QString f = sr.folder("JPK.XML", JPK_V7M2);
             const QString plik = (nazwa == std::string("cert.ini") ? posto : f) + nazwa;
-            QFile::remove(plik);
-            QDir().rmdir(plik);
+            const QByteArray sciezka = QFile::encodeName(plik);
+            vimo::testing::usunNieZwykly(sciezka.constData());
             QDir().mkpath(QFileInfo(plik).path());
-            ASSERT_TRUE(r.utworz(QFile::encodeName(plik)));
+            ASSERT_TRUE(r.utworz(sciezka.constData()));
             {
                 std::lock_guard lock(*mutex);
                 powiedziane->clear();
@@ -948,18 +940,17 @@ TEST(PostoZadanie, ASettingsFileThatIsNoRegularFileIsRefusedAtOnceNamingIt)
             });
             if (!skonczone)
                 return;
-            const std::string odmowa = "Plik ustawień „" + plik.toStdString() + "” nie został odczytany: to nie jest zwykły plik, lecz " + r.opis;
+            const std::string odmowa = vimo::testing::odmowaPlikuUstawien(plik.toStdString(), r);
             {
                 std::lock_guard lock(*mutex);
                 EXPECT_NE(std::find(powiedziane->begin(), powiedziane->end(), odmowa), powiedziane->end())
                     << (powiedziane->empty() ? std::string("nothing told") : powiedziane->front());
             }
             struct stat st {};
-            ASSERT_EQ(::lstat(QFile::encodeName(plik).constData(), &st), 0);
+            ASSERT_EQ(::lstat(sciezka.constData(), &st), 0);
             EXPECT_TRUE(r.rodzaj == std::string("fifo") ? S_ISFIFO(st.st_mode)
                         : r.rodzaj == std::string("folder") ? S_ISDIR(st.st_mode) : S_ISLNK(st.st_mode));
-            QFile::remove(plik);
-            QDir().rmdir(plik);
+            vimo::testing::usunNieZwykly(sciezka.constData());
         }
     }
     vimo::setIniRefusalHandler(nullptr);

@@ -1,5 +1,6 @@
 #include "vimo_qtest.h"
 #include "okna_testowe.h"
+#include "pliki_nie_zwykle.h"
 
 #include <certyfikat_mf.h>
 #include <logowanie_bazy.h>
@@ -22,9 +23,6 @@
 #include <memory>
 #include <optional>
 #include <thread>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace vimo;
 
@@ -71,35 +69,25 @@ private slots:
     void eachSettingsFileThatIsNoRegularFileIsToldNamingIt_data()
     {
         QTest::addColumn<QString>("nazwa");
-        QTest::addColumn<QString>("rodzaj");
-        QTest::addColumn<QString>("powod");
+        QTest::addColumn<int>("rodzaj");
         for (const char *nazwa : {"config_qx.ini (logowanie)", "config_qx.ini (notatki)", "posto/fiskwire.dll.ini",
-                                  "eVAT/dokument.ini"}) {
-            QTest::newRow(qPrintable(QString::fromUtf8(nazwa) + QStringLiteral(": kolejka FIFO")))
-                << QString::fromUtf8(nazwa) << QStringLiteral("fifo") << QStringLiteral("kolejka FIFO");
-            QTest::newRow(qPrintable(QString::fromUtf8(nazwa) + QStringLiteral(": folder")))
-                << QString::fromUtf8(nazwa) << QStringLiteral("folder") << QStringLiteral("folder");
-            QTest::newRow(qPrintable(QString::fromUtf8(nazwa) + QStringLiteral(": /dev/zero")))
-                << QString::fromUtf8(nazwa) << QStringLiteral("zero") << QStringLiteral("urządzenie");
-        }
+                                  "eVAT/dokument.ini"})
+            for (int r = 0; r < int(testing::plikiNieZwykle().size()); ++r)
+                QTest::newRow(qPrintable(QString::fromUtf8(nazwa) + QStringLiteral(": ")
+                                         + QString::fromUtf8(testing::plikiNieZwykle()[size_t(r)].rodzaj)))
+                    << QString::fromUtf8(nazwa) << r;
     }
     void eachSettingsFileThatIsNoRegularFileIsToldNamingIt()
     {
         QFETCH(QString, nazwa);
-        QFETCH(QString, rodzaj);
-        QFETCH(QString, powod);
+        QFETCH(int, rodzaj);
+        const testing::PlikNieZwykly &r = testing::plikiNieZwykle()[size_t(rodzaj)];
         const QString katalog = katalogProgramu();
         const QString plik = katalog + u'/' + nazwa.section(u' ', 0, 0);
         QVERIFY(QDir().mkpath(QFileInfo(plik).path()));
-        QFile::remove(plik);
-        QDir().rmdir(plik);
         const QByteArray p = QFile::encodeName(plik);
-        if (rodzaj == QStringLiteral("fifo"))
-            QCOMPARE(::mkfifo(p.constData(), 0600), 0);
-        else if (rodzaj == QStringLiteral("folder"))
-            QVERIFY(QDir().mkdir(plik));
-        else
-            QCOMPARE(::symlink("/dev/zero", p.constData()), 0);
+        testing::usunNieZwykly(p.constData());
+        QVERIFY(r.utworz(p.constData()));
         const QString folder = QFileInfo(plik).path();
         std::function<QString()> czytaj;
         QString brak; // what the reader gives when there is no file
@@ -118,7 +106,7 @@ private slots:
         QVERIFY2(przeczytane, qPrintable(QStringLiteral("the read of ") + plik + QStringLiteral(" did not end")));
         QCOMPARE(*przeczytane, brak);
         const QString oczekiwany = QStringLiteral("BŁĄD/Plik ustawień „") + plik
-            + QStringLiteral("” nie został odczytany/[to nie jest zwykły plik, lecz ") + powod + u']';
+            + QStringLiteral("” nie został odczytany/[to nie jest zwykły plik, lecz ") + QString::fromUtf8(r.opis) + u']';
         QTRY_COMPARE(m_okna.komunikaty, QStringList{oczekiwany});
         // read again while it stays so: nothing more told
         QCOMPARE(wTerminie(czytaj), std::optional<QString>(brak));
@@ -126,8 +114,7 @@ private slots:
         QCOMPARE(m_okna.komunikaty, QStringList{oczekiwany});
 
         // put right, the program reads and writes it as before
-        QFile::remove(plik);
-        QDir().rmdir(plik);
+        testing::usunNieZwykly(p.constData());
         if (nazwa.contains(QStringLiteral("logowanie"))) {
             QCOMPARE(PlikLogowania().zapisz(QStringLiteral("/x/baza.fdb"), QStringLiteral("ksiegowa"), {}), QString());
             QCOMPARE(PlikLogowania().czytaj().user, QStringLiteral("ksiegowa"));

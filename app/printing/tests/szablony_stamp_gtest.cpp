@@ -3,13 +3,11 @@
 
 #include <inifile.h>
 #include <sciezki.h>
+#include <pliki_nie_zwykle.h>
 #include <w_terminie.h>
 
 #include <QDir>
 #include <QFile>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -116,15 +114,6 @@ TEST(SzablonyStamp, PrintoutSettingsThatAreNoRegularFileAreRefusedAtOnce)
         powiedziane->push_back(t);
     });
     ASSERT_TRUE(QDir().mkpath(katalogProgramu()));
-    const struct
-    {
-        const char *rodzaj, *opis;
-        std::function<bool(const QByteArray &)> utworz;
-    } rodzaje[] = {
-        {"fifo", "kolejka FIFO", [](const QByteArray &p) { return ::mkfifo(p.constData(), 0600) == 0; }},
-        {"folder", "folder", [](const QByteArray &p) { return ::mkdir(p.constData(), 0700) == 0; }},
-        {"/dev/zero", "urządzenie", [](const QByteArray &p) { return ::symlink("/dev/zero", p.constData()) == 0; }},
-    };
     const QString stamp = plikWKataloguProgramu(q("stamp.ini")), config = PYX_moje_drukowanie::pyx_config_ini();
     const struct
     {
@@ -145,22 +134,20 @@ TEST(SzablonyStamp, PrintoutSettingsThatAreNoRegularFileAreRefusedAtOnce)
          }},
     };
     for (const auto &p : pliki) {
-        for (const auto &r : rodzaje) {
+        for (const auto &r : vimo::testing::plikiNieZwykle()) {
             SCOPED_TRACE(p.plik.toStdString() + ": " + r.rodzaj);
             {
                 std::lock_guard lock(*mutex);
                 powiedziane->clear();
             }
-            ASSERT_TRUE(r.utworz(QFile::encodeName(p.plik)));
+            const QByteArray sciezka = QFile::encodeName(p.plik);
+            ASSERT_TRUE(r.utworz(sciezka.constData()));
             const bool skonczone = vimo::testing::wTerminie("reading " + p.plik.toStdString(), std::chrono::seconds(10), p.czytaj);
-            QFile::remove(p.plik);
-            QDir().rmdir(p.plik);
+            vimo::testing::usunNieZwykly(sciezka.constData());
             if (!skonczone)
                 return;
             std::lock_guard lock(*mutex);
-            EXPECT_EQ(*powiedziane, std::vector<std::string>{"Plik ustawień „" + p.plik.toStdString()
-                                                              + "” nie został odczytany: to nie jest zwykły plik, lecz "
-                                                              + r.opis});
+            EXPECT_EQ(*powiedziane, std::vector<std::string>{vimo::testing::odmowaPlikuUstawien(p.plik.toStdString(), r)});
         }
     }
     setIniRefusalHandler(nullptr);

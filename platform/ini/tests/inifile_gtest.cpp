@@ -1,5 +1,6 @@
 #include <inifile.h>
 
+#include "pliki_nie_zwykle.h"
 #include "w_terminie.h"
 
 #include <gtest/gtest.h>
@@ -185,30 +186,33 @@ TEST_F(IniFileTest, ASettingsFileThatIsNoRegularFileIsRefusedAtOnceNamingIt)
     const auto guard = std::shared_ptr<void>(nullptr, [](void *) { vimo::setIniRefusalHandler(nullptr); });
     struct Case
     {
-        const char *name;
-        std::function<void(const fs::path &)> make;
+        std::string name;
+        std::function<bool(const fs::path &)> make;
         std::string reason;
-        const char *told;
+        std::string told;
     };
-    const Case cases[] = {
-        {"kolejka.ini", [](const fs::path &p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "it is not a regular file",
-         "to nie jest zwykły plik, lecz kolejka FIFO"},
-        {"folder.ini", [](const fs::path &p) { fs::create_directory(p); }, "it is not a regular file",
-         "to nie jest zwykły plik, lecz folder"},
-        {"zero.ini", [](const fs::path &p) { fs::create_symlink("/dev/zero", p); }, "it is not a regular file",
-         "to nie jest zwykły plik, lecz urządzenie"},
-        {"duzy.ini",
-         [](const fs::path &p) {
-             std::ofstream(p, std::ios::binary) << "[s]\r\nk=" << std::string(vimo::kMaxIniFileBytes, 'x') << "\r\n";
-         },
-         "it is larger than 2 MB", "jest większy niż 2 MB"},
-    };
+    std::vector<Case> cases;
+    const char *const names[] = {"kolejka.ini", "folder.ini", "zero.ini"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const vimo::testing::PlikNieZwykly &kind = vimo::testing::plikiNieZwykle()[i];
+        cases.push_back({names[i], [&kind](const fs::path &p) { return kind.utworz(p.c_str()); },
+                         "it is not a regular file",
+                         vimo::testing::odmowaPlikuUstawien((dir / names[i]).string(), kind)});
+    }
+    cases.push_back({"duzy.ini",
+                     [](const fs::path &p) {
+                         std::ofstream(p, std::ios::binary)
+                             << "[s]\r\nk=" << std::string(vimo::kMaxIniFileBytes, 'x') << "\r\n";
+                         return true;
+                     },
+                     "it is larger than 2 MB",
+                     "Plik ustawień „" + (dir / "duzy.ini").string() + "” nie został odczytany: jest większy niż 2 MB"});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path p = dir / c.name;
-        c.make(p);
-        const std::string expected = "Plik ustawień „" + p.string() + "” nie został odczytany: " + c.told;
-        const bool ended = vimo::testing::wTerminie(std::string("reading ") + c.name, std::chrono::seconds(10), [=] {
+        ASSERT_TRUE(c.make(p));
+        const std::string expected = c.told;
+        const bool ended = vimo::testing::wTerminie("reading " + c.name, std::chrono::seconds(10), [=] {
             IniFile ini(p, IniEncoding::Ansi);
             EXPECT_EQ(ini.readString("s", "k", "brak"), "brak");
             EXPECT_FALSE(ini.sectionExists("s"));
