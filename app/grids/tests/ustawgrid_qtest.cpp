@@ -8,6 +8,7 @@
 #include "ustawgrid.h"
 
 #include <inifile.h>
+#include <pliki_nie_zwykle.h>
 #include <tdm.h>
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
@@ -21,7 +22,18 @@
 #include <QPainter>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
 
 using vimo::dialogi::kKolorAnulowany;
 
@@ -400,6 +412,54 @@ private slots:
         ustawgrid(*m_grid, katalog, QStringLiteral("c"));
         QCOMPARE(m_grid->Columns.findByField("ID")->Color, TColor(0xFFFBF0));
         QCOMPARE(m_grid->Tag, 0);
+    }
+
+    // A fifo, a folder or a device at the station's or the operator's grid
+    // file: the grid opens at once with its own layout, the file told by
+    // name; a column moved afterwards leaves what stands there as it was.
+    void gridFilesThatAreNoRegularFileAreRefusedAtOnce()
+    {
+        std::vector<std::string> powiedziane;
+        setIniRefusalHandler([&powiedziane](const std::string &t) { powiedziane.push_back(t); });
+        const auto bezZgloszen = qScopeGuard([] { setIniRefusalHandler(nullptr); });
+        for (const QString &plik : {plikGridowStacji(), plikGridowOperatora()}) {
+            for (const testing::PlikNieZwykly &r : testing::plikiNieZwykle()) {
+                const QString przypadek = plik + QStringLiteral(": ") + QString::fromUtf8(r.rodzaj);
+                const QByteArray p = QFile::encodeName(plik);
+                QVERIFY2(r.utworz(p.constData()), qPrintable(przypadek));
+                powiedziane.clear();
+                // past the bound, every read that waits on the fifo is let
+                // go, and the case named
+                std::promise<void> gotowe;
+                std::future<void> koniec = gotowe.get_future();
+                bool czekal = false;
+                std::thread straznik([&koniec, &czekal, p] {
+                    if (koniec.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
+                        return;
+                    czekal = true;
+                    do {
+                        const int fd = ::open(p.constData(), O_WRONLY | O_NONBLOCK);
+                        if (fd >= 0)
+                            ::close(fd);
+                    } while (koniec.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready);
+                });
+                TJvDBGrid grid;
+                grid.Hint = QStringLiteral("TEST");
+                grid.setDataSet(m_ds.get());
+                ustawgrid(grid, katalog, QStringLiteral("MI"));
+                gotowe.set_value();
+                straznik.join();
+                QVERIFY2(!czekal, qPrintable(QStringLiteral("the grid waited on ") + przypadek));
+                QCOMPARE(grid.Columns[0].FieldName, QStringLiteral("ID"));
+                QVERIFY2(!powiedziane.empty(), qPrintable(przypadek));
+                QCOMPARE(QString::fromStdString(powiedziane.front()),
+                         QString::fromStdString(testing::odmowaPlikuUstawien(plik.toStdString(), r)));
+                struct stat st {};
+                QCOMPARE(::lstat(p.constData(), &st), 0);
+                QVERIFY2(!S_ISREG(st.st_mode), qPrintable(przypadek));
+                testing::usunNieZwykly(p.constData());
+            }
+        }
     }
 
     void movedColumnSnapsBackWithoutM()
