@@ -5,8 +5,13 @@
 // the program, posto and the library give for it, naming the file.
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,5 +46,46 @@ inline void usunNieZwykly(const char *sciezka)
     if (::unlink(sciezka) != 0)
         ::rmdir(sciezka);
 }
+
+// For a step on the test's own thread (a screen's), which no bound of its
+// own can end: past `limit`, each read or write that waits on the fifo at
+// `sciezka` is let go (its other end opened and closed) until `koniec`;
+// `koniec` says whether one waited.
+class ZwalnianieKolejki
+{
+public:
+    ZwalnianieKolejki(std::string sciezka, std::chrono::milliseconds limit)
+        : m_watek([this, sciezka = std::move(sciezka), limit] {
+            std::future<void> gotowe = m_gotowe.get_future();
+            if (gotowe.wait_for(limit) == std::future_status::ready)
+                return;
+            m_czekal = true;
+            do {
+                for (const int tryb : {O_WRONLY, O_RDONLY})
+                    if (const int fd = ::open(sciezka.c_str(), tryb | O_NONBLOCK); fd >= 0)
+                        ::close(fd);
+            } while (gotowe.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready);
+        })
+    {
+    }
+    ~ZwalnianieKolejki() { koniec(); }
+    ZwalnianieKolejki(const ZwalnianieKolejki &) = delete;
+    ZwalnianieKolejki &operator=(const ZwalnianieKolejki &) = delete;
+
+    // The step is over: whether it waited on the fifo past the bound.
+    bool koniec()
+    {
+        if (m_watek.joinable()) {
+            m_gotowe.set_value();
+            m_watek.join();
+        }
+        return m_czekal;
+    }
+
+private:
+    std::promise<void> m_gotowe;
+    std::atomic<bool> m_czekal{false};
+    std::thread m_watek;
+};
 
 } // namespace vimo::testing

@@ -25,14 +25,10 @@
 #include <QScopeGuard>
 #include <QTest>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 using vimo::dialogi::kKolorAnulowany;
@@ -428,28 +424,12 @@ private slots:
                 const QByteArray p = QFile::encodeName(plik);
                 QVERIFY2(r.utworz(p.constData()), qPrintable(przypadek));
                 powiedziane.clear();
-                // past the bound, every read that waits on the fifo is let
-                // go, and the case named
-                std::promise<void> gotowe;
-                std::future<void> koniec = gotowe.get_future();
-                bool czekal = false;
-                std::thread straznik([&koniec, &czekal, p] {
-                    if (koniec.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
-                        return;
-                    czekal = true;
-                    do {
-                        const int fd = ::open(p.constData(), O_WRONLY | O_NONBLOCK);
-                        if (fd >= 0)
-                            ::close(fd);
-                    } while (koniec.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready);
-                });
+                testing::ZwalnianieKolejki zwalnianie(p.toStdString(), std::chrono::seconds(10));
                 TJvDBGrid grid;
                 grid.Hint = QStringLiteral("TEST");
                 grid.setDataSet(m_ds.get());
                 ustawgrid(grid, katalog, QStringLiteral("MI"));
-                gotowe.set_value();
-                straznik.join();
-                QVERIFY2(!czekal, qPrintable(QStringLiteral("the grid waited on ") + przypadek));
+                QVERIFY2(!zwalnianie.koniec(), qPrintable(QStringLiteral("the grid waited on ") + przypadek));
                 QCOMPARE(grid.Columns[0].FieldName, QStringLiteral("ID"));
                 QVERIFY2(!powiedziane.empty(), qPrintable(przypadek));
                 QCOMPARE(QString::fromStdString(powiedziane.front()),
