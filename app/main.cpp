@@ -374,6 +374,8 @@ int main(int argc, char **argv)
     vimo::Tdm dm;
     vimo::rama::OknaQt okna;
     dm.ustawOkna(&okna);
+    // before the login reads config_qx.ini
+    vimo::dialogi::pokazujOdmowyUstawien();
     vimo::ZakonczenieNaSygnal sygnaly([&dm] { vimo::zakoncz_po_sygnale(dm); });
 
     vimo::rama::TMain_form::Opcje opcje;

@@ -3,12 +3,14 @@
 #include "pliki_posto.h"
 #include "tlumaczenia_posto.h"
 
+#include <inirefusals_qt.h>
 #include <kolko_pol.h>
 #include <odmowa_pola.h>
 #include <zapis_pliku_qt.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 
 #include <clocale>
 
@@ -21,6 +23,9 @@ int main(int argc, char **argv)
     // numbers keep the point (the files and requests posto writes).
     std::setlocale(LC_NUMERIC, "C");
     posto::zaladujTlumaczeniaQt(app);
+    // a settings file or a working folder's file that is no regular file
+    // (a fifo, a folder) or too large is refused naming it, never waited on
+    vimo::showIniRefusals([](const QString &odmowa) { QMessageBox::critical(nullptr, "Błąd", odmowa); });
     // The library reads its fiskwire.dll.ini from the current directory:
     // posto's own folder.
     vimo::pliki::utworzFolder(posto::folderProgramu());

@@ -1,6 +1,7 @@
 #include "pliki_posto.h"
 
 #include <instalacja.h>
+#include <inivalues.h>
 #include <zapis_pliku_qt.h>
 
 #include <QDir>
@@ -12,7 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace posto {
 
@@ -161,13 +164,14 @@ bool plikPrywatny(const QString &plik)
 
 QString kopiaPrywatna(const QString &zrodlo, const QString &cel)
 {
-    QFile z(zrodlo);
-    if (!z.open(QIODevice::ReadOnly))
-        return z.errorString();
-    const QByteArray tresc = z.readAll();
-    if (z.error() != QFileDevice::NoError)
-        return z.errorString();
-    return vimo::pliki::zapiszPlik(cel, tresc);
+    // read as a settings file is: a fifo or a folder at its name is refused
+    // at once, never waited on
+    const vimo::IniBytes z = vimo::readIniBytes(QFile::encodeName(zrodlo).toStdString());
+    if (z.status == vimo::IniBytes::Status::Missing)
+        return QString::fromLocal8Bit(std::strerror(ENOENT));
+    if (z.status == vimo::IniBytes::Status::Refused)
+        return QString::fromStdString(z.refusal);
+    return vimo::pliki::zapiszPlik(cel, QByteArray::fromStdString(z.bytes));
 }
 
 } // namespace posto

@@ -27,10 +27,12 @@ constexpr const char *kSekcja = "logowanie";
 bool plikTylkoDlaWlasciciela(const QString &sciezka)
 {
     const QByteArray p = QFile::encodeName(sciezka);
-    const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // a fifo's open for writing waits for a reader that never comes
+    const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
     if (fd < 0)
         return false;
-    const bool ok = ::fchmod(fd, 0600) == 0;
+    struct stat st {};
+    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fchmod(fd, 0600) == 0;
     ::close(fd);
     return ok;
 }

@@ -20,6 +20,11 @@ void pokazBlad(QObject *owner, const QString &tekst, const std::exception &e, TC
 void pokazBladLog(QObject *owner, const QString &tekst, const QString &przyczyna, const QString &skad,
                   TColor kolorTytulu = clBlack);
 
+// From now on every settings file refused (a fifo, a folder or a device at
+// its name, one past its size bound) is shown as a failure, the file named,
+// once the loop runs; each version of a file once.
+void pokazujOdmowyUstawien();
+
 // A result of feature code: shows its failure and returns false; true
 // (showing nothing) when it went well.
 template <class T>

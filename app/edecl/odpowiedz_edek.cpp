@@ -1,5 +1,6 @@
 #include "odpowiedz_edek.h"
 
+#include <inivalues.h>
 #include <odpowiedz_posto.h>
 #include <vimo/db/db.h>
 
@@ -136,13 +137,15 @@ QStringList liniePosto(const OdpowiedzPosto &o, int kodLiczba)
 
 std::optional<OdpowiedzEdek> czytajOdpowiedzEdek(const QString &folder, bool test)
 {
-    QFile f(QDir(folder).filePath(QStringLiteral("dokument.ini")));
-    if (!f.open(QIODevice::ReadOnly))
+    // read as every settings file is: a fifo or a folder at its name is
+    // refused at once (and told), never waited on
+    const IniBytes f = readIniBytes(QFile::encodeName(QDir(folder).filePath(QStringLiteral("dokument.ini"))).toStdString());
+    if (f.status != IniBytes::Status::Read)
         return std::nullopt;
     const QString naglowek = test ? QStringLiteral("[eDeklaracjeTest]") : QStringLiteral("[eDeklaracje]");
     OdpowiedzEdek o;
     bool w = false;
-    const QStringList linie = QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'));
+    const QStringList linie = QString::fromLatin1(f.bytes.data(), qsizetype(f.bytes.size())).split(QLatin1Char('\n'));
     for (QString l : linie) {
         if (l.endsWith(u'\r'))
             l.chop(1);

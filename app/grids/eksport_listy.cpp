@@ -413,6 +413,43 @@ QString zapiszSkoroszyt(const ClientDataSet &ds, const std::vector<Kolumna> &kol
 
 // ---- text ----
 
+namespace {
+
+// The cell a spreadsheet makes of a value that begins with a quote: what
+// the quotes hold, a doubled quote as one, and what follows the closing
+// quote appended; an unclosed quote holds the rest.
+QString komorkaPoCudzyslowach(QStringView t)
+{
+    if (!t.startsWith(u'"'))
+        return t.toString();
+    QString komorka;
+    qsizetype i = 1;
+    for (; i < t.size(); ++i) {
+        if (t[i] != u'"') {
+            komorka += t[i];
+        } else if (i + 1 < t.size() && t[i + 1] == u'"') {
+            komorka += u'"';
+            ++i;
+        } else {
+            ++i;
+            break;
+        }
+    }
+    komorka += t.mid(i);
+    return komorka;
+}
+
+// A spreadsheet takes a cell beginning so as a formula; some trim the
+// blanks before they look.
+bool wygladaNaFormule(QStringView komorka)
+{
+    while (!komorka.isEmpty() && komorka.front() == u' ')
+        komorka = komorka.mid(1);
+    return !komorka.isEmpty() && QStringView(u"=+-@\t\r").contains(komorka.front());
+}
+
+} // namespace
+
 QString wartoscCsv(const db::Value &v, TFieldType typ)
 {
     switch (rodzaj(typ)) {
@@ -428,8 +465,9 @@ QString wartoscCsv(const db::Value &v, TFieldType typ)
         t.remove(u'\n');
         t = t.trimmed();
         // A spreadsheet takes a text beginning so as a formula (a name taken
-        // from an import could open a link): the apostrophe keeps it text.
-        if (!t.isEmpty() && QStringView(u"=+-@").contains(t.front()))
+        // from an import could open a link), also once it has taken off the
+        // quotes a text of its own begins with: the apostrophe keeps it text.
+        if (wygladaNaFormule(t) || wygladaNaFormule(komorkaPoCudzyslowach(t)))
             t.prepend(u'\'');
         return t;
     }
@@ -830,6 +868,12 @@ QString zapiszXls(const ClientDataSet &ds, const std::vector<KolumnaEksportu> &k
         const int kod = errno;
         QFile::remove(tmp);
         return bladZapisuPliku(plik, kod, blad);
+    }
+    // the workbook's library created it as the umask lets others read it
+    if (!pliki::tylkoDlaWlasciciela(tmp)) {
+        const int kod = errno;
+        QFile::remove(tmp);
+        return bladZapisuPliku(plik, kod, QString::fromLocal8Bit(std::strerror(kod)) + QStringLiteral(": ") + plik);
     }
     if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(plik).constData()) != 0) {
         const int kod = errno;

@@ -10,6 +10,7 @@
 #include <QImageReader>
 
 #include <xlsxwriter.h>
+#include <zapis_pliku_qt.h>
 
 #include <algorithm>
 
@@ -178,6 +179,11 @@ QString eksportujXlsx(const dane::ClientDataSet &ds, const std::vector<KolumnaXl
     if (const QString b = liczby.wpisz(tymczasowy); !b.isEmpty()) {
         QFile::remove(tymczasowy);
         return b;
+    }
+    // the workbook's library created it as the umask lets others read it
+    if (!pliki::tylkoDlaWlasciciela(tymczasowy)) {
+        QFile::remove(tymczasowy);
+        return QStringLiteral("Nie można zapisać pliku ") + plik;
     }
     QFile::remove(plik);
     if (!QFile::rename(tymczasowy, plik)) {

@@ -9,6 +9,7 @@
 #include <inifile.h>
 #include <sciezki.h>
 #include <tdm.h>
+#include <zapis_pliku.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -100,6 +101,7 @@ PYX_moje_drukowanie::~PYX_moje_drukowanie()
     delete m_czekajw;
     if (m_urzadzenie.isOpen())
         m_urzadzenie.close();
+    // a printout left unfinished leaves no file (m_plikWydruku removes its fresh name)
 }
 
 PYX_moje_drukowanie::WyborDrukarki &PYX_moje_drukowanie::wyborDrukarki()
@@ -333,9 +335,18 @@ bool PYX_moje_drukowanie::druk_start(const QString &uklad, QLabel *Komunikat, co
         }
         if (port.isEmpty())
             return false;
-        m_urzadzenie.setFileName(port);
-        if (!m_urzadzenie.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
+        if (dopliku) {
+            m_plikWydruku = std::make_unique<pliki::NowyPlik>(QFile::encodeName(port).toStdString());
+            if (m_plikWydruku->fd() < 0
+                || !m_urzadzenie.open(m_plikWydruku->fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+                m_plikWydruku.reset();
+                return false;
+            }
+        } else {
+            m_urzadzenie.setFileName(port);
+            if (!m_urzadzenie.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return false;
+        }
         interlinia = 1;
         druk(QString(ESC) + u'@');
         if (cofanie != 0)
@@ -595,8 +606,12 @@ int PYX_moje_drukowanie::druk_stop(bool stopka)
                    .left(156));
     }
     druk(QString(ESC) + QStringLiteral("FF"));
-    const bool ok = m_urzadzenie.flush() && m_urzadzenie.error() == QFileDevice::NoError;
+    bool ok = m_urzadzenie.flush() && m_urzadzenie.error() == QFileDevice::NoError;
     m_urzadzenie.close();
+    if (m_plikWydruku) {
+        ok = ok && m_plikWydruku->zatwierdz();
+        m_plikWydruku.reset();
+    }
     return ok ? 0 : 1;
 }
 

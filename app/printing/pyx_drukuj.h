@@ -12,12 +12,16 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QDialog;
 
 namespace vimo {
 class IniFile;
+namespace pliki {
+class NowyPlik;
+}
 }
 
 namespace vimo::printing {
@@ -95,6 +99,9 @@ private:
     void pokazCzekaj(QLabel *komunikat);
     bool m_toPdf = false, m_toEmail = false, m_fixedPdf = false;
     QFile m_urzadzenie;
+    // a printout to a file is written to a fresh name, renamed over the
+    // chosen one at its end (never through a link planted there)
+    std::unique_ptr<pliki::NowyPlik> m_plikWydruku;
     QDialog *m_czekajw = nullptr;
 };
 

@@ -203,9 +203,14 @@ void ustawUstawienie(std::string_view sekcja, std::string_view klucz, std::strin
 void WczytajKonfig()
 {
     // Relative on purpose: the host's current directory, not the library's folder.
-    if (!ustawienia().readFile("fiskwire.dll.ini"))
-        return;
     Stan &s = stan();
+    // a fifo at the name is refused at once, never waited on
+    const bool wczytane = ustawienia().readFile("fiskwire.dll.ini");
+    s.bladUstawien = ustawienia().refusal();
+    if (!s.bladUstawien.empty())
+        ustawBlad(s.bladUstawien);
+    if (!wczytane)
+        return;
     // "1" alone turns it on; another value is refused with every request
     s.logowanie = vimo::parseFlag(ustawienie("Debug", "Logowanie")).value_or(false);
     const std::string plik = ustawienie("Debug", "PlikLog");

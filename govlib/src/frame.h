@@ -45,6 +45,9 @@ struct Stan {
     bool uzyjSHA256 = false;
     int32_t restTransport = TRANSPORT_WINHTTP;
     bool zainicjowana = false;  // edekInicjuj ran: digests and signatures work
+    // Why fiskwire.dll.ini was not read (not a regular file, too large),
+    // naming it; every request is refused with it while it lasts.
+    std::string bladUstawien;
 };
 Stan &stan();
 

@@ -185,6 +185,12 @@ bool KompresujPlik(const std::string &zrodlo, const std::string &cel)
         return porazka(zip_strerror(za));
     if (zip_close(za) != 0)
         return porazka(zip_strerror(za));
+    // the archive's library created it as the umask lets others read it:
+    // the whole JPK, unencrypted
+    if (!vimo::pliki::tylkoDlaWlasciciela(cel)) {
+        ustawBlad(std::string("Błąd podczas tworzenia archiwum ZIP: ") + std::strerror(errno));
+        return false;
+    }
     return true;
 }
 

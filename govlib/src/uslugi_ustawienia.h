@@ -63,9 +63,12 @@ inline UstawieniaUslug ustawieniaUslug();
 // host: parseServiceAddress). A value that is no address is never replaced
 // by the ministry's: only a missing key gives that.
 // Why the settings that turn a check off or a log on cannot be taken: a
-// value other than 0 or 1 is not read as either. Empty when they can.
+// value other than 0 or 1 is not read as either, and none is read from a
+// settings file refused (stan().bladUstawien). Empty when they can.
 inline std::string bladPrzelacznikow()
 {
+    if (!stan().bladUstawien.empty())
+        return stan().bladUstawien;
     for (const auto &[sekcja, klucz] : {std::pair{"Uslugi", "HttpLoopback"}, {"Debug", "Logowanie"}}) {
         const std::string t = ustawienie(sekcja, klucz);
         if (!t.empty() && !vimo::parseFlag(t))

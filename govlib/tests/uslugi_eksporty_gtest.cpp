@@ -6,6 +6,8 @@
 #include "uslugi_testpki.h"
 
 #include <gtest/gtest.h>
+#include <pliki_nie_zwykle.h>
+#include <w_terminie.h>
 
 #include <chrono>
 #include <cstdio>
@@ -54,6 +56,44 @@ TEST_F(UslugiEksporty, SignedJpkUploadAndReceipt)
     EXPECT_FALSE(istnieje(sciezka("upo.xml")));
     EXPECT_EQ(jpkPobierzUPO(ref, u"upo.xml", -1), 200);
     EXPECT_EQ(wczytaj(sciezka("upo.xml")), "<Potwierdzenie>zażółć gęślą jaźń</Potwierdzenie>");
+    edekZwolnijTekst(ref);
+}
+
+// A fifo, a folder or a device at fiskwire.dll.ini: the library's start
+// returns at once naming the file, and every request is refused with it,
+// nothing sent; the file put right, the request goes.
+TEST_F(UslugiEksporty, ASettingsFileThatIsNoRegularFileRefusesEveryRequestNamingIt)
+{
+    Standin s;
+    przygotuj(s);
+    ASSERT_EQ(jpkPodpisz(u(sciezka("JPK.XML")).c_str(), 0, -1, nullptr), 0) << utf8(edekOstatniBladTekst());
+    const std::string plik = sciezka("fiskwire.dll.ini"), dobry = wczytaj(plik);
+    for (const auto &p : vimo::testing::plikiNieZwykle()) {
+        SCOPED_TRACE(p.rodzaj);
+        std::remove(plik.c_str());
+        ASSERT_TRUE(p.utworz(plik.c_str()));
+        // named as the library names it: in its current folder
+        const std::string odmowa = vimo::testing::odmowaPlikuUstawien("fiskwire.dll.ini", p);
+        const std::string env = sciezka("JPK.XML.env.sig");
+        const size_t przed = s.dziennik().size();
+        const bool skonczone = vimo::testing::wTerminie(std::string("edekInicjuj with ") + p.rodzaj,
+                                                        std::chrono::seconds(10), [odmowa, env] {
+            EXPECT_EQ(edekInicjuj(0, 2, 2), 1u);
+            EXPECT_EQ(utf8(edekOstatniBladTekst()), odmowa);
+            char16_t *ref = nullptr;
+            EXPECT_NE(jpkWyslij(u(env).c_str(), -1, &ref), 200);
+            EXPECT_NE(utf8(edekOstatniBladTekst()).find(odmowa), std::string::npos) << utf8(edekOstatniBladTekst());
+            edekZwolnijTekst(ref);
+        });
+        if (!skonczone)
+            return;
+        EXPECT_EQ(s.dziennik().size(), przed);
+        vimo::testing::usunNieZwykly(plik.c_str());
+    }
+    zapisz(plik, dobry);
+    edekInicjuj(0, 2, 2);
+    char16_t *ref = nullptr;
+    EXPECT_EQ(jpkWyslij(u(sciezka("JPK.XML.env.sig")).c_str(), -1, &ref), 200) << utf8(edekOstatniBladTekst());
     edekZwolnijTekst(ref);
 }
 

@@ -188,49 +188,20 @@ struct Identity
 };
 
 LoadStatus loadDocument(const std::filesystem::path &path, IniEncoding encoding, Document &doc,
-                        std::string &error, Identity *identity = nullptr)
+                        std::string &error, Identity *identity = nullptr, std::string *refusal = nullptr)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return LoadStatus::Missing;
-        error = std::strerror(errno);
+    const IniBytes read = readIniBytes(path);
+    if (identity)
+        *identity = {dev_t(read.dev), ino_t(read.ino), off_t(read.size), time_t(read.sec), read.nsec};
+    if (refusal)
+        *refusal = read.refusal;
+    if (read.status == IniBytes::Status::Missing)
+        return LoadStatus::Missing;
+    if (read.status == IniBytes::Status::Refused) {
+        error = read.reason;
         return LoadStatus::Failed;
     }
-    // no settings file is that large: one that is is read as none, and
-    // never written over
-    const std::string tooLarge = "it is larger than " + std::to_string(kMaxIniFileBytes / (1024 * 1024)) + " MB";
-    struct stat st {};
-    if (::fstat(fd, &st) == 0) {
-        if (identity)
-            *identity = {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
-        if (st.st_size > off_t(kMaxIniFileBytes)) {
-            ::close(fd);
-            error = tooLarge;
-            return LoadStatus::Failed;
-        }
-    }
-    std::string bytes;
-    char buffer[8192];
-    for (;;) {
-        if (bytes.size() > kMaxIniFileBytes) {
-            ::close(fd);
-            error = tooLarge;
-            return LoadStatus::Failed;
-        }
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = std::strerror(errno);
-            ::close(fd);
-            return LoadStatus::Failed;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
+    const std::string &bytes = read.bytes;
 
     std::string_view rest = bytes;
     if (encoding == IniEncoding::Utf8 && rest.starts_with(kBom)) {
@@ -339,6 +310,7 @@ struct Cache
     std::mutex mutex;
     Identity identity;
     std::shared_ptr<const Document> doc;
+    std::string refusal;
 };
 
 } // namespace
@@ -351,8 +323,12 @@ std::shared_ptr<const void> IniFile::document() const
         m_cache = std::make_shared<Cache>();
     auto &cache = *static_cast<Cache *>(m_cache.get());
     struct stat st {};
-    if (::stat(m_path.c_str(), &st) != 0)
+    if (::stat(m_path.c_str(), &st) != 0) {
+        std::lock_guard lock(cache.mutex);
+        cache.doc.reset();
+        cache.refusal.clear();
         return empty;
+    }
     const Identity now{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
     std::lock_guard lock(cache.mutex);
     if (cache.doc && cache.identity == now)
@@ -360,13 +336,22 @@ std::shared_ptr<const void> IniFile::document() const
     auto doc = std::make_shared<Document>();
     std::string ignored;
     Identity read;
-    if (loadDocument(m_path, m_encoding, *doc, ignored, &read) != LoadStatus::Loaded) {
+    cache.refusal.clear();
+    if (loadDocument(m_path, m_encoding, *doc, ignored, &read, &cache.refusal) != LoadStatus::Loaded) {
         cache.doc.reset();
         return empty;
     }
     cache.identity = read;
     cache.doc = doc;
     return doc;
+}
+
+std::string IniFile::readRefusal() const
+{
+    (void)document();
+    auto &cache = *static_cast<Cache *>(m_cache.get());
+    std::lock_guard lock(cache.mutex);
+    return cache.refusal;
 }
 
 namespace {

@@ -42,7 +42,9 @@ struct [[nodiscard]] IniWriteResult {
 //
 // All texts in and out are UTF-8. In an Ansi file a character CP1250 cannot
 // hold is written as '?'. A missing or unreadable file reads as empty, and
-// so does one larger than kMaxIniFileBytes, which is never written over.
+// so does one that is no regular file (a fifo, a folder, a device: never
+// waited on) or larger than kMaxIniFileBytes, which is never written over;
+// such a one is told (readIniBytes, readRefusal).
 class IniFile
 {
 public:
@@ -62,6 +64,10 @@ public:
     // key and the file (odmowaPrzelacznika); else `odmowa` is left alone.
     bool readBool(std::string_view section, std::string_view key, bool defaultValue,
                   std::string *odmowa = nullptr) const;
+
+    // Why the file as it is now is not read, naming it; empty when it is
+    // read or is not there.
+    std::string readRefusal() const;
 
     bool sectionExists(std::string_view section) const;
     bool valueExists(std::string_view section, std::string_view key) const;

@@ -1,7 +1,14 @@
 #include "inivalues.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <tuple>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vimo {
 
@@ -26,7 +33,122 @@ std::string lowered(std::string_view s)
     return r;
 }
 
+struct Zglaszanie
+{
+    std::mutex mutex;
+    std::function<void(const std::string &)> handler;
+    // each version of a file refused is told once, not at every key read
+    std::set<std::tuple<std::string, unsigned long long, unsigned long long, long long, long long, long>> told;
+};
+
+Zglaszanie &zglaszanie()
+{
+    static Zglaszanie z;
+    return z;
+}
+
+void tell(const std::filesystem::path &path, const IniBytes &r)
+{
+    Zglaszanie &z = zglaszanie();
+    std::function<void(const std::string &)> handler;
+    {
+        std::lock_guard lock(z.mutex);
+        if (!z.handler || !z.told.emplace(path.string(), r.dev, r.ino, r.size, r.sec, r.nsec).second)
+            return;
+        handler = z.handler;
+    }
+    handler(r.refusal);
+}
+
+IniBytes refused(const std::filesystem::path &path, IniBytes r, std::string reason, const std::string &polish)
+{
+    r.status = IniBytes::Status::Refused;
+    r.bytes.clear();
+    r.reason = std::move(reason);
+    r.refusal = "Plik ustawień „" + path.string() + "” nie został odczytany: " + polish;
+    tell(path, r);
+    return r;
+}
+
+std::string whatItIs(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "kolejka FIFO";
+    if (S_ISDIR(mode))
+        return "folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "urządzenie";
+    if (S_ISSOCK(mode))
+        return "gniazdo";
+    return "plik specjalny";
+}
+
 } // namespace
+
+IniBytes readIniBytes(const std::filesystem::path &path)
+{
+    IniBytes r;
+    // without O_NONBLOCK a fifo's open waits for a writer that never comes
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int kod = errno;
+        if (kod == ENOENT || kod == ENOTDIR)
+            return r;
+        return refused(path, r, std::strerror(kod), std::strerror(kod));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int kod = errno;
+        ::close(fd);
+        return refused(path, r, std::strerror(kod), std::strerror(kod));
+    }
+    r.dev = st.st_dev;
+    r.ino = st.st_ino;
+    r.size = st.st_size;
+    r.sec = st.st_mtim.tv_sec;
+    r.nsec = st.st_mtim.tv_nsec;
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refused(path, r, "it is not a regular file", "to nie jest zwykły plik, lecz " + whatItIs(st.st_mode));
+    }
+    // no settings file is that large: one that is is refused, and never
+    // written over
+    const std::string megabajty = std::to_string(kMaxIniFileBytes / (1024 * 1024));
+    auto tooLarge = [&] {
+        ::close(fd);
+        return refused(path, r, "it is larger than " + megabajty + " MB", "jest większy niż " + megabajty + " MB");
+    };
+    if (st.st_size > off_t(kMaxIniFileBytes))
+        return tooLarge();
+    char buffer[8192];
+    for (;;) {
+        // a file growing while it is read is bounded too
+        if (r.bytes.size() > kMaxIniFileBytes)
+            return tooLarge();
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            const int kod = errno;
+            if (kod == EINTR)
+                continue;
+            ::close(fd);
+            return refused(path, r, std::strerror(kod), std::strerror(kod));
+        }
+        if (n == 0)
+            break;
+        r.bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    r.status = IniBytes::Status::Read;
+    return r;
+}
+
+void setIniRefusalHandler(std::function<void(const std::string &refusal)> handler)
+{
+    Zglaszanie &z = zglaszanie();
+    std::lock_guard lock(z.mutex);
+    z.handler = std::move(handler);
+    z.told.clear();
+}
 
 std::optional<bool> parseFlag(std::string_view value)
 {
@@ -47,15 +169,11 @@ std::string odmowaPrzelacznika(std::string_view value, std::string_view section,
 
 bool IniValues::readFile(const std::filesystem::path &path)
 {
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
+    const IniBytes r = readIniBytes(path);
+    m_refusal = r.refusal;
+    if (r.status != IniBytes::Status::Read)
         return false;
-    std::string text(kMaxIniFileBytes + 1, '\0');
-    f.read(text.data(), std::streamsize(text.size()));
-    if (f.bad() || size_t(f.gcount()) > kMaxIniFileBytes)
-        return false;
-    text.resize(size_t(f.gcount()));
-    readText(text);
+    readText(r.bytes);
     return true;
 }
 

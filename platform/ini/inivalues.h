@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -11,6 +12,32 @@ namespace vimo {
 // More than any settings file of the program, posto or the library holds;
 // a larger one is not read.
 inline constexpr std::size_t kMaxIniFileBytes = 2 * 1024 * 1024;
+
+// A settings file as it was read: its bytes, or why it was not.
+struct IniBytes
+{
+    enum class Status { Read, Missing, Refused };
+    Status status = Status::Missing;
+    std::string bytes;
+    // Why it was refused, as a write's message goes on ("it is not a
+    // regular file"); the text the user is told, naming the file.
+    std::string reason, refusal;
+    // What tells one version of the file from another.
+    unsigned long long dev = 0, ino = 0;
+    long long size = -1, sec = 0;
+    long nsec = 0;
+};
+
+// A settings file is read only when it is a regular file of at most
+// kMaxIniFileBytes, told on the descriptor it opened without waiting: a
+// fifo, a folder or a device at its name is refused at once, never waited
+// on or read. A missing one is no refusal. Each refusal read is told to the
+// handler once for each version of the file.
+IniBytes readIniBytes(const std::filesystem::path &path);
+
+// Who tells the user of a settings file refused (the text names the file);
+// nobody by default. The program and posto show it.
+void setIniRefusalHandler(std::function<void(const std::string &refusal)> handler);
 
 // A setting that turns something on or off: "1" or "0", blanks around
 // trimmed; nothing for any other value ("10", "1;x", "tak") and for an
@@ -41,8 +68,10 @@ class IniValues
 {
 public:
     // Adds the file's values over those held. False, with nothing added,
-    // when the file cannot be read or is larger than kMaxIniFileBytes.
+    // when the file cannot be read or is larger than kMaxIniFileBytes
+    // (readIniBytes; `refusal` then says why, naming it, unless it is missing).
     bool readFile(const std::filesystem::path &path);
+    const std::string &refusal() const { return m_refusal; }
     void readText(std::string_view text);
 
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
@@ -51,6 +80,7 @@ public:
 
 private:
     std::map<std::string, std::map<std::string, std::string>> m_values;
+    std::string m_refusal;
 };
 
 } // namespace vimo

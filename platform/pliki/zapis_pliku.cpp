@@ -27,7 +27,7 @@ NowyPlik::NowyPlik(std::string cel, Dostep d)
         return;
     }
     // the umask narrows a mode, never widens it: set outright
-    const mode_t tryb = jest ? (dotad.st_mode & 07777) : 0600;
+    const mode_t tryb = jest ? (dotad.st_mode & 0700) : 0600;
     if (::fchmod(m_fd, tryb) != 0) {
         ustawBlad(errno);
         ::close(m_fd);
@@ -105,6 +105,24 @@ std::string zapiszPlik(const std::string &cel, std::string_view tresc, Dostep d)
     // the caller may tell a full disk by it
     errno = kod;
     return blad;
+}
+
+bool tylkoDlaWlasciciela(const std::string &plik)
+{
+    const int fd = ::open(plik.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())) {
+        errno = EPERM;
+        ok = false;
+    }
+    ok = ok && ((st.st_mode & 07777) == 0600 || ::fchmod(fd, 0600) == 0);
+    const int kod = errno;
+    ::close(fd);
+    errno = kod;
+    return ok;
 }
 
 int otworzDoDopisania(const char *plik) noexcept

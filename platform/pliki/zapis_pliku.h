@@ -16,8 +16,11 @@ enum class Dostep {
     // The owner alone (0600), whatever the umask: what holds the taxpayer's
     // data, and anything else that does not say otherwise.
     wlasciciel,
-    // As the file it replaces was (a settings file a user shared stays
-    // shared); a new one the owner's alone.
+    // As the file it replaces was for its owner, group and others getting
+    // nothing: a settings file, a declaration or posto's file left readable
+    // by others by an earlier version becomes the owner's alone (0644 turns
+    // 0600) when rewritten, since each may hold the taxpayer's data; a new
+    // one the owner's alone.
     jakDotad,
 };
 
@@ -49,6 +52,11 @@ private:
 // `tresc` as the whole of `cel`; the reason of a failure (errno set to its
 // code), or an empty text.
 std::string zapiszPlik(const std::string &cel, std::string_view tresc, Dostep d = Dostep::wlasciciel);
+
+// `plik`, just written by a library that creates its files itself (a PDF, a
+// workbook, an archive), made the owner's alone (0600) whatever the umask;
+// false (errno set) when it is a link or no regular file of the user's.
+bool tylkoDlaWlasciciela(const std::string &plik);
 
 // `plik` opened for appending (created 0600 when new); a link or anything
 // but a regular file is refused. -1 (errno set) when refused or failed.

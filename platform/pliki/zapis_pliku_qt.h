@@ -18,6 +18,12 @@ inline QString zapiszPlik(const QString &cel, const QByteArray &tresc, Dostep d 
         zapiszPlik(QFile::encodeName(cel).toStdString(), std::string_view(tresc.constData(), size_t(tresc.size())), d));
 }
 
+// `plik`, just written by a library, made the owner's alone (0600).
+inline bool tylkoDlaWlasciciela(const QString &plik)
+{
+    return tylkoDlaWlasciciela(QFile::encodeName(plik).toStdString());
+}
+
 // `folder` and those above it that are missing, made the owner's (0700).
 inline bool utworzFolder(const QString &folder)
 {

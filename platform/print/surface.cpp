@@ -1,5 +1,7 @@
 #include "surface.h"
 
+#include <zapis_pliku_qt.h>
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -129,12 +131,19 @@ public:
     void nowaStrona() override { m_ok = m_urzadzenie->newPage() && m_ok; }
     bool zakoncz() override
     {
-        if (m_painter.isActive())
+        if (m_painter.isActive()) {
             m_ok = m_painter.end() && m_ok;
+            // the device wrote the file as the umask lets others read it
+            if (!m_plik.isEmpty())
+                m_ok = pliki::tylkoDlaWlasciciela(m_plik) && m_ok;
+        }
         return m_ok;
     }
+    // The file the device writes, made the owner's alone once written.
+    void ustawPlik(const QString &plik) { m_plik = plik; }
 
 private:
+    QString m_plik;
     QPagedPaintDevice *m_urzadzenie;
     std::unique_ptr<QPagedPaintDevice> m_wlasne;
     QPainter m_painter;
@@ -191,6 +200,8 @@ std::unique_ptr<Surface> powierzchniaDrukarki(QPrinter *drukarka, bool poziomo)
     drukarka->setPageOrientation(poziomo ? QPageLayout::Landscape : QPageLayout::Portrait);
     ustawMarginesy(*drukarka);
     auto s = std::make_unique<SurfaceMalarza>(drukarka, nullptr);
+    // the print dialog's output to a file
+    s->ustawPlik(drukarka->outputFileName());
     if (!s->gotowa())
         return nullptr;
     return s;
@@ -216,8 +227,10 @@ std::unique_ptr<Surface> powierzchniaDrukarki(QWidget *owner, const UstawieniaDr
     ustawMarginesy(*p);
     const QString nazwa = p->printerName();
     const bool doPliku = !p->outputFileName().isEmpty();
+    const QString plik = p->outputFileName();
     QPrinter *urzadzenie = p.get();
     auto s = std::make_unique<SurfaceMalarza>(urzadzenie, std::move(p));
+    s->ustawPlik(plik);
     if (!s->gotowa()) {
         if (blad) {
             // Said in the words a bookkeeper can act on: no printer at all,
@@ -258,6 +271,7 @@ std::unique_ptr<Surface> powierzchniaPdf(const QString &plik, bool poziomo, cons
         pdf->setTitle(tytul);
     QPdfWriter *urzadzenie = pdf.get();
     auto s = std::make_unique<SurfaceMalarza>(urzadzenie, std::move(pdf));
+    s->ustawPlik(plik);
     if (!s->gotowa())
         return nullptr;
     return s;

@@ -11,6 +11,9 @@
 #include <vimo/db/testing/tempdatabase.h>
 #include <w_terminie.h>
 
+#include <inivalues.h>
+#include <pliki_nie_zwykle.h>
+
 #include <QByteArray>
 #include <QDate>
 #include <QDir>
@@ -18,9 +21,14 @@
 #include <QTimeZone>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -97,6 +105,7 @@ TEST(PostoZadanie, FreshFolderAnswersAtOnceAndTwoRunsJournalOneToEight)
 
 TEST(PostoZadanie, JpkUploadGoesFromOneToThreeWith120ThenToTheReceipt)
 {
+    const mode_t umaskDotad = ::umask(022);
     Srodowisko sr;
     Standin s(nlohmann::json{{"upo", UPO_TESTOWE}});
     sr.uslugi(s);
@@ -125,6 +134,18 @@ TEST(PostoZadanie, JpkUploadGoesFromOneToThreeWith120ThenToTheReceipt)
     const QStringList posrednie{"JPK.XML.00.zip", "JPK.XML.00.zip.aes", "JPK.XML.env.xml", "JPK.XML.env.sig"};
     for (const QString &p : posrednie)
         EXPECT_TRUE(QFile::exists(f + p)) << p.toStdString();
+    // every file of the working folder holds the taxpayer's data, the packed
+    // JPK too, and dokument.ini the desktop program wrote readable by others
+    // becomes the owner's alone once posto has written it; the JPK and the
+    // control file are the desktop program's, which posto never writes
+    for (const QString &p : QDir(f).entryList(QDir::Files | QDir::Hidden)) {
+        if (p == "JPK.XML" || p == "posto.ini")
+            continue;
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(f + p).constData(), &st), 0) << p.toStdString();
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << p.toStdString();
+    }
+    ::umask(umaskDotad);
 
     ASSERT_EQ(job.action(), 4) << job.text().join("\n").toStdString();
     EXPECT_EQ(job.text().last(), "Pobrano UPO");
@@ -966,6 +987,60 @@ TEST(PostoZadanie, LinksPlantedAtPostosFilesAreReplacedNeverWrittenThrough)
     ASSERT_EQ(::stat(QFile::encodeName(f + "dokument.ini").constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "200");
+}
+
+// A fifo, a folder or a device at each settings name posto reads or writes
+// (the request and answer in the working folder, its log there, its own
+// cert.ini): the job goes on at once instead of waiting on it, the file is
+// told by name, and what stands at the name stays as it was.
+TEST(PostoZadanie, ASettingsFileThatIsNoRegularFileIsRefusedAtOnceNamingIt)
+{
+    Srodowisko sr;
+    Standin s(nlohmann::json{{"upo", UPO_TESTOWE}});
+    sr.uslugi(s);
+    auto powiedziane = std::make_shared<std::vector<std::string>>();
+    auto mutex = std::make_shared<std::mutex>();
+    vimo::setIniRefusalHandler([powiedziane, mutex](const std::string &t) {
+        std::lock_guard lock(*mutex);
+        powiedziane->push_back(t);
+    });
+    const QString posto = posto::folderProgramu();
+    for (const char *nazwa : {"dokument.ini", "log.INI", "cert.ini"}) {
+        for (const auto &r : vimo::testing::plikiNieZwykle()) {
+            SCOPED_TRACE(std::string(nazwa) + ": " + r.rodzaj);
+            QDir(sr.praca).removeRecursively();
+            const QString f = sr.folder("JPK.XML", JPK_V7M2);
+            const QString plik = (nazwa == std::string("cert.ini") ? posto : f) + nazwa;
+            const QByteArray sciezka = QFile::encodeName(plik);
+            vimo::testing::usunNieZwykly(sciezka.constData());
+            QDir().mkpath(QFileInfo(plik).path());
+            ASSERT_TRUE(r.utworz(sciezka.constData()));
+            {
+                std::lock_guard lock(*mutex);
+                powiedziane->clear();
+            }
+            const bool skonczone = vimo::testing::wTerminie("posto's job", std::chrono::seconds(20), [f] {
+                TJPK job(0, 1, f);
+                job.dialogCertyfikatow = wybierzPierwszy;
+                job.action();
+                job.action();
+            });
+            if (!skonczone)
+                return;
+            const std::string odmowa = vimo::testing::odmowaPlikuUstawien(plik.toStdString(), r);
+            {
+                std::lock_guard lock(*mutex);
+                EXPECT_NE(std::find(powiedziane->begin(), powiedziane->end(), odmowa), powiedziane->end())
+                    << (powiedziane->empty() ? std::string("nothing told") : powiedziane->front());
+            }
+            struct stat st {};
+            ASSERT_EQ(::lstat(sciezka.constData(), &st), 0);
+            EXPECT_TRUE(r.rodzaj == std::string("fifo") ? S_ISFIFO(st.st_mode)
+                        : r.rodzaj == std::string("folder") ? S_ISDIR(st.st_mode) : S_ISLNK(st.st_mode));
+            vimo::testing::usunNieZwykly(sciezka.constData());
+        }
+    }
+    vimo::setIniRefusalHandler(nullptr);
 }
 
 TEST(PostoZadanie, AuthorisationDataAreRoundedRememberedAndProtected)

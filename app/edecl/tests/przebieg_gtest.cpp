@@ -7,6 +7,8 @@
 
 #include <bazy_testowe.h>
 #include <inifile.h>
+#include <inivalues.h>
+#include <w_terminie.h>
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
@@ -18,6 +20,10 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
 
 using namespace vimo;
 using namespace vimo::edecl;
@@ -514,6 +520,41 @@ TEST_F(Przebieg, TheOlderSenderIsAskedForARowSentWithoutTheMarker)
     EXPECT_EQ(r.at(0, "edek_ref").toTrimmed(), "R-77");
     EXPECT_EQ(r.at(0, "edek_zal").toTrimmed(), "D");
     EXPECT_TRUE(r.at(0, "edek_idus").isNull()); // written only up to status 11
+}
+
+// The older sender leaving a fifo or a folder where its answer goes: the
+// answer is refused at once and told by name, the filing a failed send, the
+// row as it was, instead of the program waiting on it for ever.
+TEST_F(Przebieg, AnAnswerThatIsNoRegularFileIsRefusedAtOnce)
+{
+    std::vector<std::string> powiedziane;
+    setIniRefusalHandler([&powiedziane](const std::string &t) { powiedziane.push_back(t); });
+    for (const char *polecenie : {"mkfifo", "mkdir"}) {
+        SCOPED_TRACE(polecenie);
+        ustawStatus(14);
+        powiedziane.clear();
+        const QString s = tmp.filePath(QStringLiteral("edek_%1.sh").arg(QString::fromLatin1(polecenie)));
+        zapisz(s,
+               QByteArray("#!/bin/sh\nfor a in \"$@\"; do d=\"$a\"; done\nrm -f \"$d/dokument.ini\"\n") + polecenie
+                   + " \"$d/dokument.ini\"\n",
+               true);
+        UstawieniaTransmitera u = ustawienia();
+        u.lokalizacjaEdek = "\"" + s + "\"";
+        Transmiter t(f, Rodzaj::vat7, 5, u);
+        ASSERT_TRUE(t.przygotuj());
+        WynikPrzebiegu w;
+        ASSERT_TRUE(vimo::testing::wTerminie("the older sender's answer", std::chrono::seconds(20), [&] {
+            Zalaczniki z;
+            w = t.uruchom(z, true);
+        }));
+        EXPECT_TRUE(w.blad);
+        EXPECT_EQ(w.komunikat, QStringLiteral("Błąd programu komunikacyjnego e-Deklaracje. [dokument.ini]"));
+        EXPECT_EQ(wiersz().at(0, "edek_ref").toTrimmed(), "");
+        ASSERT_EQ(powiedziane.size(), 1u);
+        EXPECT_NE(powiedziane.front().find("dokument.ini” nie został odczytany: to nie jest zwykły plik"), std::string::npos)
+            << powiedziane.front();
+    }
+    setIniRefusalHandler(nullptr);
 }
 
 TEST_F(Przebieg, AChangedOlderSendersPathIsStoredOnceItRan)

@@ -9,6 +9,8 @@
 #include "tform_main.h"
 #include "watek.h"
 
+#include <inivalues.h>
+#include <pokaz_bledu.h>
 #include <tform_conowego.h>
 #include <tform_okna.h>
 
@@ -19,6 +21,7 @@
 #include "pki_uslug.h"
 #include "standin_uslug.h"
 #include "czytnik_komunikatow.h"
+#include "pliki_nie_zwykle.h"
 #include "strony_bazy.h"
 #include "zrzuty_testowe.h"
 
@@ -34,8 +37,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -162,6 +167,46 @@ class StartProgramuTest : public QObject
     Q_OBJECT
 
 private slots:
+    // A fifo, a folder or a device where the program's settings file is: the
+    // start does not wait on it, it opens the database of the defaults, and
+    // its first box says which file was not read and why, whole, once.
+    void aSettingsFileThatIsNoRegularFileIsToldAndTheStartGoesOn()
+    {
+        for (const testing::PlikNieZwykly &r : testing::plikiNieZwykle()) {
+            const DomStartu dom;
+            Tdm d;
+            rama::OknaQt okna;
+            d.ustawOkna(&okna);
+            // as the program's main sets it
+            dialogi::pokazujOdmowyUstawien();
+            const QString plik = dom.dom.filePath(QStringLiteral("config_qx.ini"));
+            const QByteArray p = QFile::encodeName(plik);
+            QVERIFY(r.utworz(p.constData()));
+            testing::ZwalnianieKolejki zwalnianie(p.toStdString(), std::chrono::seconds(20));
+            {
+                testing::CzytnikKomunikatow czytnik;
+                {
+                    // the database of the defaults, as with no settings file
+                    rama::TMain_form okno(rama::TMain_form::Opcje{});
+                    QVERIFY(okno.zalogowano());
+                    QTRY_VERIFY(!czytnik.widziane.isEmpty());
+                }
+                QVERIFY2(!zwalnianie.koniec(), qPrintable(QStringLiteral("the start waited on ") + plik));
+                // the first box of the start, and once; the start's own
+                // (the new version's check) come after it
+                QCOMPARE(czytnik.widziane.filter(QStringLiteral("Plik ustawień")).size(), 1);
+                QCOMPARE(czytnik.widziane.first(), QStringLiteral("BŁĄD/Plik ustawień „") + plik
+                                                          + QStringLiteral("” nie został odczytany/[to nie jest zwykły "
+                                                                           "plik, lecz ")
+                                                          + QString::fromUtf8(r.opis) + u']');
+                QCOMPARE(czytnik.niewidoczny, QString());
+            }
+            setIniRefusalHandler(nullptr);
+            d.ustawOkna(nullptr);
+            testing::usunNieZwykly(p.constData());
+        }
+    }
+
     // No settings file and no database: the program creates the default
     // database, builds its structure, makes ADM set a password and opens.
     void firstRunOnEmptyDataFolder()

@@ -145,6 +145,83 @@ TEST_F(EksportTest, CsvValuesOfEveryKind)
     }
 }
 
+// The cells of a file as a spreadsheet opening it makes them: ';' parts
+// them, a quote at a cell's start holds up to its closing quote (a doubled
+// one is one, an unclosed one runs to the end), what follows it joins the
+// cell.
+QList<QStringList> komorkiArkusza(const QString &csv)
+{
+    QList<QStringList> wiersze{{}};
+    QString komorka;
+    bool wCudzyslowie = false, poczatek = true;
+    for (qsizetype i = 0; i < csv.size(); ++i) {
+        const QChar c = csv[i];
+        if (wCudzyslowie) {
+            if (c != u'"')
+                komorka += c;
+            else if (i + 1 < csv.size() && csv[i + 1] == u'"')
+                komorka += csv[++i];
+            else
+                wCudzyslowie = false;
+        } else if (c == u'"' && poczatek) {
+            wCudzyslowie = true;
+        } else if (c == u';') {
+            wiersze.back() << komorka;
+            komorka.clear();
+            poczatek = true;
+            continue;
+        } else if (c == u'\r' && i + 1 < csv.size() && csv[i + 1] == u'\n') {
+            wiersze.back() << komorka;
+            komorka.clear();
+            wiersze.append(QStringList());
+            ++i;
+            poczatek = true;
+            continue;
+        } else {
+            komorka += c;
+        }
+        poczatek = false;
+    }
+    if (!komorka.isEmpty() || wCudzyslowie)
+        wiersze.back() << komorka;
+    return wiersze;
+}
+
+// A text that itself begins with a quote: once the spreadsheet has taken the
+// quotes off, no cell begins as a formula, and the amounts beside it stay
+// numbers, each in its row.
+TEST_F(EksportTest, CsvQuotedFormulasStayTextOnceTheSpreadsheetUnquotesThem)
+{
+    const char *teksty[] = {
+        "\"=1+1\"", "\"@SUM(1+1)\"", "\"+1\"", "\"-1\"", "\"\t=1\"", "\"\r=1\"", "\" =1+1\"", "\"\"=1+1",
+        "\"=1\"+1", "\"\"\"\"=1", "\"zwykły\"", "\"a\"\"=1\"", "=1+1",
+        // unclosed: the cell would run on over the rest of the file
+        "\"=1",
+    };
+    ClientDataSet ds;
+    std::vector<std::vector<db::Value>> wiersze;
+    for (const char *t : teksty)
+        wiersze.push_back({t, db::ScaledInt{-12345, 2}});
+    ds.load({{"NAZWA", TFieldType::ftWideString, 40}, {"KWOTA", TFieldType::ftFMTBcd, 0, 2}}, wiersze);
+    const QString f = plik("cudzyslowy.csv");
+    ASSERT_EQ(zapiszCsv(ds, {{true, q("Nazwa"), q("NAZWA"), {}}, {true, q("Kwota"), q("KWOTA"), {}}}, q("T"), f),
+              QString());
+    const QString csv = zCp1250(czytaj(f));
+    const QList<QStringList> komorki = komorkiArkusza(csv);
+    EXPECT_EQ(komorki.size(), qsizetype(std::size(teksty)) + 2) << csv.toStdString();
+    for (qsizetype w = 1; w <= qsizetype(std::size(teksty)) && w < komorki.size(); ++w) {
+        SCOPED_TRACE(teksty[w - 1]);
+        ASSERT_GE(komorki[w].size(), 2) << csv.toStdString();
+        const QString nazwa = komorki[w][0];
+        EXPECT_FALSE(!nazwa.trimmed().isEmpty() && QStringView(u"=+-@").contains(nazwa.trimmed().front()))
+            << nazwa.toStdString();
+        EXPECT_FALSE(nazwa.startsWith(u'\t') || nazwa.startsWith(u'\r')) << nazwa.toStdString();
+        EXPECT_EQ(komorki[w][1], q("-123,45"));
+    }
+    // a quoted text that is no formula is written as it was
+    EXPECT_TRUE(csv.contains(q("\r\n\"zwykły\";-123,45;\r\n"))) << csv.toStdString();
+}
+
 TEST_F(EksportTest, ColumnOfAMissingFieldStaysEmptyInPlace)
 {
     Lista l;

@@ -20,8 +20,11 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -542,6 +545,64 @@ TEST(MgridEksport, EveryNumberOfTheWorkbookHasAPointUnderThePolishLocale)
             EXPECT_TRUE(liczby.contains(q("xl/worksheets/sheet1.xml col@") + q(c.szerokosc)));
         }
     }
+}
+
+// A list's workbook holds the taxpayer's data: whichever list writes it, it
+// is the owner's alone under the usual umask, also over an older file left
+// readable by others or a link planted at its name, whose target stays.
+TEST(MgridEksport, BothWorkbookExportsAreTheOwnersAloneUnderTheUsualUmask)
+{
+    const mode_t umaskDotad = ::umask(022);
+    QTemporaryDir dir;
+    ClientDataSet ds;
+    ds.load({{"NAZWA", TFieldType::ftWideString, 40}, {"KWOTA", TFieldType::ftFMTBcd, 0, 2}},
+            {{"Kupiec", kw(8518)}});
+    const std::vector<KolumnaXlsx> kol = {{q("Nazwa"), 0}, {q("Kwota"), 1}};
+    const std::vector<KolumnaEksportu> kolListy = {{true, q("Nazwa"), q("NAZWA"), QString()},
+                                                   {true, q("Kwota"), q("KWOTA"), q("#,##0.00")}};
+    const QString ofiara = dir.filePath(q("cudzy"));
+    {
+        QFile f(ofiara);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("cudze");
+    }
+    const struct
+    {
+        const char *nazwa;
+        std::function<QString(const QString &)> eksport;
+    } cases[] = {
+        {"newer grid", [&](const QString &p) { return eksportujXlsx(ds, kol, UstawieniaXlsx{}, p); }},
+        {"older list", [&](const QString &p) { return zapiszXls(ds, kolListy, q("Lista"), p); }},
+    };
+    auto tryb = [](const QString &p) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(p).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.nazwa);
+        for (const char *przedtem : {"nothing", "an older file", "a link"}) {
+            SCOPED_TRACE(przedtem);
+            const QString plik = dir.filePath(QString::fromUtf8(c.nazwa) + q(".xlsx"));
+            QFile::remove(plik);
+            if (przedtem == std::string("an older file")) {
+                QFile f(plik);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("stary");
+                f.close();
+                ASSERT_EQ(::chmod(QFile::encodeName(plik).constData(), 0644), 0);
+            } else if (przedtem == std::string("a link")) {
+                ASSERT_TRUE(QFile::link(ofiara, plik));
+            }
+            ASSERT_EQ(c.eksport(plik), QString());
+            EXPECT_FALSE(QFileInfo(plik).isSymLink());
+            EXPECT_EQ(tryb(plik), 0600);
+            EXPECT_FALSE(testy::liczbyPaczki(plik).isEmpty());
+        }
+    }
+    QFile f(ofiara);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("cudze"));
+    ::umask(umaskDotad);
 }
 
 TEST(MgridZestawy, DocumentRoundTrip)

@@ -8,6 +8,7 @@
 #include "ustawgrid.h"
 
 #include <inifile.h>
+#include <pliki_nie_zwykle.h>
 #include <tdm.h>
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
@@ -21,7 +22,14 @@
 #include <QPainter>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
 
 using vimo::dialogi::kKolorAnulowany;
 
@@ -400,6 +408,38 @@ private slots:
         ustawgrid(*m_grid, katalog, QStringLiteral("c"));
         QCOMPARE(m_grid->Columns.findByField("ID")->Color, TColor(0xFFFBF0));
         QCOMPARE(m_grid->Tag, 0);
+    }
+
+    // A fifo, a folder or a device at the station's or the operator's grid
+    // file: the grid opens at once with its own layout, the file told by
+    // name; a column moved afterwards leaves what stands there as it was.
+    void gridFilesThatAreNoRegularFileAreRefusedAtOnce()
+    {
+        std::vector<std::string> powiedziane;
+        setIniRefusalHandler([&powiedziane](const std::string &t) { powiedziane.push_back(t); });
+        const auto bezZgloszen = qScopeGuard([] { setIniRefusalHandler(nullptr); });
+        for (const QString &plik : {plikGridowStacji(), plikGridowOperatora()}) {
+            for (const testing::PlikNieZwykly &r : testing::plikiNieZwykle()) {
+                const QString przypadek = plik + QStringLiteral(": ") + QString::fromUtf8(r.rodzaj);
+                const QByteArray p = QFile::encodeName(plik);
+                QVERIFY2(r.utworz(p.constData()), qPrintable(przypadek));
+                powiedziane.clear();
+                testing::ZwalnianieKolejki zwalnianie(p.toStdString(), std::chrono::seconds(10));
+                TJvDBGrid grid;
+                grid.Hint = QStringLiteral("TEST");
+                grid.setDataSet(m_ds.get());
+                ustawgrid(grid, katalog, QStringLiteral("MI"));
+                QVERIFY2(!zwalnianie.koniec(), qPrintable(QStringLiteral("the grid waited on ") + przypadek));
+                QCOMPARE(grid.Columns[0].FieldName, QStringLiteral("ID"));
+                QVERIFY2(!powiedziane.empty(), qPrintable(przypadek));
+                QCOMPARE(QString::fromStdString(powiedziane.front()),
+                         QString::fromStdString(testing::odmowaPlikuUstawien(plik.toStdString(), r)));
+                struct stat st {};
+                QCOMPARE(::lstat(p.constData(), &st), 0);
+                QVERIFY2(!S_ISREG(st.st_mode), qPrintable(przypadek));
+                testing::usunNieZwykly(p.constData());
+            }
+        }
     }
 
     void movedColumnSnapsBackWithoutM()

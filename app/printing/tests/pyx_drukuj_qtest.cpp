@@ -6,9 +6,14 @@
 #include <inifile.h>
 #include <modalne.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace vimo;
 using namespace vimo::printing;
@@ -214,6 +219,52 @@ private slots:
         QVERIFY(fm.open(QIODevice::ReadOnly));
         QVERIFY(fm.read(5) == "%PDF-");
         QVERIFY(fm.size() > 100);
+    }
+
+    // A printout to a file and a PDF hold the taxpayer's data: the owner's
+    // alone under the usual umask, and a link planted at the chosen name is
+    // replaced, its target untouched; the next printout to it goes as well.
+    void printoutsToAFileAreTheOwnersAloneAndNeverWrittenThroughALink()
+    {
+        const mode_t umaskDotad = ::umask(022);
+        const auto przywroc = qScopeGuard([umaskDotad] { ::umask(umaskDotad); });
+        auto tryb = [](const QString &p) {
+            struct stat st {};
+            return ::lstat(QFile::encodeName(p).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        const QString ofiara = m_dom->filePath(QStringLiteral("cudzy.txt"));
+        {
+            QFile f(ofiara);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("cudze");
+        }
+        QVERIFY(QFile::link(ofiara, m_dom->filePath(QStringLiteral("wydruk.txt"))));
+        for (int raz = 0; raz < 2; ++raz) {
+            QVERIFY(tekstowy(0, QStringLiteral("Zażółć")).startsWith("Za"));
+            QVERIFY(!QFileInfo(m_plik).isSymLink());
+            QCOMPARE(tryb(m_plik), 0600);
+        }
+        QFile f(ofiara);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("cudze"));
+        QCOMPARE(QDir(m_dom->path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")),
+                 QStringList());
+
+        // the slot a PDF's, through the drawing surface
+        ustaw("druk1_win", "1");
+        for (const char *slot : {"2", "3"}) {
+            ustaw("druk1_def", slot);
+            m_plik = m_dom->filePath(QStringLiteral("lista%1.pdf").arg(QString::fromLatin1(slot)));
+            PYX_moje_drukowanie e;
+            QVERIFY(e.druk_start(QString(), nullptr, QStringLiteral("T"), QString(), QString()));
+            e.drukln(QStringLiteral("Lista"));
+            e.druk_stop(true);
+            QCOMPARE(e.plikPdf, m_plik);
+            QFile pdf(m_plik);
+            QVERIFY(pdf.open(QIODevice::ReadOnly));
+            QVERIFY(pdf.read(5) == "%PDF-");
+            QCOMPARE(tryb(m_plik), 0600);
+        }
     }
 
     void fixedPrinterThatIsNotInstalledRefuses()

@@ -1,6 +1,17 @@
+#include "pyx_drukuj.h"
 #include "szablony_stamp.h"
 
 #include <inifile.h>
+#include <sciezki.h>
+#include <pliki_nie_zwykle.h>
+#include <w_terminie.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <functional>
+#include <memory>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -89,4 +100,55 @@ TEST(SzablonyStamp, ATemplateWithoutColumnsIsNotListed)
     SzablonyStamp s(p.plik, q("KPR"));
     ASSERT_TRUE(s.zapisz(q("Pusty"), {}, QString(), {q("tylko tekst")}, {}));
     EXPECT_TRUE(s.lista().isEmpty());
+}
+
+// A fifo, a folder or a device at the printouts' settings files (the
+// templates' stamp.ini, the printers' config_vz.ini): read at once as no
+// file, told by name, and a template's save refused, nothing written over.
+TEST(SzablonyStamp, PrintoutSettingsThatAreNoRegularFileAreRefusedAtOnce)
+{
+    auto powiedziane = std::make_shared<std::vector<std::string>>();
+    auto mutex = std::make_shared<std::mutex>();
+    setIniRefusalHandler([powiedziane, mutex](const std::string &t) {
+        std::lock_guard lock(*mutex);
+        powiedziane->push_back(t);
+    });
+    ASSERT_TRUE(QDir().mkpath(katalogProgramu()));
+    const QString stamp = plikWKataloguProgramu(q("stamp.ini")), config = PYX_moje_drukowanie::pyx_config_ini();
+    const struct
+    {
+        QString plik;
+        std::function<void()> czytaj;
+    } pliki[] = {
+        {stamp,
+         [stamp] {
+             SzablonyStamp s(stamp, q("KPR"));
+             EXPECT_TRUE(s.lista().isEmpty());
+             EXPECT_THROW(s.zapisz(q("Nowy"), {q("NAZWA")}, q("L"), {}, {}), std::exception);
+         }},
+        {config,
+         [config] {
+             // the menu's slots as with no file: the first printer alone
+             const QList<SlotDrukarki> sloty = slotyMenu(IniFile(config.toStdString()), q("drukarki"), false);
+             EXPECT_EQ(sloty.size(), 1);
+         }},
+    };
+    for (const auto &p : pliki) {
+        for (const auto &r : vimo::testing::plikiNieZwykle()) {
+            SCOPED_TRACE(p.plik.toStdString() + ": " + r.rodzaj);
+            {
+                std::lock_guard lock(*mutex);
+                powiedziane->clear();
+            }
+            const QByteArray sciezka = QFile::encodeName(p.plik);
+            ASSERT_TRUE(r.utworz(sciezka.constData()));
+            const bool skonczone = vimo::testing::wTerminie("reading " + p.plik.toStdString(), std::chrono::seconds(10), p.czytaj);
+            vimo::testing::usunNieZwykly(sciezka.constData());
+            if (!skonczone)
+                return;
+            std::lock_guard lock(*mutex);
+            EXPECT_EQ(*powiedziane, std::vector<std::string>{vimo::testing::odmowaPlikuUstawien(p.plik.toStdString(), r)});
+        }
+    }
+    setIniRefusalHandler(nullptr);
 }

@@ -1,5 +1,8 @@
 #include <inifile.h>
 
+#include "pliki_nie_zwykle.h"
+#include "w_terminie.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +13,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -174,6 +180,82 @@ TEST_F(IniFileTest, AFileIsReadOnceAndOnePastTheBoundIsLeftWhole)
     EXPECT_FALSE(v.readFile(file));
 }
 
+// A fifo, a folder or a device at a settings name: both readings refuse it
+// at once, naming the file, and never wait on it or read it; a write leaves
+// it as it is. Each version of the file is told once; a missing file is no
+// refusal, and one put right is read.
+TEST_F(IniFileTest, ASettingsFileThatIsNoRegularFileIsRefusedAtOnceNamingIt)
+{
+    std::vector<std::string> told;
+    std::mutex toldMutex;
+    vimo::setIniRefusalHandler([&](const std::string &t) {
+        std::lock_guard lock(toldMutex);
+        told.push_back(t);
+    });
+    const auto guard = std::shared_ptr<void>(nullptr, [](void *) { vimo::setIniRefusalHandler(nullptr); });
+    struct Case
+    {
+        std::string name;
+        std::function<bool(const fs::path &)> make;
+        std::string reason;
+        std::string told;
+    };
+    std::vector<Case> cases;
+    const char *const names[] = {"kolejka.ini", "folder.ini", "zero.ini"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const vimo::testing::PlikNieZwykly &kind = vimo::testing::plikiNieZwykle()[i];
+        cases.push_back({names[i], [&kind](const fs::path &p) { return kind.utworz(p.c_str()); },
+                         "it is not a regular file",
+                         vimo::testing::odmowaPlikuUstawien((dir / names[i]).string(), kind)});
+    }
+    cases.push_back({"duzy.ini",
+                     [](const fs::path &p) {
+                         std::ofstream(p, std::ios::binary)
+                             << "[s]\r\nk=" << std::string(vimo::kMaxIniFileBytes, 'x') << "\r\n";
+                         return true;
+                     },
+                     "it is larger than 2 MB",
+                     "Plik ustawień „" + (dir / "duzy.ini").string() + "” nie został odczytany: jest większy niż 2 MB"});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path p = dir / c.name;
+        ASSERT_TRUE(c.make(p));
+        const std::string expected = c.told;
+        const bool ended = vimo::testing::wTerminie("reading " + c.name, std::chrono::seconds(10), [=] {
+            IniFile ini(p, IniEncoding::Ansi);
+            EXPECT_EQ(ini.readString("s", "k", "brak"), "brak");
+            EXPECT_FALSE(ini.sectionExists("s"));
+            EXPECT_EQ(ini.readRefusal(), expected);
+            EXPECT_EQ(ini.writeString("s", "k", "v").error, "Unable to write to " + p.string() + ": " + c.reason);
+            vimo::IniValues v;
+            EXPECT_FALSE(v.readFile(p));
+            EXPECT_EQ(v.refusal(), expected);
+        });
+        if (!ended)
+            continue;
+        std::lock_guard lock(toldMutex);
+        EXPECT_EQ(told, std::vector<std::string>{expected});
+        told.clear();
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "kolejka.ini"));
+    EXPECT_TRUE(fs::is_directory(dir / "folder.ini"));
+    EXPECT_TRUE(fs::is_symlink(dir / "zero.ini"));
+    EXPECT_GT(fs::file_size(dir / "duzy.ini"), vimo::kMaxIniFileBytes);
+
+    // put right, the file is read and nothing more is told
+    fs::remove(dir / "kolejka.ini");
+    IniFile ini(dir / "kolejka.ini");
+    EXPECT_EQ(ini.readRefusal(), "");
+    ASSERT_TRUE(ini.writeString("s", "k", "v"));
+    EXPECT_EQ(ini.readString("s", "k"), "v");
+    EXPECT_EQ(ini.readRefusal(), "");
+    vimo::IniValues v;
+    EXPECT_TRUE(v.readFile(dir / "kolejka.ini"));
+    EXPECT_EQ(v.refusal(), "");
+    std::lock_guard lock(toldMutex);
+    EXPECT_TRUE(told.empty());
+}
+
 TEST_F(IniFileTest, MissingFileReadsEmptyAndIsNotCreatedByReadsOrDeletes)
 {
     IniFile ini(file);
@@ -295,14 +377,18 @@ TEST_F(IniFileTest, ChangesByAnotherWriterAreSeenAtOnce)
     EXPECT_EQ(reader.readInteger("WysloJPK", "Odpowiedz_Status_Code", -1), 200);
 }
 
-TEST_F(IniFileTest, WriteKeepsTheFileMode)
+// A settings file an earlier version left readable by others becomes the
+// owner's alone once written, whatever the umask.
+TEST_F(IniFileTest, WriteMakesTheFileTheOwnersAlone)
 {
+    const mode_t umaskDotad = ::umask(022);
     put("[s]\r\n");
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::permissions(file, fs::perms(0644));
     IniFile ini(file);
     ASSERT_TRUE(ini.writeString("s", "k", "v"));
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0600));
+    EXPECT_EQ(ini.readString("s", "k"), "v");
+    ::umask(umaskDotad);
 }
 
 TEST_F(IniFileTest, FailedWritesSayWhyAndLeaveFilesAlone)
@@ -317,7 +403,7 @@ TEST_F(IniFileTest, FailedWritesSayWhyAndLeaveFilesAlone)
     fs::create_directory(dir / "dir.ini");
     IniFile unreadable(dir / "dir.ini");
     EXPECT_EQ(unreadable.writeString("s", "k", "v").error,
-              "Unable to write to " + (dir / "dir.ini").string() + ": " + std::strerror(EISDIR));
+              "Unable to write to " + (dir / "dir.ini").string() + ": it is not a regular file");
     EXPECT_TRUE(fs::is_directory(dir / "dir.ini"));
 
     put("[s]\r\nk=old\r\n");

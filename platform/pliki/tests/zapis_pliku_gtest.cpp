@@ -84,10 +84,17 @@ TEST_F(ZapisPliku, ALinkAtTheNameIsReplacedNeverWrittenThrough)
 TEST_F(ZapisPliku, ModesAndFailures)
 {
     const fs::path plik = dom / "uklad.xml";
-    utworz(plik, "stary");
-    fs::permissions(plik, fs::perms(0640));
-    EXPECT_EQ(zapiszPlik(plik, "nowy", Dostep::jakDotad), "");
-    EXPECT_EQ(tryb(plik), 0640u);
+    // an earlier version's file readable by others, rewritten: the owner's
+    // alone, what the owner had kept
+    for (const auto &[dotad, potem] : {std::pair{0644u, 0600u}, {0640u, 0600u}, {0666u, 0600u}, {0400u, 0400u}}) {
+        SCOPED_TRACE(dotad);
+        fs::remove(plik);
+        utworz(plik, "stary");
+        fs::permissions(plik, fs::perms(dotad));
+        EXPECT_EQ(zapiszPlik(plik, "nowy", Dostep::jakDotad), "");
+        EXPECT_EQ(tryb(plik), potem);
+        EXPECT_EQ(zawartosc(plik), "nowy");
+    }
     EXPECT_EQ(zapiszPlik(plik, "prywatny"), "");
     EXPECT_EQ(tryb(plik), 0600u);
     EXPECT_EQ(zapiszPlik(dom / "nowy.ini", "x", Dostep::jakDotad), "");
@@ -100,6 +107,27 @@ TEST_F(ZapisPliku, ModesAndFailures)
         EXPECT_TRUE(p.dopisz("pół"));
     }
     EXPECT_FALSE(fs::exists(dom / "porzucony.xml"));
+}
+
+// A file a library wrote itself is made the owner's alone; a link at its
+// name is refused, its target's mode untouched, and a fifo refused at once.
+TEST_F(ZapisPliku, AFileALibraryWroteIsMadeTheOwnersAlone)
+{
+    const fs::path plik = dom / "lista.xlsx", cel = dom / "cudzy.txt", link = dom / "link.pdf",
+                   kolejka = dom / "kolejka.pdf";
+    utworz(plik, "PK");
+    fs::permissions(plik, fs::perms(0644));
+    EXPECT_TRUE(tylkoDlaWlasciciela(plik));
+    EXPECT_EQ(tryb(plik), 0600u);
+    EXPECT_EQ(zawartosc(plik), "PK");
+    utworz(cel, "cudze");
+    fs::create_symlink(cel, link);
+    ASSERT_EQ(::mkfifo(kolejka.c_str(), 0644), 0);
+    for (const fs::path &p : {link, kolejka, dom / "brak.pdf"}) {
+        SCOPED_TRACE(p.string());
+        EXPECT_FALSE(tylkoDlaWlasciciela(p));
+    }
+    EXPECT_EQ(tryb(cel), 0644u);
 }
 
 // A log is appended to only as a file of its own: a link of either kind or

@@ -3,6 +3,7 @@
 #include "tusz_strony.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -10,7 +11,27 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace vimo::print;
+
+namespace {
+
+// What others may do with a file, as under the umask most users have.
+QFileDevice::Permissions innym(const QString &plik)
+{
+    return QFile::permissions(plik)
+        & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+           | QFileDevice::WriteOther | QFileDevice::ExeOther);
+}
+
+struct Umask022
+{
+    mode_t dotad = ::umask(022);
+    ~Umask022() { ::umask(dotad); }
+};
+
+} // namespace
 
 class SurfaceTest : public QObject
 {
@@ -39,8 +60,10 @@ private slots:
         QVERIFY(SurfaceZapisu(true).rozmiarStrony().width() > SurfaceZapisu(false).rozmiarStrony().width());
     }
 
+    // a printout holds the taxpayer's data: the file is the owner's alone
     void pdfFileIsWritten()
     {
+        const Umask022 umask;
         QTemporaryDir dir;
         const QString plik = dir.filePath(QStringLiteral("wydruk.pdf"));
         auto s = powierzchniaPdf(plik, true);
@@ -54,11 +77,14 @@ private slots:
         QFile f(plik);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.read(5) == "%PDF-");
+        QCOMPARE(innym(plik), QFileDevice::Permissions());
     }
 
-    // The printer back end, on a printer that writes its pages to a file.
+    // The printer back end, on a printer that writes its pages to a file (the
+    // print dialog's output to a file): the owner's alone.
     void printerSurfaceWritesItsPages()
     {
+        const Umask022 umask;
         QTemporaryDir dir;
         const QString plik = dir.filePath(QStringLiteral("drukarka.pdf"));
         QPrinter drukarka(QPrinter::HighResolution);
@@ -79,6 +105,7 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray b = f.readAll();
         QVERIFY(b.startsWith("%PDF-"));
+        QCOMPARE(innym(plik), QFileDevice::Permissions());
         const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
         if (pdfinfo.isEmpty())
             return;

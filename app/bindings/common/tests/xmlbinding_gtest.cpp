@@ -826,10 +826,12 @@ TEST(BindingRuntime, APlantedLinkIsReplacedNotWrittenThrough)
     EXPECT_EQ(GetRoot(*XmlDocument::loadFile(path)).Rows().Row().Items(0).Value(), "zapisany");
     std::ifstream in(victim, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "nietknięty");
-    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    // a declaration an earlier version left readable by others, saved again:
+    // the owner's alone
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
     doc.saveToFile(path);
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
     std::remove(path.c_str());
     std::remove(victim.c_str());
     ::rmdir(dir.c_str());
