@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace posto {
 
 namespace {
@@ -574,6 +576,12 @@ void TJPK::zapiszCertIni()
 {
     vimo::pliki::utworzFolder(folderProgramu());
     const QString plik = folderProgramu() + "cert.ini";
+    // A fifo, a folder or a device at its name was refused by name when it
+    // was read; it is never written over either (a link to a file of its
+    // own is replaced, as every file posto writes).
+    struct stat st {};
+    if (::stat(QFile::encodeName(plik).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return;
     plikPrywatny(plik);
     vimo::IniFile ini = ansi(plik);
     (void)ini.writeInteger("COMMON", "lastcertificateindex", FLastSelectedCertificateIndex);

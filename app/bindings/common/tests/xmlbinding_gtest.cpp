@@ -798,7 +798,8 @@ TEST(BindingRuntime, ASaveFailingPartWayLeavesTheEarlierFile)
     doc.saveToFile(path);
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    // a file rewritten keeps only its owner's part of the earlier mode
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(GetRoot(*XmlDocument::loadFile(path)).Rows().Row().Items(19999).Value(), std::string(200, 'w') + " 19999");
     EXPECT_EQ(filesIn(dir), std::vector<std::string>{"x.xml"});
     std::remove(path.c_str());
