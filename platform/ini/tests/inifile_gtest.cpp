@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using vimo::IniEncoding;
@@ -162,11 +163,24 @@ TEST_F(IniFileTest, AFileIsReadOnceAndOnePastTheBoundIsLeftWhole)
         duzy += "k" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
     put(duzy);
     const IniFile ini(file);
-    const auto poczatek = std::chrono::steady_clock::now();
     for (int i = 0; i < 200; ++i)
         EXPECT_EQ(ini.readInteger("s", "k" + std::to_string(i), -1), i);
-    // read anew at each key, 200 reads of the file took seconds
-    EXPECT_LT(std::chrono::steady_clock::now() - poczatek, std::chrono::seconds(2));
+    // Another value written in place, of the same size and time: a file
+    // read anew at each key would show it; one read once does not, until
+    // the file is seen to change.
+    struct stat przed {};
+    ASSERT_EQ(::stat(file.c_str(), &przed), 0);
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(std::string("[s]\r\nk0=").size());
+        f.put('9');
+    }
+    const timespec czasy[2] = {przed.st_atim, przed.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), czasy, 0), 0);
+    EXPECT_EQ(ini.readInteger("s", "k0", -1), 0);
+    const timespec pozniej[2] = {przed.st_atim, {przed.st_mtim.tv_sec + 1, przed.st_mtim.tv_nsec}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), pozniej, 0), 0);
+    EXPECT_EQ(ini.readInteger("s", "k0", -1), 9);
 
     std::string zaDuzy = "[s]\r\nk=" + std::string(vimo::kMaxIniFileBytes, 'x') + "\r\n";
     put(zaDuzy);
