@@ -48,12 +48,22 @@ struct OknaNaStderr : Okna
     void qq(const QString &t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
 };
 
-// The data module's messages recorded as "title|line 1|line 2"; every
-// question answered with its default button.
+// The data module's messages recorded as "title|line 1|line 2"; questions
+// recorded and answered from a queue (the default button once it is empty).
 struct NagraneOkna : Okna
 {
     QStringList boxy;
-    int pytanie(const QString &, const QString &, bool, int domyslny, Ikona) override { return domyslny; }
+    QStringList pytania;
+    std::deque<int> odpowiedzi;
+    int pytanie(const QString &, const QString &tekst, bool, int domyslny, Ikona) override
+    {
+        pytania << tekst;
+        if (odpowiedzi.empty())
+            return domyslny;
+        const int o = odpowiedzi.front();
+        odpowiedzi.pop_front();
+        return o;
+    }
     void pokaz_info(QObject *, const QString &tytul, const QString &l1, const QString &l2, TColor, TColor) override
     {
         boxy << tytul + u'|' + l1 + u'|' + l2;
