@@ -1018,20 +1018,48 @@ private slots:
                 c->setChecked(false);
             QTest::keyClick(o->Edit_opis, Qt::Key_PageDown);
             QVERIFY(o->Panel_edycji->isVisible());
-            // Esc cancels the edit, a second Esc closes the screen.
+            // Esc over what was typed asks "Zapisać zmiany?": "Anuluj" stays
+            // with it, "Tak" saves as PgDn does (refused here: the panel
+            // stays), "Nie" cancels the edit.
+            m_t.okna.pytania.clear();
+            m_t.okna.odpowiedzi = {3};
+            QTest::keyClick(o->Edit_opis, Qt::Key_Escape);
+            QVERIFY(o->Panel_edycji->isVisible());
+            QCOMPARE(o->Edit_opis->text(), QStringLiteral("Nic"));
+            m_t.okna.odpowiedzi = {1};
+            QTest::keyClick(o->Edit_opis, Qt::Key_Escape);
+            QVERIFY(o->Panel_edycji->isVisible());
+            m_t.okna.odpowiedzi = {2};
             QTest::keyClick(o->Edit_opis, Qt::Key_Escape);
             QVERIFY(!o->Panel_edycji->isVisible());
             QVERIFY(o->Panel_grida->isEnabled());
+            QCOMPARE(m_t.okna.pytania, QStringList(3, QStringLiteral("Zapisać zmiany?")));
+            QCOMPARE(ileOpisow(), 1);
+            // F4 and Esc with nothing changed: no question.
+            QTest::keyClick(o->Grid, Qt::Key_F4);
+            QVERIFY(o->Panel_edycji->isVisible());
+            QTest::keyClick(o->Edit_opis, Qt::Key_Escape);
+            QVERIFY(!o->Panel_edycji->isVisible());
+            QCOMPARE(m_t.okna.pytania.size(), 3);
+            // F4, a changed text, Esc and "Tak": saved.
+            QTest::keyClick(o->Grid, Qt::Key_F4);
+            o->Edit_opis->selectAll();
+            QTest::keyClicks(o->Edit_opis, QStringLiteral("Zakup oleju"));
+            m_t.okna.odpowiedzi = {1};
+            QTest::keyClick(o->Edit_opis, Qt::Key_Escape);
+            QVERIFY(!o->Panel_edycji->isVisible());
+            QCOMPARE(m_t.okna.pytania.size(), 4);
             zrzut(o, "opisy");
+            // a second Esc closes the screen
             QTest::keyClick(o->Grid, Qt::Key_Escape);
         });
         m_t.okno->akcja(QStringLiteral("Listaopisw1Click"))->trigger();
         QVERIFY(edycjaPusta);
         QVERIFY(wybranaWylaczona);
-        QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("UWAGA/Opis nie dotyczy żadnego zdarzenia/")});
+        QCOMPARE(m_t.okna.komunikaty, QStringList(2, QStringLiteral("UWAGA/Opis nie dotyczy żadnego zdarzenia/")));
         QCOMPARE(ileOpisow(), 1);
         const db::QueryResult r = m_t.conn->query("SELECT * FROM opisy");
-        QCOMPARE(r.at(0, "opis").toTrimmed(), std::string("Zakup paliwa"));
+        QCOMPARE(r.at(0, "opis").toTrimmed(), std::string("Zakup oleju"));
         QCOMPARE(r.at(0, "dotyczy").toTrimmed(), std::string("ZKTI"));
         QCOMPARE(r.at(0, "priorytet").toInt(), 3);
         QCOMPARE(r.at(0, "firma").toInt(), 0);
