@@ -12,6 +12,8 @@
 
 #include <array>
 
+#include <QStringList>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -44,7 +46,16 @@ public:
 protected:
     kwoty::PoleKwoty *pole(const char *nazwa, int miejsca = 4);
     void dodajPrzyciski(QVBoxLayout *l);
+    void pierwszePokazanie() override;
     bool FormKeyDown(QKeyEvent *e) override;
+
+private:
+    // False when a field cannot read what it shows (refused there).
+    bool polaCzytelne();
+
+    // The table as its command filled it (dialogi::stanPol): Esc asks
+    // about a change, as an entry form does.
+    QStringList m_naWejsciu;
 };
 
 } // namespace vimo::rama
