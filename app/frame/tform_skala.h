@@ -22,8 +22,9 @@ class QVBoxLayout;
 namespace vimo::rama {
 
 // What the five editors share: the dialog colour, Enter to the next field,
-// Esc and "Anuluj [Esc]" to cancel, PgDn and "Zapisz [PgDn]" to save after
-// the question; the window's own close box does nothing.
+// Esc and "Anuluj [Esc]" to cancel (asking "Zapisać zmiany?" over a
+// change), PgDn and "Zapisz [PgDn]" to save after the question; the
+// window's own close box does nothing.
 class TForm_skala : public dialogi::VDialog
 {
     Q_OBJECT
