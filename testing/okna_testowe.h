@@ -12,15 +12,14 @@
 
 namespace vimo::testing {
 
-// The data module's messages recorded as "title/line 1/line 2"; questions
-// recorded and answered from a queue (the default button once it is empty).
-struct OknaTestowe : Okna
+// Questions recorded and answered from a queue (the default button once it
+// is empty).
+struct KolejkaOdpowiedzi
 {
-    QStringList komunikaty;
     QStringList pytania;
     std::deque<int> odpowiedzi;
 
-    int pytanie(const QString &, const QString &tekst, bool, int domyslny, Ikona) override
+    int odpowiedz(const QString &tekst, int domyslny)
     {
         pytania << tekst;
         if (odpowiedzi.empty())
@@ -28,6 +27,18 @@ struct OknaTestowe : Okna
         const int o = odpowiedzi.front();
         odpowiedzi.pop_front();
         return o;
+    }
+};
+
+// The data module's messages recorded as "title/line 1/line 2"; questions
+// recorded and answered from a queue (the default button once it is empty).
+struct OknaTestowe : Okna, KolejkaOdpowiedzi
+{
+    QStringList komunikaty;
+
+    int pytanie(const QString &, const QString &tekst, bool, int domyslny, Ikona) override
+    {
+        return odpowiedz(tekst, domyslny);
     }
     void pokaz_info(QObject *, const QString &t, const QString &l1, const QString &l2, TColor, TColor) override
     {
@@ -48,12 +59,15 @@ struct OknaNaStderr : Okna
     void qq(const QString &t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
 };
 
-// The data module's messages recorded as "title|line 1|line 2"; every
-// question answered with its default button.
-struct NagraneOkna : Okna
+// The data module's messages recorded as "title|line 1|line 2"; questions
+// recorded and answered from a queue (the default button once it is empty).
+struct NagraneOkna : Okna, KolejkaOdpowiedzi
 {
     QStringList boxy;
-    int pytanie(const QString &, const QString &, bool, int domyslny, Ikona) override { return domyslny; }
+    int pytanie(const QString &, const QString &tekst, bool, int domyslny, Ikona) override
+    {
+        return odpowiedz(tekst, domyslny);
+    }
     void pokaz_info(QObject *, const QString &tytul, const QString &l1, const QString &l2, TColor, TColor) override
     {
         boxy << tytul + u'|' + l1 + u'|' + l2;

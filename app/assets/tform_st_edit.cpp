@@ -5,6 +5,7 @@
 
 #include <client_dataset.h>
 #include <kolory.h>
+#include <stan_pol.h>
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -108,6 +109,8 @@ TForm_st_edit::TForm_st_edit(QWidget *owner) : QDialog(owner)
     connect(DE_sprz, &QDateEdit::editingFinished, this, &TForm_st_edit::DE_sprzExit);
     connect(Button_OK, &QPushButton::clicked, this, &TForm_st_edit::Button_OKClick);
     connect(Button_ESC, &QPushButton::clicked, this, [this] {
+        if (!dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { Button_OKClick(); }))
+            return;
         idk = 0;
         done(0);
     });
@@ -191,6 +194,8 @@ void TForm_st_edit::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     wylicz();
+    if (m_naWejsciu.isEmpty())
+        m_naWejsciu = dialogi::stanPol(this);
 }
 
 void TForm_st_edit::reject()

@@ -6,6 +6,7 @@
 #include "srodki_trwale.h"
 
 #include <QDialog>
+#include <QStringList>
 
 class QComboBox;
 class QDateEdit;
@@ -48,6 +49,11 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void reject() override;
+
+private:
+    // The fields as the caller filled them (dialogi::stanPol): Esc asks
+    // about a change, as an entry form does.
+    QStringList m_naWejsciu;
 };
 
 // The list's entry routines: the key of the row saved, 0 for nothing.

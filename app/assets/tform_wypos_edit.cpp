@@ -8,6 +8,7 @@
 
 #include <client_dataset.h>
 #include <kolory.h>
+#include <stan_pol.h>
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -57,6 +58,8 @@ TForm_wypos_edit::TForm_wypos_edit(QWidget *owner) : QDialog(owner)
     g->addWidget(Button_ESC, w, 1);
     connect(Button_OK, &QPushButton::clicked, this, &TForm_wypos_edit::Button_OKClick);
     connect(Button_ESC, &QPushButton::clicked, this, [this] {
+        if (!dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { Button_OKClick(); }))
+            return;
         idk = 0;
         done(0);
     });
@@ -96,6 +99,13 @@ void TForm_wypos_edit::keyPressEvent(QKeyEvent *e)
 {
     if (!ekrany_p::klawiszEdytora(*this, e, Button_OK, Button_ESC))
         QDialog::keyPressEvent(e);
+}
+
+void TForm_wypos_edit::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_naWejsciu.isEmpty())
+        m_naWejsciu = dialogi::stanPol(this);
 }
 
 void TForm_wypos_edit::reject()

@@ -4,6 +4,7 @@
 #include <pole_kwoty.h>
 
 #include <QDialog>
+#include <QStringList>
 
 class QDateEdit;
 class QLineEdit;
@@ -30,7 +31,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     void reject() override;
+
+private:
+    // The fields as the caller filled them (dialogi::stanPol): Esc asks
+    // about a change, as an entry form does.
+    QStringList m_naWejsciu;
 };
 
 int dodaj_wyposazenie(QWidget *owner);

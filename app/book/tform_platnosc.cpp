@@ -7,6 +7,7 @@
 #include <kolory.h>
 #include <pokaz_bledu.h>
 #include <pole_daty.h>
+#include <stan_pol.h>
 #include <vimo/db/db.h>
 
 #include <QApplication>
@@ -144,8 +145,34 @@ void TForm_platnosc::Button_OKClick()
     zamknij(QDialog::Accepted);
 }
 
+void TForm_platnosc::pierwszePokazanie()
+{
+    VDialog::pierwszePokazanie();
+    m_naWejsciu = dialogi::stanPol(this);
+}
+
+void TForm_platnosc::zatwierdz()
+{
+    if (!Button_OK->isEnabled())
+        return;
+    // Leaving the field ends a date being typed; a refused one is typed
+    // again, never confirmed as the date before.
+    auto *pole = qobject_cast<PoleDaty *>(QApplication::focusWidget());
+    m_odrzucona = false;
+    Button_OK->setFocus();
+    sprawdz_daty();
+    if (m_odrzucona) {
+        if (pole)
+            pole->setFocus();
+        return;
+    }
+    nacisnij(Button_OK);
+}
+
 void TForm_platnosc::Button_escClick()
 {
+    if (!dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { zatwierdz(); }))
+        return;
     ico = 0;
     zamknij(QDialog::Rejected);
 }
@@ -159,19 +186,7 @@ bool TForm_platnosc::FormKeyDown(QKeyEvent *e)
         nacisnij(Button_esc);
         return true;
     case Qt::Key_PageDown:
-        if (Button_OK->isEnabled()) {
-            // Leaving the field ends a date being typed; a refused one is
-            // typed again, never confirmed as the date before.
-            m_odrzucona = false;
-            Button_OK->setFocus();
-            sprawdz_daty();
-            if (m_odrzucona) {
-                if (pole)
-                    pole->setFocus();
-                return true;
-            }
-            nacisnij(Button_OK);
-        }
+        zatwierdz();
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:

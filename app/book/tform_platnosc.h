@@ -45,11 +45,18 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void pierwszePokazanie() override;
     bool FormKeyDown(QKeyEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // PgDn: confirms the dates unless one being typed is refused.
+    void zatwierdz();
+
     bool m_odrzucona = false; // a typed date was refused since the last PgDn
+    // The dates as the caller filled them (dialogi::stanPol): Esc asks
+    // about a change, as an entry form does.
+    QStringList m_naWejsciu;
 };
 
 // Ctrl+E of the book list on row `id`: the dialog over the row's dates and,

@@ -1,5 +1,6 @@
 #include "tform_frm_edit.h"
 
+#include <stan_pol.h>
 #include <tdm.h>
 
 #include <QCheckBox>
@@ -106,8 +107,16 @@ void TForm_frm_edit::Button_okClick()
     zamknij(1);
 }
 
+void TForm_frm_edit::pierwszePokazanie()
+{
+    VDialog::pierwszePokazanie();
+    m_naWejsciu = dialogi::stanPol(this);
+}
+
 void TForm_frm_edit::Button_escClick()
 {
+    if (!dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { Button_okClick(); }))
+        return;
     ico = 0;
     zamknij(0);
 }

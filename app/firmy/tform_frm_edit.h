@@ -2,6 +2,8 @@
 
 #include <vdialog.h>
 
+#include <QStringList>
+
 #include <cstdint>
 
 class QCheckBox;
@@ -35,7 +37,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void pierwszePokazanie() override;
     bool FormKeyDown(QKeyEvent *e) override;
+
+private:
+    // The fields as the caller filled them (dialogi::stanPol): Esc asks
+    // about a change, as an entry form does.
+    QStringList m_naWejsciu;
 };
 
 } // namespace vimo::firmy

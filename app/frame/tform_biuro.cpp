@@ -2,6 +2,8 @@
 
 #include "tdm.h"
 
+#include <stan_pol.h>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -36,7 +38,17 @@ TForm_biuro::TForm_biuro(QWidget *owner)
     l->addLayout(przyciski, 3, 0, 1, 2);
     resize(480, height());
     connect(Button_OK, &QPushButton::clicked, this, [this] { zamknij(QDialog::Accepted); });
-    connect(Button_esc, &QPushButton::clicked, this, [this] { zamknij(QDialog::Rejected); });
+    connect(Button_esc, &QPushButton::clicked, this, [this] {
+        // "Tak" is OK: the caller writes what was accepted.
+        if (dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { zamknij(QDialog::Accepted); }))
+            zamknij(QDialog::Rejected);
+    });
+}
+
+void TForm_biuro::pierwszePokazanie()
+{
+    VDialog::pierwszePokazanie();
+    m_naWejsciu = dialogi::stanPol(this);
 }
 
 bool TForm_biuro::FormKeyDown(QKeyEvent *e)

@@ -2,6 +2,8 @@
 
 #include <vdialog.h>
 
+#include <QStringList>
+
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -25,7 +27,13 @@ public:
     QPushButton *Button_esc = nullptr;
 
 protected:
+    void pierwszePokazanie() override;
     bool FormKeyDown(QKeyEvent *e) override;
+
+private:
+    // The fields as they opened (dialogi::stanPol): Esc asks about a
+    // change, as an entry form does.
+    QStringList m_naWejsciu;
 };
 
 // Keeps the choice in wariant_programu (2 for the office edition, else 1)

@@ -6,6 +6,7 @@
 #include <bledy_bazy.h>
 #include <kolory.h>
 #include <pokaz_bledu.h>
+#include <stan_pol.h>
 #include <vimo/db/db.h>
 
 #include <QApplication>
@@ -128,8 +129,10 @@ void TForm_operatorzy::edycja(bool tak)
     DBGrid1->setEnabled(!tak);
     for (QPushButton *b : {Button_dopisz, Button_zmien, Button_usun, Button_zakoncz})
         b->setVisible(!tak);
-    if (tak)
+    if (tak) {
+        m_naWejsciu = dialogi::stanPol(Panel_edycja);
         (Edit_login->isReadOnly() ? Edit_haslo : Edit_login)->setFocus();
+    }
 }
 
 void TForm_operatorzy::Button_dopiszClick()
@@ -190,6 +193,8 @@ void TForm_operatorzy::Button_OKClick()
 
 void TForm_operatorzy::Button_anulujClick()
 {
+    if (!dialogi::zamknacBezZmian(Panel_edycja, m_naWejsciu, [this] { Button_OKClick(); }))
+        return;
     edycja(false);
 }
 

@@ -2,6 +2,8 @@
 
 #include <vdialog.h>
 
+#include <QStringList>
+
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -46,6 +48,9 @@ protected:
 private:
     void edycja(bool tak);
     bool m_nowy = false;
+    // The edit panel as it opened (dialogi::stanPol): Esc asks about a
+    // change, as an entry form does.
+    QStringList m_naWejsciu;
 };
 
 } // namespace vimo::rama

@@ -4,6 +4,7 @@
 #include "tdm.h"
 
 #include <kolory.h>
+#include <stan_pol.h>
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -44,18 +45,39 @@ TForm_skala::TForm_skala(QWidget *owner)
     connect(Button_esc, &QPushButton::clicked, this, &TForm_skala::Button_escClick);
 }
 
-void TForm_skala::Button_zapiszClick()
+bool TForm_skala::polaCzytelne()
 {
     // what a field cannot read is refused there, never saved as 0
     for (kwoty::PoleKwoty *e : findChildren<kwoty::PoleKwoty *>())
         if (!e->przyjmij())
-            return;
+            return false;
+    return true;
+}
+
+void TForm_skala::Button_zapiszClick()
+{
+    if (!polaCzytelne())
+        return;
     efekt = dm().taknie(QStringLiteral("Potwierdź"), QStringLiteral("Zapisać podane wartości?"), 1);
     zamknij(efekt ? QDialog::Accepted : QDialog::Rejected);
 }
 
+void TForm_skala::pierwszePokazanie()
+{
+    VDialog::pierwszePokazanie();
+    m_naWejsciu = dialogi::stanPol(this);
+}
+
 void TForm_skala::Button_escClick()
 {
+    // "Tak" to "Zapisać zmiany?" is the answer to the save's own question.
+    if (!dialogi::zamknacBezZmian(this, m_naWejsciu, [this] {
+            if (polaCzytelne()) {
+                efekt = true;
+                zamknij(QDialog::Accepted);
+            }
+        }))
+        return;
     efekt = false;
     zamknij(QDialog::Rejected);
 }

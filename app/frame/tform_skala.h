@@ -12,6 +12,8 @@
 
 #include <array>
 
+#include <QStringList>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -20,8 +22,9 @@ class QVBoxLayout;
 namespace vimo::rama {
 
 // What the five editors share: the dialog colour, Enter to the next field,
-// Esc and "Anuluj [Esc]" to cancel, PgDn and "Zapisz [PgDn]" to save after
-// the question; the window's own close box does nothing.
+// Esc and "Anuluj [Esc]" to cancel (asking "Zapisać zmiany?" over a
+// change), PgDn and "Zapisz [PgDn]" to save after the question; the
+// window's own close box does nothing.
 class TForm_skala : public dialogi::VDialog
 {
     Q_OBJECT
@@ -44,7 +47,16 @@ public:
 protected:
     kwoty::PoleKwoty *pole(const char *nazwa, int miejsca = 4);
     void dodajPrzyciski(QVBoxLayout *l);
+    void pierwszePokazanie() override;
     bool FormKeyDown(QKeyEvent *e) override;
+
+private:
+    // False when a field cannot read what it shows (refused there).
+    bool polaCzytelne();
+
+    // The table as its command filled it (dialogi::stanPol): Esc asks
+    // about a change, as an entry form does.
+    QStringList m_naWejsciu;
 };
 
 } // namespace vimo::rama

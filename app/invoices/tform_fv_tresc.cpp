@@ -10,6 +10,7 @@
 #include <kolory.h>
 #include <moje_drukowanie.h>
 #include <pokaz_bledu.h>
+#include <stan_pol.h>
 #include <tdm.h>
 #include <tform_druk.h>
 #include <tform_grid.h>
@@ -236,8 +237,16 @@ void TForm_FV_edit::Button_OKClick()
     zamknij(QDialog::Accepted);
 }
 
+void TForm_FV_edit::pierwszePokazanie()
+{
+    VDialog::pierwszePokazanie();
+    m_naWejsciu = dialogi::stanPol(this);
+}
+
 void TForm_FV_edit::Button_escClick()
 {
+    if (!dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { Button_OKClick(); }))
+        return;
     ico = 0;
     zamknij(QDialog::Rejected);
 }

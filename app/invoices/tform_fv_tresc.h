@@ -62,10 +62,15 @@ public:
     void wyjscie(QLineEdit *e);
 
 protected:
+    void pierwszePokazanie() override;
     bool FormKeyDown(QKeyEvent *e) override;
 
 private:
     void przeliczWartosci();
+
+    // The line as ustaw filled it (dialogi::stanPol): Esc asks about a
+    // change, as an entry form does.
+    QStringList m_naWejsciu;
 };
 
 // "Zatwierdź dokument": the type the proforma is approved as.

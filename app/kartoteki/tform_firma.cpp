@@ -479,10 +479,12 @@ void TForm_firma::panelKsiegi(bool otwarty)
                        static_cast<QWidget *>(Button_ks_F4), static_cast<QWidget *>(Button_ks_Del),
                        static_cast<QWidget *>(Button_przenumeruj)})
         w->setEnabled(!otwarty);
-    if (otwarty)
+    if (otwarty) {
+        m_naPaneluKsiegi = dialogi::stanPol(Panel_ksiegi);
         Edit_nazwa_ks->setFocus();
-    else
+    } else {
         DBGrid_ksiegi->setFocus();
+    }
 }
 
 void TForm_firma::Button_ks_F3Click()
@@ -541,6 +543,8 @@ void TForm_firma::Button_ks_zapiszClick()
 
 void TForm_firma::Button_ks_anulujClick()
 {
+    if (!dialogi::zamknacBezZmian(Panel_ksiegi, m_naPaneluKsiegi, [this] { Button_ks_zapiszClick(); }))
+        return;
     panelKsiegi(false);
 }
 
@@ -605,7 +609,9 @@ void TForm_firma::panelWspolnika(bool otwarty)
     for (QWidget *w : {static_cast<QWidget *>(DBGrid_wsp), static_cast<QWidget *>(Button_wsp_F3),
                        static_cast<QWidget *>(Button_wsp_F4), static_cast<QWidget *>(Button_wsp_Del)})
         w->setEnabled(!otwarty);
-    if (!otwarty)
+    if (otwarty)
+        m_naPaneluWsp = dialogi::stanPol(Panel_wsp);
+    else
         DBGrid_wsp->setFocus();
 }
 
@@ -751,6 +757,8 @@ void TForm_firma::ostrzezUdzialy()
 
 void TForm_firma::Button_wsp_anulujClick()
 {
+    if (!dialogi::zamknacBezZmian(Panel_wsp, m_naPaneluWsp, [this] { Button_wsp_zapiszClick(); }))
+        return;
     panelWspolnika(false);
 }
 

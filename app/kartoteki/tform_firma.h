@@ -180,6 +180,9 @@ private:
     // The panel as it was filled from its row: Esc asks about what differs.
     std::optional<dane_firmy::WierszFirmy> m_naPanelu;
     bool zmienionoPanel() const;
+    // The book's and the partner's panels as they opened (dialogi::stanPol):
+    // Esc over a change asks before the panel closes.
+    QStringList m_naPaneluKsiegi, m_naPaneluWsp;
     bool m_urzadWspWybrany = false;
     bool m_wypelniam = false;
 };

@@ -4,6 +4,7 @@
 #include <katalog_kolumn.h>
 #include <kolory.h>
 #include <pokaz_bledu.h>
+#include <stan_pol.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <ustawgrid.h>
@@ -192,6 +193,7 @@ void TForm_opisy::otworzEdycje()
     Panel_grida->setEnabled(false);
     kolorPaneluOpisow(Panel_grida, dialogi::kolory::clSilver);
     Panel_edycji->show();
+    m_naWejsciu = dialogi::stanPol(Panel_edycji);
     Edit_opis->setFocus();
 }
 
@@ -261,6 +263,8 @@ void TForm_opisy::Button_zapiszClick()
 
 void TForm_opisy::Button_anulujClick()
 {
+    if (!dialogi::zamknacBezZmian(Panel_edycji, m_naWejsciu, [this] { Button_zapiszClick(); }))
+        return;
     zamknijEdycje();
 }
 

@@ -5,6 +5,8 @@
 #include <client_dataset.h>
 #include <vdialog.h>
 
+#include <QStringList>
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -63,6 +65,10 @@ private:
     void otworzEdycje();
     void zamknijEdycje();
     int biezaceId();
+
+    // The edit panel as it opened (dialogi::stanPol): Esc asks about a
+    // change, as an entry form does.
+    QStringList m_naWejsciu;
 };
 
 void pokaz_opisy(QWidget *owner);

@@ -108,6 +108,69 @@ int dodajSrodek(testy::FirmaSrodkow &t, const char *opis, int wart, int stawka, 
     return r.ok ? r.id : 0;
 }
 
+// Esc over an editor of the list whose F3 is `nowy`, `nazwa` its required
+// field (refused empty with `odmowa`), saved as `kolumna` of `tabela`.
+template <class Edytor>
+void escPytaONowyRekord(testy::FirmaSrodkow &t, QPushButton *nowy, QLineEdit *Edytor::*nazwa, const char *odmowa,
+                        const char *tabela, const char *kolumna)
+{
+    const QStringList pytanie{QStringLiteral("Zapisać zmiany?")};
+    const std::string ile = std::string("SELECT COUNT(*) FROM ") + tabela;
+    // Nothing typed: Esc closes without a question.
+    bool zamkniete = false;
+    t.okna.pytania.clear();
+    naModalnym<Edytor>([&](Edytor *e) {
+        QTest::keyClick(e->*nazwa, Qt::Key_Escape);
+        zamkniete = !e->isVisible();
+    });
+    nowy->click();
+    QVERIFY(zamkniete);
+    QCOMPARE(t.okna.pytania, QStringList());
+
+    // Typed: "Anuluj" stays with it, "Nie" closes writing nothing.
+    QStringList poAnuluj;
+    naModalnym<Edytor>([&](Edytor *e) {
+        QTest::keyClicks(e->*nazwa, QStringLiteral("Szafa"));
+        t.okna.odpowiedzi = {3};
+        QTest::keyClick(e->*nazwa, Qt::Key_Escape);
+        poAnuluj << (e->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty")) << (e->*nazwa)->text();
+        t.okna.odpowiedzi = {2};
+        QTest::keyClick(e->*nazwa, Qt::Key_Escape);
+        zamkniete = !e->isVisible();
+    });
+    nowy->click();
+    QCOMPARE(t.okna.pytania, (QStringList{pytanie.first(), pytanie.first()}));
+    QCOMPARE(poAnuluj, (QStringList{QStringLiteral("otwarty"), QStringLiteral("Szafa")}));
+    QVERIFY(zamkniete);
+    QCOMPARE(t.f.queryValue(ile).toInt(), 0);
+
+    // "Tak" saves as PgDn does: refused without the required field, the
+    // editor stays; with it, the row is written.
+    bool zostal = false;
+    t.okna.pytania.clear();
+    t.okna.boxy.clear();
+    naModalnym<Edytor>([&](Edytor *e) {
+        QTest::keyClicks(e->Edit_fv, QStringLiteral("FV 7"));
+        t.okna.odpowiedzi = {1};
+        QTest::keyClick(e->Edit_fv, Qt::Key_Escape);
+        zostal = e->isVisible();
+        QTest::keyClicks(e->*nazwa, QStringLiteral("Szafa"));
+        t.okna.odpowiedzi = {1};
+        QTest::keyClick(e->*nazwa, Qt::Key_Escape);
+        zamkniete = !e->isVisible();
+        if (!zamkniete)
+            e->Button_ESC->click();
+    });
+    nowy->click();
+    QCOMPARE(t.okna.pytania, (QStringList{pytanie.first(), pytanie.first()}));
+    QCOMPARE(t.okna.boxy.value(0), QString::fromUtf8(odmowa));
+    QVERIFY(zostal);
+    QVERIFY(zamkniete);
+    QCOMPARE(t.f.queryValue(ile).toInt(), 1);
+    QCOMPARE(QString::fromStdString(t.f.queryValue(std::string("SELECT ") + kolumna + " FROM " + tabela).toTrimmed()),
+             QStringLiteral("Szafa"));
+}
+
 } // namespace
 
 class SrodkiTrwaleTest : public QObject
@@ -556,6 +619,7 @@ private slots:
             e->Edit_opis->setText(QStringLiteral("Regał"));
             e->Button_OKClick();
             zostal = e->isVisible() && e->CE_wpocz->hasFocus();
+            t.okna.odpowiedzi = {2};
             QTest::keyClick(e->DE_sprz, Qt::Key_Escape);
         });
         f->Button_F3->click();
@@ -693,8 +757,10 @@ private slots:
                                              QStringLiteral("0,50")},
                                             zapisane};
             });
-            if (e->isVisible())
+            if (e->isVisible()) {
+                t.okna.odpowiedzi = {2};
                 e->Button_ESC->click();
+            }
         });
         f->Button_F3->click();
         QVERIFY2(blad.isEmpty(), qPrintable(blad));
@@ -791,6 +857,29 @@ private slots:
         QCOMPARE(QString::fromStdString(t.f.queryValue("SELECT data_likw FROM wyposaz").toString()).left(10),
                  QStringLiteral("2024-05-31"));
         QCOMPARE(t.okna.boxy, QStringList());
+    }
+
+    // The asset and the equipment editors ask "Zapisać zmiany?" at Esc
+    // over what was typed, as an entry form does.
+    void escOverATypedEditorAsksToSaveIt()
+    {
+        testy::FirmaSrodkow t;
+        okres = rokres{2024, 5};
+        data_robocza = TDate::fromYmd(2024, 5, 20);
+        grids::TForm_grid fg;
+        auto *f = naRamce<TForm_sr_trw>(&fg, 3);
+        fg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fg));
+        escPytaONowyRekord<TForm_st_edit>(t, f->Button_F3, &TForm_st_edit::Edit_opis,
+                                          "UWAGA|Pole \"Opis\" nie może być puste|", "sr_trw", "opis");
+        if (QTest::currentTestFailed())
+            return;
+        grids::TForm_grid fw;
+        auto *w = naRamce<srodki::TForm_wyposaz>(&fw, 2);
+        fw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fw));
+        escPytaONowyRekord<TForm_wypos_edit>(t, w->Button_F3, &TForm_wypos_edit::Edit_nazwa,
+                                             "UWAGA|Pole \"Nazwa\" nie może być puste|", "wyposaz", "nazwa");
     }
 };
 

@@ -563,13 +563,68 @@ private slots:
             QCOMPARE(p->DE_zapl->date(), QDate::currentDate());
             QTest::keyClick(p->DE_zapl, Qt::Key_Minus);
             QCOMPARE(p->DE_zapl->date(), QDate::currentDate().addDays(-1));
+            // Esc over a changed date asks; "Anuluj" stays with it, "Nie"
+            // leaves the row alone.
+            m_t.okna.pytania.clear();
+            m_t.okna.odpowiedzi = {3};
             QTest::keyClick(p->DE_termin, Qt::Key_Escape);
+            QCOMPARE(m_t.okna.pytania, QStringList{QStringLiteral("Zapisać zmiany?")});
+            QVERIFY(p->isVisible());
+            QCOMPARE(p->DE_zapl->date(), QDate::currentDate().addDays(-1));
+            m_t.okna.odpowiedzi = {2};
+            QTest::keyClick(p->DE_termin, Qt::Key_Escape);
+            QCOMPARE(m_t.okna.pytania.size(), 2);
             QCOMPARE(p->ico, 0);
         });
         m_t.okna.komunikaty.clear();
         kpr->Button_EClick();
         QCOMPARE(f().queryValue("SELECT termin FROM kpr WHERE id=?", {id}).toDate().dayNumber(),
                  (db::Date{2024, 3, 5}).dayNumber());
+        QVERIFY(f().queryValue("SELECT data_zapl FROM kpr WHERE id=?", {id}).isNull());
+
+        // Esc with nothing changed closes without a question.
+        naModalnym<TForm_platnosc>([this](TForm_platnosc *p) {
+            const ZamknijPlatnosci z{p};
+            p->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(p));
+            m_t.okna.pytania.clear();
+            QTest::keyClick(p->DE_termin, Qt::Key_Escape);
+            QCOMPARE(m_t.okna.pytania, QStringList());
+            QCOMPARE(p->ico, 0);
+        });
+        kpr->Button_EClick();
+
+        // "Tak" confirms as PgDn does: a date still being typed is refused
+        // and the dialog stays; a whole one is written.
+        naModalnym<TForm_platnosc>([this](TForm_platnosc *p) {
+            const ZamknijPlatnosci z{p};
+            p->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(p));
+            p->DE_zapl->setFocus();
+            p->DE_zapl->selectAll();
+            QTest::keyClicks(p->DE_zapl, QStringLiteral("3103202"));
+            m_t.okna.pytania.clear();
+            m_t.okna.komunikaty.clear();
+            m_t.okna.odpowiedzi = {1};
+            QTest::keyClick(p->DE_zapl, Qt::Key_Escape);
+            QCOMPARE(m_t.okna.pytania, QStringList{QStringLiteral("Zapisać zmiany?")});
+            QCOMPARE(p->ico, -1);
+            QVERIFY(p->isVisible());
+            QTRY_VERIFY(!m_t.okna.komunikaty.isEmpty());
+            QVERIFY(m_t.okna.komunikaty.first().startsWith(QStringLiteral("Uwaga/Nieprawidłowa data")));
+            m_t.okna.komunikaty.clear();
+            p->DE_zapl->setFocus();
+            p->DE_zapl->selectAll();
+            QTest::keyClicks(p->DE_zapl, QStringLiteral("28.03.2024"));
+            m_t.okna.odpowiedzi = {1};
+            QTest::keyClick(p->DE_zapl, Qt::Key_Escape);
+            QCOMPARE(m_t.okna.pytania.size(), 2);
+            QCOMPARE(p->ico, 1);
+        });
+        kpr->Button_EClick();
+        QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        for (const char *sql : {"SELECT data_zapl FROM kpr WHERE id=?", "SELECT data_zapl FROM rej WHERE id_wkpr=?"})
+            QCOMPARE(f().queryValue(sql, {id}).toDate().dayNumber(), (db::Date{2024, 3, 28}).dayNumber());
     }
 
     void theAuxiliaryRegisterPostsAndEditsItsRows()

@@ -384,19 +384,71 @@ private slots:
         QTRY_VERIFY(zamknieta());
     }
 
-    // F4 on the open firm: the row's data in the dialog; Esc changes
-    // nothing, PgDn saves and the firm panel shows the new name.
+    // F4 on the open firm: the row's data in the dialog; Esc over nothing
+    // changed closes without a word, over a change asks "Zapisać zmiany?"
+    // ("Anuluj" stays with it, "Nie" changes nothing, "Tak" saves as PgDn
+    // does); PgDn saves and the firm panel shows the new name.
     void changeOfTheOpenFirm()
     {
         const int a = nowaFirma("Alfa");
         QVERIFY(otworzFirme(a));
         QVERIFY(otworzListe());
-        naModalnym<TForm_frm_edit>([](TForm_frm_edit *d) {
-            d->Edit_nazwa->setText(QStringLiteral("Nie zapisana"));
+        const QStringList pytanie{QStringLiteral("Zapisać zmiany?")};
+        const auto nazwaWBazie = [&] {
+            return QString::fromStdString(
+                m_t.dm->FBCONNm->queryValue("SELECT TRIM(nazwa) FROM firmy_qx WHERE id=:x", db::Params{{"x", a}})
+                    .toString());
+        };
+        bool zamkniety = false;
+        m_t.okna.pytania.clear();
+        naModalnym<TForm_frm_edit>([&](TForm_frm_edit *d) {
             QTest::keyClick(d->Edit_nazwa, Qt::Key_Escape);
+            zamkniety = !d->isVisible();
         });
         klawisz(Qt::Key_F4);
+        QVERIFY(zamkniety);
+        QCOMPARE(m_t.okna.pytania, QStringList());
+
+        QStringList poAnuluj;
+        naModalnym<TForm_frm_edit>([&](TForm_frm_edit *d) {
+            d->Edit_nazwa->selectAll();
+            QTest::keyClicks(d->Edit_nazwa, QStringLiteral("Nie zapisana"));
+            m_t.okna.odpowiedzi = {3};
+            QTest::keyClick(d->Edit_nazwa, Qt::Key_Escape);
+            poAnuluj << (d->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty")) << d->Edit_nazwa->text();
+            m_t.okna.odpowiedzi = {2};
+            QTest::keyClick(d->Edit_nazwa, Qt::Key_Escape);
+            zamkniety = !d->isVisible();
+        });
+        klawisz(Qt::Key_F4);
+        QCOMPARE(m_t.okna.pytania, (QStringList{pytanie.first(), pytanie.first()}));
+        QCOMPARE(poAnuluj, (QStringList{QStringLiteral("otwarty"), QStringLiteral("Nie zapisana")}));
+        QVERIFY(zamkniety);
         QCOMPARE(m_t.okno->Panel_firma->text(), QStringLiteral("[%1] Alfa").arg(a));
+        QCOMPARE(nazwaWBazie(), QStringLiteral("Alfa"));
+
+        // "Tak" over a name the save refuses keeps the dialog; a name saves.
+        bool zostal = false;
+        m_t.okna.pytania.clear();
+        m_t.okna.komunikaty.clear();
+        naModalnym<TForm_frm_edit>([&](TForm_frm_edit *d) {
+            d->Edit_nazwa->selectAll();
+            QTest::keyClick(d->Edit_nazwa, Qt::Key_Delete);
+            m_t.okna.odpowiedzi = {1};
+            QTest::keyClick(d->Edit_nazwa, Qt::Key_Escape);
+            zostal = d->isVisible();
+            QTest::keyClicks(d->Edit_nazwa, QStringLiteral("Alfa Ter"));
+            m_t.okna.odpowiedzi = {1};
+            QTest::keyClick(d->Edit_nazwa, Qt::Key_Escape);
+            zamkniety = !d->isVisible();
+        });
+        klawisz(Qt::Key_F4);
+        QCOMPARE(m_t.okna.pytania, (QStringList{pytanie.first(), pytanie.first()}));
+        QCOMPARE(komunikaty(), QStringList{q("UWAGA/Nazwa firmy nie może być pusta/")});
+        QVERIFY(zostal);
+        QVERIFY(zamkniety);
+        QCOMPARE(nazwaWBazie(), QStringLiteral("Alfa Ter"));
+        QCOMPARE(m_t.okno->Panel_firma->text(), QStringLiteral("[%1] Alfa Ter").arg(a));
 
         QString tytul, nazwa, nip;
         bool widacCB = true;
@@ -410,7 +462,7 @@ private slots:
         });
         klawisz(Qt::Key_F4);
         QCOMPARE(tytul, QStringLiteral("Firma %1 - modyfikacja:").arg(a));
-        QCOMPARE(nazwa, QStringLiteral("Alfa"));
+        QCOMPARE(nazwa, QStringLiteral("Alfa Ter"));
         QCOMPARE(nip, QStringLiteral("1234563218"));
         QVERIFY2(!widacCB, "the list is filtered to the active firms");
         QCOMPARE(m_t.okno->Panel_firma->text(), QStringLiteral("[%1] Alfa Bis").arg(a));

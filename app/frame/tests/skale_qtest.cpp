@@ -245,11 +245,36 @@ private slots:
         QVERIFY(m_t.okna.komunikaty.at(0).startsWith(QStringLiteral("BŁĄD/Zapis zakończony porażką/[")));
         QCOMPARE(m_t.conn->queryValue("SELECT COUNT(*) FROM skala_pit WHERE od_roku=2020").toInt(), 0);
 
+        // Esc over nothing changed closes without a question; over a typed
+        // rate it asks "Zapisać zmiany?": "Anuluj" stays with it, "Nie"
+        // writes nothing.
+        m_t.okna.pytania.clear();
+        QStringList przebieg;
+        const auto stan = [&](TForm_skala_pit *f) {
+            przebieg << (f->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+        };
         naModalnymVDialog<TForm_skala_pit>([&](TForm_skala_pit *f) {
-            wpisz(f->JvValidateEdit_lin, QStringLiteral("50"));
             QTest::keyClick(f, Qt::Key_Escape);
+            stan(f);
         });
         uruchom("PIT1Click");
+        QCOMPARE(m_t.okna.pytania, QStringList());
+        QString wpisana;
+        naModalnymVDialog<TForm_skala_pit>([&](TForm_skala_pit *f) {
+            wpisz(f->JvValidateEdit_lin, QStringLiteral("50"));
+            wpisana = f->JvValidateEdit_lin->text();
+            m_t.okna.odpowiedzi = {3};
+            QTest::keyClick(f, Qt::Key_Escape);
+            stan(f);
+            przebieg << f->JvValidateEdit_lin->text();
+            m_t.okna.odpowiedzi = {2};
+            QTest::keyClick(f, Qt::Key_Escape);
+            stan(f);
+        });
+        uruchom("PIT1Click");
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("zamknięty"), QStringLiteral("otwarty"), wpisana,
+                                        QStringLiteral("zamknięty")}));
+        QCOMPARE(m_t.okna.pytania, QStringList(2, QStringLiteral("Zapisać zmiany?")));
         QCOMPARE(m_t.conn->queryValue("SELECT COUNT(*) FROM skala_pit WHERE od_roku=2020").toInt(), 0);
 
         // "Nie" to the question closes the dialog without a save too.
@@ -257,6 +282,18 @@ private slots:
         naModalnymVDialog<TForm_skala_pit>([&](TForm_skala_pit *f) { QTest::keyClick(f, Qt::Key_PageDown); });
         uruchom("PIT1Click");
         QCOMPARE(m_t.conn->queryValue("SELECT COUNT(*) FROM skala_pit WHERE od_roku=2020").toInt(), 0);
+
+        // "Tak" at Esc saves, with no second question.
+        m_t.okna.pytania.clear();
+        naModalnymVDialog<TForm_skala_pit>([&](TForm_skala_pit *f) {
+            wpisz(f->JvValidateEdit_lin, QStringLiteral("19,5"));
+            m_t.okna.odpowiedzi = {1};
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        uruchom("PIT1Click");
+        QCOMPARE(m_t.okna.pytania, QStringList{QStringLiteral("Zapisać zmiany?")});
+        QCOMPARE(m4(m_t.conn->queryValue("SELECT liniowa FROM skala_pit WHERE od_roku=2020")),
+                 QStringLiteral("19.5000"));
     }
 
     // A bracket limit takes -1 to 999 999 999: a key that would leave the

@@ -8,6 +8,7 @@
 #include "struktura_upgrade.h"
 #include "tdm.h"
 #include "tform_main.h"
+#include "tform_operatorzy.h"
 
 #include <kolory.h>
 #include <tform_conowego.h>
@@ -41,6 +42,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -901,6 +903,63 @@ private slots:
         naModalnym<TForm_kolory>([](TForm_kolory *k) { k->Button_escClick(); });
         m_t.okno->Ustawkolor1Click();
         QCOMPARE(m_t.okno->palette().color(QPalette::Window), qkolor(0xF0FBFF));
+    }
+
+    // The operator's edit panel: Esc over nothing typed closes it without a
+    // word; over what was typed asks "Zapisać zmiany?": "Anuluj" stays with
+    // it, "Nie" writes nothing, "Tak" saves as PgDn does (an empty login
+    // refused, the panel kept).
+    void operatorsPanelAsksBeforeDroppingWhatWasTyped()
+    {
+        login_operatora = QStringLiteral("ADM");
+        const auto ile = [this](const char *nazwa) {
+            return m_t.conn->queryValue("SELECT COUNT(*) FROM loginy_qx WHERE TRIM(username)=:n",
+                                        db::Params{{"n", std::string(nazwa)}})
+                .toInt();
+        };
+        const QStringList pytanie{QStringLiteral("Zapisać zmiany?")};
+        m_t.okna.pytania.clear();
+        m_t.okna.komunikaty.clear();
+        QStringList przebieg;
+        naModalnym<rama::TForm_operatorzy>([&](rama::TForm_operatorzy *f) {
+            const auto stan = [&](const char *krok) {
+                przebieg << QString::fromLatin1(krok) + u':' + (f->Panel_edycja->isVisible() ? u'P' : u'-')
+                                + QString::number(m_t.okna.pytania.size());
+            };
+            QTest::keyClick(f->DBGrid1, Qt::Key_F3);
+            QTest::keyClick(f->Edit_login, Qt::Key_Escape);
+            stan("bez zmian");
+            QTest::keyClick(f->DBGrid1, Qt::Key_F3);
+            QTest::keyClicks(f->Edit_nazwa, QStringLiteral("Jan Nowak"));
+            m_t.okna.odpowiedzi = {3};
+            QTest::keyClick(f->Edit_nazwa, Qt::Key_Escape);
+            stan("anuluj");
+            przebieg << f->Edit_nazwa->text();
+            m_t.okna.odpowiedzi = {2};
+            QTest::keyClick(f->Edit_nazwa, Qt::Key_Escape);
+            stan("nie");
+            QTest::keyClick(f->DBGrid1, Qt::Key_F3);
+            f->Edit_login->clear();
+            QTest::keyClicks(f->Edit_nazwa, QStringLiteral("Jan Nowak"));
+            m_t.okna.odpowiedzi = {1};
+            QTest::keyClick(f->Edit_nazwa, Qt::Key_Escape);
+            stan("tak pusty login");
+            QTest::keyClicks(f->Edit_login, QStringLiteral("JN"));
+            m_t.okna.odpowiedzi = {1};
+            QTest::keyClick(f->Edit_nazwa, Qt::Key_Escape);
+            stan("tak");
+            f->Button_zakoncz->click();
+        });
+        m_t.okno->Operatorzy1Click();
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("bez zmian:-0"), QStringLiteral("anuluj:P1"),
+                                        QStringLiteral("Jan Nowak"), QStringLiteral("nie:-2"),
+                                        QStringLiteral("tak pusty login:P3"), QStringLiteral("tak:-4")}));
+        QCOMPARE(m_t.okna.pytania, QStringList(4, pytanie.first()));
+        QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("UWAGA/LOGIN nie może byc pusty!/")});
+        QCOMPARE(ile("Jan Nowak"), 1);
+        QCOMPARE(QString::fromStdString(
+                     m_t.conn->queryValue("SELECT TRIM(login) FROM loginy_qx WHERE TRIM(username)='Jan Nowak'").toString()),
+                 QStringLiteral("JN"));
     }
 };
 

@@ -545,6 +545,41 @@ private slots:
         m_okno->akcja(QStringLiteral("Biuro1Click"))->trigger();
         QCOMPARE(wariant_programu, 1);
         QVERIFY(!m_okno->Panel_wersja->text().contains(QStringLiteral("[BR]")));
+
+        // Esc: nothing changed closes without a question; a typed name asks
+        // "Zapisać zmiany?", "Anuluj" stays with it, "Nie" keeps the office
+        // as it was, "Tak" takes it as OK does.
+        const QStringList pytanie{QStringLiteral("Zapisać zmiany?")};
+        okna.pytania.clear();
+        bool zamkniete = false;
+        naModalnym<TForm_biuro>([&](TForm_biuro *f) {
+            QTest::keyClick(f->Edit_nazwa, Qt::Key_Escape);
+            zamkniete = !f->isVisible();
+        });
+        m_okno->akcja(QStringLiteral("Biuro1Click"))->trigger();
+        QVERIFY(zamkniete);
+        QCOMPARE(okna.pytania, QStringList());
+        for (const int odpowiedz : {2, 1}) {
+            QStringList poAnuluj;
+            naModalnym<TForm_biuro>([&](TForm_biuro *f) {
+                f->Edit_nazwa->selectAll();
+                QTest::keyClicks(f->Edit_nazwa, QStringLiteral("Biuro Nowe"));
+                okna.odpowiedzi = {3};
+                QTest::keyClick(f->Edit_nazwa, Qt::Key_Escape);
+                poAnuluj << (f->isVisible() ? QStringLiteral("otwarte") : QStringLiteral("zamknięte"))
+                         << f->Edit_nazwa->text();
+                okna.odpowiedzi = {odpowiedz};
+                QTest::keyClick(f->Edit_nazwa, Qt::Key_Escape);
+                zamkniete = !f->isVisible();
+            });
+            okna.pytania.clear();
+            m_okno->akcja(QStringLiteral("Biuro1Click"))->trigger();
+            QCOMPARE(okna.pytania, (QStringList{pytanie.first(), pytanie.first()}));
+            QCOMPARE(poAnuluj, (QStringList{QStringLiteral("otwarte"), QStringLiteral("Biuro Nowe")}));
+            QVERIFY(zamkniete);
+            QCOMPARE(dane_biura.nazwa,
+                     odpowiedz == 1 ? QStringLiteral("Biuro Nowe") : QStringLiteral("Biuro Rachunkowe Łza"));
+        }
         m_dm->ustawOkna(nullptr);
         dane_biura = rdane_biura();
     }

@@ -87,8 +87,12 @@ namespace {
 struct OknaFv : Okna
 {
     int tak = 1;
-    QStringList boxy;
-    int pytanie(const QString &, const QString &, bool, int, Ikona) override { return tak; }
+    QStringList boxy, pytania;
+    int pytanie(const QString &, const QString &tekst, bool, int, Ikona) override
+    {
+        pytania << tekst;
+        return tak;
+    }
     void pokaz_info(QObject *, const QString &t, const QString &l1, const QString &l2, TColor, TColor) override
     {
         boxy << t + u'|' + l1 + u'|' + l2;
@@ -486,6 +490,69 @@ private slots:
         QTest::keyClick(p->Edit_forma, Qt::Key_F8);
         QCOMPARE(x.f->queryValue("SELECT COUNT(*) FROM fv_tresc").toInt64(), int64_t(0));
         p->zamknij();
+    }
+
+    // Esc over a line asks "Zapisać zmiany?" only when something was typed:
+    // "Anuluj" stays with it, "Nie" writes nothing, "Tak" saves as PgDn
+    // does, staying while the line is refused.
+    void escOverAChangedLineAsksToSaveIt()
+    {
+        FirmaFv x;
+        x.roboczaLinia("Towar", "0.01", "1", "23");
+        TForm_FV_tresc *t = pokaz_dokument_fv(nullptr, nullptr, *x.f, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(t));
+        t->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(t));
+        auto edytuj = [&](const std::function<void(TForm_FV_edit *)> &akcja) {
+            naModalnymVDialog<TForm_FV_edit>([&](TForm_FV_edit *e) {
+                QApplication::setActiveWindow(e);
+                akcja(e);
+            });
+            t->Form_grid->grid->setFocus();
+            QTest::keyClick(t->Form_grid->grid, Qt::Key_F4);
+        };
+        const QStringList pytanie{QStringLiteral("Zapisać zmiany?")};
+
+        edytuj([&](TForm_FV_edit *e) {
+            QTest::keyClick(e->Edit_nazwa, Qt::Key_Escape);
+            QVERIFY(!e->isVisible());
+        });
+        QCOMPARE(x.okna.pytania, QStringList());
+
+        edytuj([&](TForm_FV_edit *e) {
+            wpisz(e->Edit_nazwa, QStringLiteral("Deska"));
+            x.okna.tak = 3;
+            QTest::keyClick(e->Edit_nazwa, Qt::Key_Escape);
+            QCOMPARE(x.okna.pytania, pytanie);
+            QVERIFY(e->isVisible());
+            QCOMPARE(e->Edit_nazwa->text(), QStringLiteral("Deska"));
+            x.okna.tak = 2;
+            QTest::keyClick(e->Edit_nazwa, Qt::Key_Escape);
+            QVERIFY(!e->isVisible());
+        });
+        QCOMPARE(x.okna.pytania.size(), 2);
+        QCOMPARE(wczytajTresc(*x.f).at(0).nazwa, QStringLiteral("Towar"));
+
+        x.okna.pytania.clear();
+        x.okna.boxy.clear();
+        edytuj([&](TForm_FV_edit *e) {
+            wpisz(e->Edit_nazwa, QStringLiteral("Deska"));
+            wpisz(e->Edit_jm, QString());
+            x.okna.tak = 1;
+            QTest::keyClick(e->Edit_nazwa, Qt::Key_Escape);
+            QCOMPARE(x.okna.pytania, pytanie);
+            QCOMPARE(x.okna.boxy, QStringList{QStringLiteral("Pusta j.m")});
+            QVERIFY(e->isVisible());
+            wpisz(e->Edit_jm, QStringLiteral("szt"));
+            QTest::keyClick(e->Edit_jm, Qt::Key_Escape);
+            QVERIFY(!e->isVisible());
+        });
+        const std::vector<Linia> tr = wczytajTresc(*x.f);
+        QCOMPARE(tr.size(), size_t(1));
+        QCOMPARE(tr[0].nazwa, QStringLiteral("Deska"));
+        QCOMPARE(tr[0].jm, QStringLiteral("szt"));
+        QCOMPARE(t->Form_FV_przycisk->wn, Money::parse("0.01").value());
+        t->Form_FV_przycisk->zamknij();
     }
 
     // A line worth more than an invoice holds (20 000 000 × 92 233 720,37)

@@ -503,14 +503,48 @@ private slots:
                  1);
         QCOMPARE(m_f->CDS_ksiegi.fieldByName("ID").asInteger(), id);
 
-        // F4, a typed name, Esc: the panel closes, the name stays.
+        // F4 and Esc with nothing changed closes the panel without a word.
+        m_t.okna.pytania.clear();
+        QTest::keyClick(m_f->DBGrid_ksiegi, Qt::Key_F4);
+        QVERIFY(m_f->Panel_ksiegi->isVisible());
+        QTest::keyClick(m_f->Edit_nazwa_ks, Qt::Key_Escape);
+        QVERIFY(!m_f->Panel_ksiegi->isVisible());
+        QCOMPARE(m_t.okna.pytania, QStringList());
+
+        // F4, a typed name, Esc asks "Zapisać zmiany?": "Anuluj" stays with
+        // the name, "Nie" closes the panel writing nothing.
+        const QStringList pytanie{QStringLiteral("Zapisać zmiany?")};
         QTest::keyClick(m_f->DBGrid_ksiegi, Qt::Key_F4);
         QCOMPARE(m_f->Label_nr_baz->text(), QStringLiteral("(zmiana spowoduje przenumerowanie)"));
         wpisz(m_f->Edit_nazwa_ks, QStringLiteral("XYZ"));
+        m_t.okna.odpowiedzi = {3};
+        QTest::keyClick(m_f->Edit_nazwa_ks, Qt::Key_Escape);
+        QCOMPARE(m_t.okna.pytania, pytanie);
+        QVERIFY(m_f->Panel_ksiegi->isVisible());
+        QCOMPARE(m_f->Edit_nazwa_ks->text(), QStringLiteral("XYZ"));
+        m_t.okna.odpowiedzi = {2};
         QTest::keyClick(m_f->Edit_nazwa_ks, Qt::Key_Escape);
         QVERIFY(!m_f->Panel_ksiegi->isVisible());
         QVERIFY(m_f->isVisible());
         QCOMPARE(f()->queryValue("SELECT COUNT(*) FROM ksiegi WHERE nazwa LIKE '%XYZ%'").toInt(), 0);
+
+        // "Tak" saves as PgDn does: a blank name is refused and the panel
+        // stays; a name is written.
+        QTest::keyClick(m_f->DBGrid_ksiegi, Qt::Key_F4);
+        m_f->Edit_nazwa_ks->clear();
+        m_t.okna.pytania.clear();
+        m_t.okna.komunikaty.clear();
+        m_t.okna.odpowiedzi = {1};
+        QTest::keyClick(m_f->Edit_nazwa_ks, Qt::Key_Escape);
+        QCOMPARE(m_t.okna.pytania, pytanie);
+        QCOMPARE(komunikatyKartotek(m_t.okna), QStringList{QStringLiteral("UWAGA/Nazwa księgi nie może być pusta/")});
+        QVERIFY(m_f->Panel_ksiegi->isVisible());
+        wpisz(m_f->Edit_nazwa_ks, QStringLiteral("Księga hurtu"));
+        m_t.okna.odpowiedzi = {1};
+        QTest::keyClick(m_f->Edit_nazwa_ks, Qt::Key_Escape);
+        QVERIFY(!m_f->Panel_ksiegi->isVisible());
+        QCOMPARE(QString::fromStdString(f()->queryValue("SELECT nazwa FROM ksiegi WHERE id=:x", {{"x", id}}).toTrimmed()),
+                 QStringLiteral("Księga hurtu"));
 
         // Del answered Yes marks the book deleted; then the only book stays.
         m_t.okna.odpowiedzi = {1};
@@ -632,12 +666,28 @@ private slots:
         QCOMPARE(pit("Kowalska", "typ"), QStringLiteral("N"));
         QCOMPARE(pit("Kowalska", "okres"), QStringLiteral("N"));
 
-        // F4, typed, Esc: the panel closes, the screen stays, nothing written.
+        // F4 and Esc with nothing changed closes the panel without a word.
+        m_t.okna.pytania.clear();
+        QTest::keyClick(m_f->DBGrid_wsp, Qt::Key_F4);
+        QVERIFY(m_f->Panel_wsp->isVisible());
+        QTest::keyClick(m_f->Edit_wsp_nazwisko, Qt::Key_Escape);
+        QVERIFY(!m_f->Panel_wsp->isVisible());
+        QCOMPARE(m_t.okna.pytania, QStringList());
+
+        // F4, typed, Esc asks "Zapisać zmiany?": "Anuluj" stays with what
+        // was typed, "Nie" closes the panel, the screen stays, nothing written.
+        const QStringList pytanie{QStringLiteral("Zapisać zmiany?")};
         QTest::keyClick(m_f->DBGrid_wsp, Qt::Key_F4);
         wpisz(m_f->Edit_wsp_nazwisko, QStringLiteral("XYZ"));
         m_f->VE_udzial->setFocus();
         m_f->VE_udzial->selectAll();
         QTest::keyClicks(m_f->VE_udzial, QStringLiteral("5"));
+        m_t.okna.odpowiedzi = {3};
+        QTest::keyClick(m_f->Edit_wsp_nazwisko, Qt::Key_Escape);
+        QCOMPARE(m_t.okna.pytania, pytanie);
+        QVERIFY(m_f->Panel_wsp->isVisible());
+        QCOMPARE(m_f->VE_udzial->kwota(), Money::fromUnits(5));
+        m_t.okna.odpowiedzi = {2};
         QTest::keyClick(m_f->Edit_wsp_nazwisko, Qt::Key_Escape);
         QVERIFY(!m_f->Panel_wsp->isVisible());
         QVERIFY(m_f->isVisible());
@@ -663,8 +713,26 @@ private slots:
         QCOMPARE(m_f->VE_udzial->kwota(), *Money::fromScaled(12345, 3));
         QCOMPARE(f()->queryValue("SELECT udzial FROM wspolnicy WHERE id=:x", {{"x", id}}).toMoney(),
                  Money::fromUnits(40));
+        // "Tak" at Esc is refused the same way and the panel stays.
+        m_t.okna.pytania.clear();
+        m_t.okna.odpowiedzi = {1};
+        QTest::keyClick(m_f->Edit_wsp_nazwisko, Qt::Key_Escape);
+        QCOMPARE(m_t.okna.pytania, pytanie);
+        QVERIFY(m_f->Panel_wsp->isVisible());
+        QCOMPARE(m_f->Edit_wsp_nazwisko->text(), QStringLiteral("Zablokowana"));
+        m_t.okna.odpowiedzi = {2};
         QTest::keyClick(m_f->Edit_wsp_nazwisko, Qt::Key_Escape);
         QVERIFY(!m_f->Panel_wsp->isVisible());
+
+        // "Tak" writes what was typed and closes the panel.
+        QTest::keyClick(m_f->DBGrid_wsp, Qt::Key_F4);
+        m_f->Edit_wsp_imie->selectAll();
+        wpisz(m_f->Edit_wsp_imie, QStringLiteral("Ewa"));
+        m_t.okna.odpowiedzi = {1};
+        QTest::keyClick(m_f->Edit_wsp_imie, Qt::Key_Escape);
+        QVERIFY(!m_f->Panel_wsp->isVisible());
+        QCOMPARE(QString::fromStdString(f()->queryValue("SELECT imie FROM wspolnicy WHERE id=:x", {{"x", id}}).toTrimmed()),
+                 QStringLiteral("Ewa"));
 
         // Del answered Yes marks her deleted.
         m_t.okna.odpowiedzi = {1};
@@ -950,20 +1018,48 @@ private slots:
                 c->setChecked(false);
             QTest::keyClick(o->Edit_opis, Qt::Key_PageDown);
             QVERIFY(o->Panel_edycji->isVisible());
-            // Esc cancels the edit, a second Esc closes the screen.
+            // Esc over what was typed asks "Zapisać zmiany?": "Anuluj" stays
+            // with it, "Tak" saves as PgDn does (refused here: the panel
+            // stays), "Nie" cancels the edit.
+            m_t.okna.pytania.clear();
+            m_t.okna.odpowiedzi = {3};
+            QTest::keyClick(o->Edit_opis, Qt::Key_Escape);
+            QVERIFY(o->Panel_edycji->isVisible());
+            QCOMPARE(o->Edit_opis->text(), QStringLiteral("Nic"));
+            m_t.okna.odpowiedzi = {1};
+            QTest::keyClick(o->Edit_opis, Qt::Key_Escape);
+            QVERIFY(o->Panel_edycji->isVisible());
+            m_t.okna.odpowiedzi = {2};
             QTest::keyClick(o->Edit_opis, Qt::Key_Escape);
             QVERIFY(!o->Panel_edycji->isVisible());
             QVERIFY(o->Panel_grida->isEnabled());
+            QCOMPARE(m_t.okna.pytania, QStringList(3, QStringLiteral("Zapisać zmiany?")));
+            QCOMPARE(ileOpisow(), 1);
+            // F4 and Esc with nothing changed: no question.
+            QTest::keyClick(o->Grid, Qt::Key_F4);
+            QVERIFY(o->Panel_edycji->isVisible());
+            QTest::keyClick(o->Edit_opis, Qt::Key_Escape);
+            QVERIFY(!o->Panel_edycji->isVisible());
+            QCOMPARE(m_t.okna.pytania.size(), 3);
+            // F4, a changed text, Esc and "Tak": saved.
+            QTest::keyClick(o->Grid, Qt::Key_F4);
+            o->Edit_opis->selectAll();
+            QTest::keyClicks(o->Edit_opis, QStringLiteral("Zakup oleju"));
+            m_t.okna.odpowiedzi = {1};
+            QTest::keyClick(o->Edit_opis, Qt::Key_Escape);
+            QVERIFY(!o->Panel_edycji->isVisible());
+            QCOMPARE(m_t.okna.pytania.size(), 4);
             zrzut(o, "opisy");
+            // a second Esc closes the screen
             QTest::keyClick(o->Grid, Qt::Key_Escape);
         });
         m_t.okno->akcja(QStringLiteral("Listaopisw1Click"))->trigger();
         QVERIFY(edycjaPusta);
         QVERIFY(wybranaWylaczona);
-        QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("UWAGA/Opis nie dotyczy żadnego zdarzenia/")});
+        QCOMPARE(m_t.okna.komunikaty, QStringList(2, QStringLiteral("UWAGA/Opis nie dotyczy żadnego zdarzenia/")));
         QCOMPARE(ileOpisow(), 1);
         const db::QueryResult r = m_t.conn->query("SELECT * FROM opisy");
-        QCOMPARE(r.at(0, "opis").toTrimmed(), std::string("Zakup paliwa"));
+        QCOMPARE(r.at(0, "opis").toTrimmed(), std::string("Zakup oleju"));
         QCOMPARE(r.at(0, "dotyczy").toTrimmed(), std::string("ZKTI"));
         QCOMPARE(r.at(0, "priorytet").toInt(), 3);
         QCOMPARE(r.at(0, "firma").toInt(), 0);
