@@ -5,6 +5,8 @@
 #include <pokaz_bledu.h>
 #include <tdm.h>
 
+#include <stdexcept>
+
 #include <vimo/db/db.h>
 
 #include <cmath>
@@ -82,6 +84,29 @@ QString uwagaLinii(const CenyLinii &c, bool wprzod)
     const QString poza = kwotyPozaKolumnami(
         "FV_ZAWARTOSC", db::Params{{"cn", dwaMiejsca(c.cn)}, {"cb", dwaMiejsca(c.cb)}, {"ilosc", dwaMiejsca(c.ilosc)}});
     return poza.isEmpty() ? uwagaWartosci(c.ilosc, c.cn, c.cb, c.stvatc, wprzod) : poza;
+}
+
+QString uwagaWpisanej(CenyLinii c, PoleLinii pole, Money kwota, bool wprzod)
+{
+    try {
+        switch (pole) {
+        case PoleLinii::CenaNetto:
+            c.cn = kwota;
+            c.cb = cenaBrutto(kwota, c.stvatc);
+            break;
+        case PoleLinii::CenaBrutto:
+            c.cb = kwota;
+            c.cn = cenaNetto(kwota, c.stvatc);
+            break;
+        case PoleLinii::Ilosc:
+            c.ilosc = kwota;
+            break;
+        }
+    } catch (const std::range_error &e) {
+        // a price the rate takes past what an amount holds
+        return QString::fromUtf8(e.what());
+    }
+    return uwagaLinii(c, wprzod);
 }
 
 Wynik zapiszLinieTresci(db::Connection &c, Linia &l)

@@ -23,6 +23,11 @@ Sumy wartosciLinii(const CenyLinii &c, bool wprzod);
 // column, or a value past the invoice's totals (uwagaWartosci); empty when
 // it is taken. wartosciLinii is only asked of a line taken so.
 QString uwagaLinii(const CenyLinii &c, bool wprzod);
+// The same for `kwota` about to be typed into one field of the line, the
+// other figures as they stand: a price typed gives the other price at the
+// line's rate, as leaving its field does. For the key that would make it.
+enum class PoleLinii { CenaNetto, CenaBrutto, Ilosc };
+QString uwagaWpisanej(CenyLinii c, PoleLinii pole, Money kwota, bool wprzod);
 
 // Writes a working line of the proforma (fv_tresc): an update of `l.id`, or
 // a new row whose key is put into `l.id`. Texts trimmed and cut, the rate

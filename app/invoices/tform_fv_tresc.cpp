@@ -126,6 +126,17 @@ TForm_FV_edit::TForm_FV_edit(QWidget *owner, bool kierunek) : dialogi::VDialog(o
     auto *obs = new ObserwatorPola(this);
     for (QLineEdit *e : std::initializer_list<QLineEdit *>{Edit_vat, CE_cn, CE_cb, CE_ilosc})
         e->installEventFilter(obs);
+    // A key making the line worth more than the invoice holds, the other
+    // figures already set, is refused at that key; one typed before the
+    // other figure is told where the line is taken.
+    const std::pair<PoleKwoty *, faktury::PoleLinii> pola[] = {{CE_cn, faktury::PoleLinii::CenaNetto},
+                                                                {CE_cb, faktury::PoleLinii::CenaBrutto},
+                                                                {CE_ilosc, faktury::PoleLinii::Ilosc}};
+    for (const auto &[e, rodzaj] : pola)
+        e->ustawWarunek([this, rodzaj](const Money &m) {
+            const Linia l = linia();
+            return faktury::uwagaWpisanej({l.cn, l.cb, l.ilosc, l.stvatc}, rodzaj, m, wprzod);
+        });
     connect(Button_OK, &QPushButton::clicked, this, &TForm_FV_edit::Button_OKClick);
     connect(Button_esc, &QPushButton::clicked, this, &TForm_FV_edit::Button_escClick);
 }

@@ -66,10 +66,18 @@ public:
             m_pole = pole;
             pole->installEventFilter(this);
         }
+        const QWidget *okno = parentWidget();
+        setWordWrap(false);
         setText(powod);
         adjustSize();
+        // A reason wider than the window (one naming the value a key would
+        // make) is broken into lines as wide as the window, not cut at its
+        // edge.
+        if (width() > okno->width() && okno->width() > 0) {
+            setWordWrap(true);
+            resize(okno->width(), heightForWidth(okno->width()));
+        }
         // below the field, or above it where the window ends
-        const QWidget *okno = parentWidget();
         QPoint gdzie = pole->mapTo(okno, QPoint(0, pole->height() + 1));
         if (gdzie.y() + height() > okno->height())
             gdzie.setY(pole->mapTo(okno, QPoint(0, 0)).y() - height() - 1);

@@ -314,6 +314,17 @@ QString PoleKwoty::powodWstawienia(const QString &wstaw, int kursor, QString *wp
             return komunikatKwoty(StanKwoty::PozaZakresem, m_zakres);
         return komunikatKwoty(o.stan, m_zakres);
     }
+    // what the screen checks of the amount made
+    if (m_warunek) {
+        QString caly = t;
+        caly.insert(poz, wstaw);
+        if (const OdczytKwoty o = czytajKwote(caly, m_zakres); o.stan == StanKwoty::Dobra)
+            if (QString powod = m_warunek(o.kwota); !powod.isEmpty()) {
+                if (wpisane)
+                    *wpisane = caly;
+                return powod;
+            }
+    }
     return {};
 }
 

@@ -6,6 +6,9 @@
 
 #include <QLineEdit>
 
+#include <functional>
+#include <utility>
+
 namespace vimo::kwoty {
 
 // The one amount field of both programs: Money in, Money out. A keystroke
@@ -48,6 +51,15 @@ public:
 
     const ZakresKwoty &zakres() const { return m_zakres; }
     void ustawZakres(const ZakresKwoty &zakres);
+    // A screen's further check of the amount a key or a paste would make:
+    // the reason it cannot be taken (a product with a figure of another
+    // field past what its columns hold) or empty. The key is then refused
+    // as one past the field's own bounds, with that reason. The rule is the
+    // screen's; the field only asks it. Left or taken (przyjmij) the field
+    // does not ask: the other figure may change after this one was typed,
+    // and the screen says so where it takes the value.
+    using Warunek = std::function<QString(const Money &)>;
+    void ustawWarunek(Warunek warunek) { m_warunek = std::move(warunek); }
     // Blanks between the thousands (the default) or the plain "1234,56".
     void ustawOdstepy(bool odstepy) { m_odstepy = odstepy; }
     bool odstepy() const { return m_odstepy; }
@@ -103,6 +115,7 @@ private:
     bool nieczytelna() const;
 
     ZakresKwoty m_zakres;
+    Warunek m_warunek;
     bool m_odstepy = true;
     // The text when the focus came in, or as the program last set it.
     QString m_naWejsciu;

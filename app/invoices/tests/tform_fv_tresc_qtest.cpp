@@ -601,6 +601,126 @@ private slots:
         p->zamknij();
     }
 
+    // A figure of the line typed key by key while the other one is set: the
+    // key that makes the line worth more than an invoice holds is refused at
+    // once with the value it would make, its reason whole beside the field,
+    // the text and the cursor as they were; the keys after it land as if it
+    // had not come. The line so typed is taken, the invoice approved with
+    // its totals, the largest one taken to the grosz below the bound.
+    void aKeyMakingTheLineWorthMoreThanTheInvoiceHoldsIsRefusedAtIt()
+    {
+        const auto poza = [](const char *kwota, const char *kolumna) {
+            return QStringLiteral("Kwota %1 (%2) przekracza największą kwotę, jaką mieści baza danych "
+                                  "(9 999 999 999,99)")
+                .arg(QString::fromUtf8(kwota), QString::fromLatin1(kolumna));
+        };
+        using Pole = kwoty::PoleKwoty *TForm_FV_edit::*;
+        const struct
+        {
+            const char *opis;
+            bool wtyl;
+            Pole najpierw;
+            const char *wartosc;
+            Pole potem;
+            const char *klawisze;
+            QStringList odmowy; // reason/the text the key would have made
+            const char *tekst;  // the field after the keys
+            const char *sumy;
+        } wiersze[] = {
+            {"price set, then the quantity", false, &TForm_FV_edit::CE_cn, "20000000", &TForm_FV_edit::CE_ilosc,
+             "92233720,37",
+             {poza("18 440 000 000,00", "netto") + "/922", poza("18 460 000 000,00", "netto") + "/923",
+              poza("18 460 000 000,00", "netto") + "/923", poza("18 540 000 000,00", "netto") + "/927",
+              poza("18 440 000 000,00", "netto") + "/922", poza("18 400 000 000,00", "netto") + "/920"},
+             "92,37", "Netto: 1 847 400 000,00/Brutto: 2 272 302 000,00"},
+            {"quantity set, then the price", false, &TForm_FV_edit::CE_ilosc, "92233720,37", &TForm_FV_edit::CE_cn,
+             "20000000", QStringList(6, poza("18 446 744 074,00", "netto") + "/200"), "20",
+             "Netto: 1 844 674 407,40/Brutto: 2 268 949 521,10"},
+            {"the largest quantity, its gross past by a grosz of it", false, &TForm_FV_edit::CE_cn, "20000000",
+             &TForm_FV_edit::CE_ilosc, "406,510", {poza("10 000 146 000,00", "brutto") + "/406,51"}, "406,50",
+             "Netto: 8 130 000 000,00/Brutto: 9 999 900 000,00"},
+            {"the gross direction, the gross price after the quantity, to the largest gross", true,
+             &TForm_FV_edit::CE_ilosc, "406,5", &TForm_FV_edit::CE_cb, "246002476",
+             {poza("10 000 000 405,50", "brutto") + "/24600247"}, "24600246",
+             "Netto: 8 130 081 300,00/Brutto: 9 999 999 999,00"},
+        };
+        for (const auto &w : wiersze) {
+            const QString gdzie = QString::fromUtf8(w.opis) + QStringLiteral(": ");
+            FirmaFv x;
+            grids::TForm_grid *fg = pokazListe(x);
+            QVERIFY(fg);
+            QStringList odmowy, niewidoczne;
+            QString bledy, tekst, sumyLinii, sumy, sumyZatwierdzonej = QStringLiteral("never approved");
+            naDokumencie([&](TForm_FV_tresc *t) {
+                TForm_FV_przycisk *p = t->Form_FV_przycisk;
+                if (w.wtyl)
+                    p->RB_wtyl->setChecked(true);
+                naModalnymVDialog<TForm_FV_edit>([&](TForm_FV_edit *e) {
+                    QApplication::setActiveWindow(e);
+                    wpisz(e->Edit_nazwa, QStringLiteral("Maszyna"));
+                    wpisz(e->Edit_jm, QStringLiteral("szt"));
+                    wpisz(e->Edit_vat, QStringLiteral("23"));
+                    wpisz(e->*w.najpierw, QString::fromLatin1(w.wartosc));
+                    QTest::keyClick(e->*w.najpierw, Qt::Key_Tab);
+                    kwoty::PoleKwoty *pole = e->*w.potem;
+                    pole->setFocus(Qt::TabFocusReason);
+                    if (!QTest::qWaitFor([pole] { return pole->hasFocus(); }, 5000)) {
+                        bledy += QStringLiteral("the field never got the focus; ");
+                        return;
+                    }
+                    pole->selectAll();
+                    testing::PudloOdmow pudlo;
+                    for (const QChar c : QString::fromLatin1(w.klawisze)) {
+                        const QString przed = pole->text();
+                        const int kursor = pole->cursorPosition();
+                        const qsizetype ile = pudlo.pokazane.size();
+                        testing::wpiszKlawiszami(pole, QString(c));
+                        if (pudlo.pokazane.size() != ile
+                            && (pole->text() != przed || pole->cursorPosition() != kursor))
+                            bledy += QStringLiteral("\"%1\" refused left \"%2\" at %3; ")
+                                         .arg(c)
+                                         .arg(pole->text())
+                                         .arg(pole->cursorPosition());
+                        if (!pole->hasFocus())
+                            bledy += QStringLiteral("\"%1\" took the focus; ").arg(c);
+                    }
+                    odmowy = pudlo.pokazane;
+                    niewidoczne = pudlo.niewidoczne;
+                    tekst = pole->text();
+                    QTest::keyClick(pole, Qt::Key_PageDown);
+                    if (e->isVisible())
+                        bledy += QStringLiteral("the line was not taken; ");
+                });
+                QTest::keyClick(t->Form_grid->grid, Qt::Key_F3);
+                sumyLinii = p->Label_netto->text() + u'/' + p->Label_brutto->text();
+                wpisz(p->Form_wyb_k->Edit_nazwa, QStringLiteral("Kupiec S.A."));
+                wpisz(p->Form_wyb_k->Edit_adres, QStringLiteral("ul. Krótka 2, 00-002 Kraków"));
+                naModalnymVDialog<TForm_FV_F9>([&](TForm_FV_F9 *f9) { QTest::keyClick(f9->CB_typ, Qt::Key_PageDown); });
+                QTest::keyClick(p->Form_wyb_k->Edit_adres, Qt::Key_F9);
+                if (!p->Button_F3->isEnabled())
+                    sumyZatwierdzonej = p->Label_netto->text() + u'/' + p->Label_brutto->text();
+                QTest::keyClick(t->Form_grid->grid, Qt::Key_Escape);
+            });
+            QTest::keyClick(fg->grid, Qt::Key_F3);
+            QVERIFY2(bledy.isEmpty(), qPrintable(gdzie + bledy));
+            QVERIFY2(niewidoczne.isEmpty(), qPrintable(gdzie + niewidoczne.join(u'|')));
+            QCOMPARE(odmowy, w.odmowy);
+            QCOMPARE(tekst, QString::fromLatin1(w.tekst));
+            QCOMPARE(sumyLinii, QString::fromUtf8(w.sumy));
+            QCOMPARE(sumyZatwierdzonej, QString::fromUtf8(w.sumy));
+            QCOMPARE(x.okna.boxy, QStringList());
+            // the list shows the approved invoice with the same totals
+            QCOMPARE(fg->CDS.recordCount(), 1);
+            QCOMPARE(QStringLiteral("Netto: ") + Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"),
+                                                                   fg->CDS.fieldByName("NETTO").value().toMoney())
+                         + QStringLiteral("/Brutto: ")
+                         + Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"),
+                                             fg->CDS.fieldByName("BRUTTO").value().toMoney()),
+                     QString::fromUtf8(w.sumy));
+            delete fg;
+        }
+    }
+
     void viewOfAnApprovedInvoiceIsReadOnly()
     {
         FirmaFv x;
