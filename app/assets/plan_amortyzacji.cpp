@@ -2,6 +2,8 @@
 
 #include "tdm.h"
 
+#include <kwoty_kolumn.h>
+
 #include <QDate>
 
 #include <stdexcept>
@@ -16,6 +18,36 @@ Money iloczyn2(Money x, Money y)
 Money kwotaMiesieczna(Money stawka, Money wartosc)
 {
     return productOrThrow(stawka, wartosc, 1200, 2);
+}
+
+namespace {
+
+// The revalued columns of the asset's row.
+constexpr DecimalColumn kKolumnaAkt{13, 2};
+
+// x × coefficient exactly in grosze, as iloczyn2 rounds it.
+__int128 groszeIloczynu(__int128 x, Money wsp)
+{
+    return roundedQuotient(x * wsp.raw(), static_cast<__int128>(Money::kScale) * Money::kScale / 100);
+}
+
+} // namespace
+
+QString uwagaWartosciAkt(const DanePlanu &d)
+{
+    return groszePozaKolumna(groszeIloczynu(d.wart_pocz.raw(), d.wsp), QStringLiteral("wart_pocz_akt"), kKolumnaAkt);
+}
+
+QString uwagaUmorzeniaAkt(const DanePlanu &d)
+{
+    const __int128 umorzenie = static_cast<__int128>(d.umorz.raw()) + d.umorz_1.raw();
+    return groszePozaKolumna(groszeIloczynu(umorzenie, d.wsp), QStringLiteral("umorz_akt"), kKolumnaAkt);
+}
+
+QString uwagaPlanu(const DanePlanu &d)
+{
+    const QString w = uwagaWartosciAkt(d);
+    return w.isEmpty() ? uwagaUmorzeniaAkt(d) : w;
 }
 
 Plan wylicz(const DanePlanu &d, int rok)

@@ -3,6 +3,8 @@
 #include <money.h>
 #include <tdm_types.h>
 
+#include <QString>
+
 #include <array>
 
 namespace vimo::srodki {
@@ -38,6 +40,15 @@ struct Plan
 // day (the first included). So a plan carried over the years sums
 // exactly to the revalued initial value less what was depreciated before.
 Plan wylicz(const DanePlanu &d, int rok);
+
+// Why no plan can be made of `d`: the revalued initial value (value ×
+// coefficient) or the revalued depreciation ((depreciation + one-off) ×
+// coefficient) past what its column holds (DECIMAL(13,2)), exactly, in the
+// program's words with the value; empty when it fits. wylicz is asked only
+// of data taken so. One of the two, for the field that forms only it.
+QString uwagaWartosciAkt(const DanePlanu &d);
+QString uwagaUmorzeniaAkt(const DanePlanu &d);
+QString uwagaPlanu(const DanePlanu &d);
 
 // x × y of two exact amounts, rounded once to grosze by the program's rule.
 Money iloczyn2(Money x, Money y);

@@ -102,6 +102,21 @@ TForm_st_edit::TForm_st_edit(QWidget *owner) : QDialog(owner)
     g->addWidget(Button_ESC, std::max(w, w2), 3);
 
     CE_wsp->setText(QStringLiteral("1,0000"));
+    // A key making the revalued value or depreciation more than the asset's
+    // row holds, the other figure already set, is refused at that key; one
+    // typed before the other figure is told by the plan and at the save.
+    using Warunek = QString (*)(const srodki::DanePlanu &);
+    const std::pair<kwoty::PoleKwoty *, std::pair<Money srodki::DanePlanu::*, Warunek>> warunki[] = {
+        {CE_wpocz, {&srodki::DanePlanu::wart_pocz, &srodki::uwagaWartosciAkt}},
+        {CE_umorz, {&srodki::DanePlanu::umorz, &srodki::uwagaUmorzeniaAkt}},
+        {CE_umorz1, {&srodki::DanePlanu::umorz_1, &srodki::uwagaUmorzeniaAkt}},
+        {CE_wsp, {&srodki::DanePlanu::wsp, &srodki::uwagaPlanu}}};
+    for (const auto &[e, w] : warunki)
+        e->ustawWarunek([this, pole = w.first, uwaga = w.second](const Money &m) {
+            srodki::DanePlanu d = dane().dane;
+            d.*pole = m;
+            return uwaga(d);
+        });
     for (kwoty::PoleKwoty *e : {CE_wpocz, CE_umorz, CE_umorz1, CE_wsp, CE_stawka})
         connect(e, &QLineEdit::editingFinished, this, &TForm_st_edit::wylicz);
     for (dialogi::PoleDaty *e : {DE_uzytk, DE_wyc})
@@ -140,6 +155,17 @@ srodki::SrodekTrwaly TForm_st_edit::dane() const
 
 void TForm_st_edit::wylicz()
 {
+    // A plan past what the row holds is shown as its reason, never as
+    // figures the row could not keep.
+    if (const QString uwaga = srodki::uwagaPlanu(dane().dane); !uwaga.isEmpty()) {
+        plan = {};
+        for (QLabel *l : {L_umzakt, L_kwm, L_kwr})
+            l->clear();
+        for (QLabel *l : L_k)
+            l->clear();
+        L_wpzakt->setText(uwaga);
+        return;
+    }
     plan = srodki::wylicz(dane().dane, okres.rok);
     L_wpzakt->setText(format(plan.wpzakt));
     L_umzakt->setText(format(plan.umzakt));
@@ -171,6 +197,11 @@ void TForm_st_edit::Button_OKClick()
     for (kwoty::PoleKwoty *e : {CE_wpocz, CE_umorz, CE_umorz1, CE_wsp, CE_stawka, VE_nr})
         if (!e->przyjmij())
             return;
+    if (const QString uwaga = srodki::uwagaPlanu(dane().dane); !uwaga.isEmpty()) {
+        d.pokaz_info(this, QStringLiteral("UWAGA"), uwaga, QString(), clYellow, clBlack);
+        CE_wsp->setFocus();
+        return;
+    }
     wylicz();
     const refekt r = d.FBCONNf ? srodki::zapisz(d, *d.FBCONNf, nowy ? 0 : idk, dane(), okres.rok)
                                : refekt{false, 0, 0, 0, QStringLiteral("Brak połączenia z bazą firmy"), 0};

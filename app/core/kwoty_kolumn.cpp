@@ -47,6 +47,25 @@ QString kwotaPozaKolumna(Money kwota, const QString &kolumna, DecimalColumn c)
     return przekracza(Tdm::myformatcurr(kWzor, kwota), kolumna, c);
 }
 
+QString groszePozaKolumna(__int128 grosze, const QString &kolumna, DecimalColumn c)
+{
+    const __int128 najwiecej = c.largest().raw() / (Money::kScale / 100);
+    if (grosze <= najwiecej && grosze >= -najwiecej)
+        return QString();
+    // as the amounts are written, "1 844 674 407 400 000,00"
+    unsigned __int128 m = grosze < 0 ? static_cast<unsigned __int128>(-grosze) : static_cast<unsigned __int128>(grosze);
+    const int g = static_cast<int>(m % 100);
+    m /= 100;
+    QString tekst;
+    for (int cyfry = 0; cyfry == 0 || m != 0; ++cyfry, m /= 10) {
+        if (cyfry && cyfry % 3 == 0)
+            tekst.prepend(u' ');
+        tekst.prepend(QChar(u'0' + static_cast<char16_t>(m % 10)));
+    }
+    tekst = (grosze < 0 ? QStringLiteral("-") : QString()) + tekst + u',' + QChar(u'0' + g / 10) + QChar(u'0' + g % 10);
+    return przekracza(tekst, kolumna, c);
+}
+
 namespace {
 
 // The DECIMAL columns of each firm table by their names in capitals, made

@@ -17,6 +17,10 @@ namespace vimo {
 // stops an amount no register, list or declaration can show.
 QString kwotaPozaKolumna(Money kwota, const QString &kolumna, DecimalColumn c = kAmountColumn);
 
+// The same for an exact value in grosze that Money itself may not hold (a
+// product of two amounts typed).
+QString groszePozaKolumna(__int128 grosze, const QString &kolumna, DecimalColumn c = kAmountColumn);
+
 // The same for the first amount of `kolumny` (SQL literals as Tdm::cts
 // writes them) that its column of the firm table `tabela` cannot hold;
 // columns that are not DECIMAL are not looked at.

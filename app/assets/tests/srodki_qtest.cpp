@@ -725,6 +725,156 @@ private slots:
         QCOMPARE(fg.CDS.recordCount(), 1);
     }
 
+    // A figure typed key by key while the other factor of the revalued
+    // value or depreciation is set: the key that makes the product more than
+    // the asset's row holds is refused at once with the value it would make
+    // beside the field, the text and the cursor as they were, and the keys
+    // after it land; the asset so typed is saved with its plan.
+    void aKeyMakingTheRevaluedValueMoreThanTheRowHoldsIsRefusedAtIt()
+    {
+        const auto poza = [](const char *kwota, const char *kolumna, const char *wpisane) {
+            return QStringLiteral("Kwota %1 (%2) przekracza największą kwotę, jaką mieści baza danych "
+                                  "(99 999 999 999,99)/%3")
+                .arg(QString::fromUtf8(kwota), QString::fromLatin1(kolumna), QString::fromLatin1(wpisane));
+        };
+        using Pole = kwoty::PoleKwoty *TForm_st_edit::*;
+        const struct
+        {
+            const char *opis;
+            std::vector<std::pair<Pole, const char *>> ustawione;
+            Pole pole;
+            const char *klawisze;
+            QStringList odmowy;
+            const char *tekst;
+            const char *wpzakt, *umzakt; // as saved
+        } wiersze[] = {
+            {"the value set, then the coefficient",
+             {{&TForm_st_edit::CE_wpocz, "999999999"}},
+             &TForm_st_edit::CE_wsp,
+             "100,00010",
+             {poza("100 000 099 900,00", "wart_pocz_akt", "100,0001")},
+             "100,0000",
+             "99999999900",
+             "0"},
+            {"the coefficient set, then the value",
+             {{&TForm_st_edit::CE_wsp, "200"}},
+             &TForm_st_edit::CE_wpocz,
+             "500000000,5",
+             {poza("100 000 000 000,00", "wart_pocz_akt", "500000000")},
+             "50 000 000,50",
+             "10000000100",
+             "0"},
+            {"the coefficient and value set, then the depreciation",
+             {{&TForm_st_edit::CE_wsp, "200"}, {&TForm_st_edit::CE_wpocz, "400000000"}},
+             &TForm_st_edit::CE_umorz,
+             "500000000,1",
+             {poza("100 000 000 000,00", "umorz_akt", "500000000")},
+             "50 000 000,10",
+             "80000000000",
+             "10000000020"},
+        };
+        for (const auto &w : wiersze) {
+            const QString gdzie = QString::fromUtf8(w.opis) + QStringLiteral(": ");
+            testy::FirmaSrodkow t;
+            okres = rokres{2025, 12};
+            data_robocza = TDate::fromYmd(2025, 12, 31);
+            grids::TForm_grid fg;
+            auto *f = naRamce<TForm_sr_trw>(&fg, 3);
+            fg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&fg));
+            QStringList odmowy, niewidoczne;
+            QString tekst, bledy = QStringLiteral("the editor never opened");
+            naModalnym<TForm_st_edit>([&](TForm_st_edit *e) {
+                bledy.clear();
+                QApplication::setActiveWindow(e);
+                e->Edit_opis->setText(QStringLiteral("Hala"));
+                for (const auto &[p, wartosc] : w.ustawione) {
+                    (e->*p)->setText(QString::fromLatin1(wartosc));
+                    e->wylicz();
+                }
+                kwoty::PoleKwoty *pole = e->*w.pole;
+                pole->setFocus(Qt::TabFocusReason);
+                if (!QTest::qWaitFor([pole] { return pole->hasFocus(); }, 5000)) {
+                    bledy += QStringLiteral("the field never got the focus; ");
+                    return;
+                }
+                pole->selectAll();
+                testing::PudloOdmow pudlo;
+                for (const QChar c : QString::fromLatin1(w.klawisze)) {
+                    const QString przed = pole->text();
+                    const int kursor = pole->cursorPosition();
+                    const qsizetype ile = pudlo.pokazane.size();
+                    testing::wpiszKlawiszami(pole, QString(c));
+                    if (pudlo.pokazane.size() != ile && (pole->text() != przed || pole->cursorPosition() != kursor))
+                        bledy += QStringLiteral("\"%1\" refused left \"%2\" at %3; ")
+                                     .arg(c)
+                                     .arg(pole->text())
+                                     .arg(pole->cursorPosition());
+                    if (!pole->hasFocus())
+                        bledy += QStringLiteral("\"%1\" took the focus; ").arg(c);
+                }
+                odmowy = pudlo.pokazane;
+                niewidoczne = pudlo.niewidoczne;
+                QTest::keyClick(pole, Qt::Key_Tab);
+                tekst = pole->text();
+                e->Button_OK->click();
+                if (e->isVisible())
+                    bledy += QStringLiteral("the asset was not saved; ");
+            });
+            f->Button_F3->click();
+            QVERIFY2(bledy.isEmpty(), qPrintable(gdzie + bledy));
+            QVERIFY2(niewidoczne.isEmpty(), qPrintable(gdzie + niewidoczne.join(u'|')));
+            QVERIFY2(odmowy == w.odmowy, qPrintable(gdzie + odmowy.join(u'|')));
+            QCOMPARE(tekst, QString::fromLatin1(w.tekst));
+            const db::QueryResult r = t.f.query("SELECT wart_pocz_akt, umorz_akt FROM sr_trw");
+            QCOMPARE(r.size(), size_t(1));
+            QCOMPARE(r.at(0, "wart_pocz_akt").toMoney(), *Money::parse(w.wpzakt));
+            QCOMPARE(r.at(0, "umorz_akt").toMoney(), *Money::parse(w.umzakt));
+        }
+    }
+
+    // A value and coefficient set together (an old row read back, a paste
+    // of both), their product more than the row holds: the plan shows the
+    // reason in place of its figures, the save is refused with it and
+    // nothing written; the coefficient typed anew is saved with its plan.
+    void aRevaluedValueSetPastTheRowIsRefusedAtTheSave()
+    {
+        testy::FirmaSrodkow t;
+        okres = rokres{2025, 12};
+        data_robocza = TDate::fromYmd(2025, 12, 31);
+        grids::TForm_grid fg;
+        auto *f = naRamce<TForm_sr_trw>(&fg, 3);
+        fg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fg));
+        const QString powod = QStringLiteral("Kwota 999 998 999 000 001,00 (wart_pocz_akt) przekracza największą "
+                                             "kwotę, jaką mieści baza danych (99 999 999 999,99)");
+        QString plan, bledy = QStringLiteral("the editor never opened");
+        QStringList boxy;
+        naModalnym<TForm_st_edit>([&](TForm_st_edit *e) {
+            bledy.clear();
+            e->Edit_opis->setText(QStringLiteral("Hala"));
+            e->CE_wpocz->setText(QStringLiteral("999 999 999,00"));
+            e->CE_wsp->setText(QStringLiteral("999 999,0000"));
+            e->wylicz();
+            plan = e->L_wpzakt->text() + u'|' + e->L_kwr->text();
+            e->Button_OK->click();
+            boxy = t.okna.boxy;
+            if (!e->isVisible())
+                bledy += QStringLiteral("saved past the row; ");
+            e->CE_wsp->setText(QStringLiteral("2"));
+            e->Button_OK->click();
+            if (e->isVisible())
+                bledy += QStringLiteral("a coefficient of 2 not taken; ");
+        });
+        f->Button_F3->click();
+        QCOMPARE(bledy, QString());
+        QCOMPARE(plan, powod + u'|');
+        QCOMPARE(boxy, QStringList{QStringLiteral("UWAGA|") + powod + u'|'});
+        const db::QueryResult r = t.f.query("SELECT wart_pocz_akt FROM sr_trw");
+        QCOMPARE(r.size(), size_t(1));
+        QCOMPARE(r.at(0, "wart_pocz_akt").toMoney(), *Money::parse("1999999998"));
+    }
+
     void aLoneMinusInTheInitialValueIsRefusedByEveryWayOut()
     {
         testy::FirmaSrodkow t;
