@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -49,8 +50,14 @@ public:
             const QLabel *nota = kwoty::notaOdmowy(pole->window());
             if (!nota || !nota->isVisible() || nota->text() != powod)
                 niewidoczne << QStringLiteral("\"%1\" not beside the field").arg(powod);
-            else if (const QString cut = tekstNiewidoczny(nota); !cut.isEmpty())
-                niewidoczne << QStringLiteral("\"%1\" cut beside the field: %2").arg(powod, cut);
+            else if (const QRect r = nota->contentsRect();
+                     !QRect(QPoint(), r.size())
+                          .contains(nota->fontMetrics().boundingRect(
+                              QRect(0, 0, r.width(), INT_MAX / 2), nota->wordWrap() ? int(Qt::TextWordWrap) : 0,
+                              powod))
+                     || !nota->parentWidget()->rect().contains(nota->geometry()))
+                // laid out as the note lays it out, broken into lines when it is
+                niewidoczne << QStringLiteral("\"%1\" cut beside the field").arg(powod);
             else if (!nota->geometry().intersects(QRect(pole->mapTo(pole->window(), QPoint()), pole->size()))
                      && !QRect(pole->mapTo(pole->window(), QPoint()), pole->size())
                              .adjusted(-2, -nota->height() - 2, 2, nota->height() + 2)
