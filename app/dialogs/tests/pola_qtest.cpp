@@ -240,6 +240,59 @@ private slots:
         QVERIFY(p->hasFocus());
     }
 
+    // A screen's own check of the amount a key would make (a product with
+    // another field's figure): the key or the paste it refuses is refused
+    // as one past the field's bounds, its reason whole beside the field even
+    // where it is wider than the window, the text and cursor as they were
+    // and the keys after it landing. Left, the field does not ask it: the
+    // screen says that where it takes the value.
+    void aScreensCheckRefusesAKeyAndAPasteAsTheFieldsBoundsDo()
+    {
+        QWidget okno;
+        okno.resize(220, 120);
+        auto *p = new PoleKwoty(&okno);
+        auto *dalej = new QLineEdit(&okno);
+        dalej->move(0, 90);
+        Money najwiecej = zl("500");
+        const QString powod = QStringLiteral("Wartość pozycji przekracza największą kwotę, jaką mieści baza danych");
+        p->ustawWarunek([&](const Money &m) { return m > najwiecej ? powod : QString(); });
+        pokaz(okno);
+        p->setFocus();
+        QTRY_VERIFY2(p->hasFocus(), "the amount field's focus");
+        vimo::testing::PudloOdmow pudlo;
+        QSignalSpy odrzucenia(p, &PoleKwoty::odrzucono);
+        QStringList bledy;
+        for (const QChar c : QStringLiteral("600,5")) {
+            const QString przed = p->text();
+            const int kursor = p->cursorPosition();
+            const qsizetype ile = pudlo.pokazane.size();
+            QTest::keyClicks(p, QString(c));
+            if (pudlo.pokazane.size() != ile && (p->text() != przed || p->cursorPosition() != kursor))
+                bledy << QStringLiteral("\"%1\" refused left \"%2\"").arg(c).arg(p->text());
+        }
+        QCOMPARE(bledy, QStringList());
+        QCOMPARE(p->text(), QStringLiteral("60,5"));
+        // pasted over the whole text: refused whole, the text held kept
+        p->selectAll();
+        QGuiApplication::clipboard()->setText(QStringLiteral("1 000"));
+        QTest::keySequence(p, QKeySequence::Paste);
+        QCOMPARE(p->text(), QStringLiteral("60,5"));
+        QCOMPARE(pudlo.pokazane, (QStringList{powod + QStringLiteral("/600"), powod + QStringLiteral("/1 000")}));
+        QCOMPARE(pudlo.niewidoczne, QStringList());
+        QCOMPARE(odrzucenia.count(), 2);
+        QGuiApplication::clipboard()->setText(QStringLiteral("400"));
+        p->selectAll();
+        QTest::keySequence(p, QKeySequence::Paste);
+        QCOMPARE(p->text(), QStringLiteral("400"));
+        // the other figure changed after: leaving is the screen's to judge
+        najwiecej = zl("100");
+        QTest::keyClick(p, Qt::Key_Tab);
+        QTRY_VERIFY2(dalej->hasFocus(), "the next field's focus");
+        QCOMPARE(p->text(), QStringLiteral("400,00"));
+        QVERIFY(p->przyjmij());
+        QCOMPARE(odrzucenia.count(), 2);
+    }
+
     void amountTypedOnAfterAnotherWindowCameInFront()
     {
         // Another window in front for a while (a message, the window
