@@ -33,6 +33,10 @@ const std::vector<QString> &grupy();
 // than the asset's value in a year.
 inline constexpr Money kNajwyzszaStawka = Money::fromUnits(100);
 
+// The coefficient of revaluation as its column (four places of eight
+// digits) holds it: a larger one typed would only fail at the save.
+inline constexpr Money kNajwiekszyWsp = Money::fromRaw(99999999);
+
 // The dates a new asset of the table of `rok` is offered: the work date
 // when it lies in that year, else the last day of the work month `mc` of
 // it (a table of an earlier year is filled with its own year's dates).

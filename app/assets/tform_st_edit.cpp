@@ -62,7 +62,7 @@ TForm_st_edit::TForm_st_edit(QWidget *owner) : QDialog(owner)
     wiersz(QStringLiteral("Wartość początkowa"), CE_wpocz = ekrany_p::poleKwoty(this, "CE_wpocz"));
     wiersz(QStringLiteral("Umorzenie"), CE_umorz = ekrany_p::poleKwoty(this, "CE_umorz"));
     wiersz(QStringLiteral("Umorzenie jednorazowe"), CE_umorz1 = ekrany_p::poleKwoty(this, "CE_umorz1"));
-    wiersz(QStringLiteral("Współczynnik"), CE_wsp = ekrany_p::poleKwoty(this, "CE_wsp", 4));
+    wiersz(QStringLiteral("Współczynnik"), CE_wsp = ekrany_p::poleKwoty(this, "CE_wsp", 4, -kNajwiekszyWsp, kNajwiekszyWsp));
     // No rate writes off more than the asset's value in a year.
     wiersz(QStringLiteral("Stawka [%]"),
            CE_stawka = ekrany_p::poleKwoty(this, "CE_stawka", 3, Money(), kNajwyzszaStawka));

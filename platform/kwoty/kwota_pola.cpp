@@ -13,6 +13,16 @@ bool odstep(QChar c)
     return c == u' ' || c == QChar(0xA0) || c == QChar(0x202F);
 }
 
+// The bound cut to `miejsca` places towards zero: the last amount of the
+// range that a field of those places holds.
+Money wMiejscach(Money m, int miejsca)
+{
+    int64_t krok = Money::kScale;
+    for (int k = 0; k < std::clamp(miejsca, 0, 4); ++k)
+        krok /= 10;
+    return Money::fromRaw(m.raw() - m.raw() % krok);
+}
+
 } // namespace
 
 OdczytKwoty czytajKwote(QStringView tekst, const ZakresKwoty &zakres)
@@ -104,8 +114,12 @@ QString komunikatKwoty(StanKwoty stan, const ZakresKwoty &zakres)
             .arg(zakres.miejsca)
             .arg(zakres.miejsca == 1 ? QStringLiteral("miejsce") : QStringLiteral("miejsca"));
     case StanKwoty::PozaZakresem: {
+        // The bounds as the field can take them: 99 999 999,9999 in a field
+        // of two places is 99 999 999,99 typed, never "100 000 000,00",
+        // which it refuses.
         return QStringLiteral("Kwota spoza zakresu od %1 do %2")
-            .arg(tekstKwoty(zakres.od, zakres.miejsca), tekstKwoty(zakres.do_, zakres.miejsca));
+            .arg(tekstKwoty(wMiejscach(zakres.od, zakres.miejsca), zakres.miejsca),
+                 tekstKwoty(wMiejscach(zakres.do_, zakres.miejsca), zakres.miejsca));
     }
     default:
         return QString();

@@ -846,7 +846,7 @@ private slots:
         auto *f = naRamce<TForm_sr_trw>(&fg, 3);
         fg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fg));
-        const QString powod = QStringLiteral("Kwota 999 998 999 000 001,00 (wart_pocz_akt) przekracza największą "
+        const QString powod = QStringLiteral("Kwota 9 999 999 890 000,00 (wart_pocz_akt) przekracza największą "
                                              "kwotę, jaką mieści baza danych (99 999 999 999,99)");
         QString plan, bledy = QStringLiteral("the editor never opened");
         QStringList boxy;
@@ -854,7 +854,7 @@ private slots:
             bledy.clear();
             e->Edit_opis->setText(QStringLiteral("Hala"));
             e->CE_wpocz->setText(QStringLiteral("999 999 999,00"));
-            e->CE_wsp->setText(QStringLiteral("999 999,0000"));
+            e->CE_wsp->setText(QStringLiteral("9 999,9999"));
             e->wylicz();
             plan = e->L_wpzakt->text() + u'|' + e->L_kwr->text();
             e->Button_OK->click();

@@ -86,6 +86,14 @@ TEST(CzytajKwote, RefusalsAreSaidInTheProgramsWords)
     const ZakresKwoty z = ZakresKwoty::ksiegi();
     EXPECT_EQ(komunikatKwoty(StanKwoty::PozaZakresem, z),
               QStringLiteral("Kwota spoza zakresu od -9 999 999,00 do 99 999 999,00"));
+    // A bound of more places than the field shows is said as the field can
+    // take it: the largest typed is 99 999 999,99, and 100 000 000,00 is
+    // refused, so it cannot be the bound named.
+    const Money granica = Money::fromRaw(999999999999);
+    EXPECT_EQ(komunikatKwoty(StanKwoty::PozaZakresem, ZakresKwoty{-granica, granica, 2}),
+              QStringLiteral("Kwota spoza zakresu od -99 999 999,99 do 99 999 999,99"));
+    EXPECT_EQ(komunikatKwoty(StanKwoty::PozaZakresem, ZakresKwoty{Money(), granica, 0}),
+              QStringLiteral("Kwota spoza zakresu od 0 do 99 999 999"));
     EXPECT_EQ(komunikatKwoty(StanKwoty::ZaDuzoMiejsc, z), QStringLiteral("Najwyżej 2 miejsca po przecinku"));
     EXPECT_EQ(komunikatKwoty(StanKwoty::ZaDuzoMiejsc, ZakresKwoty::od_do(0, 9, 1)),
               QStringLiteral("Najwyżej 1 miejsce po przecinku"));
