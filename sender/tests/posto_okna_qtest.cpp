@@ -16,6 +16,7 @@
 #include "pole_kwoty.h"
 #include "tekst_widoczny.h"
 #include "PYX_view_txt.h"
+#include "pliki_nie_zwykle.h"
 #include "pliki_posto.h"
 #include "podpis_w_oknie.h"
 #include "srodowisko_posto.h"
@@ -40,6 +41,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -965,6 +967,47 @@ private slots:
         brak.ustaw(QString(), QString(), plik + ".nie", txtSave);
         QVERIFY(brak.Memo1->toPlainText().isEmpty());
         QVERIFY(!brak.btnSaveAs->isHidden());
+    }
+
+    // dokument.ini, the journal or the document standing at its name as a
+    // fifo, a folder or a link to a device: the viewer opens at once with
+    // why in place of the text, whole in sight, and nothing to save; the
+    // same name a regular file again shows the file.
+    void przegladarkaOdmawiaPlikuNieZwyklego()
+    {
+        Srodowisko sr;
+        const QString folder = QString::fromStdString(sr.katalog) + "/";
+        for (const char *nazwa : {"dokument.ini", "log.INI", "JPK.XML"}) {
+            for (const vimo::testing::PlikNieZwykly &r : vimo::testing::plikiNieZwykle()) {
+                const QString plik = folder + nazwa;
+                const QString przypadek = plik + ": " + QString::fromUtf8(r.rodzaj);
+                const QByteArray p = QFile::encodeName(plik);
+                QVERIFY2(r.utworz(p.constData()), qPrintable(przypadek));
+                const TFtextViewOptions opcje = QString(nazwa) == "JPK.XML" ? txtSave | txtUTF8 : 0;
+                {
+                    TF_text_view okno;
+                    vimo::testing::ZwalnianieKolejki zwalnianie(p.toStdString(), std::chrono::seconds(10));
+                    okno.ustaw(QString(), QString(), plik, opcje);
+                    QVERIFY2(!zwalnianie.koniec(), qPrintable("the viewer waited on " + przypadek));
+                    okno.show();
+                    QVERIFY(QTest::qWaitForWindowExposed(&okno));
+                    QCOMPARE(okno.Memo1->toPlainText(), QString::fromUtf8("Plik „") + plik
+                                 + QString::fromUtf8("” nie został odczytany: to nie jest zwykły plik, lecz ")
+                                 + QString::fromUtf8(r.opis));
+                    QVERIFY2(okno.Memo1->horizontalScrollBar()->maximum() == 0, qPrintable("the reason passes the memo's edge: " + przypadek));
+                    QVERIFY(okno.btnSaveAs->isHidden());
+                    QVERIFY(okno.Memo1->isReadOnly());
+                    QCOMPARE(okno.lblFileName->text(), "Plik : " + plik);
+                }
+                vimo::testing::usunNieZwykly(p.constData());
+                zapisz(plik, "[counter]\r\ncounter=1\r\n");
+                TF_text_view okno;
+                okno.ustaw(QString(), QString(), plik, opcje);
+                QCOMPARE(okno.Memo1->toPlainText(), QString("[counter]\ncounter=1\n"));
+                QCOMPARE(okno.btnSaveAs->isHidden(), !(opcje & txtSave));
+                QVERIFY(QFile::remove(plik));
+            }
+        }
     }
 };
 
