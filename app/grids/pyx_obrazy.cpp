@@ -1,5 +1,7 @@
 #include "pyx_obrazy.h"
 
+#include <odczyt_pliku_qt.h>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -34,8 +36,8 @@ QString sciezkaZasobu(const QString &nazwa)
 bool czytajObraz(const QString &nazwa, QImage &obraz, QString &blad)
 {
     QFile f(sciezkaZasobu(nazwa));
-    if (!f.open(QIODevice::ReadOnly)) {
-        blad = QStringLiteral("nie można otworzyć zasobu");
+    if (QString powod; !pliki::otworzDoOdczytu(f, &powod)) {
+        blad = QStringLiteral("nie można otworzyć zasobu: ") + powod;
         return false;
     }
     const bool png = nazwa.contains(QStringLiteral("PNG"), Qt::CaseInsensitive);
