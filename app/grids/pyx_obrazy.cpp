@@ -1,7 +1,5 @@
 #include "pyx_obrazy.h"
 
-#include <odczyt_pliku_qt.h>
-
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -36,8 +34,8 @@ QString sciezkaZasobu(const QString &nazwa)
 bool czytajObraz(const QString &nazwa, QImage &obraz, QString &blad)
 {
     QFile f(sciezkaZasobu(nazwa));
-    if (QString powod; !pliki::otworzDoOdczytu(f, &powod)) {
-        blad = QStringLiteral("nie można otworzyć zasobu: ") + powod;
+    if (!f.open(QIODevice::ReadOnly)) {
+        blad = QStringLiteral("nie można otworzyć zasobu");
         return false;
     }
     const bool png = nazwa.contains(QStringLiteral("PNG"), Qt::CaseInsensitive);
