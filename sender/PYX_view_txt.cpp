@@ -1,5 +1,6 @@
 #include "PYX_view_txt.h"
 
+#include <odczyt_pliku_qt.h>
 #include <zapis_pliku_qt.h>
 
 #include <QFile>
@@ -13,16 +14,17 @@
 
 namespace posto {
 
-QString wczytajTekst(const QString &plik, bool utf8)
+std::optional<QString> wczytajTekst(const QString &plik, bool utf8, QString &powod)
 {
-    QFile f(plik);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bajty = f.readAll();
+    const std::optional<QByteArray> bajty = vimo::pliki::czytajPlik(plik, kMaksPodgladu, powod);
+    if (!bajty) {
+        powod = QStringLiteral("Plik „") + plik + QStringLiteral("” nie został odczytany: ") + powod;
+        return std::nullopt;
+    }
     if (utf8)
-        return QString::fromUtf8(bajty.startsWith("\xEF\xBB\xBF") ? bajty.mid(3) : bajty);
+        return QString::fromUtf8(bajty->startsWith("\xEF\xBB\xBF") ? bajty->mid(3) : *bajty);
     QStringDecoder dekoder("windows-1250");
-    return dekoder.isValid() ? QString(dekoder(bajty)) : QString::fromLatin1(bajty);
+    return dekoder.isValid() ? QString(dekoder(*bajty)) : QString::fromLatin1(*bajty);
 }
 
 TF_text_view::TF_text_view(QWidget *parent)
@@ -61,8 +63,18 @@ void TF_text_view::ustaw(const QString &title, const QString &text, const QStrin
     btnSaveAs->setVisible(options & txtSave);
     Memo1->setReadOnly(!(options & txtEdit));
     if (!fileName.isEmpty()) {
-        if (QFile::exists(fileName))
-            Memo1->setPlainText(wczytajTekst(fileName, options & txtUTF8));
+        // a file that is not there shows empty; one that cannot be read says
+        // why in place of its text, and there is nothing to save
+        if (QFile::exists(fileName)) {
+            QString powod;
+            if (const std::optional<QString> tekst = wczytajTekst(fileName, options & txtUTF8, powod)) {
+                Memo1->setPlainText(*tekst);
+            } else {
+                Memo1->setPlainText(powod);
+                Memo1->setReadOnly(true);
+                btnSaveAs->setVisible(false);
+            }
+        }
         lblFileName->setText(title.isEmpty() ? "Plik : " + fileName : title);
     } else {
         Memo1->setPlainText(text);

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -30,8 +32,14 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 };
 
-// Reads a text file as UTF-8, or in the system's code page (windows-1250).
-QString wczytajTekst(const QString &plik, bool utf8);
+// More than any document, dokument.ini or journal posto shows.
+inline constexpr qint64 kMaksPodgladu = qint64(256) << 20;
+
+// A text file as UTF-8, or in the system's code page (windows-1250); it is a
+// file from outside, read only when it is a regular file of at most
+// kMaksPodgladu bytes: nothing otherwise, `powod` saying why, naming it
+// ("Plik „…” nie został odczytany: to nie jest zwykły plik, lecz kolejka FIFO").
+std::optional<QString> wczytajTekst(const QString &plik, bool utf8, QString &powod);
 
 int showText(const QString &title, const QString &text, const QString &fileName, TFtextViewOptions options,
              QWidget *parent = nullptr);

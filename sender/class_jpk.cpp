@@ -3,6 +3,7 @@
 #include "fiskwire_api.h"
 #include "pliki_posto.h"
 #include <czytnik_xml_qt.h>
+#include <odczyt_pliku_qt.h>
 #include <zapis_pliku_qt.h>
 
 #include <fiskwire.h>
@@ -96,9 +97,12 @@ QDomElement znajdz(const QDomNode &od, const QString &nazwa)
 
 bool wczytajXml(const QString &plik, QDomDocument &doc, QString &blad)
 {
+    // a file from outside: a fifo or a folder at its name is refused at
+    // once, never waited on
     QFile f(plik);
-    if (!f.open(QIODevice::ReadOnly)) {
-        blad = "Nie można otworzyć pliku " + plik + ": " + f.errorString();
+    QString powod;
+    if (!vimo::pliki::otworzDoOdczytu(f, &powod)) {
+        blad = "Nie można otworzyć pliku " + plik + ": " + powod;
         return false;
     }
     const QByteArray tresc = f.readAll();
@@ -1013,7 +1017,7 @@ void TJPK::krokStatusu()
         QFile f(upo);
         Zlozenie z = zlozenie();
         z.pobrano = QDate::currentDate();
-        const OcenaUpo ocena = ocenUpo(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), z);
+        const OcenaUpo ocena = ocenUpo(vimo::pliki::otworzDoOdczytu(f) ? f.readAll() : QByteArray(), z);
         braki = ocena.braki;
         f.close();
         if (!braki.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "class_jpk.h"
 #include "pliki_posto.h"
 
+#include <numery_qt.h>
 #include <pole_daty_czesciami.h>
 #include <pole_kwoty.h>
 
@@ -122,6 +123,15 @@ void TFJPK_sign_data::Button1Click()
     if (dtEditData->pusta()) {
         const QPointer<QWidget> pole(dtEditData);
         QMessageBox okno(QMessageBox::Warning, "Uwaga", "Podaj datę urodzenia", QMessageBox::Ok, this);
+        okno.exec();
+        vimo::daty::wrocDoPola(pole);
+        return;
+    }
+    // the NIP signs for the taxpayer: one the gateway would refuse is refused
+    // here, with why, as the program refuses the firm's own
+    if (const QString powod = vimo::powodNip(edtNIP->text()); !powod.isEmpty()) {
+        const QPointer<QWidget> pole(edtNIP);
+        QMessageBox okno(QMessageBox::Warning, "Uwaga", powod, QMessageBox::Ok, this);
         okno.exec();
         vimo::daty::wrocDoPola(pole);
         return;

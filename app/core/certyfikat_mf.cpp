@@ -2,6 +2,7 @@
 
 #include <inifile.h>
 #include <inivalues.h>
+#include <odczyt_pliku_qt.h>
 
 #include <QDir>
 #include <QFile>
@@ -36,8 +37,8 @@ OpisCertyfikatuMf opisCertyfikatuMf(const QString &plik)
     OpisCertyfikatuMf o;
     o.plik = plik;
     QFile f(plik);
-    if (!f.open(QIODevice::ReadOnly)) {
-        o.blad = QStringLiteral("Nie można odczytać pliku ") + plik;
+    if (QString powod; !pliki::otworzDoOdczytu(f, &powod)) {
+        o.blad = QStringLiteral("Nie można odczytać pliku ") + plik + QStringLiteral(": ") + powod;
         return o;
     }
     const QByteArray t = f.readAll();

@@ -6,6 +6,7 @@
 #include "wynik.h"
 
 #include <instalacja.h>
+#include <odczyt_pliku_qt.h>
 #include <vimo/db/statement.h>
 #include <vimo/db/transaction.h>
 
@@ -100,11 +101,8 @@ constexpr qint64 kBlokSumy = 1 << 20;
 QByteArray sumaPliku(const QString &plik, QString *blad)
 {
     QFile f(plik);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (blad)
-            *blad = f.errorString();
+    if (!pliki::otworzDoOdczytu(f, blad))
         return {};
-    }
     Sha256 h;
     if (!h.dostepny()) {
         if (blad)
@@ -702,9 +700,9 @@ SprawdzenieKopii OdtworzenieBazy::sprawdz(const QString &plikKopii)
         return {Stan::BezSumy, QStringLiteral("Plik kopii ") + plikKopii + QStringLiteral(" nie ma sumy kontrolnej (") + plikSumy
                                    + QStringLiteral("): nie można sprawdzić, czy nie zmienił się od wykonania kopii.")};
     QFile f(plikSumy);
-    if (!f.open(QIODevice::ReadOnly))
+    if (QString powod; !pliki::otworzDoOdczytu(f, &powod))
         return {Stan::Nieczytelna, QStringLiteral("Nie można odczytać sumy kontrolnej ") + plikSumy + QStringLiteral(" (")
-                                       + f.errorString() + QStringLiteral(")") + nieOdtworzona};
+                                       + powod + QStringLiteral(")") + nieOdtworzona};
     // Its first line: the digest, a blank and a blank or an asterisk, the name.
     static const QRegularExpression wiersz(QStringLiteral("^([0-9A-Fa-f]{64}) [ *][^\n]+\r?(\n|$)"));
     const QRegularExpressionMatch m = wiersz.match(QString::fromUtf8(f.read(4096)));

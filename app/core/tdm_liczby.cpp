@@ -6,6 +6,8 @@
 #include "pyx_functions.h"
 #include "tdm_p.h"
 
+#include <numery_qt.h>
+
 #include <QFileInfo>
 
 #include <charconv>
@@ -528,46 +530,14 @@ bool Tdm::nip_pl_ok(const QString &nip)
     return nipChecksumOk(d);
 }
 
-namespace {
-
-// The number's digits, or why it has other signs than dashes and spaces
-// between them; `rodzaj` names it.
-QString cyfryNumeru(const QString &tekst, const char *rodzaj, QString *cyfry)
-{
-    for (QChar c : trimmed(tekst)) {
-        if (isAsciiDigit(c))
-            *cyfry += c;
-        else if (c != u'-' && c != u' ')
-            return QStringLiteral("%1 może zawierać tylko cyfry, kreski i spacje (znak „%2”)")
-                .arg(QLatin1String(rodzaj), QString(c));
-    }
-    return QString();
-}
-
-} // namespace
-
 QString Tdm::powod_nip(const QString &nip)
 {
-    QString d;
-    if (QString p = cyfryNumeru(nip, "NIP", &d); !p.isEmpty() || d.isEmpty())
-        return p;
-    if (d.size() != 10)
-        return QStringLiteral("NIP musi mieć 10 cyfr (wpisano %1)").arg(d.size());
-    if (!nip_pl_ok(d))
-        return QStringLiteral("Nieprawidłowy NIP: błędna cyfra kontrolna");
-    return QString();
+    return powodNip(nip);
 }
 
 QString Tdm::powod_regon(const QString &regon)
 {
-    QString d;
-    if (QString p = cyfryNumeru(regon, "REGON", &d); !p.isEmpty() || d.isEmpty())
-        return p;
-    if (d.size() != 9 && d.size() != 14)
-        return QStringLiteral("REGON musi mieć 9 lub 14 cyfr (wpisano %1)").arg(d.size());
-    if (!regon_ok(d))
-        return QStringLiteral("Nieprawidłowy REGON: błędna cyfra kontrolna");
-    return QString();
+    return powodRegon(regon);
 }
 
 bool nip_ok(const QString &nip)

@@ -3,6 +3,7 @@
 #include "zajecie_wysylki.h"
 
 #include <vimo/db/db.h>
+#include <odczyt_pliku_qt.h>
 #include <zapis_pliku_qt.h>
 
 #include <QDir>
@@ -264,7 +265,7 @@ QByteArray plikFolderu(const QString &folder, const QString &nazwa)
             if (n.compare(nazwa, Qt::CaseInsensitive) == 0)
                 plik = QDir(folder).filePath(n);
     QFile f(plik);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!pliki::otworzDoOdczytu(f))
         return {};
     return f.readAll();
 }

@@ -37,12 +37,24 @@ TForm_biuro::TForm_biuro(QWidget *owner)
     przyciski->addWidget(Button_esc);
     l->addLayout(przyciski, 3, 0, 1, 2);
     resize(480, height());
-    connect(Button_OK, &QPushButton::clicked, this, [this] { zamknij(QDialog::Accepted); });
+    connect(Button_OK, &QPushButton::clicked, this, &TForm_biuro::przyjmij);
     connect(Button_esc, &QPushButton::clicked, this, [this] {
         // "Tak" is OK: the caller writes what was accepted.
-        if (dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { zamknij(QDialog::Accepted); }))
+        if (dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { przyjmij(); }))
             zamknij(QDialog::Rejected);
     });
+}
+
+void TForm_biuro::przyjmij()
+{
+    // The office's NIP goes onto every printout made in the office and names
+    // the user at the NIP lookups: checked as the firm's own is.
+    if (const QString p = Tdm::powod_nip(Edit_nip->text()); !p.isEmpty()) {
+        dm().pokaz_info(this, QStringLiteral("UWAGA"), p, QString(), clYellow, clBlack);
+        Edit_nip->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    zamknij(QDialog::Accepted);
 }
 
 void TForm_biuro::pierwszePokazanie()
@@ -64,7 +76,8 @@ bool zapisz_dane_biura(Tdm &dm, bool biuro, const QString &nazwa, const QString 
 {
     wariant_programu = biuro ? 2 : 1;
     dane_biura.nazwa = nazwa.trimmed();
-    dane_biura.nip = nip.trimmed();
+    // kept as its digits, as the firm's own NIP is
+    dane_biura.nip = Tdm::stringcyfrowy(nip);
     bool ok = dm.konfiguracja_pisz(QStringLiteral("program"), QStringLiteral("wariant"),
                                    QString::number(wariant_programu));
     ok = dm.konfiguracja_pisz(QStringLiteral("biuro"), QStringLiteral("nazwa"), dane_biura.nazwa) && ok;

@@ -31,14 +31,18 @@ protected:
     bool FormKeyDown(QKeyEvent *e) override;
 
 private:
+    // OK: the NIP refused with its reason (Tdm::powod_nip), the form kept
+    // open at it; else closed as accepted.
+    void przyjmij();
     // The fields as they opened (dialogi::stanPol): Esc asks about a
     // change, as an entry form does.
     QStringList m_naWejsciu;
 };
 
 // Keeps the choice in wariant_programu (2 for the office edition, else 1)
-// and the trimmed name and NIP in dane_biura, and writes the three settings;
-// false when a write failed.
+// and the trimmed name and the NIP's digits (one the form took: dashes and
+// spaces dropped) in dane_biura, and writes the three settings; false when a
+// write failed.
 bool zapisz_dane_biura(Tdm &dm, bool biuro, const QString &nazwa, const QString &nip);
 
 } // namespace vimo::rama

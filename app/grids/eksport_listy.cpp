@@ -11,6 +11,7 @@
 #include <bledy_bazy.h>
 #include <codepage.h>
 #include <inifile.h>
+#include <odczyt_pliku_qt.h>
 #include <sciezki.h>
 #include <tdm.h>
 #include <vimo/db/error.h>
@@ -1344,8 +1345,10 @@ QString zapiszXml(const ClientDataSet &ds, const QString &plik)
 QString wczytajXml(const QString &plik, ClientDataSet &ds)
 {
     QFile f(plik);
-    if (!f.open(QIODevice::ReadOnly))
-        return f.errorString() + QStringLiteral(": ") + plik;
+    QString powod;
+    // a fifo or a folder at its name is refused at once, never waited on
+    if (!pliki::otworzDoOdczytu(f, &powod))
+        return powod + QStringLiteral(": ") + plik;
     // A file from outside: one byte past the bound tells one too large.
     CzytnikXml c(f.read(kMaksPlikuZbioru + 1), kMaksPlikuZbioru, GraniceXml{kGlebokoscXml, kAtrybutyZbioru});
     f.close();

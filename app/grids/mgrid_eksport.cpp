@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QImageReader>
 
+#include <odczyt_pliku_qt.h>
 #include <xlsxwriter.h>
 #include <zapis_pliku_qt.h>
 
@@ -32,7 +33,7 @@ struct Obrazek
 std::optional<Obrazek> obrazek(const QString &plik)
 {
     QFile f(plik);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!pliki::otworzDoOdczytu(f))
         return std::nullopt;
     const QByteArray b = f.read(20);
     f.seek(0);

@@ -8,6 +8,7 @@
 
 #include <bledy_bazy.h>
 #include <codepage.h>
+#include <odczyt_pliku_qt.h>
 
 #include <cmath>
 
@@ -44,8 +45,8 @@ QStringList polaFormatki(const QString &tekst)
 QStringList czytajLinieFormatki(const QString &plik)
 {
     QFile f(plik);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(("Nie można otworzyć pliku " + plik).toStdString());
+    if (QString powod; !pliki::otworzDoOdczytu(f, &powod))
+        throw std::runtime_error(("Nie można otworzyć pliku " + plik + ": " + powod).toStdString());
     const QByteArray b = f.readAll();
     QString tekst;
     if (b.startsWith("\xEF\xBB\xBF"))

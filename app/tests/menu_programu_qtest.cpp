@@ -16,6 +16,7 @@
 #include <wysylka_v7.h>
 #include <tform_logowanie.h>
 #include <tform_okna.h>
+#include <moje_drukowanie.h>
 #include <tform_migracja.h>
 #include <tform_rycz_war.h>
 #include <tform_servisgrid.h>
@@ -484,6 +485,81 @@ private slots:
                  QStringLiteral("Biuro Łza"));
         QCOMPARE(m_t.dm->konfiguracja_czytaj(QStringLiteral("biuro"), QStringLiteral("nip"), QString()),
                  QStringLiteral("1234563218"));
+        wariant_programu = 1;
+        dane_biura = rdane_biura();
+    }
+
+    // The office's NIP typed at the office form is checked as the firm's own:
+    // dashes and spaces between the digits taken and dropped, a wrong check
+    // digit, a letter or another count of digits refused with the reason, the
+    // form left open until the number is put right (OK and Esc's "Tak"
+    // alike); what is kept is what the settings hold and the printouts made
+    // in the office show.
+    void officeNipIsCheckedAsTheFirmsOwn()
+    {
+        struct Przypadek
+        {
+            const char *wpisano;
+            const char *powod; // empty when taken
+            const char *zapisano;
+        };
+        const Przypadek przypadki[] = {
+            {"5260250274", "", "5260250274"},
+            {"526-025-02-74", "", "5260250274"},
+            {" 526 025 02 74 ", "", "5260250274"},
+            {"5260250275", "Nieprawidłowy NIP: błędna cyfra kontrolna", "1234563218"},
+            {"52602502a4", "NIP może zawierać tylko cyfry, kreski i spacje (znak „a”)", "1234563218"},
+            {"52602502741", "NIP musi mieć 10 cyfr (wpisano 11)", "1234563218"},
+            {"PL5260250274", "NIP może zawierać tylko cyfry, kreski i spacje (znak „P”)", "1234563218"},
+        };
+        // what the printouts made in the office say below their end
+        struct Wydruk : printing::moje_drukowanie
+        {
+            QStringList linie;
+            int druk(const QString &t, bool) override { return t.startsWith(u'\x1b') ? 0 : (linie << t, 0); }
+            int drukln(const QString &t, bool d) override { return druk(t, d); }
+        };
+        for (const bool esc : {false, true}) {
+            for (const Przypadek &p : przypadki) {
+                const QString przypadek = QString::fromUtf8(p.wpisano) + (esc ? " (Esc, Tak)" : " (OK)");
+                QVERIFY(zapisz_dane_biura(*m_t.dm, true, QStringLiteral("Biuro Łza"), QString()));
+                m_t.okna.komunikaty.clear();
+                QStringList odmowy;
+                bool otwarte = false;
+                naModalnym<rama::TForm_biuro>([&](rama::TForm_biuro *f) {
+                    const auto przyjmij = [&] {
+                        if (esc) {
+                            m_t.okna.odpowiedzi = {1};
+                            QTest::keyClick(f->Edit_nip, Qt::Key_Escape);
+                        } else {
+                            QTest::keyClick(f->Edit_nip, Qt::Key_Return);
+                        }
+                    };
+                    f->Edit_nip->setFocus();
+                    QTest::keyClicks(f->Edit_nip, QString::fromUtf8(p.wpisano));
+                    przyjmij();
+                    odmowy = m_t.okna.komunikaty;
+                    otwarte = f->isVisible();
+                    if (!otwarte)
+                        return;
+                    // put right, the same keys take it
+                    f->Edit_nip->selectAll();
+                    QTest::keyClicks(f->Edit_nip, QStringLiteral("123-456-32-18"));
+                    przyjmij();
+                });
+                akcja("Biuro1Click")->trigger();
+                const QString powod = QString::fromUtf8(p.powod);
+                QCOMPARE(odmowy, powod.isEmpty() ? QStringList() : QStringList{"UWAGA/" + powod + "/"});
+                QVERIFY2(otwarte == !powod.isEmpty(), qPrintable(przypadek));
+                QCOMPARE(dane_biura.nip, QString::fromUtf8(p.zapisano));
+                QCOMPARE(m_t.dm->konfiguracja_czytaj(QStringLiteral("biuro"), QStringLiteral("nip"), QString()),
+                         QString::fromUtf8(p.zapisano));
+                Wydruk w;
+                w.w_biurze(true);
+                QCOMPARE(w.linie.value(0), "  WYDRUK WYKONANO W BIURZE RACHUNKOWYM \"Biuro Łza\", NIP:"
+                                               + QString::fromUtf8(p.zapisano));
+            }
+        }
         wariant_programu = 1;
         dane_biura = rdane_biura();
     }

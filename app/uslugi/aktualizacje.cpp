@@ -1,5 +1,6 @@
 #include "aktualizacje.h"
 
+#include <odczyt_pliku_qt.h>
 #include <tdm.h>
 #include <zapis_pliku_qt.h>
 
@@ -134,8 +135,8 @@ bool sprawdz_podpis(const QString &plik, const QByteArray &podpis, const QString
     if (podpis.isEmpty())
         return porazka(QStringLiteral("Brak podpisu pliku instalacyjnego"));
     QFile kf(kluczPubliczny);
-    if (!kf.open(QIODevice::ReadOnly))
-        return porazka(QStringLiteral("Nie można odczytać klucza publicznego producenta"));
+    if (QString powod; !pliki::otworzDoOdczytu(kf, &powod))
+        return porazka(QStringLiteral("Nie można odczytać klucza publicznego producenta: ") + powod);
     const QByteArray pem = kf.readAll();
     std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size())), BIO_free);
     std::unique_ptr<EVP_PKEY, ZwolnijKlucz> klucz(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));

@@ -1,5 +1,7 @@
 #include "inivalues.h"
 
+#include <odczyt_pliku.h>
+
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -70,19 +72,6 @@ IniBytes refused(const std::filesystem::path &path, IniBytes r, std::string reas
     return r;
 }
 
-std::string whatItIs(mode_t mode)
-{
-    if (S_ISFIFO(mode))
-        return "kolejka FIFO";
-    if (S_ISDIR(mode))
-        return "folder";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "urządzenie";
-    if (S_ISSOCK(mode))
-        return "gniazdo";
-    return "plik specjalny";
-}
-
 } // namespace
 
 IniBytes readIniBytes(const std::filesystem::path &path)
@@ -109,7 +98,7 @@ IniBytes readIniBytes(const std::filesystem::path &path)
     r.nsec = st.st_mtim.tv_nsec;
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return refused(path, r, "it is not a regular file", "to nie jest zwykły plik, lecz " + whatItIs(st.st_mode));
+        return refused(path, r, "it is not a regular file", "to nie jest zwykły plik, lecz " + pliki::rodzajPliku(st.st_mode));
     }
     // no settings file is that large: one that is is refused, and never
     // written over

@@ -16,6 +16,7 @@
 #include "pole_kwoty.h"
 #include "tekst_widoczny.h"
 #include "PYX_view_txt.h"
+#include "pliki_nie_zwykle.h"
 #include "pliki_posto.h"
 #include "podpis_w_oknie.h"
 #include "srodowisko_posto.h"
@@ -40,6 +41,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -617,6 +619,69 @@ private slots:
         QCOMPARE(job.SignDataUr, QDate(1975, 4, 3));
     }
 
+    // The NIP signs for the taxpayer: checked as the program checks the
+    // firm's own. Dashes and spaces between the digits are taken and the
+    // digits kept; a wrong check digit or another count of digits is refused
+    // at "Podpisz" with why, whole in sight, the window waiting on the NIP
+    // and nothing signed; put right, the same keys sign.
+    void daneAutoryzacyjneNipSprawdzany()
+    {
+        struct Przypadek { const char *wpisano; const char *powod; };
+        const Przypadek przypadki[] = {
+            {"1234563218", ""},
+            {"123 456 32 18", ""},
+            {"", ""},
+            {"1234563219", "Nieprawidłowy NIP: błędna cyfra kontrolna"},
+            {"0034563218", "Nieprawidłowy NIP: błędna cyfra kontrolna"},
+            {"12345632181", "NIP musi mieć 10 cyfr (wpisano 11)"},
+            {"123-456-32-1", "NIP musi mieć 10 cyfr (wpisano 9)"},
+        };
+        for (const Przypadek &p : przypadki) {
+            const QString wpisano = QString::fromUtf8(p.wpisano), powod = QString::fromUtf8(p.powod);
+            Srodowisko sr;
+            const QString f = sr.folder("JPK.XML", JPK_V7M2);
+            TJPK job(0, 1, f);
+            job.SignDataUr = QDate(1975, 4, 3);
+            job.setSignDataNIP(QString());
+            TFJPK_sign_data okno;
+            okno.setJpk(&job);
+            okno.show();
+            okno.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&okno));
+            const auto podpisz = [&] {
+                okno.Button1->setFocus(Qt::TabFocusReason);
+                QTRY_VERIFY(okno.Button1->hasFocus());
+                QTest::keyClick(okno.Button1, Qt::Key_Return);
+            };
+            okno.edtNIP->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(okno.edtNIP->hasFocus());
+            QTest::keyClicks(okno.edtNIP, wpisano);
+            vimo::testing::PudelkoOstrzezen pudelko;
+            podpisz();
+            if (powod.isEmpty()) {
+                QVERIFY2(!okno.isVisible(), qPrintable(wpisano));
+                QCOMPARE(okno.result(), 13);
+                QCOMPARE(job.SignDataNIP(), QString(wpisano).remove(' ').remove('-'));
+                QCOMPARE(pudelko.pokazane, QStringList());
+                continue;
+            }
+            QTRY_COMPARE(pudelko.pokazane, QStringList{"Uwaga/" + powod + "/"});
+            // the box shows its reason whole (it has no second line)
+            pudelko.pytania.removeAll(QStringLiteral("no label"));
+            QVERIFY2(pudelko.pytania.isEmpty(), qPrintable(pudelko.pytania.join(u'\n')));
+            QVERIFY2(okno.isVisible(), qPrintable(wpisano));
+            QTRY_VERIFY(okno.edtNIP->hasFocus());
+            QCOMPARE(okno.edtNIP->text(), wpisano);
+            QCOMPARE(job.SignDataNIP(), QString());
+            okno.edtNIP->selectAll();
+            QTest::keyClicks(okno.edtNIP, QStringLiteral("123-456-32-18"));
+            podpisz();
+            QTRY_VERIFY(!okno.isVisible());
+            QCOMPARE(okno.result(), 13);
+            QCOMPARE(job.SignDataNIP(), QString("1234563218"));
+        }
+    }
+
     // "Kwota" typed so that it reads as no amount is refused with its
     // reason, the window waits on the field and the amount held stays: the
     // signature never carries 0 in its place.
@@ -965,6 +1030,47 @@ private slots:
         brak.ustaw(QString(), QString(), plik + ".nie", txtSave);
         QVERIFY(brak.Memo1->toPlainText().isEmpty());
         QVERIFY(!brak.btnSaveAs->isHidden());
+    }
+
+    // dokument.ini, the journal or the document standing at its name as a
+    // fifo, a folder or a link to a device: the viewer opens at once with
+    // why in place of the text, whole in sight, and nothing to save; the
+    // same name a regular file again shows the file.
+    void przegladarkaOdmawiaPlikuNieZwyklego()
+    {
+        Srodowisko sr;
+        const QString folder = QString::fromStdString(sr.katalog) + "/";
+        for (const char *nazwa : {"dokument.ini", "log.INI", "JPK.XML"}) {
+            for (const vimo::testing::PlikNieZwykly &r : vimo::testing::plikiNieZwykle()) {
+                const QString plik = folder + nazwa;
+                const QString przypadek = plik + ": " + QString::fromUtf8(r.rodzaj);
+                const QByteArray p = QFile::encodeName(plik);
+                QVERIFY2(r.utworz(p.constData()), qPrintable(przypadek));
+                const TFtextViewOptions opcje = QString(nazwa) == "JPK.XML" ? txtSave | txtUTF8 : 0;
+                {
+                    TF_text_view okno;
+                    vimo::testing::ZwalnianieKolejki zwalnianie(p.toStdString(), std::chrono::seconds(10));
+                    okno.ustaw(QString(), QString(), plik, opcje);
+                    QVERIFY2(!zwalnianie.koniec(), qPrintable("the viewer waited on " + przypadek));
+                    okno.show();
+                    QVERIFY(QTest::qWaitForWindowExposed(&okno));
+                    QCOMPARE(okno.Memo1->toPlainText(), QString::fromUtf8("Plik „") + plik
+                                 + QString::fromUtf8("” nie został odczytany: to nie jest zwykły plik, lecz ")
+                                 + QString::fromUtf8(r.opis));
+                    QVERIFY2(okno.Memo1->horizontalScrollBar()->maximum() == 0, qPrintable("the reason passes the memo's edge: " + przypadek));
+                    QVERIFY(okno.btnSaveAs->isHidden());
+                    QVERIFY(okno.Memo1->isReadOnly());
+                    QCOMPARE(okno.lblFileName->text(), "Plik : " + plik);
+                }
+                vimo::testing::usunNieZwykly(p.constData());
+                zapisz(plik, "[counter]\r\ncounter=1\r\n");
+                TF_text_view okno;
+                okno.ustaw(QString(), QString(), plik, opcje);
+                QCOMPARE(okno.Memo1->toPlainText(), QString("[counter]\ncounter=1\n"));
+                QCOMPARE(okno.btnSaveAs->isHidden(), !(opcje & txtSave));
+                QVERIFY(QFile::remove(plik));
+            }
+        }
     }
 };
 

@@ -1,5 +1,6 @@
 // The sending job without a window, against the library's stand-in servers.
 #include "class_jpk.h"
+#include "PYX_view_txt.h"
 #include "pliki_posto.h"
 #include "srodowisko_posto.h"
 #include "uslugi_standin.h"
@@ -1041,6 +1042,61 @@ TEST(PostoZadanie, ASettingsFileThatIsNoRegularFileIsRefusedAtOnceNamingIt)
         }
     }
     vimo::setIniRefusalHandler(nullptr);
+}
+
+// The document, its receipt, dokument.ini or the journal standing at its
+// name as a fifo, a folder or a link to a device: the job and the viewer
+// refuse it at once, naming it, never waiting on it nor reading endless
+// bytes; a regular file put at the same name afterwards is read.
+TEST(PostoZadanie, AFileOfTheFolderThatIsNoRegularFileIsRefusedAtOnceNamingIt)
+{
+    Srodowisko sr;
+    for (const char *nazwa : {"JPK.XML", "upo.xml", "dokument.ini", "log.INI"}) {
+        for (const auto &r : vimo::testing::plikiNieZwykle()) {
+            SCOPED_TRACE(std::string(nazwa) + ": " + r.rodzaj);
+            QDir(sr.praca).removeRecursively();
+            const QString f = sr.folder("JPK.XML", JPK_V7M2);
+            zapisz(f + "upo.xml", UPO_TESTOWE);
+            zapisz(f + "log.INI", "[counter]\r\ncounter=1\r\n");
+            const QString plik = f + nazwa;
+            const std::string tresc = wczytaj(plik);
+            const QByteArray sciezka = QFile::encodeName(plik);
+            ASSERT_EQ(::unlink(sciezka.constData()), 0);
+            ASSERT_TRUE(r.utworz(sciezka.constData()));
+            const QString rodzaj = QString::fromUtf8("to nie jest zwykły plik, lecz ") + QString::fromUtf8(r.opis);
+            const std::string n = nazwa;
+            const bool skonczone = vimo::testing::wTerminie("reading " + plik.toStdString(), std::chrono::seconds(20),
+                                                            [f, plik, rodzaj, n] {
+                QString powod;
+                EXPECT_FALSE(posto::wczytajTekst(plik, n == "JPK.XML", powod));
+                EXPECT_EQ(powod, QString::fromUtf8("Plik „") + plik + QString::fromUtf8("” nie został odczytany: ") + rodzaj);
+                TJPK job(0, 1, f);
+                if (n == "JPK.XML") {
+                    EXPECT_EQ(job.bladDokumentu(), "Nie można otworzyć pliku " + plik + ": " + rodzaj);
+                } else if (n == "upo.xml") {
+                    try {
+                        (void)job.UPOInfo();
+                        ADD_FAILURE() << "the receipt was read";
+                    } catch (const std::exception &e) {
+                        EXPECT_EQ(QString::fromStdString(e.what()), "Nie można otworzyć pliku " + plik + ": " + rodzaj);
+                    }
+                }
+            });
+            vimo::testing::usunNieZwykly(sciezka.constData());
+            if (!skonczone)
+                return;
+            // the same name a regular file again: read as ever
+            zapisz(plik, tresc);
+            QString powod;
+            const std::optional<QString> tekst = posto::wczytajTekst(plik, true, powod);
+            ASSERT_TRUE(tekst) << powod.toStdString();
+            EXPECT_EQ(tekst->toStdString(), tresc.starts_with("\xEF\xBB\xBF") ? tresc.substr(3) : tresc);
+            TJPK job(0, 1, f);
+            EXPECT_EQ(job.bladDokumentu(), "");
+            EXPECT_EQ(job.NIP(), "1234563218");
+            EXPECT_TRUE(job.UPOInfo().Status);
+        }
+    }
 }
 
 TEST(PostoZadanie, AuthorisationDataAreRoundedRememberedAndProtected)

@@ -1,5 +1,6 @@
 #include "xmlbinding.h"
 
+#include <odczyt_pliku.h>
 #include <zapis_pliku.h>
 
 #include <libxml/SAX2.h>
@@ -1361,9 +1362,15 @@ std::unique_ptr<XmlDocument> XmlDocument::loadFile(const std::string &path, DocO
     initLibxml();
     // The parser reads the file itself, block by block: a large file is held
     // once, as its tree, and never as text besides.
-    std::FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        throw XmlDocError("Cannot open file \"" + path + "\"");
+    // a fifo or a folder at its name is refused at once, never waited on
+    std::string powod;
+    const int fd = vimo::pliki::otworzDoOdczytu(path.c_str(), &powod);
+    std::FILE *f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (!f) {
+        if (fd >= 0)
+            ::close(fd);
+        throw XmlDocError("Cannot open file \"" + path + "\": " + powod);
+    }
     std::unique_ptr<ParserContext> p;
     try {
         p = newParserContext();

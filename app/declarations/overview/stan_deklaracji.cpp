@@ -2,6 +2,7 @@
 
 #include <bledy_bazy.h>
 #include <inifile.h>
+#include <odczyt_pliku_qt.h>
 #include <odpowiedz_posto.h>
 #include <tdm.h>
 
@@ -168,7 +169,7 @@ void podstaw_JPK_z_dysku(int idfirmy, rokres o, const QString &folderEJpk, Tstat
     QFile xml(najnowszy.isDir() ? QDir(folder).filePath(QStringLiteral("JPK_VAT.XML")) : najnowszy.absoluteFilePath());
     if (!xml.exists())
         xml.setFileName(QDir(folder).filePath(QStringLiteral("JPK_VAT.xml")));
-    d.cel = xml.open(QIODevice::ReadOnly) ? celPlikuJpkVat(QString::fromUtf8(xml.read(1 << 16)), d.korektaBezNumeru) : -1;
+    d.cel = pliki::otworzDoOdczytu(xml) ? celPlikuJpkVat(QString::fromUtf8(xml.read(1 << 16)), d.korektaBezNumeru) : -1;
     if (!najnowszy.isDir())
         return;
     // the answer read as the JPK transmitter reads it: a 200 confirms only

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 #include "teksty_testowe.h"
+#include "pliki_nie_zwykle.h"
+#include "w_terminie.h"
 
 using vimo::dane::ClientDataSet;
 using vimo::dane::TFieldDef;
@@ -518,6 +520,36 @@ TEST_F(EksportXmlTest, BrokenFilesAreRefusedAndLeaveTheDatasetAlone)
     }
     ClientDataSet ds;
     EXPECT_NE(wczytajXml(dir.filePath(q("nie_ma.xml")), ds), QString());
+}
+
+// A fifo, a folder or a link to a device at the name of the file to load:
+// refused at once with its kind and the name, the dataset as it was; the
+// same name a regular file again loads.
+TEST_F(EksportXmlTest, AFileThatIsNoRegularFileIsRefusedAtOnce)
+{
+    ClientDataSet ds;
+    ds.load({{"A", TFieldType::ftInteger}}, {{7}});
+    const QString p = dir.filePath(q("zbior.xml"));
+    const QByteArray sciezka = QFile::encodeName(p);
+    for (const auto &r : vimo::testing::plikiNieZwykle()) {
+        SCOPED_TRACE(r.rodzaj);
+        ASSERT_TRUE(r.utworz(sciezka.constData()));
+        const bool skonczone = vimo::testing::wTerminie("loading " + p.toStdString(), std::chrono::seconds(20),
+                                                        [p, opis = QString::fromUtf8(r.opis)] {
+            ClientDataSet wczytany;
+            wczytany.load({{"Z", TFieldType::ftInteger}}, {{5}});
+            EXPECT_EQ(wczytajXml(p, wczytany), q("to nie jest zwykły plik, lecz ") + opis + q(": ") + p);
+            EXPECT_EQ(wczytany.fieldDefs()[0].name, "Z");
+            EXPECT_EQ(wczytany.recordCount(), 1);
+        });
+        vimo::testing::usunNieZwykly(sciezka.constData());
+        if (!skonczone)
+            return;
+    }
+    ASSERT_EQ(zapiszXml(ds, p), QString());
+    ClientDataSet wczytany;
+    ASSERT_EQ(wczytajXml(p, wczytany), QString());
+    porownaj(ds, wczytany);
 }
 
 // ---- freezing ----

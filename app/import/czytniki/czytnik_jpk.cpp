@@ -3,6 +3,7 @@
 #include "odmowa_schematu.h"
 #include "tekst_utf8.h"
 
+#include <odczyt_pliku_qt.h>
 #include <tdm.h>
 
 #include <Schemat_JPK_FA1_v10.h>
@@ -1432,8 +1433,8 @@ Wynik<QString> rozpoznajPlikJpk(const QString &plik)
         s.wiem();
     };
     QFile f(plik);
-    if (!f.open(QIODevice::ReadOnly))
-        return Blad{QStringLiteral("Nie można otworzyć pliku")};
+    if (QString powod; !pliki::otworzDoOdczytu(f, &powod))
+        return Blad{QStringLiteral("Nie można otworzyć pliku: ") + powod};
     // The parser is given the text in UTF-8, as the reading gives it.
     TekstUtf8 tekst(f);
     size_t podane = 0;
@@ -2025,8 +2026,10 @@ Wynik<QByteArray> czytniki_p::tekstPlikuPoKawalku(const QString &plik, const Pos
                                                   std::optional<size_t> cap, const QString &dopuszcza)
 {
     QFile f(plik);
-    if (!f.open(QIODevice::ReadOnly))
-        return Blad{QStringLiteral("Brak wskazanego pliku")};
+    // a fifo or a folder at its name is refused at once, never waited on
+    if (QString powod; !pliki::otworzDoOdczytu(f, &powod))
+        return Blad{!QFileInfo::exists(plik) ? QStringLiteral("Brak wskazanego pliku")
+                                             : QStringLiteral("Nie można otworzyć pliku: ") + powod};
     const qint64 kawalek = qint64(std::max<size_t>(o.blok, 1));
     // What is scanned is the text in UTF-8, whatever the file's encoding: in
     // UTF-16 the bytes of a character may be those of "<" or a line end.

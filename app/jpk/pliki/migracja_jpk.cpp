@@ -2,6 +2,7 @@
 
 #include "przekazanie_jpk.h"
 
+#include <odczyt_pliku_qt.h>
 #include <tdm.h>
 #include <zapis_pliku_qt.h>
 
@@ -38,8 +39,8 @@ QString staryXml(const QString &folder, const QString &rodzaj)
 int liczbaZNaglowka(const QString &plik, const QString &nazwa)
 {
     QFile f(plik);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(("Nie można odczytać pliku " + plik + " (" + f.errorString() + ")").toStdString());
+    if (QString powod; !pliki::otworzDoOdczytu(f, &powod))
+        throw std::runtime_error(("Nie można odczytać pliku " + plik + " (" + powod + ")").toStdString());
     const QString znacznik = nazwa + u'>';
     for (int i = 0; i < 11 && !f.atEnd(); ++i) {
         const QString linia = QString::fromUtf8(f.readLine());
@@ -159,9 +160,9 @@ Wynik<int> migrujDoMagazynu(db::Connection &f, const PlikJpk &p, int idPustego, 
         for (size_t i = 0; i < n; ++i) {
             const KandydatMigracji &c = plan.kandydaci[i];
             QFile xml(staryXml(c.folder, rodzajJpk(p.rodzaj)));
-            if (!xml.open(QIODevice::ReadOnly))
+            if (QString powod; !pliki::otworzDoOdczytu(xml, &powod))
                 return Blad{QStringLiteral("Błąd aktualizacji bloba  w rec. ") + QString::number(i + 1) + u' '
-                            + xml.errorString()};
+                            + powod};
             const QByteArray tresc = xml.readAll();
             const int status = i + 1 == n ? c.status : std::max(c.status, 8);
             // (a sent file's reference with the row: the program finds it

@@ -6,6 +6,7 @@
 #include <dbgrid.h>
 #include <katalog_kolumn.h>
 #include <kolory.h>
+#include <odczyt_pliku_qt.h>
 #include <pokaz_bledu.h>
 #include <sciezki.h>
 #include <tdm.h>
@@ -387,8 +388,8 @@ void TForm_JPK::pokaz_xml()
         return;
     const int firma = Tdm::hasInstance() ? Tdm::instance().firma.id : 0;
     QFile plik(folderWyslo(m_katalog, firma) + u'/' + folder + u'/' + nazwaPlikuJpk(rodzaj()) + QStringLiteral(".xml"));
-    if (!plik.open(QIODevice::ReadOnly)) {
-        Memo1->setPlainText(QStringLiteral("BŁĄD: ") + plik.errorString());
+    if (QString powod; !pliki::otworzDoOdczytu(plik, &powod)) {
+        Memo1->setPlainText(QStringLiteral("BŁĄD: ") + powod);
         Label_co_w_memo->hide();
         return;
     }
