@@ -520,14 +520,7 @@ bool Tdm::nip_pl_ok(const QString &nip)
         return true;
     if (tdm_p::upperAscii(t.left(2)) != QLatin1String("PL") && !isAsciiDigit(t.at(0)))
         return true;
-    const QString d = stringcyfrowy(t);
-    if (d.size() != 10)
-        return false;
-    if (d.at(0) == u'0')
-        return false;
-    if (d.at(1) == u'0' && d.at(2) == u'0')
-        return false;
-    return nipChecksumOk(d);
+    return nipPoprawny(stringcyfrowy(t));
 }
 
 QString Tdm::powod_nip(const QString &nip)

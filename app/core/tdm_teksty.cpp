@@ -6,6 +6,8 @@
 #include "pyx_functions.h"
 #include "tdm_p.h"
 
+#include <numery_qt.h>
+
 #include <limits>
 
 namespace vimo {
@@ -387,19 +389,7 @@ bool Tdm::emailok(const QString &email)
 
 bool Tdm::regon_ok(const QString &ss)
 {
-    static constexpr int w9[8] = {8, 9, 2, 3, 4, 5, 6, 7};
-    static constexpr int w14[13] = {2, 4, 8, 5, 0, 9, 7, 3, 6, 1, 2, 4, 8};
-    const qsizetype n = ss.size();
-    if (n != 9 && n != 14)
-        return false;
-    for (QChar c : ss)
-        if (!isAsciiDigit(c))
-            return false;
-    const int *w = n == 9 ? w9 : w14;
-    int sum = 0;
-    for (qsizetype i = 0; i + 1 < n; ++i)
-        sum += (ss.at(i).unicode() - u'0') * w[i];
-    return (sum % 11) % 10 == ss.at(n - 1).unicode() - u'0';
+    return regonPoprawny(ss);
 }
 
 rnip Tdm::rozbijnip(const QString &nip, int rok)
