@@ -768,6 +768,37 @@ private slots:
         QCOMPARE(x.d.konfFV().dni, 21);
     }
 
+    // Settings the database refuses to write (another station holds them)
+    // keep the dialog with what was typed; once the station lets go, PgDn
+    // again writes them.
+    void refusedSettingsKeepTheDialog()
+    {
+        FirmaFv x;
+        rfv_konf k = x.d.konfFV();
+        k.nazwa = QStringLiteral("Firma");
+        QVERIFY(x.d.konfFV(k));
+        db::Connection druga = x.glowna->connect();
+        auto blokada = std::make_unique<db::Transaction>(druga);
+        blokada->query("SELECT * FROM konfiguracja_qx WITH LOCK");
+        QStringList przebieg;
+        naModalnymVDialog<TForm_RV_ustaw>([&](TForm_RV_ustaw *f) {
+            f->Edit_nazwa->setFocus();
+            f->Edit_nazwa->end(false);
+            QTest::keyClicks(f->Edit_nazwa, QStringLiteral(" Nowa"));
+            QTest::keyClick(f->Edit_nazwa, Qt::Key_PageDown);
+            przebieg << (f->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"))
+                     << f->Edit_nazwa->text();
+            blokada->commit();
+            przebieg << x.d.konfFV().nazwa;
+            QTest::keyClick(f->Edit_nazwa, Qt::Key_PageDown);
+            przebieg << (f->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+        });
+        pokaz_ustawienia_fv(nullptr);
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("Firma Nowa"), QStringLiteral("Firma"),
+                                        QStringLiteral("zamknięty")}));
+        QCOMPARE(x.d.konfFV().nazwa, QStringLiteral("Firma Nowa"));
+    }
+
     // The document's seller group opens the settings and shows them after.
     void sellerGroupOpensTheSettings()
     {
