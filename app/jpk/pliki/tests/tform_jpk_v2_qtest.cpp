@@ -154,6 +154,7 @@ private slots:
         QVERIFY2(okna.boxy.front().startsWith(QStringLiteral("BŁĄD|Opis nie został zapisany|")),
                  qPrintable(okna.boxy.front()));
         QCOMPARE(e->wersje()[0].opis, QStringLiteral("pierwszy drugi"));
+        okna.boxy.clear();
 
         QTest::keyClick(e, Qt::Key_Escape);
         QTRY_VERIFY(odbior.jest());
