@@ -2,6 +2,7 @@
 
 #include "class_jpk.h"
 #include "pliki_posto.h"
+#include "tak_nie_.h"
 
 #include <numery_qt.h>
 #include <pole_daty_czesciami.h>
@@ -79,7 +80,34 @@ TFJPK_sign_data::TFJPK_sign_data(QWidget *parent)
     Button1->setAutoDefault(false);
     Button2->setAutoDefault(false);
     connect(Button1, &QPushButton::clicked, this, &TFJPK_sign_data::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, [this] { done(TJPK::ANULOWANO); });
+    connect(Button2, &QPushButton::clicked, this, &TFJPK_sign_data::anuluj);
+}
+
+QStringList TFJPK_sign_data::stan() const
+{
+    // the amount by its value: the field writes it anew as it is left
+    const QString kwota =
+        currEditKwota->czytelna() ? QString::number(currEditKwota->kwota().raw()) : currEditKwota->text();
+    return {edtImie->text(), edtNazwisko->text(), edtNIP->text(), edtEmail->text(), kwota, dtEditData->text()};
+}
+
+void TFJPK_sign_data::anuluj()
+{
+    // posto remembers the taxpayer's data only when it signs with them:
+    // what was typed goes with the window, so closing it is asked about.
+    // The question never signs; "NIE" and Esc keep the window as it is.
+    if (!m_naWejsciu.isEmpty() && stan() != m_naWejsciu
+        && askConfirmation(this, "POTWIERDŹ:",
+                           "Zamknąć bez podpisu? Wpisane dane nie zostaną zapamiętane.",
+                           "TAK - Zamknij", "NIE - Wróć", 2, QColor(0, 0, 128))
+               != 1)
+        return;
+    done(TJPK::ANULOWANO);
+}
+
+void TFJPK_sign_data::reject()
+{
+    anuluj();
 }
 
 void TFJPK_sign_data::setJpk(TJPK *jpk)
@@ -103,6 +131,7 @@ void TFJPK_sign_data::setJpk(TJPK *jpk)
     const QDate ur = jpk->SignDataUr;
     const bool wZakresie = ur.isValid() && ur >= dtEditData->najwczesniejsza() && ur <= dtEditData->maximumDate();
     dtEditData->ustaw(wZakresie ? ur : QDate());
+    m_naWejsciu = stan();
 }
 
 void TFJPK_sign_data::Button1Click()
@@ -151,7 +180,7 @@ void TFJPK_sign_data::Button1Click()
 void TFJPK_sign_data::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
-        done(TJPK::ANULOWANO);
+        anuluj();
         return;
     }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {

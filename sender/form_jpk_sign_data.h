@@ -2,6 +2,7 @@
 // The authorisation-data form of the signing step.
 
 #include <QDialog>
+#include <QStringList>
 
 class QLabel;
 class QLineEdit;
@@ -37,9 +38,17 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    // The window's close is "Anuluj" too.
+    void reject() override;
 
 private:
+    // "Anuluj", Esc and the window's close: what was typed is asked about
+    // first.
+    void anuluj();
+    QStringList stan() const;
     TJPK *FJPK = nullptr;
+    // The fields as the job filled them.
+    QStringList m_naWejsciu;
 };
 
 int pokazDaneAutoryzacji(QWidget *parent, TJPK &jpk);

@@ -205,13 +205,13 @@ void TForm_st_edit::Button_OKClick()
     wylicz();
     const refekt r = d.FBCONNf ? srodki::zapisz(d, *d.FBCONNf, nowy ? 0 : idk, dane(), okres.rok)
                                : refekt{false, 0, 0, 0, QStringLiteral("Brak połączenia z bazą firmy"), 0};
-    if (r.ok) {
-        idk = r.id;
-    } else {
-        idk = 0;
+    if (!r.ok) {
+        // The editor stays with what was typed: closed, it would be lost.
         d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis danych napotkał błąd:"), r.text, clRed,
                      dialogi::kolory::clWhite);
+        return;
     }
+    idk = r.id;
     done(1);
 }
 

@@ -141,6 +141,10 @@ void TForm_platnosc::showEvent(QShowEvent *e)
 
 void TForm_platnosc::Button_OKClick()
 {
+    // Dates the book could not write keep the dialog with what was typed;
+    // the save has said why.
+    if (zapisz && !zapisz())
+        return;
     ico = 1;
     zamknij(QDialog::Accepted);
 }
@@ -242,21 +246,24 @@ bool edytuj_platnosci(QWidget *owner, db::Connection &f, int id)
     dlg.Label4->setText(dlg.data_ksiegowania.toQDate().toString(kFormatPlatnosci));
     TForm_platnosc::ustaw(dlg.DE_termin, termin);
     TForm_platnosc::ustaw(dlg.DE_zapl, zapl);
+    bool zapisano = false;
+    dlg.zapisz = [&] {
+        const TDate t1 = TForm_platnosc::data(dlg.DE_termin);
+        const TDate z1 = TForm_platnosc::data(dlg.DE_zapl);
+        if (t1 == termin && z1 == zapl)
+            return true;
+        d.czekaj(true);
+        const refekt z = zapiszPlatnosci(f, id, t1, z1);
+        d.czekaj(false);
+        if (!z.ok) {
+            pokazBlad(&dlg, QStringLiteral("Zapis zakończony porażką"), z.text);
+            return false;
+        }
+        zapisano = true;
+        return true;
+    };
     dlg.exec();
-    if (dlg.ico != 1)
-        return false;
-    const TDate t1 = TForm_platnosc::data(dlg.DE_termin);
-    const TDate z1 = TForm_platnosc::data(dlg.DE_zapl);
-    if (t1 == termin && z1 == zapl)
-        return false;
-    d.czekaj(true);
-    const refekt z = zapiszPlatnosci(f, id, t1, z1);
-    d.czekaj(false);
-    if (!z.ok) {
-        pokazBlad(owner, QStringLiteral("Zapis zakończony porażką"), z.text);
-        return false;
-    }
-    return true;
+    return dlg.ico == 1 && zapisano;
 }
 
 } // namespace vimo::ksiega

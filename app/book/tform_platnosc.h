@@ -3,6 +3,8 @@
 #include <tdm_types.h>
 #include <vdialog.h>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 
@@ -20,7 +22,8 @@ QString uwagiPlatnosci(TDate data_ksiegowania, TDate termin, TDate data_zapl);
 
 // "Płatności": the due date and the payment date of one book row. The
 // dialog reads and writes no table; its caller fills the labels and the two
-// dates and, when `ico` is 1, writes what changed.
+// dates and gives it `zapisz`, which writes what changed when they are
+// confirmed.
 class TForm_platnosc : public dialogi::VDialog
 {
     Q_OBJECT
@@ -29,6 +32,9 @@ public:
 
     TDate data_ksiegowania;
     int ico = -1; // 1 confirmed, 0 cancelled
+    // The caller's save of the dates confirmed: false keeps the dialog with
+    // what was typed (the save has said why).
+    std::function<bool()> zapisz;
 
     QLabel *Label1, *Label2, *Label3, *Label4, *Label_uwaga, *Label_help_data;
     // Either may stay empty: no date.

@@ -75,6 +75,10 @@ void TForm_empty::Edit_KeyPress(QWidget *edit)
 
 void TForm_empty::Button_OKClick()
 {
+    // What the caller could not save keeps the dialog with what was typed;
+    // the save has said why.
+    if (zapisz && !zapisz())
+        return;
     ico = true;
     zamknij(QDialog::Accepted);
 }

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -27,6 +28,9 @@ public:
     QPushButton *Button_esc = nullptr;
 
     bool ico = false;  // confirmed with OK
+    // The caller's save of its controls, run at OK: false keeps the dialog
+    // with what was typed (the save has said why).
+    std::function<bool()> zapisz;
 
     // Gives one of the caller's edits the form's Enter handling (Edit_KeyPress).
     void uzyjEdit_KeyPress(QWidget *edit);

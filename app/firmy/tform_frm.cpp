@@ -301,17 +301,21 @@ void TForm_frm::Button_FxClick(QObject *Sender)
         // Hiding a firm is offered only where hidden firms stay in view.
         dlg.pokaz_CB = forma_grida->tabl_flt.empty();
     }
+    refekt r;
+    bool zapisywano = false;
+    dlg.zapisz = [&] {
+        zapisywano = true;
+        r = nowa ? m_lista.dodaj(dlg.Edit_nazwa->text(), dlg.Edit_NIP->text())
+                 : m_lista.zmien(id, dlg.Edit_nazwa->text(), dlg.Edit_NIP->text(), dlg.CB_aktywna->isChecked());
+        if (!r.ok)
+            dm().pokaz_info(&dlg, QStringLiteral("BŁĄD"), QStringLiteral("Operacja zakończona porażką"), r.text, clRed,
+                            dialogi::kolory::clWhite);
+        return r.ok;
+    };
     dlg.exec();
 
-    if (dlg.ico == 1) {
-        const refekt r = nowa ? m_lista.dodaj(dlg.Edit_nazwa->text(), dlg.Edit_NIP->text())
-                              : m_lista.zmien(id, dlg.Edit_nazwa->text(), dlg.Edit_NIP->text(),
-                                              dlg.CB_aktywna->isChecked());
-        if (!r.ok)
-            dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Operacja zakończona porażką"), r.text, clRed,
-                            dialogi::kolory::clWhite);
+    if (zapisywano)
         odswiez(r.ok && nowa ? r.id : id);
-    }
     ustaw_przyciski();
     fokusGrida();
 }

@@ -103,6 +103,10 @@ void TForm_frm_edit::Button_okClick()
         Edit_NIP->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // A firm the list could not write keeps the dialog with what was typed;
+    // the save has said why.
+    if (zapisz && !zapisz())
+        return;
     ico = 1;
     zamknij(1);
 }

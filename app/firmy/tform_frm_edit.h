@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -14,8 +15,8 @@ class QPushButton;
 namespace vimo::firmy {
 
 // The firm's name, NIP and whether it is among the active firms, for a new
-// firm or a change of the open one. The caller reads the controls once the
-// dialog has closed with `ico` 1.
+// firm or a change of the open one. The caller's save (`zapisz`) runs once
+// the fields are accepted: the dialog closes with `ico` 1 when it saved.
 class TForm_frm_edit : public dialogi::VDialog
 {
     Q_OBJECT
@@ -31,6 +32,9 @@ public:
 
     int8_t ico = 0;        // 1 saved, 0 cancelled
     bool pokaz_CB = false; // CB_aktywna is shown
+    // The caller's save of the fields: false keeps the dialog with what was
+    // typed (the save has said why).
+    std::function<bool()> zapisz;
 
     void Button_okClick();
     void Button_escClick();

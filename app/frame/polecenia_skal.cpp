@@ -70,27 +70,29 @@ void PIT1Click(QWidget *owner)
     TForm_skala::ustaw(f.CurrencyEdit_lim_zdr, s.lim_zdr);
     f.CB_wolna->setChecked(rok >= 2017 && s.wolna == 1);
     f.pokazProgi();
+    f.zapisz = [&] {
+        SkalaPit n;
+        for (size_t k = 0; k < 4; ++k) {
+            n.doch_do[k + 1] = f.CurrencyEdit_do[k]->kwota();
+            n.procent[k + 1] = f.JvValidateEdit[k]->kwota();
+        }
+        QString blad;
+        const std::optional<Money> doch1 =
+            Tdm::doch_do1_z_kwoty(f.CurrencyEdit_minus->kwota(), n.procent[1], &blad);
+        if (!doch1) {
+            blad_zapisu(blad);
+            return false;
+        }
+        n.doch_do[0] = *doch1;
+        n.procent[0] = Money();
+        n.liniowa = f.JvValidateEdit_lin->kwota();
+        n.lim_zdr = f.CurrencyEdit_lim_zdr->kwota();
+        n.wolna = f.CB_wolna->isChecked() && rok > 2016 ? 1 : 0;
+        const WynikZapisuSkali w = zapisz_skale(m, "skala_pit", rok, kolumny_pit(n));
+        pokaz_wynik(w);
+        return w.ok();
+    };
     f.exec();
-    if (!f.efekt)
-        return;
-    SkalaPit n;
-    for (size_t k = 0; k < 4; ++k) {
-        n.doch_do[k + 1] = f.CurrencyEdit_do[k]->kwota();
-        n.procent[k + 1] = f.JvValidateEdit[k]->kwota();
-    }
-    QString blad;
-    const std::optional<Money> doch1 =
-        Tdm::doch_do1_z_kwoty(f.CurrencyEdit_minus->kwota(), n.procent[1], &blad);
-    if (!doch1) {
-        blad_zapisu(blad);
-        return;
-    }
-    n.doch_do[0] = *doch1;
-    n.procent[0] = Money();
-    n.liniowa = f.JvValidateEdit_lin->kwota();
-    n.lim_zdr = f.CurrencyEdit_lim_zdr->kwota();
-    n.wolna = f.CB_wolna->isChecked() && rok > 2016 ? 1 : 0;
-    pokaz_wynik(zapisz_skale(m, "skala_pit", rok, kolumny_pit(n)));
 }
 
 void Stawki2Click(QWidget *owner)
@@ -114,16 +116,17 @@ void Stawki2Click(QWidget *owner)
     TForm_skala::ustaw(f.CurrencyEdit3, s[2]);
     TForm_skala::ustaw(f.CurrencyEdit2a, s[4]);
     f.CB_2a->setChecked(d.konfiguracja_czytaj(sekcja, QStringLiteral("stVAT_alt2"), QStringLiteral("N")) == u"T");
+    f.zapisz = [&] {
+        const std::array<Money, 5> n{f.CurrencyEdit1->kwota(), f.CurrencyEdit2->kwota(),
+                                     f.CurrencyEdit3->kwota(), Money(), f.CurrencyEdit2a->kwota()};
+        const WynikZapisuSkali w = zapisz_skale(m, "skala_vat", rok, kolumny_vat(n));
+        pokaz_wynik(w);
+        if (w.ok())
+            d.konfiguracja_pisz(sekcja, QStringLiteral("stVAT_alt2"),
+                                f.CB_2a->isChecked() ? QStringLiteral("T") : QStringLiteral("N"));
+        return w.ok();
+    };
     f.exec();
-    if (!f.efekt)
-        return;
-    const std::array<Money, 5> n{f.CurrencyEdit1->kwota(), f.CurrencyEdit2->kwota(),
-                                 f.CurrencyEdit3->kwota(), Money(), f.CurrencyEdit2a->kwota()};
-    const WynikZapisuSkali w = zapisz_skale(m, "skala_vat", rok, kolumny_vat(n));
-    pokaz_wynik(w);
-    if (w.ok())
-        d.konfiguracja_pisz(sekcja, QStringLiteral("stVAT_alt2"),
-                            f.CB_2a->isChecked() ? QStringLiteral("T") : QStringLiteral("N"));
 }
 
 void Ryczat1Click(QWidget *owner)
@@ -151,27 +154,29 @@ void Ryczat1Click(QWidget *owner)
         f.CheckBox[i]->setChecked(akt[i] == 1);
     }
     f.CheckBoxClick();
+    f.zapisz = [&] {
+        std::array<Money, 12> n{};
+        std::array<int, 12> flagi{};
+        for (size_t i = 0; i < 12; ++i) {
+            n[i] = f.CurrencyEdit[i]->kwota();
+            flagi[i] = f.CheckBox[i]->isChecked() ? 1 : 0;
+        }
+        std::function<void()> firma;
+        // Up to 2021 the rates were saved without a firm as well; its default
+        // choice then stays.
+        if (rok > 2021 || (d.firma.id != 0 && d.FBCONNf))
+            firma = [&d, rok, flagi] {
+                // The rates are the office's, the choice among them the firm's:
+                // without a firm the choice has nowhere to go.
+                if (d.firma.id == 0 || !d.FBCONNf)
+                    throw std::runtime_error("Brak aktywnej firmy");
+                zapisz_aktywne_rycz(*d.FBCONNf, rok, flagi);
+            };
+        const WynikZapisuSkali w = zapisz_skale(m, "skala_rycz", rok, kolumny_rycz(n), firma);
+        pokaz_wynik(w);
+        return w.ok();
+    };
     f.exec();
-    if (!f.efekt)
-        return;
-    std::array<Money, 12> n{};
-    std::array<int, 12> flagi{};
-    for (size_t i = 0; i < 12; ++i) {
-        n[i] = f.CurrencyEdit[i]->kwota();
-        flagi[i] = f.CheckBox[i]->isChecked() ? 1 : 0;
-    }
-    std::function<void()> firma;
-    // Up to 2021 the rates were saved without a firm as well; its default
-    // choice then stays.
-    if (rok > 2021 || (d.firma.id != 0 && d.FBCONNf))
-        firma = [&d, rok, flagi] {
-            // The rates are the office's, the choice among them the firm's:
-            // without a firm the choice has nowhere to go.
-            if (d.firma.id == 0 || !d.FBCONNf)
-                throw std::runtime_error("Brak aktywnej firmy");
-            zapisz_aktywne_rycz(*d.FBCONNf, rok, flagi);
-        };
-    pokaz_wynik(zapisz_skale(m, "skala_rycz", rok, kolumny_rycz(n), firma));
 }
 
 void Parametry1Click(QWidget *owner)
@@ -202,12 +207,13 @@ void Parametry1Click(QWidget *owner)
         TForm_skala::ustaw(f.VE_linio, s.wg_linio);
         TForm_skala::ustaw(f.CE_skali, s.min_skali);
         TForm_skala::ustaw(f.CE_linio, s.min_linio);
+        f.zapisz = [&] {
+            const SkalaZdr n{f.VE_linio->kwota(), f.VE_skali->kwota(), f.CE_linio->kwota(), f.CE_skali->kwota()};
+            const WynikZapisuSkali w = zapisz_skale(m, "skala_zdr", rok, kolumny_zdr(n));
+            pokaz_wynik(w);
+            return w.ok();
+        };
         f.exec();
-        if (!f.efekt)
-            return;
-        const SkalaZdr n{f.VE_linio->kwota(), f.VE_skali->kwota(),
-                         f.CE_linio->kwota(), f.CE_skali->kwota()};
-        pokaz_wynik(zapisz_skale(m, "skala_zdr", rok, kolumny_zdr(n)));
         return;
     }
     SkalaZdrRycz s;
@@ -222,15 +228,17 @@ void Parametry1Click(QWidget *owner)
         TForm_skala::ustaw(f.CurrencyEdit_do[i], s.przych_do[i]);
         TForm_skala::ustaw(f.JvValidateEdit[i], s.kwota[i]);
     }
+    f.zapisz = [&] {
+        SkalaZdrRycz n;
+        for (size_t i = 0; i < 5; ++i) {
+            n.przych_do[i] = f.CurrencyEdit_do[i]->kwota();
+            n.kwota[i] = f.JvValidateEdit[i]->kwota();
+        }
+        const WynikZapisuSkali w = zapisz_skale(m, "skala_zdr_rycz", rok, kolumny_zdr_rycz(n));
+        pokaz_wynik(w);
+        return w.ok();
+    };
     f.exec();
-    if (!f.efekt)
-        return;
-    SkalaZdrRycz n;
-    for (size_t i = 0; i < 5; ++i) {
-        n.przych_do[i] = f.CurrencyEdit_do[i]->kwota();
-        n.kwota[i] = f.JvValidateEdit[i]->kwota();
-    }
-    pokaz_wynik(zapisz_skale(m, "skala_zdr_rycz", rok, kolumny_zdr_rycz(n)));
 }
 
 } // namespace vimo::rama

@@ -58,8 +58,22 @@ void TForm_skala::Button_zapiszClick()
 {
     if (!polaCzytelne())
         return;
-    efekt = dm().taknie(QStringLiteral("Potwierdź"), QStringLiteral("Zapisać podane wartości?"), 1);
-    zamknij(efekt ? QDialog::Accepted : QDialog::Rejected);
+    if (!dm().taknie(QStringLiteral("Potwierdź"), QStringLiteral("Zapisać podane wartości?"), 1)) {
+        efekt = false;
+        zamknij(QDialog::Rejected);
+        return;
+    }
+    zapiszIZamknij();
+}
+
+void TForm_skala::zapiszIZamknij()
+{
+    // A table not saved keeps the editor with what was typed; the save has
+    // said why.
+    if (zapisz && !zapisz())
+        return;
+    efekt = true;
+    zamknij(QDialog::Accepted);
 }
 
 void TForm_skala::pierwszePokazanie()
@@ -72,10 +86,8 @@ void TForm_skala::Button_escClick()
 {
     // "Tak" to "Zapisać zmiany?" is the answer to the save's own question.
     if (!dialogi::zamknacBezZmian(this, m_naWejsciu, [this] {
-            if (polaCzytelne()) {
-                efekt = true;
-                zamknij(QDialog::Accepted);
-            }
+            if (polaCzytelne())
+                zapiszIZamknij();
         }))
         return;
     efekt = false;

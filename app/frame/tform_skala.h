@@ -2,8 +2,8 @@
 
 // The editors of the tax-scale tables behind "Podatki": the income-tax
 // scale, the VAT rates, the lump-sum rates and the two tables of the health
-// contribution. Each is filled and read by its command (polecenia_skal.h);
-// `efekt` is true when the operator confirmed saving.
+// contribution. Each is filled by its command (polecenia_skal.h), which
+// gives it its save; `efekt` is true once the table was saved.
 
 #include <pole_kwoty.h>
 #include <vdialog.h>
@@ -11,6 +11,7 @@
 #include <money.h>
 
 #include <array>
+#include <functional>
 
 #include <QStringList>
 
@@ -32,6 +33,10 @@ public:
     explicit TForm_skala(QWidget *owner);
 
     bool efekt = false;
+    // The command's save of what the editor shows, run once the save is
+    // confirmed: false keeps the editor with what was typed (the save has
+    // said why).
+    std::function<bool()> zapisz;
     QLabel *Label_tytul = nullptr;
     QPushButton *Button_zapisz = nullptr;
     QPushButton *Button_esc = nullptr;
@@ -53,6 +58,7 @@ protected:
 private:
     // False when a field cannot read what it shows (refused there).
     bool polaCzytelne();
+    void zapiszIZamknij();
 
     // The table as its command filled it (dialogi::stanPol): Esc asks
     // about a change, as an entry form does.

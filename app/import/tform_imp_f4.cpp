@@ -3,6 +3,7 @@
 #include <pole_daty.h>
 #include <tfedit_dok_jpk_attr.h>
 #include <pole_kwoty.h>
+#include <stan_pol.h>
 #include <kwoty.h>
 #include <tdm.h>
 
@@ -180,14 +181,45 @@ TForm_imp_F4::TForm_imp_F4(QWidget *owner, const EdycjaWiersza &e, bool first, i
         CE_VAT->ustawKwote(ksiega::procent(CE_netto->kwota(), Tdm::myround(m_vat_a, 2)));
         pokaz_brutto();
     });
-    connect(Button_OK, &QPushButton::clicked, this, [this] {
-        ico = true;
-        zamknij(1);
-    });
-    connect(Button_esc, &QPushButton::clicked, this, [this] {
-        ico = false;
-        zamknij(0);
-    });
+    connect(Button_OK, &QPushButton::clicked, this, &TForm_imp_F4::Button_OKClick);
+    connect(Button_esc, &QPushButton::clicked, this, &TForm_imp_F4::Button_escClick);
+}
+
+QStringList TForm_imp_F4::stan() const
+{
+    // the markers the GTU dialog set are typed too, though no field shows them
+    return dialogi::stanPol(this) << jpk::gtuSetToText(gtuattr) << jpk::procedureSetToText(SprzAttr)
+                                  << jpk::zakupySetToText(ZakupSet);
+}
+
+void TForm_imp_F4::Button_escClick()
+{
+    if (!m_naWejsciu.isEmpty() && stan() != m_naWejsciu) {
+        switch (dialogi::zapytajOZmiany()) {
+        case 1: Button_OKClick(); return;
+        case 2: break;
+        default: return;
+        }
+    }
+    ico = false;
+    zamknij(0);
+}
+
+void TForm_imp_F4::Button_OKClick()
+{
+    // An amount the field cannot read is refused there, never taken as 0:
+    // the save from the question at Esc comes by no field's exit.
+    for (PoleKwoty *k : {CurrencyEdit2, CE_netto, CE_VAT})
+        if (k->isEnabled() && !k->przyjmij())
+            return;
+    ico = true;
+    zamknij(1);
+}
+
+void TForm_imp_F4::pierwszePokazanie()
+{
+    VDialog::pierwszePokazanie();
+    m_naWejsciu = stan();
 }
 
 void TForm_imp_F4::pogrubiony(QCheckBox *c)

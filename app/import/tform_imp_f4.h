@@ -4,6 +4,8 @@
 
 #include <vdialog.h>
 
+#include <QStringList>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -66,9 +68,12 @@ public:
     void CB_FPClick();
     void pokaz_gtu();
     void pokaz_gtu_z();
+    void Button_OKClick();
+    void Button_escClick();
 
 protected:
     bool FormKeyDown(QKeyEvent *e) override;
+    void pierwszePokazanie() override;
 
 private:
     void pokaz_brutto();
@@ -79,6 +84,10 @@ private:
     bool m_first;
     Money m_vat_a;
     int m_mode;
+    // The row as it opened, its fields (dialogi::stanPol) and markers: Esc
+    // asks about a change, as an entry form does.
+    QStringList stan() const;
+    QStringList m_naWejsciu;
 };
 
 } // namespace vimo::import

@@ -3,6 +3,7 @@
 #include "zrodla_importu.h"
 
 #include <edytor_sciezki.h>
+#include <stan_pol.h>
 #include <tdm.h>
 
 #include <QCheckBox>
@@ -85,7 +86,10 @@ TForm_mag_cgf::TForm_mag_cgf(QWidget *owner) : dialogi::VDialog(owner)
 
     connect(Button_zast, &QPushButton::clicked, this, [this] { Button_OKClick(0); });
     connect(Button_OK, &QPushButton::clicked, this, [this] { Button_OKClick(1); });
-    connect(Button_esc, &QPushButton::clicked, this, [this] { zamknij(0); });
+    connect(Button_esc, &QPushButton::clicked, this, [this] {
+        if (dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { Button_OKClick(1); }))
+            zamknij(0);
+    });
     connect(Button_test, &QPushButton::clicked, this, &TForm_mag_cgf::Button_testClick);
     connect(CheckBox_login, &QCheckBox::toggled, Edit2, &QLineEdit::setEnabled);
     connect(CheckBox_haslo, &QCheckBox::toggled, Edit3, &QLineEdit::setEnabled);
@@ -131,6 +135,12 @@ void TForm_mag_cgf::showEvent(QShowEvent *e)
     RadioButtonClick();
 }
 
+void TForm_mag_cgf::pierwszePokazanie()
+{
+    dialogi::VDialog::pierwszePokazanie();
+    m_naWejsciu = dialogi::stanPol(this);
+}
+
 void TForm_mag_cgf::Button_OKClick(int tag)
 {
     rdanebazy d;
@@ -140,7 +150,11 @@ void TForm_mag_cgf::Button_OKClick(int tag)
     d.plik = FNedit->text();
     d.plik_jpk = FNedit_jpk->text();
     d.typ = RadioButton1->isChecked() ? 1 : RadioButton2->isChecked() ? 2 : 3;
-    danebazy_zapisz(d);
+    // A setting not written keeps the dialog with what was typed; the
+    // writing has said why.
+    if (!danebazy_zapisz(d))
+        return;
+    m_naWejsciu = dialogi::stanPol(this);
     if (tag == 1)
         zamknij(1);
 }

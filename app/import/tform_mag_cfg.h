@@ -3,6 +3,8 @@
 #include <tdm_types.h>
 #include <vdialog.h>
 
+#include <QStringList>
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -48,9 +50,13 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     bool FormKeyDown(QKeyEvent *e) override;
+    void pierwszePokazanie() override;
 
 private:
     void RadioButtonClick();
+    // The settings as they opened or were last applied (dialogi::stanPol):
+    // Esc asks about a change, as an entry form does.
+    QStringList m_naWejsciu;
 };
 
 // The menu's "Lokalizacja plików importu".

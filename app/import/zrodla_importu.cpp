@@ -60,16 +60,18 @@ rdanebazy danebazy_czytaj()
     return r;
 }
 
-void danebazy_zapisz(const rdanebazy &r)
+bool danebazy_zapisz(const rdanebazy &r)
 {
     Tdm &d = dm();
     const QString s = sekcjaZrodel();
-    d.konfiguracja_pisz(s, QStringLiteral("baza"), r.baza);
-    d.konfiguracja_pisz(s, QStringLiteral("user"), r.user);
-    d.konfiguracja_pisz(s, QStringLiteral("password"), Tdm::szyfruj(r.password));
-    d.konfiguracja_pisz(s, QStringLiteral("folder"), r.plik);
-    d.konfiguracja_pisz(s, QStringLiteral("folder_jpk"), r.plik_jpk);
-    d.konfiguracja_pisz(s, QStringLiteral("typ"), QString::number(r.typ));
+    const std::pair<const char *, QString> klucze[] = {
+        {"baza", r.baza},     {"user", r.user},          {"password", Tdm::szyfruj(r.password)},
+        {"folder", r.plik},   {"folder_jpk", r.plik_jpk}, {"typ", QString::number(r.typ)},
+    };
+    for (const auto &[klucz, wartosc] : klucze)
+        if (!d.konfiguracja_pisz(s, QString::fromLatin1(klucz), wartosc))
+            return false;
+    return true;
 }
 
 bool nipyZgodne(const QString &zBazy, const QString &firmy)

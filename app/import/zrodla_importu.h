@@ -21,8 +21,9 @@ QString domyslnyFolderXml();
 // missing (a failure is ignored). A password never saved is the run's own
 // database login's, the installation's server password.
 rdanebazy danebazy_czytaj();
-// Writes the dialog's values as typed, the password sealed.
-void danebazy_zapisz(const rdanebazy &d);
+// Writes the dialog's values as typed, the password sealed; false when a
+// value could not be written (the writing has said why).
+bool danebazy_zapisz(const rdanebazy &d);
 
 // The NIP test: both sides' digits, ten of them, equal. An empty or short
 // NIP on either side never passes.

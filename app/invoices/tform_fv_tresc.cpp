@@ -244,6 +244,10 @@ void TForm_FV_edit::Button_OKClick()
         CE_ilosc->setFocus();
         return;
     }
+    // A line the document could not write keeps the editor with what was
+    // typed; the save has said why.
+    if (zapisz && !zapisz())
+        return;
     ico = 1;
     zamknij(QDialog::Accepted);
 }
@@ -605,17 +609,19 @@ void TForm_FV_przycisk::Button_FxClick(bool nowa)
     TForm_FV_edit dlg(this, RB_wprzod->isChecked());
     dlg.setWindowTitle(nowa ? QStringLiteral("Nowa pozycja") : QStringLiteral("Edycja pozycji"));
     dlg.ustaw(l);
+    Linia zapis;
+    dlg.zapisz = [&] {
+        zapis = dlg.linia();
+        zapis.id = nowa ? 0 : id;
+        const faktury::Wynik w = faktury::zapiszLinieTresci(m_firma, zapis);
+        if (!w.ok)
+            dm().pokaz_info_log(&dlg, w.tytul, w.linia1, w.linia2, clRed, dialogi::kolory::clWhite,
+                                QStringLiteral("Form_FV_przycisk.Button_FxClick"));
+        return w.ok;
+    };
     dlg.exec();
     if (dlg.ico != 1)
         return;
-    Linia zapis = dlg.linia();
-    zapis.id = nowa ? 0 : id;
-    const faktury::Wynik w = faktury::zapiszLinieTresci(m_firma, zapis);
-    if (!w.ok) {
-        dm().pokaz_info_log(this, w.tytul, w.linia1, w.linia2, clRed, dialogi::kolory::clWhite,
-                            QStringLiteral("Form_FV_przycisk.Button_FxClick"));
-        return;
-    }
     odswiez(zapis.id);
 }
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -51,6 +52,9 @@ public:
     Money ent_ce, ent_il;
     bool wprzod;
     int ico = 0;
+    // The caller's save of the line, once it is accepted: false keeps the
+    // editor with what was typed (the save has said why).
+    std::function<bool()> zapisz;
 
     void ustaw(const faktury::Linia &l);
     // The line as typed (its key is the caller's).

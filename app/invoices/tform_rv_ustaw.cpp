@@ -141,7 +141,9 @@ void TForm_RV_ustaw::Button_OKClick()
 {
     VE_dni->interpretText();
     konf_fv = odczytaj();
-    dm().konfFV(konf_fv);
+    // Not written, the dialog keeps what was typed; the writing has said why.
+    if (!dm().konfFV(konf_fv))
+        return;
     zamknij(QDialog::Accepted);
 }
 

@@ -248,7 +248,7 @@ void TForm_konfiguracja::wybierzCertyfikatMf(bool test)
     pokazCertyfikatMf(test, certyfikatMf(katalogProgramu(), test));
 }
 
-void TForm_konfiguracja::zastosuj()
+bool TForm_konfiguracja::zastosuj()
 {
     konf.druk_def = CB_druk_def->isChecked();
     konf.auto_druk_dekretu = CB_auto_druk_dekr->isChecked();
@@ -269,8 +269,12 @@ void TForm_konfiguracja::zastosuj()
     konf.gus_host = Edit_gus_host->text();
     konf.gus_port = VE_gus_port->value();
     konf.edek_test = CB_edek_test->isChecked();
-    ustawienia::zapisz(dm(), konf, nr_stacji, login_operatora);
+    // Not written, the settings stay asked about at Esc: the writing has
+    // said why, and the dialog keeps what was typed.
+    if (!ustawienia::zapisz(dm(), konf, nr_stacji, login_operatora))
+        return false;
     m_naWejsciu = dialogi::stanPol(this);
+    return true;
 }
 
 void TForm_konfiguracja::Button_zastosujClick()
@@ -280,8 +284,8 @@ void TForm_konfiguracja::Button_zastosujClick()
 
 void TForm_konfiguracja::Button_zapiszClick()
 {
-    zastosuj();
-    zamknij(QDialog::Accepted);
+    if (zastosuj())
+        zamknij(QDialog::Accepted);
 }
 
 void TForm_konfiguracja::Button_escClick()

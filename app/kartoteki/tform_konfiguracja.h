@@ -63,8 +63,9 @@ public:
     std::function<QString(QWidget *, const QString &)> wybierzPlik;
 
     void FormShow();
-    // Copies the controls into konf and writes every key.
-    void zastosuj();
+    // Copies the controls into konf and writes every key; false when one
+    // could not be written (the writing has said why).
+    bool zastosuj();
     void Button_zastosujClick();
     void Button_zapiszClick();
     void Button_escClick();

@@ -122,11 +122,13 @@ void TForm_US_edit::Button_zapiszClick()
     if (!d.FBCONNm)
         return;
     const refekt r = urzedy::zapisz(*d.FBCONNm, u, login_operatora);
-    if (r.ok)
-        idp = r.id;
-    else
+    if (!r.ok) {
+        // The editor stays with what was typed: closed, it would be lost.
         d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis danych napotkał błąd:"), r.text, clRed,
                      dialogi::kolory::clWhite);
+        return;
+    }
+    idp = r.id;
     zamknij(QDialog::Accepted);
 }
 

@@ -206,13 +206,13 @@ void TForm_kon_edit::Button_zapiszClick()
         return;
     }
     const refekt r = zapisz_kontrahenta(*d.FBCONNf, k, login_operatora);
-    if (r.ok) {
-        idk = r.id;
-    } else {
-        idk = 0;
+    if (!r.ok) {
+        // The editor stays with what was typed: closed, it would be lost.
         pokazBlad(this, QStringLiteral("Zapis danych napotkał błąd:"), r.text);
+        return;
     }
-    zamknij(r.ok ? 1 : 0);
+    idk = r.id;
+    zamknij(1);
 }
 
 void TForm_kon_edit::Button_anulujClick()

@@ -682,6 +682,93 @@ private slots:
         }
     }
 
+    // posto remembers the taxpayer's data only when it signs with them. Esc,
+    // "Anuluj" and the window's close over the data as the job gave them
+    // close at once; over data typed they ask in posto's own box, shown
+    // whole, whether to close without signing: "NIE" (the focused button)
+    // and Esc keep the window with what was typed, "TAK" closes as
+    // "Anuluj" did, the job keeping its values. No answer signs; "Podpisz"
+    // after a "NIE" signs with what was typed.
+    void daneAutoryzacyjneZamkniecieOWpisanychPyta()
+    {
+        Srodowisko sr;
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        TJPK job(0, 1, f);
+        job.SignDataUr = QDate(1975, 4, 3);
+        job.SignDataImie = "Anna";
+        QStringList pytania;
+        QString niewidoczne;
+        // answers the next box with the button given (0: Esc), noting its words
+        const auto odpowiedz = [&](int przycisk) {
+            return naModalnym<TForm_tak_nie>([&, przycisk](TForm_tak_nie *b) {
+                pytania << b->windowTitle() + "|" + b->Label1->text() + "|" + b->Button1->text() + "|"
+                               + b->Button2->text() + "|" + (b->Button2->hasFocus() ? "NIE" : "TAK");
+                niewidoczne += vimo::testing::tekstNiewidoczny(b->Label1);
+                if (przycisk == 1)
+                    b->Button1->click();
+                else if (przycisk == 2)
+                    b->Button2->click();
+                else
+                    QTest::keyClick(b->Button2, Qt::Key_Escape);
+            });
+        };
+        const auto pokaz = [&](TFJPK_sign_data &o) {
+            o.setJpk(&job);
+            o.show();
+            o.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&o));
+            o.edtImie->setFocus();
+            QTest::keyClick(o.edtImie, Qt::Key_End);
+        };
+        {
+            TFJPK_sign_data okno;
+            pokaz(okno);
+            QPointer<QTimer> straz = odpowiedz(2);
+            QTest::keyClick(okno.edtImie, Qt::Key_Escape);
+            QVERIFY(!okno.isVisible());
+            QCOMPARE(okno.result(), int(TJPK::ANULOWANO));
+            QCOMPARE(pytania, QStringList());
+            if (straz)
+                straz->deleteLater();
+        }
+        const QString pytanie = "POTWIERDŹ:|Zamknąć bez podpisu? Wpisane dane nie zostaną zapamiętane.|"
+                                "TAK - Zamknij|NIE - Wróć|NIE";
+        {
+            TFJPK_sign_data okno;
+            pokaz(okno);
+            QTest::keyClicks(okno.edtImie, " Maria");
+            odpowiedz(2);
+            QTest::keyClick(okno.edtImie, Qt::Key_Escape);
+            QTRY_COMPARE(pytania.size(), 1);
+            QVERIFY(okno.isVisible());
+            QCOMPARE(okno.edtImie->text(), QString("Anna Maria"));
+            odpowiedz(0);
+            okno.close();
+            QTRY_COMPARE(pytania.size(), 2);
+            QVERIFY(okno.isVisible());
+            odpowiedz(1);
+            okno.Button2->click();
+            QTRY_VERIFY(!okno.isVisible());
+            QCOMPARE(pytania, QStringList(3, pytanie));
+            QVERIFY2(niewidoczne.isEmpty(), qPrintable(niewidoczne));
+            QCOMPARE(okno.result(), int(TJPK::ANULOWANO));
+            QCOMPARE(job.SignDataImie, QString("Anna"));
+        }
+        {
+            pytania.clear();
+            TFJPK_sign_data okno;
+            pokaz(okno);
+            QTest::keyClicks(okno.edtImie, " Maria");
+            odpowiedz(2);
+            QTest::keyClick(okno.edtImie, Qt::Key_Escape);
+            QTRY_COMPARE(pytania, QStringList{pytanie});
+            QVERIFY(okno.isVisible());
+            okno.Button1->click();
+            QCOMPARE(okno.result(), int(TJPK::WYBRANO));
+            QCOMPARE(job.SignDataImie, QString("Anna Maria"));
+        }
+    }
+
     // "Kwota" typed so that it reads as no amount is refused with its
     // reason, the window waits on the field and the amount held stays: the
     // signature never carries 0 in its place.

@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <memory>
 #include <utility>
 
 using vimo::srodki::TForm_sr_trw;
@@ -106,6 +107,44 @@ int dodajSrodek(testy::FirmaSrodkow &t, const char *opis, int wart, int stawka, 
     s.dane.data_przyj = przyj;
     const refekt r = srodki::zapisz(t.dm, t.f, 0, s, 2024);
     return r.ok ? r.id : 0;
+}
+
+// A save the database refuses (another station holds the row) keeps the
+// editor of row `id` with the name typed in `nazwa`, the reason said; once
+// the station lets go, PgDn again saves it as `kolumna` of `tabela`.
+template <class Edytor>
+void odmowaZapisuZostawiaEdytor(testy::FirmaSrodkow &t, int id, QLineEdit *Edytor::*nazwa, const char *tabela,
+                                const char *kolumna)
+{
+    QVERIFY(id > 0);
+    const std::string wBazie = std::string("SELECT TRIM(") + kolumna + ") FROM " + tabela + " WHERE id="
+                               + std::to_string(id);
+    Edytor e(nullptr);
+    e.nowy = false;
+    e.idk = id;
+    (e.*nazwa)->setText(QStringLiteral("Szafa"));
+    e.show();
+    e.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&e));
+    (e.*nazwa)->setFocus();
+    QTest::keyClick(e.*nazwa, Qt::Key_End);
+    QTest::keyClicks(e.*nazwa, QStringLiteral(" nowa"));
+    db::Connection druga = t.baza.connect();
+    auto blokada = std::make_unique<db::Transaction>(druga);
+    blokada->query(std::string("SELECT * FROM ") + tabela + " WHERE id=" + std::to_string(id) + " WITH LOCK");
+    t.okna.boxy.clear();
+    QTest::keyClick(e.*nazwa, Qt::Key_PageDown);
+    QVERIFY(e.isVisible());
+    QCOMPARE((e.*nazwa)->text(), QStringLiteral("Szafa nowa"));
+    QCOMPARE(t.okna.boxy.size(), 1);
+    QVERIFY2(t.okna.boxy.front().startsWith(QStringLiteral("BŁĄD|Zapis danych napotkał błąd:|")),
+             qPrintable(t.okna.boxy.front()));
+    blokada->commit();
+    QCOMPARE(QString::fromStdString(t.f.queryValue(wBazie).toString()), QStringLiteral("Szafa"));
+    QTest::keyClick(e.*nazwa, Qt::Key_PageDown);
+    QVERIFY(!e.isVisible());
+    QCOMPARE(e.idk, id);
+    QCOMPARE(QString::fromStdString(t.f.queryValue(wBazie).toString()), QStringLiteral("Szafa nowa"));
 }
 
 // Esc over an editor of the list whose F3 is `nowy`, `nazwa` its required
@@ -1007,6 +1046,25 @@ private slots:
         QCOMPARE(QString::fromStdString(t.f.queryValue("SELECT data_likw FROM wyposaz").toString()).left(10),
                  QStringLiteral("2024-05-31"));
         QCOMPARE(t.okna.boxy, QStringList());
+    }
+
+    // The asset and the equipment editors keep what was typed when the
+    // database refuses the save.
+    void aRefusedSaveKeepsTheEditor()
+    {
+        testy::FirmaSrodkow t;
+        okres = rokres{2024, 5};
+        odmowaZapisuZostawiaEdytor<TForm_st_edit>(
+            t, dodajSrodek(t, "Szafa", 1000, 20, TDate::fromYmd(2024, 5, 1)), &TForm_st_edit::Edit_opis, "sr_trw",
+            "opis");
+        if (QTest::currentTestFailed())
+            return;
+        srodki::wyposazenie::Skladnik s;
+        s.nazwa = QStringLiteral("Szafa");
+        s.data_nab = TDate::fromYmd(2024, 5, 1);
+        const refekt r = srodki::wyposazenie::zapisz(t.dm, t.f, 0, s);
+        QVERIFY(r.ok);
+        odmowaZapisuZostawiaEdytor<TForm_wypos_edit>(t, r.id, &TForm_wypos_edit::Edit_nazwa, "wyposaz", "nazwa");
     }
 
     // The asset and the equipment editors ask "Zapisać zmiany?" at Esc

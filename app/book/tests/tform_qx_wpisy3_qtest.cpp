@@ -499,7 +499,33 @@ private slots:
         });
         kpr->Button_EClick();
         QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
-        f().execute("DROP TRIGGER test_plat_bu");
+
+        // A change the book refuses keeps the dialog with the date typed,
+        // the failure said; once the book takes it, PgDn writes it.
+        QStringList przebieg;
+        naModalnym<TForm_platnosc>([&](TForm_platnosc *p) {
+            const ZamknijPlatnosci z{p};
+            p->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(p));
+            p->DE_termin->setFocus();
+            p->DE_termin->selectAll();
+            QTest::keyClicks(p->DE_termin, QStringLiteral("22.03.2024"));
+            QTest::keyClick(p->DE_termin, Qt::Key_PageDown);
+            przebieg << (p->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"))
+                     << p->DE_termin->text();
+            f().execute("DROP TRIGGER test_plat_bu");
+            QTest::keyClick(p->DE_termin, Qt::Key_PageDown);
+            przebieg << (p->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+        });
+        kpr->Button_EClick();
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("22.03.2024"),
+                                        QStringLiteral("zamknięty")}));
+        QCOMPARE(m_t.okna.komunikaty.size(), 1);
+        QVERIFY2(m_t.okna.komunikaty.front().startsWith(QStringLiteral("BŁĄD/Zapis zakończony porażką/")),
+                 qPrintable(m_t.okna.komunikaty.front()));
+        QCOMPARE(f().queryValue("SELECT termin FROM kpr WHERE id=?", {id}).toDate().dayNumber(),
+                 (db::Date{2024, 3, 22}).dayNumber());
+        m_t.okna.komunikaty.clear();
 
         // Both warnings, one per line; they do not block; a cleared date becomes NULL.
         naModalnym<TForm_platnosc>([this](TForm_platnosc *p) {

@@ -257,14 +257,15 @@ void TForm_zdrowotne::wyliczOgolne()
     const health::WierszZdrowotnej biezacy = *it;
     if (health::recznieWStyczniu2022(rok, m_okres)) {
         TForm_zdr_podaj d(this);
-        d.exec();
-        if (d.zapisz) {
+        d.zapis = [&] {
             const health::WynikZapisu z = health::zapiszReczne(m_f, m_idpita, d.CE_zdrowotne->kwota(), login_operatora);
             if (!z.ok)
-                pokazBlad(nullptr, QStringLiteral("Wystąpił błąd zapisu"), z.blad);
-            else
-                odswiez(m_idpita);
-        }
+                pokazBlad(&d, QStringLiteral("Wystąpił błąd zapisu"), z.blad);
+            return z.ok;
+        };
+        d.exec();
+        if (d.zapisz)
+            odswiez(m_idpita);
         return;
     }
     if (m_ksiegi.empty()) {
@@ -285,14 +286,15 @@ void TForm_zdrowotne::wyliczOgolne()
     TForm_zdr_wylicz_ogolne d(this);
     d.setWindowTitle(d.windowTitle() + u' ' + QString::number(m_okres) + u'.' + QString::number(rok));
     d.ustaw(p);
+    d.zapis = [&] {
+        const health::WynikOgolne w = d.przelicz();
+        const health::WynikZapisu z = health::zapiszOgolne(m_f, m_idpita, p, d.wejscie(), w, login_operatora);
+        if (!z.ok)
+            pokazBlad(&d, QStringLiteral("Wystąpił błąd zapisu"), z.blad);
+        return z.ok;
+    };
     d.exec();
-    if (!d.zapisz)
-        return;
-    const health::WynikOgolne w = d.przelicz();
-    const health::WynikZapisu z = health::zapiszOgolne(m_f, m_idpita, p, d.wejscie(), w, login_operatora);
-    if (!z.ok)
-        pokazBlad(nullptr, QStringLiteral("Wystąpił błąd zapisu"), z.blad);
-    else
+    if (d.zapisz)
         odswiez(m_idpita);
 }
 
@@ -315,15 +317,16 @@ void TForm_zdrowotne::wyliczRycz()
     d.Label_zus->setVisible(p.zus > Money());
     d.Label_zus_zrodlo->setText(p.zrodloZus);
     d.CE_inne->ustawKwote(p.inne);
+    d.zapis = [&] {
+        const health::WynikRycz w = d.przelicz();
+        const health::WynikZapisu z = health::zapiszRycz(m_f, m_idpita, p, d.CE_przychod->kwota(), d.CE_ZUS->kwota(),
+                                                         d.CE_inne->kwota(), w.zdrowotne, login_operatora);
+        if (!z.ok)
+            pokazBlad(&d, QStringLiteral("Wystąpił błąd zapisu"), z.blad);
+        return z.ok;
+    };
     d.exec();
-    if (!d.zapisz)
-        return;
-    const health::WynikRycz w = d.przelicz();
-    const health::WynikZapisu z = health::zapiszRycz(m_f, m_idpita, p, d.CE_przychod->kwota(), d.CE_ZUS->kwota(),
-                                                     d.CE_inne->kwota(), w.zdrowotne, login_operatora);
-    if (!z.ok)
-        pokazBlad(nullptr, QStringLiteral("Wystąpił błąd zapisu"), z.blad);
-    else
+    if (d.zapisz)
         odswiez(m_idpita);
 }
 
@@ -593,6 +596,8 @@ void DialogWyliczeniaZdr::polaczPrzyciski(std::function<void()> przelicz)
 {
     connect(Button_OK, &QPushButton::clicked, this, [this, przelicz] {
         przelicz();
+        if (zapis && !zapis())
+            return;
         zapisz = true;
         m_zamykam = true;
         accept();
@@ -624,6 +629,8 @@ TForm_zdr_podaj::TForm_zdr_podaj(QWidget *owner) : QDialog(owner)
     b->addWidget(Button_esc);
     u->addLayout(b);
     connect(Button_OK, &QPushButton::clicked, this, [this] {
+        if (zapis && !zapis())
+            return;
         zapisz = true;
         accept();
     });

@@ -96,6 +96,9 @@ public:
     QPushButton *Button_OK = nullptr;
     QPushButton *Button_esc = nullptr;
     bool zapisz = false;
+    // The caller's save of the result, run at OK after the recomputation:
+    // false keeps the dialog with what was typed (the save has said why).
+    std::function<bool()> zapis;
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -154,6 +157,9 @@ public:
     QPushButton *Button_OK = nullptr;
     QPushButton *Button_esc = nullptr;
     bool zapisz = false;
+    // The caller's save of the amount: false keeps the dialog with what was
+    // typed (the save has said why).
+    std::function<bool()> zapis;
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

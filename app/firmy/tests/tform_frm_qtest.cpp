@@ -34,6 +34,7 @@
 #include <QTest>
 
 #include <deque>
+#include <memory>
 #include "teksty_testowe.h"
 
 using vimo::firmy::TForm_frm_edit;
@@ -468,6 +469,47 @@ private slots:
         QCOMPARE(m_t.okno->Panel_firma->text(), QStringLiteral("[%1] Alfa Bis").arg(a));
         QCOMPARE(m_lista->biezace_id(), a);
         QCOMPARE(m_ramka->CDS.fieldByName("NAZWA").asString().trimmed(), QStringLiteral("Alfa Bis"));
+    }
+
+    // A change the database refuses (another station holds the firm's row)
+    // keeps the dialog with the name typed and says why; once the station
+    // lets go, PgDn saves it and the firm panel shows it.
+    void aRefusedChangeKeepsTheDialog()
+    {
+        const int a = nowaFirma("Alfa");
+        QVERIFY(otworzFirme(a));
+        QVERIFY(otworzListe());
+        const auto nazwaWBazie = [&] {
+            return QString::fromStdString(
+                m_t.dm->FBCONNm->queryValue("SELECT TRIM(nazwa) FROM firmy_qx WHERE id=:x", db::Params{{"x", a}})
+                    .toString());
+        };
+        db::Connection druga = m_t.baza->connect();
+        auto blokada = std::make_unique<db::Transaction>(druga);
+        blokada->query("SELECT * FROM firmy_qx WHERE id=" + std::to_string(a) + " WITH LOCK");
+        m_t.okna.komunikaty.clear();
+        QStringList przebieg;
+        naModalnym<TForm_frm_edit>([&](TForm_frm_edit *d) {
+            d->Edit_nazwa->setFocus();
+            d->Edit_nazwa->end(false);
+            QTest::keyClicks(d->Edit_nazwa, QStringLiteral(" Nowa"));
+            QTest::keyClick(d->Edit_nazwa, Qt::Key_PageDown);
+            przebieg << (d->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"))
+                     << d->Edit_nazwa->text() << nazwaWBazie();
+            blokada->commit();
+            QTest::keyClick(d->Edit_nazwa, Qt::Key_PageDown);
+            przebieg << (d->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+            if (d->isVisible())
+                d->zamknij(0);
+        });
+        klawisz(Qt::Key_F4);
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("Alfa Nowa"), QStringLiteral("Alfa"),
+                                        QStringLiteral("zamknięty")}));
+        const QStringList k = komunikaty();
+        QCOMPARE(k.size(), 1);
+        QVERIFY2(k.front().startsWith(QStringLiteral("BŁĄD/Operacja zakończona porażką/")), qPrintable(k.front()));
+        QCOMPARE(nazwaWBazie(), QStringLiteral("Alfa Nowa"));
+        QCOMPARE(m_t.okno->Panel_firma->text(), QStringLiteral("[%1] Alfa Nowa").arg(a));
     }
 
     // The list starts filtered to the active firms, unless the open firm is hidden.

@@ -324,23 +324,30 @@ private slots:
     }
 
     // A second station holding the table: after its ten attempts the save
-    // says the table is locked and writes nothing; once the other station
-    // commits, the same save goes through.
+    // says the table is locked and writes nothing, the editor kept with the
+    // rate typed; once the other station commits, the same save goes
+    // through and closes it.
     void lockedTableIsReportedAndNothingWritten()
     {
         okres = rokres{2024, 1};
         db::Connection druga = m_t.baza->connect();
         auto blokada = std::make_unique<db::Transaction>(druga);
         blokada->query("SELECT * FROM skala_vat WITH LOCK");
+        QStringList przebieg;
         naModalnymVDialog<TForm_skala_VAT>([&](TForm_skala_VAT *f) {
             wpisz(f->CurrencyEdit1, QStringLiteral("24"));
             QTest::keyClick(f, Qt::Key_PageDown);
+            przebieg << (f->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"))
+                     << f->CurrencyEdit1->text().left(2);
+            blokada->commit();
+            QTest::keyClick(f, Qt::Key_PageDown);
+            przebieg << (f->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
         });
         uruchom("Stawki2Click");
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("24"), QStringLiteral("zamknięty")}));
         QCOMPARE(m_t.okna.komunikaty,
                  QStringList{QStringLiteral("BŁĄD/Tabela jest aktualnie zablokowana/Zapis niemożliwy")});
-        blokada->commit();
-        QCOMPARE(m_t.conn->queryValue("SELECT COUNT(*) FROM skala_vat").toInt(), 1);
+        QCOMPARE(m4(m_t.conn->queryValue("SELECT vat_a FROM skala_vat WHERE od_roku=2024")), QStringLiteral("24.0000"));
 
         // The logic alone: a held table stays locked for all attempts.
         auto znow = std::make_unique<db::Transaction>(druga);

@@ -4,13 +4,17 @@
 #include <tform_imp_f4.h>
 
 #include <modalne_vdialog.h>
+#include <pole_kwoty.h>
 #include <tfedit_dok_jpk_attr.h>
 #include <vimo_qtest.h>
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 using namespace vimo;
 using namespace vimo::import;
@@ -207,6 +211,92 @@ private slots:
         QVERIFY(f.CB_FP->isHidden());
         f.Button_OK->click();
         QVERIFY(!f.edycja().znaczniki);
+    }
+
+    // Esc over a row as it opened closes without a question; over a change
+    // typed (or markers set in the GTU dialog) it asks "Zapisać zmiany?":
+    // "Anuluj" stays with the text, "Nie" closes taking nothing, "Tak" takes
+    // the row as "Zapisz" does, and an amount that cannot be read is refused
+    // there with the editor kept.
+    void escOverAChangedRowAsksToSaveIt()
+    {
+        BazaImportu b;
+        RokZnacznikowEdytora rok(2024);
+        TabelaImportu t = dokumentZeZnacznikami(1, {"GTU_06"});
+        const QStringList pytanie{QStringLiteral("Zapisać zmiany?")};
+        const auto edytor = [&] {
+            auto f = std::make_unique<TForm_imp_F4>(nullptr, doEdycji(t, 0, true), true, 1, kStawkiEdytora,
+                                                    QStringLiteral("23.0"), Money::fromUnits(23));
+            f->show();
+            f->activateWindow();
+            f->Edit_dokument->setFocus();
+            return f;
+        };
+        {
+            auto f = edytor();
+            QTest::keyClick(f->Edit_dokument, Qt::Key_Escape);
+            QVERIFY(!f->isVisible());
+            QVERIFY(!f->ico);
+            QCOMPARE(b.okna.pytania, QStringList());
+        }
+        {
+            auto f = edytor();
+            QTest::keyClick(f->Edit_dokument, Qt::Key_End);
+            QTest::keyClicks(f->Edit_dokument, QStringLiteral("/A"));
+            b.okna.odpowiedzi = {3};
+            QTest::keyClick(f->Edit_dokument, Qt::Key_Escape);
+            QVERIFY(f->isVisible());
+            QCOMPARE(f->Edit_dokument->text(), QStringLiteral("FS/7/A"));
+            b.okna.odpowiedzi = {2};
+            QTest::keyClick(f->Edit_dokument, Qt::Key_Escape);
+            QVERIFY(!f->isVisible());
+            QVERIFY(!f->ico);
+            QCOMPARE(b.okna.pytania, (QStringList{pytanie.first(), pytanie.first()}));
+            QCOMPARE(t.wiersze()[0].dokument, QStringLiteral("FS/7"));
+        }
+        {
+            // what no field shows is asked about too: a marker set in the dialog
+            b.okna.pytania.clear();
+            auto f = edytor();
+            naModalnymVDialog<jpk::TFEditDokJPKAttr>([](jpk::TFEditDokJPKAttr *d) {
+                d->setGtuATRset(jpk::TGTUSet({jpk::TGtuID::GTU_12}));
+                d->btnOK->click();
+            });
+            f->Button_GTU->click();
+            QCOMPARE(f->Label_GTU->text(), QStringLiteral("[GTU_12;]"));
+            b.okna.odpowiedzi = {2};
+            QTest::keyClick(f.get(), Qt::Key_Escape);
+            QVERIFY(!f->isVisible());
+            QCOMPARE(b.okna.pytania, pytanie);
+        }
+        {
+            b.okna.pytania.clear();
+            auto f = edytor();
+            QTest::keyClick(f->Edit_dokument, Qt::Key_End);
+            QTest::keyClicks(f->Edit_dokument, QStringLiteral("/B"));
+            f->CE_netto->setFocus();
+            f->CE_netto->selectAll();
+            QTest::keyClicks(f->CE_netto, QStringLiteral(","));
+            QCOMPARE(f->CE_netto->text(), QStringLiteral(","));
+            QSignalSpy odrzucenia(f->CE_netto, &kwoty::PoleKwoty::odrzucono);
+            b.okna.odpowiedzi = {1};
+            QTest::keyClick(f->CE_netto, Qt::Key_Escape);
+            QVERIFY(f->isVisible());
+            QVERIFY(!f->ico);
+            QCOMPARE(odrzucenia.count(), 1);
+            QCOMPARE(odrzucenia.at(0).at(0).toString(), QStringLiteral("Nieprawidłowa kwota"));
+            QCOMPARE(f->Edit_dokument->text(), QStringLiteral("FS/7/B"));
+            f->CE_netto->selectAll();
+            QTest::keyClicks(f->CE_netto, QStringLiteral("120"));
+            b.okna.odpowiedzi = {1};
+            QTest::keyClick(f->CE_netto, Qt::Key_Escape);
+            QVERIFY(!f->isVisible());
+            QVERIFY(f->ico);
+            QCOMPARE(b.okna.pytania, (QStringList{pytanie.first(), pytanie.first()}));
+            zapiszEdycje(t, 0, f->edycja());
+            QCOMPARE(t.wiersze()[0].dokument, QStringLiteral("FS/7/B"));
+            QCOMPARE(t.wiersze()[0].kwota_netto, Money::fromUnits(120));
+        }
     }
 };
 VIMO_QTEST(TForm_imp_F4Test)

@@ -6,6 +6,7 @@
 #include <edytor_sciezki.h>
 #include <klucz_testowy.h>
 #include <vimo_qtest.h>
+#include <vimo/db/db.h>
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <memory>
 
 using namespace vimo;
 using namespace vimo::import;
@@ -51,10 +54,89 @@ private slots:
         QCOMPARE(danebazy_czytaj().typ, 2);
         QCOMPARE(danebazy_czytaj().password, QStringLiteral("nowe"));
 
-        f.RadioButton3->click();
+        // what was applied is no change to ask about at Esc
         QTest::keyClick(&f, Qt::Key_Escape);
         QVERIFY(!f.isVisible());
+        QCOMPARE(b.okna.pytania, QStringList());
+        f.show();
+        f.RadioButton3->click();
+        b.okna.odpowiedzi = {2};
+        QTest::keyClick(&f, Qt::Key_Escape);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(b.okna.pytania, QStringList{QStringLiteral("Zapisać zmiany?")});
         QCOMPARE(danebazy_czytaj().typ, 2);
+    }
+
+    // Esc over the settings as they opened closes without a question; over
+    // a path typed it asks "Zapisać zmiany?": "Anuluj" stays with the text,
+    // "Nie" writes nothing, "Tak" writes as "Zastosuj i zamknij" does. A
+    // write that fails (another station holds the settings) keeps the dialog
+    // with what was typed; once the station lets go, the same save writes.
+    void escOverChangedSettingsAsksToSaveThem()
+    {
+        KluczTestowy klucz;
+        BazaImportu b;
+        const QStringList pytanie{QStringLiteral("Zapisać zmiany?")};
+        const QString bazaNaWejsciu = danebazy_czytaj().baza;
+        const auto otworz = [&](TForm_mag_cgf &f) {
+            f.wypelnij(danebazy_czytaj());
+            f.show();
+            f.activateWindow();
+            f.Edit1->setFocus();
+            QTest::keyClick(f.Edit1, Qt::Key_End);
+        };
+        {
+            TForm_mag_cgf f(nullptr);
+            otworz(f);
+            QTest::keyClick(f.Edit1, Qt::Key_Escape);
+            QVERIFY(!f.isVisible());
+            QCOMPARE(b.okna.pytania, QStringList());
+        }
+        {
+            TForm_mag_cgf f(nullptr);
+            otworz(f);
+            QTest::keyClicks(f.Edit1, QStringLiteral(".nowa"));
+            b.okna.odpowiedzi = {3};
+            QTest::keyClick(f.Edit1, Qt::Key_Escape);
+            QVERIFY(f.isVisible());
+            QCOMPARE(f.Edit1->text(), bazaNaWejsciu + QStringLiteral(".nowa"));
+            b.okna.odpowiedzi = {2};
+            QTest::keyClick(f.Edit1, Qt::Key_Escape);
+            QVERIFY(!f.isVisible());
+            QCOMPARE(b.okna.pytania, (QStringList{pytanie.first(), pytanie.first()}));
+            QCOMPARE(danebazy_czytaj().baza, bazaNaWejsciu);
+        }
+        {
+            b.okna.pytania.clear();
+            TForm_mag_cgf f(nullptr);
+            otworz(f);
+            QTest::keyClicks(f.Edit1, QStringLiteral(".tak"));
+            b.okna.odpowiedzi = {1};
+            QTest::keyClick(f.Edit1, Qt::Key_Escape);
+            QVERIFY(!f.isVisible());
+            QCOMPARE(b.okna.pytania, pytanie);
+            QCOMPARE(danebazy_czytaj().baza, bazaNaWejsciu + QStringLiteral(".tak"));
+        }
+        {
+            b.okna.pytania.clear();
+            TForm_mag_cgf f(nullptr);
+            otworz(f);
+            QTest::keyClicks(f.Edit1, QStringLiteral(".druga"));
+            db::Connection druga = b.glowna.connect();
+            auto blokada = std::make_unique<db::Transaction>(druga);
+            blokada->query("SELECT * FROM konfiguracja_qx WITH LOCK");
+            b.okna.boxy.clear();
+            b.okna.odpowiedzi = {1};
+            QTest::keyClick(f.Edit1, Qt::Key_Escape);
+            QVERIFY(f.isVisible());
+            QCOMPARE(f.Edit1->text(), bazaNaWejsciu + QStringLiteral(".tak.druga"));
+            QVERIFY(!b.okna.boxy.isEmpty());
+            blokada->commit();
+            QCOMPARE(danebazy_czytaj().baza, bazaNaWejsciu + QStringLiteral(".tak"));
+            f.Button_OK->click();
+            QVERIFY(!f.isVisible());
+            QCOMPARE(danebazy_czytaj().baza, bazaNaWejsciu + QStringLiteral(".tak.druga"));
+        }
     }
 
     void theTestShowsItsOutcomeAndAnEditHidesIt()

@@ -66,7 +66,7 @@ TEST_F(ZrodlaImportuTest, SavedSettingsKeepThePasswordSealedAndStayWithTheirFirm
     r.typ = 3;
     r.plik = QStringLiteral("/tmp/xml");
     r.plik_jpk = QStringLiteral("/tmp/jpk");
-    danebazy_zapisz(r);
+    ASSERT_TRUE(danebazy_zapisz(r));
     const QString zapisane = dm.konfiguracja_czytaj(QStringLiteral("mag_vz_3"), QStringLiteral("password"), QString());
     EXPECT_FALSE(zapisane.contains(QStringLiteral("tajne")));
     const rdanebazy c = danebazy_czytaj();

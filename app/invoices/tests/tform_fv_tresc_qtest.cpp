@@ -555,6 +555,44 @@ private slots:
         t->Form_FV_przycisk->zamknij();
     }
 
+    // A line the database refuses to write (another station holds it) keeps
+    // the editor with what was typed, the failure said; once the station
+    // lets go, PgDn again writes it.
+    void aRefusedLineKeepsTheEditor()
+    {
+        FirmaFv x;
+        x.roboczaLinia("Towar", "0.01", "1", "23");
+        const int64_t id = x.f->queryValue("SELECT id FROM fv_tresc").toInt64();
+        TForm_FV_tresc *t = pokaz_dokument_fv(nullptr, nullptr, *x.f, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(t));
+        t->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(t));
+        db::Connection druga = x.firma->connect();
+        auto blokada = std::make_unique<db::Transaction>(druga);
+        blokada->query("SELECT * FROM fv_tresc WHERE id=" + std::to_string(id) + " WITH LOCK");
+        x.okna.boxy.clear();
+        QStringList przebieg;
+        naModalnymVDialog<TForm_FV_edit>([&](TForm_FV_edit *e) {
+            QApplication::setActiveWindow(e);
+            wpisz(e->Edit_nazwa, QStringLiteral("Deska"));
+            QTest::keyClick(e->Edit_nazwa, Qt::Key_PageDown);
+            przebieg << (e->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"))
+                     << e->Edit_nazwa->text() << wczytajTresc(*x.f).at(0).nazwa;
+            blokada->commit();
+            QTest::keyClick(e->Edit_nazwa, Qt::Key_PageDown);
+            przebieg << (e->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+        });
+        t->Form_grid->grid->setFocus();
+        QTest::keyClick(t->Form_grid->grid, Qt::Key_F4);
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("Deska"), QStringLiteral("Towar"),
+                                        QStringLiteral("zamknięty")}));
+        QCOMPARE(x.okna.boxy.size(), 1);
+        const std::vector<Linia> tr = wczytajTresc(*x.f);
+        QCOMPARE(tr.size(), size_t(1));
+        QCOMPARE(tr[0].nazwa, QStringLiteral("Deska"));
+        t->Form_FV_przycisk->zamknij();
+    }
+
     // A line worth more than an invoice holds (20 000 000 × 92 233 720,37)
     // shows its reason where its values stand and is refused at PgDn with
     // it, nothing written; the quantity typed again is taken, and the
@@ -886,6 +924,37 @@ private slots:
         QVERIFY2(blad.isEmpty(), qPrintable(blad));
         QVERIFY2(pytania.isEmpty(), qPrintable(pytania.join(u'|')));
         QCOMPARE(x.d.konfFV().dni, 21);
+    }
+
+    // Settings the database refuses to write (another station holds them)
+    // keep the dialog with what was typed; once the station lets go, PgDn
+    // again writes them.
+    void refusedSettingsKeepTheDialog()
+    {
+        FirmaFv x;
+        rfv_konf k = x.d.konfFV();
+        k.nazwa = QStringLiteral("Firma");
+        QVERIFY(x.d.konfFV(k));
+        db::Connection druga = x.glowna->connect();
+        auto blokada = std::make_unique<db::Transaction>(druga);
+        blokada->query("SELECT * FROM konfiguracja_qx WITH LOCK");
+        QStringList przebieg;
+        naModalnymVDialog<TForm_RV_ustaw>([&](TForm_RV_ustaw *f) {
+            f->Edit_nazwa->setFocus();
+            f->Edit_nazwa->end(false);
+            QTest::keyClicks(f->Edit_nazwa, QStringLiteral(" Nowa"));
+            QTest::keyClick(f->Edit_nazwa, Qt::Key_PageDown);
+            przebieg << (f->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"))
+                     << f->Edit_nazwa->text();
+            blokada->commit();
+            przebieg << x.d.konfFV().nazwa;
+            QTest::keyClick(f->Edit_nazwa, Qt::Key_PageDown);
+            przebieg << (f->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+        });
+        pokaz_ustawienia_fv(nullptr);
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("Firma Nowa"), QStringLiteral("Firma"),
+                                        QStringLiteral("zamknięty")}));
+        QCOMPARE(x.d.konfFV().nazwa, QStringLiteral("Firma Nowa"));
     }
 
     // The document's seller group opens the settings and shows them after.

@@ -448,16 +448,18 @@ void TForm_JPK_v2::Button_opisClick()
     e->setMaxLength(60);
     e->setText(w->opis.trimmed());
     d.uzyjEdit_KeyPress(e);
+    d.zapisz = [&] {
+        const Wynik<> z = zapiszOpisJpk(m_f, id, e->text());
+        if (!z)
+            pokazBlad(&d, QStringLiteral("Opis nie został zapisany"), z.blad());
+        return bool(z);
+    };
     d.exec();
-    const QString opis = e->text();
     // the edit goes before the dialog: the dialog's Enter handling forgets it
     // when it is destroyed, and that list is gone once the dialog's children go
     delete e;
-    if (d.ico) {
-        if (const Wynik<> z = zapiszOpisJpk(m_f, id, opis); !z)
-            pokazBlad(this, QStringLiteral("Opis nie został zapisany"), z.blad());
+    if (d.ico)
         odswiez(id);
-    }
     Grid->setFocus();
 }
 

@@ -48,6 +48,8 @@
 
 #include <QTest>
 
+#include <memory>
+
 using vimo::kartoteki::RozliczenieDoZmiany;
 using vimo::kartoteki::TForm_US_edit;
 using vimo::kartoteki::TForm_firma;
@@ -876,6 +878,45 @@ private slots:
         QCOMPARE(m_f->VE_id_us->value(), 201);
     }
 
+    // A save the database refuses (another station holds the office) keeps
+    // the editor with the name typed and says why; once the station lets
+    // go, PgDn again saves it.
+    void aRefusedTaxOfficeSaveKeepsTheEditor()
+    {
+        urzedy();
+        const int id = m_t.conn->queryValue("SELECT id FROM urz_sk WHERE nr_ident=1435").toInt();
+        const auto wBazie = [&] {
+            return QString::fromUtf8(m_t.conn->queryValue("SELECT nazwa FROM urz_sk WHERE id=:x", {{"x", id}})
+                                         .toTrimmed());
+        };
+        const QString nazwa = wBazie();
+        TForm_US_edit e(m_t.okno.get());
+        e.idp = id;
+        e.ident->setValue(1435);
+        e.Edit_nazwa->setText(nazwa);
+        e.show();
+        e.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        e.Edit_nazwa->setFocus();
+        e.Edit_nazwa->end(false);
+        QTest::keyClicks(e.Edit_nazwa, QStringLiteral(" Nowy"));
+        db::Connection druga = m_t.baza->connect();
+        auto blokada = std::make_unique<db::Transaction>(druga);
+        blokada->query("SELECT * FROM urz_sk WHERE id=" + std::to_string(id) + " WITH LOCK");
+        m_t.okna.komunikaty.clear();
+        QTest::keyClick(e.Edit_nazwa, Qt::Key_PageDown);
+        QVERIFY(e.isVisible());
+        QCOMPARE(e.Edit_nazwa->text(), nazwa + QStringLiteral(" Nowy"));
+        QCOMPARE(m_t.okna.komunikaty.size(), 1);
+        QVERIFY2(m_t.okna.komunikaty.front().startsWith(QStringLiteral("BŁĄD/Zapis danych napotkał błąd:/")),
+                 qPrintable(m_t.okna.komunikaty.front()));
+        blokada->commit();
+        QCOMPARE(wBazie(), nazwa);
+        QTest::keyClick(e.Edit_nazwa, Qt::Key_PageDown);
+        QVERIFY(!e.isVisible());
+        QCOMPARE(wBazie(), nazwa + QStringLiteral(" Nowy"));
+    }
+
     // From the main menu the list has nothing to hand a pick to; its editor
     // refuses an empty name, saves what was typed and writes nothing on Esc.
     void taxOfficeListAndEditor()
@@ -1136,6 +1177,42 @@ private slots:
         m_t.okno->akcja(QStringLiteral("Konfiguracja1Click"))->trigger();
         QCOMPARE(m_t.okna.pytania, QStringList{QStringLiteral("Zapisać zmiany?")});
         QCOMPARE(ustawienie("grid_bold_1_ADM"), QStringLiteral("T"));
+    }
+
+    // Settings the database refuses to write (another station holds them)
+    // keep the dialog with what was changed, the failure said; once the
+    // station lets go, PgDn again writes them.
+    void refusedSettingsKeepTheDialog()
+    {
+        // written once, the keys are rows another station can hold
+        naModalnymVDialog<TForm_konfiguracja>([&](TForm_konfiguracja *k) {
+            QVERIFY(QTest::qWaitForWindowActive(k));
+            QTest::keyClick(k->CB_bold, Qt::Key_PageDown);
+        });
+        m_t.okno->akcja(QStringLiteral("Konfiguracja1Click"))->trigger();
+        const QString bylo = ustawienie("grid_bold_1_ADM");
+        const QString zmienione = bylo == QStringLiteral("T") ? QStringLiteral("N") : QStringLiteral("T");
+        db::Connection druga = m_t.baza->connect();
+        auto blokada = std::make_unique<db::Transaction>(druga);
+        blokada->query("SELECT * FROM konfiguracja_qx WITH LOCK");
+        m_t.okna.komunikaty.clear();
+        QStringList przebieg;
+        naModalnymVDialog<TForm_konfiguracja>([&](TForm_konfiguracja *k) {
+            QVERIFY(QTest::qWaitForWindowActive(k));
+            k->CB_bold->setFocus();
+            QTest::keyClick(k->CB_bold, Qt::Key_Space);
+            QTest::keyClick(k->CB_bold, Qt::Key_PageDown);
+            przebieg << (k->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"))
+                     << (k->CB_bold->isChecked() ? QStringLiteral("T") : QStringLiteral("N"));
+            blokada->commit();
+            przebieg << ustawienie("grid_bold_1_ADM");
+            QTest::keyClick(k->CB_bold, Qt::Key_PageDown);
+            przebieg << (k->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+        });
+        m_t.okno->akcja(QStringLiteral("Konfiguracja1Click"))->trigger();
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), zmienione, bylo, QStringLiteral("zamknięty")}));
+        QVERIFY(!m_t.okna.komunikaty.isEmpty());
+        QCOMPARE(ustawienie("grid_bold_1_ADM"), zmienione);
     }
 
     // The service page opens only with the service password; a cancelled

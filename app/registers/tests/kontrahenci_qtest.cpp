@@ -5,6 +5,7 @@
 #include "zrzuty_testowe.h"
 
 #include <bazy_testowe.h>
+#include <okna_testowe.h>
 #include "tdm.h"
 
 #include <vimo/db/db.h>
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QTest>
+
+#include <memory>
 
 using namespace vimo;
 using namespace vimo::registers;
@@ -121,6 +124,51 @@ private slots:
                      .trimmed(),
                  QStringLiteral("T"));
         QCOMPARE(znak_za_dlugi(QString(50, u'x'), false), QString());
+    }
+
+    // A save the database refuses (another station holds the contractor)
+    // keeps the editor with the name typed and says why; once the station
+    // lets go, PgDn again saves it.
+    void aRefusedSaveKeepsTheEditor()
+    {
+        vimo::testing::NagraneOkna okna;
+        dm.ustawOkna(&okna);
+        const std::unique_ptr<Tdm, void (*)(Tdm *)> zdejmij(&dm, [](Tdm *d) { d->ustawOkna(nullptr); });
+        rkontr k;
+        k.id = -1;
+        k.logo = QStringLiteral("BLOKADA");
+        k.nazwa = QStringLiteral("Kowal");
+        const refekt r = zapisz_kontrahenta(f, k, login_operatora);
+        QVERIFY(r.ok);
+        k.id = r.id;
+        const auto wBazie = [&] {
+            return QString::fromStdString(
+                f.queryValue("SELECT TRIM(nazwa) FROM kontrahenci WHERE id=?", db::Params{r.id}).toString());
+        };
+        TForm_kon_edit e(nullptr);
+        e.ustaw(k);
+        e.show();
+        e.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        e.Edit_nazwa->setFocus();
+        e.Edit_nazwa->end(false);
+        QTest::keyClicks(e.Edit_nazwa, QStringLiteral(" i Syn"));
+        db::Connection druga = baza.connect();
+        auto blokada = std::make_unique<db::Transaction>(druga);
+        blokada->query("SELECT * FROM kontrahenci WHERE id=" + std::to_string(r.id) + " WITH LOCK");
+        QTest::keyClick(e.Edit_nazwa, Qt::Key_PageDown);
+        QVERIFY(e.isVisible());
+        QCOMPARE(e.Edit_nazwa->text(), QStringLiteral("Kowal i Syn"));
+        QCOMPARE(okna.boxy.size(), 1);
+        QVERIFY2(okna.boxy.front().startsWith(QStringLiteral("BŁĄD|Zapis danych napotkał błąd:|")),
+                 qPrintable(okna.boxy.front()));
+        blokada->commit();
+        QCOMPARE(wBazie(), QStringLiteral("Kowal"));
+        QTest::keyClick(e.Edit_nazwa, Qt::Key_PageDown);
+        QVERIFY(!e.isVisible());
+        QCOMPARE(e.idk, r.id);
+        QCOMPARE(wBazie(), QStringLiteral("Kowal i Syn"));
+        f.execute("DELETE FROM kontrahenci WHERE id=?", db::Params{r.id});
     }
 };
 

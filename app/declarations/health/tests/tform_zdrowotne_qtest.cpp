@@ -135,6 +135,32 @@ private slots:
         QTest::keyClick(e->Grid, Qt::Key_F4);
         QCOMPARE(e->wiersze()[2].zdrowotne, std::optional<Money>(zl("381.78")));
 
+        // A save the firm's database refuses keeps the dialog with the cost
+        // typed, the failure said; once it takes it, OK saves.
+        f->execute("CREATE EXCEPTION test_zdr 'zapis zdrowotnej'");
+        f->execute("CREATE TRIGGER test_zdr_bu FOR zdrow2 ACTIVE BEFORE UPDATE AS BEGIN EXCEPTION test_zdr; END");
+        QStringList przebieg;
+        naModalnym<TForm_zdr_wylicz_ogolne>([&](TForm_zdr_wylicz_ogolne *d) {
+            d->CE_innek_1->setFocus();
+            d->CE_innek_1->selectAll();
+            QTest::keyClicks(d->CE_innek_1, QStringLiteral("100"));
+            QTest::keyClick(d, Qt::Key_PageDown);
+            przebieg << (d->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"))
+                     << QString::fromStdString(d->CE_innek_1->kwota().toString());
+            f->execute("DROP TRIGGER test_zdr_bu");
+            QTest::keyClick(d, Qt::Key_PageDown);
+            przebieg << (d->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+            if (d->isVisible())
+                d->Button_esc->click();
+        });
+        QTest::keyClick(e->Grid, Qt::Key_F4);
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("100.00"), QStringLiteral("zamknięty")}));
+        QCOMPARE(okna.komunikaty.size(), 1);
+        QVERIFY2(okna.komunikaty.front().contains(QStringLiteral("Wystąpił błąd zapisu")),
+                 qPrintable(okna.komunikaty.front()));
+        QCOMPARE(e->wiersze()[2].inny_koszt1, std::optional<Money>(zl("100")));
+        okna.komunikaty.clear();
+
         dialogi::OdbiorWyniku odbior(e.get());
         QTest::keyClick(e->Grid, Qt::Key_Escape);
         QVERIFY(odbior.jest());

@@ -116,7 +116,7 @@ class WejsciaImportuTest : public QObject
         rdanebazy z = danebazy_czytaj();
         z.typ = kZrodloJpk;
         z.plik_jpk = QStringLiteral(VIMO_CZYTNIKI_DANE);
-        danebazy_zapisz(z);
+        QVERIFY(danebazy_zapisz(z));
     }
     static QString jakOtwarty() { return QStringLiteral("0|1|" VIMO_CZYTNIKI_DANE); }
 

@@ -128,6 +128,34 @@ private slots:
         e->Button_opisClick();
         QCOMPARE(e->wersje()[0].opis, QStringLiteral("pierwszy"));
 
+        // A description the database refuses keeps the dialog with the text
+        // typed; once it takes it, OK saves.
+        f.execute("CREATE EXCEPTION test_opis 'zapis opisu'");
+        f.execute("CREATE TRIGGER test_opis_bu FOR jpk ACTIVE BEFORE UPDATE AS BEGIN EXCEPTION test_opis; END");
+        QStringList przebieg;
+        okna.boxy.clear();
+        naModalnym<dialogi::TForm_empty>([&](dialogi::TForm_empty *d) {
+            auto *pole = d->findChild<QLineEdit *>();
+            pole->setFocus();
+            pole->end(false);
+            QTest::keyClicks(pole, QStringLiteral(" drugi"));
+            d->Button_OK->click();
+            przebieg << (d->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty")) << pole->text();
+            f.execute("DROP TRIGGER test_opis_bu");
+            d->Button_OK->click();
+            przebieg << (d->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+            if (d->isVisible())
+                d->zamknij(0);
+        });
+        e->Button_opisClick();
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("pierwszy drugi"),
+                                        QStringLiteral("zamknięty")}));
+        QCOMPARE(okna.boxy.size(), 1);
+        QVERIFY2(okna.boxy.front().startsWith(QStringLiteral("BŁĄD|Opis nie został zapisany|")),
+                 qPrintable(okna.boxy.front()));
+        QCOMPARE(e->wersje()[0].opis, QStringLiteral("pierwszy drugi"));
+        okna.boxy.clear();
+
         QTest::keyClick(e, Qt::Key_Escape);
         QTRY_VERIFY(odbior.jest());
         QCOMPARE(odbior.wynik().id, 0);
