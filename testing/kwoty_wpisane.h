@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QScreen>
@@ -95,6 +96,26 @@ inline void wpiszKlawiszami(QWidget *p, const QString &klawisze)
             QApplication::sendEvent(p, &puszczony);
         }
     }
+}
+
+// `klawisze` typed into `pole` one by one under `pudlo`: what a refused key
+// changed (the text, the cursor) or a key that took the focus away, said
+// as "\"9\" refused left \"…\" at 3; ", empty when each refusal left the
+// field as it was.
+inline QString wpiszBezSladuOdmow(QLineEdit *pole, const QString &klawisze, const PudloOdmow &pudlo)
+{
+    QString bledy;
+    for (const QChar c : klawisze) {
+        const QString przed = pole->text();
+        const int kursor = pole->cursorPosition();
+        const qsizetype ile = pudlo.pokazane.size();
+        wpiszKlawiszami(pole, QString(c));
+        if (pudlo.pokazane.size() != ile && (pole->text() != przed || pole->cursorPosition() != kursor))
+            bledy += QStringLiteral("\"%1\" refused left \"%2\" at %3; ").arg(c).arg(pole->text()).arg(pole->cursorPosition());
+        if (!pole->hasFocus())
+            bledy += QStringLiteral("\"%1\" took the focus; ").arg(c);
+    }
+    return bledy;
 }
 
 struct KwotaWpisana

@@ -839,19 +839,7 @@ private slots:
                 }
                 pole->selectAll();
                 testing::PudloOdmow pudlo;
-                for (const QChar c : QString::fromLatin1(w.klawisze)) {
-                    const QString przed = pole->text();
-                    const int kursor = pole->cursorPosition();
-                    const qsizetype ile = pudlo.pokazane.size();
-                    testing::wpiszKlawiszami(pole, QString(c));
-                    if (pudlo.pokazane.size() != ile && (pole->text() != przed || pole->cursorPosition() != kursor))
-                        bledy += QStringLiteral("\"%1\" refused left \"%2\" at %3; ")
-                                     .arg(c)
-                                     .arg(pole->text())
-                                     .arg(pole->cursorPosition());
-                    if (!pole->hasFocus())
-                        bledy += QStringLiteral("\"%1\" took the focus; ").arg(c);
-                }
+                bledy += testing::wpiszBezSladuOdmow(pole, QString::fromLatin1(w.klawisze), pudlo);
                 odmowy = pudlo.pokazane;
                 niewidoczne = pudlo.niewidoczne;
                 QTest::keyClick(pole, Qt::Key_Tab);
