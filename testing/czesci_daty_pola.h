@@ -337,7 +337,7 @@ private:
 // each refusal said whole beside the field, the focus never taken from it;
 // a key refused leaving the text and the cursor as they were; the field
 // left with the date, or, refused when left, keeping the focus and the text
-// as typed (then given up with Esc and left). The fields that follow the
+// as typed (then put right and left). The fields that follow the
 // date (`za`) must hold the field's date at the end. `Pudelko`, alive while
 // the keys are typed, answers any message box (`pokazane`, `pytania`): none
 // may come. The part is picked with the arrows, or, where the dialog takes
@@ -416,8 +416,12 @@ void typujCzescPola(const CzescDaty &c, QDateEdit *pole, QWidget *gdzieIndziej, 
         QVERIFY2(odrzuconaPrzyWyjsciu, blad(QStringLiteral("left without a refusal")));
         QVERIFY2(pole->hasFocus(), opis.constData());
         QVERIFY2(tekst->text() == c.zostaje, blad(tekst->text()));
-        // given up, the date of before shown and left
-        QTest::keyClick(pole, Qt::Key_Escape);
+        // put right over the whole text (Esc is a window's own key in many
+        // dialogs): the date of before typed anew, taken, and left
+        QTest::keyClick(pole, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY2(tekst->selectedText() == c.zostaje, blad(tekst->selectedText()));
+        for (const QChar z : data)
+            QTest::keyClick(pole, z.toLatin1());
         QVERIFY2(tekst->text() == data, blad(tekst->text()));
         QTest::keyClick(pole, Qt::Key_Tab);
         QCOMPARE(odmowy.pokazane.size(), c.odmowy.size());

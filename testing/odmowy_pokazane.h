@@ -31,9 +31,8 @@ public:
             const QLabel *nota = odmowa::notaOdmowy(pole->window());
             if (!nota || !nota->isVisible() || nota->text() != powod)
                 niewidoczne << QStringLiteral("\"%1\" not beside the field").arg(powod);
-            else if (nota->contentsRect().width() < nota->fontMetrics().boundingRect(powod).width()
-                     || !nota->parentWidget()->rect().contains(nota->geometry()))
-                niewidoczne << QStringLiteral("\"%1\" cut beside the field").arg(powod);
+            else if (const QString cut = tekstNiewidoczny(nota); !cut.isEmpty())
+                niewidoczne << QStringLiteral("\"%1\" cut beside the field: %2").arg(powod, cut);
             else if (!nota->geometry().intersects(QRect(pole->mapTo(pole->window(), QPoint()), pole->size()))
                      && !QRect(pole->mapTo(pole->window(), QPoint()), pole->size())
                              .adjusted(-2, -nota->height() - 2, 2, nota->height() + 2)

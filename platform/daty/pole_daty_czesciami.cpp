@@ -679,29 +679,46 @@ void PoleDatyCzesciami::odrzucPozostawiona(QString powod, QString wpisane, const
     m_czesciami = false;
     m_cyfraPrzeskoku.clear();
     // The field holds the date of before until what is shown reads as a
-    // date: a screen reading it meanwhile gets no date nobody typed.
+    // date: a screen reading it meanwhile gets no date nobody typed. The
+    // date edit shows it then: the text typed comes back, the cursor where
+    // it stood.
+    const QLineEdit *le = lineEdit();
+    const qsizetype kursor = le->text() == m_bufor ? le->cursorPosition() : -1;
     ustawWewnetrznie(m_przed);
     emit odrzucono(powod);
     if (hasFocus()) {
+        m_powiedziany = m_bufor;
         if (lineEdit()->text() != m_bufor)
-            pokazWpisywane();
+            pokazWpisywane(kursor);
         odmowa::pokazOdmowe(this, powod, wpisane);
         return;
     }
     // Left for another field (a click, a button): the date edit, losing the
     // focus, shows its date; once the focus has settled, the field has it
-    // back with what was typed, and the reason beside it.
+    // back with what was typed, and the reason beside it. Once only for a
+    // text: left with it again (the focus taken on purpose, or by another
+    // field that takes it back as this one does) the field keeps the text
+    // and says why beside it, without pulling the focus to and fro. A window
+    // closed over a text whose refusal was already said (the bookkeeper
+    // gave up) says it no more.
     pokazDate();
-    if (m_wraca)
+    const bool powiedziana = m_powiedziany == m_bufor;
+    m_powiedziany = m_bufor;
+    if (m_wraca || (powiedziana && (!isVisible() || !window()->isVisible())))
         return;
+    const bool wracac = m_zwrocony != m_bufor;
+    m_zwrocony = m_bufor;
     m_wraca = true;
-    QTimer::singleShot(0, this, [this, powod, wpisane] {
+    QTimer::singleShot(0, this, [this, powod, wpisane, wracac, powiedziana] {
         m_wraca = false;
+        // its screen closed meanwhile (a docked one goes, its window stays)
         if (!isVisible() || !isEnabled() || !window()->isVisible()) {
-            pokazPoZamknieciu(powod, wpisane);
+            if (!powiedziana)
+                pokazPoZamknieciu(powod, wpisane);
             return;
         }
-        wrocDoPola(QPointer<QWidget>(this));
+        if (wracac)
+            wrocDoPola(QPointer<QWidget>(this));
         if (m_wpisywanie)
             pokazWpisywane();
         odmowa::pokazOdmowe(this, powod, wpisane);

@@ -186,6 +186,8 @@ private:
     QDate m_od; // the earliest date typed into a field that may be empty
     bool m_odrzuconyKlawisz = false; // the key (or paste) being handled was refused
     bool m_wraca = false;            // left with a refusal: the focus is on its way back
+    QString m_powiedziany;           // the text typed whose refusal on leaving was last said
+    QString m_zwrocony;              // the text typed the focus was last given back for
     // A paste being typed in: a refusal on its way quotes it whole, not the
     // part typed when a key of it was refused.
     QString m_wklejany;

@@ -44,9 +44,15 @@ public:
             pole->installEventFilter(this);
         }
         setText(powod);
+        setWordWrap(false);
         adjustSize();
-        // below the field, or above it where the window ends
+        // a window narrower than the reason (a small dialog) has it in lines
         const QWidget *okno = parentWidget();
+        if (width() > okno->width()) {
+            setWordWrap(true);
+            resize(okno->width(), heightForWidth(okno->width()));
+        }
+        // below the field, or above it where the window ends
         QPoint gdzie = pole->mapTo(okno, QPoint(0, pole->height() + 1));
         if (gdzie.y() + height() > okno->height())
             gdzie.setY(pole->mapTo(okno, QPoint(0, 0)).y() - height() - 1);

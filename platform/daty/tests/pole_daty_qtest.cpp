@@ -148,6 +148,34 @@ private slots:
         QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
         QVERIFY2(pudelko.pokazane.isEmpty(), qPrintable(pudelko.pokazane.join(u'|')));
     }
+
+    // Refused when a window's key comes (PgDn), the text typed stays with
+    // the cursor where it stood: the digit typed next goes there.
+    void poOdmowieKlawiszTamGdzieKursor()
+    {
+        Okno o(false);
+        QVERIFY(QTest::qWaitForWindowActive(&o.okno));
+        PoleDatyCzesciami *pole = o.pole;
+        pole->setDate(QDate(2027, 5, 20));
+        pole->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(pole->hasFocus());
+        QLineEdit *tekst = pole->findChild<QLineEdit *>();
+        PudloOdmow odmowy;
+        QTest::keyClick(pole, Qt::Key_Home);
+        QTest::keyClick(pole, Qt::Key_Delete);
+        QCOMPARE(tekst->text(), QStringLiteral("0.05.2027"));
+        QCOMPARE(tekst->cursorPosition(), 0);
+        QTest::keyClick(pole, Qt::Key_PageDown);
+        QCOMPARE(odmowy.pokazane, QStringList{QStringLiteral("Dzień spoza zakresu od 1 do 31/0.05.2027")});
+        QCOMPARE(tekst->text(), QStringLiteral("0.05.2027"));
+        QCOMPARE(tekst->cursorPosition(), 0);
+        QTest::keyClick(pole, '2');
+        QCOMPARE(tekst->text(), QStringLiteral("20.05.2027"));
+        QTest::keyClick(pole, Qt::Key_Tab);
+        QTRY_VERIFY(o.po->hasFocus());
+        QCOMPARE(pole->date(), QDate(2027, 5, 20));
+        QCOMPARE(odmowy.pokazane.size(), 1);
+    }
 };
 
 VIMO_QTEST(PoleDatyTest)
