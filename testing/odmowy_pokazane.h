@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <climits>
+
 namespace vimo::testing {
 
 // The refusals of the fields (nota_odmowy.h) as they are shown, for as
@@ -31,8 +33,8 @@ public:
             const QLabel *nota = odmowa::notaOdmowy(pole->window());
             if (!nota || !nota->isVisible() || nota->text() != powod)
                 niewidoczne << QStringLiteral("\"%1\" not beside the field").arg(powod);
-            else if (const QString cut = tekstNiewidoczny(nota); !cut.isEmpty())
-                niewidoczne << QStringLiteral("\"%1\" cut beside the field: %2").arg(powod, cut);
+            else if (!calaWNocie(nota) || !nota->parentWidget()->rect().contains(nota->geometry()))
+                niewidoczne << QStringLiteral("\"%1\" cut beside the field").arg(powod);
             else if (!nota->geometry().intersects(QRect(pole->mapTo(pole->window(), QPoint()), pole->size()))
                      && !QRect(pole->mapTo(pole->window(), QPoint()), pole->size())
                              .adjusted(-2, -nota->height() - 2, 2, nota->height() + 2)
@@ -51,6 +53,16 @@ public:
     QStringList niewidoczne;
 
 private:
+    // The note's text laid out as the note lays it (in lines where it wraps)
+    // within its contents.
+    static bool calaWNocie(const QLabel *nota)
+    {
+        const QRect pole = nota->contentsRect().adjusted(nota->margin(), nota->margin(), -nota->margin(), -nota->margin());
+        const int flagi = nota->wordWrap() ? int(Qt::TextWordWrap) : 0;
+        const QRect potrzeba = nota->fontMetrics().boundingRect(QRect(0, 0, pole.width(), INT_MAX / 2), flagi, nota->text());
+        return potrzeba.width() <= pole.width() && potrzeba.height() <= pole.height();
+    }
+
     odmowa::PokazOdmowy m_poprzedni;
 };
 

@@ -308,7 +308,7 @@ private slots:
             QCOMPARE(e.wierszy(f), przed);
             s->zamknij();
             QTRY_VERIFY(s.isNull());
-            QCOMPARE(m_t.okna.komunikaty, QStringList());
+            QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
             return;
         }
 
