@@ -215,7 +215,8 @@ bool wrocDoPola(const QPointer<QWidget> &pole)
     if (!pole)
         return false;
     if (pole->isVisible() && pole->isEnabled()) {
-        // the window the box was over is the active one again
+        // the window a box was over (or left for a click elsewhere) is the
+        // active one again
         pole->activateWindow();
         pole->setFocus(Qt::OtherFocusReason);
     }
@@ -250,8 +251,8 @@ bool PoleDatyCzesciami::event(QEvent *e)
     if (e->type() == QEvent::ShortcutOverride && konczyWpisywanie(static_cast<QKeyEvent *>(e))) {
         const int klawisz = static_cast<QKeyEvent *>(e)->key();
         if (!zakonczWpisywanie()) {
-            // installed after the warning's box has gone, so that it takes
-            // the press that follows, not a key of the box
+            // the press that follows is the refused key's: the window's
+            // filter would act on it with the date of before
             new ZjadaczKlawisza(klawisz);
             e->accept();
             return true;

@@ -224,9 +224,9 @@ bool znakObcy(const QString &t);
 // The Paste of a text's context menu (`QLineEdit::createStandardContextMenu`).
 QAction *akcjaWklejenia(const QMenu *menu);
 
-// After a warning box over a date field: false when the field went with its
-// window meanwhile; else the field's window is the active one again and the
-// field has the focus (when it can take it).
+// After a warning box over a field, or a refusal on leaving it: false when
+// the field went with its window meanwhile; else the field's window is the
+// active one again and the field has the focus (when it can take it).
 bool wrocDoPola(const QPointer<QWidget> &pole);
 
 } // namespace vimo::daty
