@@ -2,9 +2,9 @@
 
 // A date field typed part by part, as a bookkeeper does after picking the
 // day with the arrows, or typed whole over the selection: one table of cases
-// for every date field of both programs, whichever message box the field
-// shows its warnings in.
+// for every date field of both programs, the refusals said beside the field.
 
+#include "odmowy_pokazane.h"
 #include "tekst_widoczny.h"
 #include "vimo_qtest.h"
 
@@ -31,19 +31,21 @@ namespace vimo::testing {
 
 // One case: the date the field holds, the part picked with the arrows (or
 // none: the whole text, as Tab selects it, typed over), the keys typed into
-// it ("Tab" ends the typing by leaving), and what comes of it: the date
-// taken, or the date of before kept with the warning.
+// it, the last of which leaves the field ("Tab", "PgDn"), and what comes of
+// it. A key refused is said beside the field and changes nothing: the keys
+// after it land as if it had not come. What the field is left with and
+// cannot be taken is refused there too, the focus kept in the field with
+// the text as typed (`zostaje`), the date of before held.
 struct CzescDaty
 {
     const char *opis;
     QDate data;
     QDateTimeEdit::Section czesc; // NoSection: a date typed whole over the selection
     QStringList klawisze;
-    QDate wynik;
-    QString ostrzezenie; // "Uwaga/<reason>/<typed>", empty when taken without a word
-    QDate przez = {};    // a date taken on the way, which a field whose range lacks it refuses first
-    // the part selected after the refusal when the typing had moved on to it
-    QDateTimeEdit::Section odrzucona = QDateTimeEdit::NoSection;
+    QDate wynik;              // the field's date at the end
+    QStringList odmowy = {};  // "reason/what was typed", in their order
+    QDate przez = {};         // a date taken on the way, which a field whose range lacks it refuses first
+    QString zostaje = {};     // refused when left: the text the field keeps shown, the focus kept
 };
 
 // The keys of a text typed one by one, then Tab.
@@ -62,157 +64,178 @@ inline std::vector<CzescDaty> czesciDaty(int rok = 2026)
     using S = QDateTimeEdit;
     const QDate listopad(rok, 11, 17);
     const QString r = QString::number(rok);
-    const QString dzien30 = QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 30/");
-    const QString dzien31 = QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 31/");
-    const QString miesiac = QStringLiteral("Uwaga/Miesiąc spoza zakresu od 1 do 12/");
-    const QString zla = QStringLiteral("Uwaga/Nieprawidłowa data/");
-    const QString znak = QStringLiteral("Uwaga/Niedozwolony znak ");
-    const QString zapis = QStringLiteral("Uwaga/Datę zapisuje się DD.MM.RRRR/");
+    const QString dzien30 = QStringLiteral("Dzień spoza zakresu od 1 do 30/");
+    const QString dzien31 = QStringLiteral("Dzień spoza zakresu od 1 do 31/");
+    const QString miesiac = QStringLiteral("Miesiąc spoza zakresu od 1 do 12/");
+    const QString zla = QStringLiteral("Nieprawidłowa data/");
+    const QString znak = QStringLiteral("Niedozwolony znak ");
+    const QString zapis = QStringLiteral("Datę zapisuje się DD.MM.RRRR/");
+    const QString tab = QStringLiteral("Tab");
+    // the keys of a date typed whole, taken at its last digit, and then `dalej`
+    const auto wpisana = [](const QString &data, const QStringList &dalej) {
+        return QStringList(klawiszeZTabem(data).mid(0, data.size())) + dalej;
+    };
     // the year with its last digit typed anew
     const int r7 = r.chopped(1).append(u'7').toInt();
     return {
-        {"a day past November's last", listopad, S::DaySection, {"3", "1", "Tab"}, listopad, dzien30 + QStringLiteral("31")},
-        {"a day of two digits, the first one of no day", listopad, S::DaySection, {"4", "5", "Tab"}, listopad,
-         dzien30 + QStringLiteral("45")},
-        {"day 00", listopad, S::DaySection, {"0", "0", "Tab"}, listopad, dzien30 + QStringLiteral("00")},
-        {"day 0 left by Tab", listopad, S::DaySection, {"0", "Tab"}, listopad, dzien30 + QStringLiteral("0")},
-        {"November's last day", listopad, S::DaySection, {"3", "0", "Tab"}, QDate(rok, 11, 30), {}},
-        {"a day of one digit", listopad, S::DaySection, {"5", "Tab"}, QDate(rok, 11, 5), {}},
+        // Part by part: a digit that makes no day, month or date of the
+        // part is refused, the digits after it go on into the part.
+        {"a day past November's last, then the 30th", listopad, S::DaySection, {"3", "1", "0", "Tab"},
+         QDate(rok, 11, 30), {dzien30 + QStringLiteral("31")}},
+        {"a day of two digits, the first one of no day", listopad, S::DaySection, {"4", "5", "Tab"},
+         QDate(rok, 11, 4), {dzien30 + QStringLiteral("45")}},
+        {"day 00", listopad, S::DaySection, {"0", "0", "Tab"}, listopad,
+         {dzien30 + QStringLiteral("00"), dzien30 + QStringLiteral("0")}, {}, QStringLiteral("0.11.") + r},
+        {"day 0 left by Tab", listopad, S::DaySection, {"0", "Tab"}, listopad, {dzien30 + QStringLiteral("0")}, {},
+         QStringLiteral("0.11.") + r},
+        {"November's last day", listopad, S::DaySection, {"3", "0", "Tab"}, QDate(rok, 11, 30)},
+        {"a day of one digit", listopad, S::DaySection, {"5", "Tab"}, QDate(rok, 11, 5)},
         {"a day of one digit, then the point and the month", listopad, S::DaySection, {"4", ".", "1", "2", "Tab"},
-         QDate(rok, 12, 4), {}},
-        {"December's 31st", QDate(rok, 12, 17), S::DaySection, {"3", "1", "Tab"}, QDate(rok, 12, 31), {}},
+         QDate(rok, 12, 4)},
+        {"December's 31st", QDate(rok, 12, 17), S::DaySection, {"3", "1", "Tab"}, QDate(rok, 12, 31)},
         {"the 29th of a February of 28 days", QDate(rok, 2, 17), S::DaySection, {"2", "9", "Tab"},
-         QDate(rok, 2, 17), QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 28/29")},
-        {"a month that cuts the day", QDate(rok, 10, 31), S::MonthSection, {"1", "1", "Tab"}, QDate(rok, 10, 31),
-         zla + QStringLiteral("31.11.") + r},
+         QDate(rok, 2, 2), {QStringLiteral("Dzień spoza zakresu od 1 do 28/29")}},
+        {"a month that cuts the day", QDate(rok, 10, 31), S::MonthSection, {"1", "1", "Tab"}, QDate(rok, 1, 31),
+         {zla + QStringLiteral("31.11.") + r}},
         {"a month of one digit that cuts the day", QDate(rok, 10, 31), S::MonthSection, {"4", "Tab"},
-         QDate(rok, 10, 31), zla + QStringLiteral("31.4.") + r},
-        {"month 13", listopad, S::MonthSection, {"1", "3", "Tab"}, listopad, miesiac + QStringLiteral("13")},
-        {"a month that keeps the day", listopad, S::MonthSection, {"1", "2", "Tab"}, QDate(rok, 12, 17), {}},
+         QDate(rok, 10, 31), {zla + QStringLiteral("31.4.") + r}},
+        {"month 13", listopad, S::MonthSection, {"1", "3", "Tab"}, QDate(rok, 1, 17), {miesiac + QStringLiteral("13")}},
+        {"a month that keeps the day", listopad, S::MonthSection, {"1", "2", "Tab"}, QDate(rok, 12, 17)},
         {"a fifth digit of the year", listopad, S::YearSection, klawiszeZTabem(r + u'6'), listopad,
-         zla + QStringLiteral("17.11.") + r + u'6'},
+         {zla + QStringLiteral("17.11.") + r + u'6'}},
         // Typed whole over the selection: the key after which no date can
         // come is refused, never dropped to make another date of the rest.
         {"a whole date typed over the selection", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("05.11.") + r),
-         QDate(rok, 11, 5), {}},
+         QDate(rok, 11, 5)},
         {"a whole date of digits only", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("2811") + r),
-         QDate(rok, 11, 28), {}},
-        {"month 13 typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("17.13.") + r), listopad,
-         miesiac + QStringLiteral("17.13")},
-        {"day 32 typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("32.01.") + r), listopad,
-         dzien31 + QStringLiteral("32")},
-        {"a third digit of the day typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("171.11.") + r),
-         listopad, dzien31 + QStringLiteral("171.")},
+         QDate(rok, 11, 28)},
+        {"month 13 typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("17.13.") + r),
+         QDate(rok, 1, 17), {miesiac + QStringLiteral("17.13")}},
+        {"day 32 typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("32.01.") + r), QDate(rok, 1, 3),
+         {dzien31 + QStringLiteral("32")}},
+        {"a point after a third digit of the day typed whole, the digit taken away", listopad, S::NoSection,
+         QStringList{QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("."),
+                     QStringLiteral("Bksp"), QStringLiteral("=17")}
+             + klawiszeZTabem(QStringLiteral(".11.") + r),
+         listopad, {dzien31 + QStringLiteral("171.")}},
         {"a fifth digit of the year typed whole", listopad, S::NoSection,
-         klawiszeZTabem(QStringLiteral("17.1.") + r + u'6'), listopad, zla + QStringLiteral("17.1.") + r + u'6',
-         QDate(rok, 1, 17)},
-        {"month 13 typed whole, digits only", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("171320")), listopad,
-         miesiac + QStringLiteral("1713")},
+         klawiszeZTabem(QStringLiteral("17.1.") + r + u'6'), QDate(rok, 1, 17),
+         {zla + QStringLiteral("17.1.") + r + u'6'}},
+        {"month 13 typed whole, digits only, then the 12th", listopad, S::NoSection,
+         klawiszeZTabem(QStringLiteral("17132") + r), QDate(rok, 12, 17), {miesiac + QStringLiteral("1713")}},
         {"a day November never has, typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("31.11.") + r),
-         listopad, zla + QStringLiteral("31.11")},
+         QDate(rok, 1, 31), {zla + QStringLiteral("31.11")}},
         // A letter or a sign no date has is refused by name, whole or part
         // by part; the point and the keypad's comma stay the separators.
         {"a letter O for a zero, typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("17.O5.") + r),
-         listopad, znak + QStringLiteral("„O”/17.O")},
+         QDate(rok, 5, 17), {znak + QStringLiteral("„O”/17.O")}},
         {"a letter typed over the selection", listopad, S::NoSection, {"a", "Tab"}, listopad,
-         znak + QStringLiteral("„a”/a")},
+         {znak + QStringLiteral("„a”/a")}},
         {"dashes for points, typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("17-05-") + r),
-         listopad, znak + QStringLiteral("„-”/17-")},
+         QDate(rok, 5, 17), {znak + QStringLiteral("„-”/17-"), znak + QStringLiteral("„-”/1705-")}},
         {"commas for points, typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("17,05,") + r),
-         QDate(rok, 5, 17), {}},
+         QDate(rok, 5, 17)},
         {"a letter O for a zero, part by part", listopad, S::DaySection, klawiszeZTabem(QStringLiteral("17.O5.") + r),
-         listopad, znak + QStringLiteral("„O”/O"), {}, S::MonthSection},
-        {"a letter typed into the day", listopad, S::DaySection, {"a", "Tab"}, listopad, znak + QStringLiteral("„a”/a")},
+         QDate(rok, 5, 17), {znak + QStringLiteral("„O”/O")}},
+        {"a letter typed into the day", listopad, S::DaySection, {"a", "Tab"}, listopad, {znak + QStringLiteral("„a”/a")}},
         {"dashes for points, part by part", listopad, S::DaySection, klawiszeZTabem(QStringLiteral("17-05-") + r),
-         listopad, znak + QStringLiteral("„-”/-"), {}, S::MonthSection},
+         QDate(rok, 5, 17), {znak + QStringLiteral("„-”/-"), znak + QStringLiteral("„-”/-")}},
         // A window's own key ("d" today, "s" the system date) within a date
         // being typed is a sign no date has.
         {"a window's letter within a date typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("17.0d")),
-         listopad, znak + QStringLiteral("„d”/17.0d")},
+         listopad, {znak + QStringLiteral("„d”/17.0d"), zla + QStringLiteral("17.0")}, {}, QStringLiteral("17.0")},
         {"a window's letter within a date part by part", listopad, S::DaySection, klawiszeZTabem(QStringLiteral("17s")),
-         listopad, znak + QStringLiteral("„s”/s"), {}, S::MonthSection},
+         listopad, {znak + QStringLiteral("„s”/s")}},
         // Editing keys after a date typed whole act on the text shown, the
-        // date it makes is the one taken, and what is no date is refused.
+        // date it makes is the one taken; what is no date is refused only
+        // when the field is left, the text kept to be put right.
         {"Backspace after a date typed whole, then a digit", listopad, S::NoSection,
-         QStringList(klawiszeZTabem(QStringLiteral("15.12.") + r).mid(0, 10)) << QStringLiteral("Bksp")
-             << QStringLiteral("7") << QStringLiteral("Tab"),
-         QDate(r7, 12, 15), {}, QDate(rok, 12, 15)},
+         wpisana(QStringLiteral("15.12.") + r, {QStringLiteral("Bksp"), QStringLiteral("7"), tab}), QDate(r7, 12, 15), {},
+         QDate(rok, 12, 15)},
         {"Backspace after a date typed whole, then PgDn", listopad, S::NoSection,
-         QStringList(klawiszeZTabem(QStringLiteral("15.12.") + r).mid(0, 10)) << QStringLiteral("Bksp")
-             << QStringLiteral("PgDn"),
-         QDate(rok, 12, 15), zla + QStringLiteral("15.12.") + r.chopped(1), QDate(rok, 12, 15)},
+         wpisana(QStringLiteral("15.12.") + r, {QStringLiteral("Bksp"), QStringLiteral("PgDn")}), QDate(rok, 12, 15),
+         {zla + QStringLiteral("15.12.") + r.chopped(1)}, QDate(rok, 12, 15), QStringLiteral("15.12.") + r.chopped(1)},
         {"Home and Delete after a date typed whole, then PgDn", listopad, S::NoSection,
-         QStringList(klawiszeZTabem(QStringLiteral("20.05.") + r).mid(0, 10)) << QStringLiteral("Home")
-             << QStringLiteral("Del") << QStringLiteral("PgDn"),
-         QDate(rok, 5, 20), dzien31 + QStringLiteral("0.05.") + r, QDate(rok, 5, 20)},
+         wpisana(QStringLiteral("20.05.") + r, {QStringLiteral("Home"), QStringLiteral("Del"), QStringLiteral("PgDn")}),
+         QDate(rok, 5, 20), {dzien31 + QStringLiteral("0.05.") + r}, QDate(rok, 5, 20), QStringLiteral("0.05.") + r},
         {"Home, Delete and a digit after a date typed whole", listopad, S::NoSection,
-         QStringList(klawiszeZTabem(QStringLiteral("20.05.") + r).mid(0, 10)) << QStringLiteral("Home")
-             << QStringLiteral("Del") << QStringLiteral("1") << QStringLiteral("Tab"),
+         wpisana(QStringLiteral("20.05.") + r, {QStringLiteral("Home"), QStringLiteral("Del"), QStringLiteral("1"), tab}),
          QDate(rok, 5, 10), {}, QDate(rok, 5, 20)},
         {"Home and a digit after a date typed whole", listopad, S::NoSection,
-         QStringList(klawiszeZTabem(QStringLiteral("20.05.") + r).mid(0, 10)) << QStringLiteral("Home")
-             << QStringLiteral("1"),
-         QDate(rok, 5, 20), dzien31 + QStringLiteral("120"), QDate(rok, 5, 20), S::DaySection},
+         wpisana(QStringLiteral("20.05.") + r, {QStringLiteral("Home"), QStringLiteral("1"), tab}), QDate(rok, 5, 20),
+         {dzien31 + QStringLiteral("120")}, QDate(rok, 5, 20)},
         {"End and a digit after a date typed whole", listopad, S::NoSection,
-         QStringList(klawiszeZTabem(QStringLiteral("20.05.") + r).mid(0, 10)) << QStringLiteral("End")
-             << QStringLiteral("7"),
-         QDate(rok, 5, 20), zla + QStringLiteral("20.05.") + r + u'7', QDate(rok, 5, 20), S::YearSection},
+         wpisana(QStringLiteral("20.05.") + r, {QStringLiteral("End"), QStringLiteral("7"), tab}), QDate(rok, 5, 20),
+         {zla + QStringLiteral("20.05.") + r + u'7'}, QDate(rok, 5, 20)},
         {"Backspace into the month of a date being typed, the month typed anew", listopad, S::NoSection,
          QStringList{QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("."), QStringLiteral("1"),
                      QStringLiteral("2"), QStringLiteral("Left"), QStringLiteral("Bksp"), QStringLiteral("End")}
              + klawiszeZTabem(QStringLiteral(".") + r),
-         QDate(rok, 2, 15), {}},
-        // Pasted, a date is typed as its keys are: refused at the same sign,
-        // and what was pasted is quoted whole.
-        {"a date pasted whole", listopad, S::NoSection, {QStringLiteral("Ctrl+V 05.11.") + r, QStringLiteral("Tab")},
-         QDate(rok, 11, 5), {}},
-        {"month 13 pasted", listopad, S::NoSection, {QStringLiteral("Ctrl+V 17.13.") + r, QStringLiteral("Tab")},
-         listopad, miesiac + QStringLiteral("17.13.") + r},
-        {"a date pasted with a key too many", listopad, S::NoSection, {QStringLiteral("Ctrl+V 17.05.") + r + u'6'},
-         listopad, zla + QStringLiteral("17.05.") + r + u'6', QDate(rok, 5, 17)},
-        {"an ISO date pasted", listopad, S::NoSection, {QStringLiteral("Ctrl+V ") + r + QStringLiteral("-05-17"), QStringLiteral("Tab")},
-         listopad, zapis + r + QStringLiteral("-05-17")},
-        {"a date with dashes pasted", listopad, S::NoSection, {QStringLiteral("Ctrl+V 17-05-") + r, QStringLiteral("Tab")},
-         listopad, zapis + QStringLiteral("17-05-") + r},
+         QDate(rok, 2, 15)},
+        // Pasted, a date is typed as its keys are: refused whole at the
+        // same sign, and what was pasted is quoted whole.
+        {"a date pasted whole", listopad, S::NoSection, {QStringLiteral("Ctrl+V 05.11.") + r, tab}, QDate(rok, 11, 5)},
+        {"month 13 pasted", listopad, S::NoSection, {QStringLiteral("Ctrl+V 17.13.") + r, tab}, listopad,
+         {miesiac + QStringLiteral("17.13.") + r}},
+        {"a date pasted with a key too many", listopad, S::NoSection, {QStringLiteral("Ctrl+V 17.05.") + r + u'6', tab},
+         listopad, {zla + QStringLiteral("17.05.") + r + u'6'}, QDate(rok, 5, 17)},
+        {"an ISO date pasted", listopad, S::NoSection, {QStringLiteral("Ctrl+V ") + r + QStringLiteral("-05-17"), tab},
+         listopad, {zapis + r + QStringLiteral("-05-17")}},
+        {"a date with dashes pasted", listopad, S::NoSection, {QStringLiteral("Ctrl+V 17-05-") + r, tab}, listopad,
+         {zapis + QStringLiteral("17-05-") + r}},
         // A middle click pastes the text selected elsewhere (X11's paste)
         // over the date, as Ctrl+V does over the text Tab selected.
-        {"a date pasted by a middle click", listopad, S::NoSection, {QStringLiteral("Middle 05.11.") + r, QStringLiteral("Tab")},
-         QDate(rok, 11, 5), {}},
+        {"a date pasted by a middle click", listopad, S::NoSection, {QStringLiteral("Middle 05.11.") + r, tab},
+         QDate(rok, 11, 5)},
         {"an ISO date pasted by a middle click", listopad, S::NoSection,
-         {QStringLiteral("Middle ") + r + QStringLiteral("-05-17"), QStringLiteral("Tab")}, listopad,
-         zapis + r + QStringLiteral("-05-17")},
-        // Ctrl+Backspace takes the year away from the text shown: what is
-        // left is no date, whatever the work year.
+         {QStringLiteral("Middle ") + r + QStringLiteral("-05-17"), tab}, listopad, {zapis + r + QStringLiteral("-05-17")}},
+        // Ctrl+Backspace takes the year away from the text shown: nothing
+        // is said while the date is edited; left so, it is no date, whatever
+        // the work year.
         {"Ctrl+Backspace after a date typed whole, then PgDn", listopad, S::NoSection,
-         QStringList(klawiszeZTabem(QStringLiteral("17.05.") + r).mid(0, 10))
-             << QStringLiteral("Ctrl+Bksp") << QStringLiteral("=17.05.") << QStringLiteral("PgDn"),
-         QDate(rok, 5, 17), zla + QStringLiteral("17.05."), QDate(rok, 5, 17)},
+         wpisana(QStringLiteral("17.05.") + r,
+                 {QStringLiteral("Ctrl+Bksp"), QStringLiteral("=17.05."), QStringLiteral("PgDn")}),
+         QDate(rok, 5, 17), {zla + QStringLiteral("17.05.")}, QDate(rok, 5, 17), QStringLiteral("17.05.")},
+        {"Ctrl+Backspace after a date typed whole, then Tab", listopad, S::NoSection,
+         wpisana(QStringLiteral("17.05.") + r, {QStringLiteral("Ctrl+Bksp"), tab}), QDate(rok, 5, 17),
+         {zla + QStringLiteral("17.05.")}, QDate(rok, 5, 17), QStringLiteral("17.05.")},
+        {"Ctrl+Backspace and Backspace after a date, the month and the year typed anew", listopad, S::NoSection,
+         wpisana(QStringLiteral("17.05.") + r,
+                 QStringList{QStringLiteral("Ctrl+Bksp"), QStringLiteral("Bksp"), QStringLiteral("Bksp"),
+                             QStringLiteral("=17.0"), QStringLiteral("8")}
+                     + klawiszeZTabem(QStringLiteral(".") + r)),
+         QDate(rok, 8, 17), {}, QDate(rok, 5, 17)},
         {"End, Ctrl+Backspace and another year", listopad, S::NoSection,
          QStringList{QStringLiteral("End"), QStringLiteral("Ctrl+Bksp"), QStringLiteral("=17.11.")}
              + klawiszeZTabem(QString::number(rok + 1)),
-         QDate(rok + 1, 11, 17), {}},
+         QDate(rok + 1, 11, 17)},
+        {"a day typed part by part, then Backspace and the year's last digit", listopad, S::DaySection,
+         {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("End"), QStringLiteral("Bksp"),
+          QStringLiteral("=15.11.") + r.chopped(1), QStringLiteral("7"), tab},
+         QDate(r7, 11, 15), {}, QDate(rok, 11, 15)},
         // Delete takes one sign away at the cursor, in a field that may be
         // empty too, and a digit typed then goes where the cursor stands.
         {"Home and Delete over a date, then Tab", listopad, S::NoSection,
-         {QStringLiteral("Home"), QStringLiteral("Del"), QStringLiteral("=7.11.") + r, QStringLiteral("Tab")},
-         QDate(rok, 11, 7), {}},
+         {QStringLiteral("Home"), QStringLiteral("Del"), QStringLiteral("=7.11.") + r, tab}, QDate(rok, 11, 7)},
         {"Home, Delete and a digit over a date", QDate(rok, 5, 17), S::NoSection,
          {QStringLiteral("Home"), QStringLiteral("Del"), QStringLiteral("=7.05.") + r, QStringLiteral("2"),
-          QStringLiteral("=27.05.") + r, QStringLiteral("Tab")},
+          QStringLiteral("=27.05.") + r, tab},
          QDate(rok, 5, 27), {}, QDate(rok, 5, 7)},
         {"Home, Delete and a digit of no day", QDate(rok, 5, 17), S::NoSection,
-         {QStringLiteral("Home"), QStringLiteral("Del"), QStringLiteral("4"), QStringLiteral("Tab")},
-         QDate(rok, 5, 17), dzien31 + QStringLiteral("47.05.") + r, QDate(rok, 5, 7)},
+         {QStringLiteral("Home"), QStringLiteral("Del"), QStringLiteral("4"), QStringLiteral("=7.05.") + r, tab},
+         QDate(rok, 5, 7), {dzien31 + QStringLiteral("47.05.") + r}, QDate(rok, 5, 7)},
         // last: the field is left at the leap day
         {"a year without the 29th of February", QDate(rok + 2, 2, 29), S::YearSection,
-         klawiszeZTabem(QString::number(rok + 1)),
-         QDate(rok + 2, 2, 29), zla + QStringLiteral("29.02.") + QString::number(rok + 1)},
+         klawiszeZTabem(QString::number(rok + 1)), QDate(rok + 2, 2, 29),
+         {zla + QStringLiteral("29.02.") + QString::number(rok + 1),
+          zla + QStringLiteral("29.02.") + QString::number(rok + 1).chopped(1)},
+         {}, QStringLiteral("29.02.") + QString::number(rok + 1).chopped(1)},
     };
 }
 
 // A key of a case pressed in `pole`: a sign ("7", "-", a capital with
 // Shift), a named key ("Tab", "PgDn", "Bksp", "Del", "Home", "End", "Left",
-// "Right", "Ctrl+Bksp"), "Ctrl+V <text>", the text pasted from the
+// "Right", "Esc", "Ctrl+Bksp"), "Ctrl+V <text>", the text pasted from the
 // clipboard, "Middle <text>", the text selected elsewhere pasted by a middle
 // click, or "=<text>", no key: the text the field shows then, checked.
 inline void wcisnijWPolu(QWidget *pole, const QString &k)
@@ -222,6 +245,7 @@ inline void wcisnijWPolu(QWidget *pole, const QString &k)
         {QStringLiteral("Bksp"), Qt::Key_Backspace}, {QStringLiteral("Del"), Qt::Key_Delete},
         {QStringLiteral("Home"), Qt::Key_Home},      {QStringLiteral("End"), Qt::Key_End},
         {QStringLiteral("Left"), Qt::Key_Left},      {QStringLiteral("Right"), Qt::Key_Right},
+        {QStringLiteral("Esc"), Qt::Key_Escape},
     };
     const QString wklej = QStringLiteral("Ctrl+V ");
     const QString srodkowym = QStringLiteral("Middle ");
@@ -310,19 +334,21 @@ private:
 };
 
 // Types a case into `pole` (its window active) and checks what came of it:
-// the date, the box's text whole, the focus kept in the field with the part
-// selected after a refusal, and the fields that follow the date (`za`), which
-// must hold the field's date at the end. `Pudelko`, alive while the keys are
-// typed, answers the field's message box and records each as
-// "title/line 1/line 2" (`pokazane`), anything else it met in `pytania`.
-// The part is picked with the arrows, or, where the dialog takes Up for the
-// field before (`strzalkami` false), as a click does.
+// each refusal said whole beside the field, the focus never taken from it;
+// a key refused leaving the text and the cursor as they were; the field
+// left with the date, or, refused when left, keeping the focus and the text
+// as typed (then put right and left). The fields that follow the
+// date (`za`) must hold the field's date at the end. `Pudelko`, alive while
+// the keys are typed, answers any message box (`pokazane`, `pytania`): none
+// may come. The part is picked with the arrows, or, where the dialog takes
+// Up for the field before (`strzalkami` false), as a click does.
 template <class Pudelko>
 void typujCzescPola(const CzescDaty &c, QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {},
                     bool strzalkami = true)
 {
     QVERIFY2(pole, c.opis);
     const QByteArray opis(c.opis);
+    const auto blad = [&opis](const QString &co) { return qPrintable(QString::fromLatin1(opis) + QStringLiteral(": ") + co); };
     pole->setDate(c.data);
     gdzieIndziej->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY2(gdzieIndziej->hasFocus(), opis.constData());
@@ -341,51 +367,71 @@ void typujCzescPola(const CzescDaty &c, QDateEdit *pole, QWidget *gdzieIndziej, 
         pole->setSelectedSection(c.czesc);
     QLineEdit *tekst = pole->findChild<QLineEdit *>();
     QVERIFY(tekst);
-    // what is selected: the part, or the whole text
-    const auto zaznaczone = [&](QDateTimeEdit::Section czesc) {
-        if (czesc == QDateTimeEdit::NoSection)
-            QCOMPARE(tekst->selectedText(), tekst->text());
-        else {
-            QCOMPARE(pole->currentSection(), czesc);
-            QCOMPARE(tekst->selectedText(), pole->sectionText(czesc));
-        }
-    };
-    zaznaczone(c.czesc);
-    if (QTest::currentTestFailed())
-        return;
+    if (calosc)
+        QCOMPARE(tekst->selectedText(), tekst->text());
+    else {
+        QCOMPARE(pole->currentSection(), c.czesc);
+        QCOMPARE(tekst->selectedText(), pole->sectionText(c.czesc));
+    }
     Pudelko pudelko;
+    PudloOdmow odmowy;
+    bool odrzuconaPrzyWyjsciu = false;
     for (const QString &k : c.klawisze) {
+        const QString bylo = tekst->text();
+        const int kursor = tekst->cursorPosition();
+        const QString zaznaczone = tekst->selectedText();
+        const qsizetype ile = odmowy.pokazane.size();
+        const bool wyjscie = k == u"Tab" || k == u"PgDn";
         wcisnijWPolu(pole, k);
         QCoreApplication::processEvents();
         if (QTest::currentTestFailed())
             return;
-        // a refusal ends the case: what followed would be a new typing
-        if (!pudelko.pokazane.isEmpty())
-            break;
+        if (odmowy.pokazane.size() == ile)
+            continue;
+        odrzuconaPrzyWyjsciu = wyjscie;
+        if (wyjscie) {
+            // what was typed stays, the focus with it, to be put right
+            QVERIFY2(pole->hasFocus(), blad(QStringLiteral("the focus left with ") + odmowy.pokazane.last()));
+            QVERIFY2(tekst->text() == bylo, blad(tekst->text() + QStringLiteral(" shown for ") + bylo));
+        } else {
+            // as if the key had not come
+            QVERIFY2(tekst->text() == bylo && tekst->cursorPosition() == kursor && tekst->selectedText() == zaznaczone,
+                     blad(QStringLiteral("%1 (%2, \"%3\") after the refused %4, was %5 (%6, \"%7\")")
+                              .arg(tekst->text())
+                              .arg(tekst->cursorPosition())
+                              .arg(tekst->selectedText(), k, bylo)
+                              .arg(kursor)
+                              .arg(zaznaczone)));
+        }
     }
-    const QStringList oczekiwane = c.ostrzezenie.isEmpty() ? QStringList() : QStringList{c.ostrzezenie};
-    QVERIFY2(pudelko.pokazane == oczekiwane,
-             qPrintable(QString::fromLatin1(opis) + QStringLiteral(": ") + pudelko.pokazane.join(u'|')));
-    QVERIFY2(pudelko.pytania.isEmpty(), qPrintable(pudelko.pytania.join(u'|')));
-    QVERIFY2(pole->date() == c.wynik, qPrintable(QString::fromLatin1(opis) + QStringLiteral(": ") + pole->date().toString()));
+    QVERIFY2(odmowy.pokazane == c.odmowy, blad(odmowy.pokazane.join(u'|')));
+    QVERIFY2(odmowy.niewidoczne.isEmpty(), blad(odmowy.niewidoczne.join(u'|')));
+    QVERIFY2(pudelko.pokazane.isEmpty(), blad(QStringLiteral("a box: ") + pudelko.pokazane.join(u'|')));
+    QVERIFY2(pudelko.pytania.isEmpty(), blad(pudelko.pytania.join(u'|')));
+    QVERIFY2(pole->date() == c.wynik, blad(pole->date().toString()));
     for (QDateEdit *z : za)
-        QVERIFY2(z->date() == c.wynik, qPrintable(QString::fromLatin1(opis) + QStringLiteral(": ") + z->objectName()));
-    if (!c.ostrzezenie.isEmpty()) {
-        QTRY_VERIFY2(pole->hasFocus(), opis.constData());
-        zaznaczone(c.odrzucona != QDateTimeEdit::NoSection ? c.odrzucona : c.czesc);
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(tekst->text(), c.wynik.toString(QStringLiteral("dd.MM.yyyy")));
-        // and left now, nothing changes
+        QVERIFY2(z->date() == c.wynik, blad(z->objectName() + QStringLiteral(" ") + z->date().toString()));
+    const QString data = c.wynik.toString(QStringLiteral("dd.MM.yyyy"));
+    if (!c.zostaje.isEmpty()) {
+        QVERIFY2(odrzuconaPrzyWyjsciu, blad(QStringLiteral("left without a refusal")));
+        QVERIFY2(pole->hasFocus(), opis.constData());
+        QVERIFY2(tekst->text() == c.zostaje, blad(tekst->text()));
+        // put right over the whole text (Esc is a window's own key in many
+        // dialogs): the date of before typed anew, taken, and left
+        QTest::keyClick(pole, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY2(tekst->selectedText() == c.zostaje, blad(tekst->selectedText()));
+        for (const QChar z : data)
+            QTest::keyClick(pole, z.toLatin1());
+        QVERIFY2(tekst->text() == data, blad(tekst->text()));
         QTest::keyClick(pole, Qt::Key_Tab);
-        QTRY_VERIFY2(!pole->hasFocus(), opis.constData());
-        QCOMPARE(pole->date(), c.wynik);
+        QCOMPARE(odmowy.pokazane.size(), c.odmowy.size());
     } else {
-        QTRY_VERIFY2(!pole->hasFocus(), opis.constData());
+        QVERIFY2(!odrzuconaPrzyWyjsciu, blad(QStringLiteral("refused when left")));
     }
+    QTRY_VERIFY2(!pole->hasFocus(), opis.constData());
+    QVERIFY2(pole->date() == c.wynik, blad(pole->date().toString()));
     // what the field shows is the date it holds
-    QVERIFY2(tekst->text() == c.wynik.toString(QStringLiteral("dd.MM.yyyy")),
-             qPrintable(QString::fromLatin1(opis) + QStringLiteral(": ") + tekst->text()));
+    QVERIFY2(tekst->text() == data, blad(tekst->text()));
 }
 
 // The table's cases that fit the field, typed one after the other; a failed

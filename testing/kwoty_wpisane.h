@@ -5,6 +5,7 @@
 // refused with its reason and never taken as 0, and the field is left by a
 // mouse click on what the screen does next (print, sign, another cell).
 
+#include "odmowy_pokazane.h"
 #include "tekst_widoczny.h"
 
 #include <kwota_pola.h>
@@ -34,51 +35,6 @@
 #include <vector>
 
 namespace vimo::testing {
-
-// The refusals of the fields (odmowa_pola.h) as they are shown, for as
-// long as this lives: each recorded as "reason/what was typed", then shown
-// in the program's way, beside the field. What does not hold of it goes to
-// `niewidoczne`: the reason not in sight whole beside the field, or the
-// focus taken from the field (the key typed next would land elsewhere).
-class PudloOdmow
-{
-public:
-    PudloOdmow() : m_poprzedni(kwoty::pokazOdmowy())
-    {
-        kwoty::ustawPokazOdmowy([this](QWidget *pole, const QString &powod, const QString &wpisane) {
-            pokazane << powod + u'/' + wpisane;
-            const bool jest = m_poprzedni(pole, powod, wpisane);
-            const QLabel *nota = kwoty::notaOdmowy(pole->window());
-            if (!nota || !nota->isVisible() || nota->text() != powod)
-                niewidoczne << QStringLiteral("\"%1\" not beside the field").arg(powod);
-            else if (const QRect r = nota->contentsRect();
-                     !QRect(QPoint(), r.size())
-                          .contains(nota->fontMetrics().boundingRect(
-                              QRect(0, 0, r.width(), INT_MAX / 2), nota->wordWrap() ? int(Qt::TextWordWrap) : 0,
-                              powod))
-                     || !nota->parentWidget()->rect().contains(nota->geometry()))
-                // laid out as the note lays it out, broken into lines when it is
-                niewidoczne << QStringLiteral("\"%1\" cut beside the field").arg(powod);
-            else if (!nota->geometry().intersects(QRect(pole->mapTo(pole->window(), QPoint()), pole->size()))
-                     && !QRect(pole->mapTo(pole->window(), QPoint()), pole->size())
-                             .adjusted(-2, -nota->height() - 2, 2, nota->height() + 2)
-                             .intersects(nota->geometry()))
-                niewidoczne << QStringLiteral("\"%1\" shown away from the field").arg(powod);
-            if (QWidget *f = QApplication::focusWidget(); f && f != pole && !pole->isAncestorOf(f))
-                niewidoczne << QStringLiteral("\"%1\" took the focus to %2").arg(powod, f->objectName());
-            return jest;
-        });
-    }
-    ~PudloOdmow() { kwoty::ustawPokazOdmowy(m_poprzedni); }
-    PudloOdmow(const PudloOdmow &) = delete;
-    PudloOdmow &operator=(const PudloOdmow &) = delete;
-
-    QStringList pokazane;
-    QStringList niewidoczne;
-
-private:
-    kwoty::PokazOdmowy m_poprzedni;
-};
 
 // Typed into `p` key by key as the bookkeeper types, on past a refused
 // key: it takes nothing, and the keys after it land in the field as if it

@@ -1,12 +1,6 @@
 #include "pole_daty.h"
 
-#include "pole_dnia.h"
-
 #include <tdm.h>
-
-#include <QApplication>
-#include <QPointer>
-#include <QTimer>
 
 namespace vimo::dialogi {
 
@@ -38,17 +32,10 @@ int PoleDaty::rokPracy() const
     return PoleDatyCzesciami::rokPracy();
 }
 
-bool PoleDaty::pokazOdrzucenie(const QString &powod, const QString &wpisane)
+void PoleDaty::pokazPoZamknieciu(const QString &powod, const QString &wpisane)
 {
-    return odrzucCzescDaty(this, powod, wpisane);
-}
-
-void PoleDaty::pokazPoWyjsciu(const QString &powod, const QString &wpisane, const std::function<void()> &wroc)
-{
-    QTimer::singleShot(0, qApp, [okno = QPointer<QWidget>(window()), powod, wpisane, wroc] {
-        dm().pokaz_info(okno.data(), QStringLiteral("Uwaga"), powod, wpisane, clYellow, clBlack);
-        wroc();
-    });
+    dm().pokaz_info(window()->isVisible() ? window() : nullptr, QStringLiteral("Uwaga"), powod, wpisane, clYellow,
+                    clBlack);
 }
 
 } // namespace vimo::dialogi

@@ -7,8 +7,8 @@ namespace vimo::dialogi {
 
 // The one date field of the screens: `daty::PoleDatyCzesciami` (a date
 // typed whole or part by part, each key that can make no date refused) with
-// the program's dates (`TDate`), its work year for "15.12" and its own
-// message box. Where the column may be NULL the field may stay empty: the
+// the program's dates (`TDate`) and its work year for "15.12"; a key
+// refused is said beside the field, as every field's is. Where the column may be NULL the field may stay empty: the
 // program's day 0 (1899-12-30) in memory, a blank on the screen; Delete or
 // Backspace over the whole text empties it.
 class PoleDaty : public daty::PoleDatyCzesciami
@@ -28,12 +28,11 @@ public:
     int rokPracy() const override;
 
     // `odrzucono(powod)`: a typed date or part was refused; `powod` is the
-    // message's first line.
+    // reason shown.
 
 protected:
-    bool pokazOdrzucenie(const QString &powod, const QString &wpisane) override;
-    // Said through the data module also when the window has closed meanwhile.
-    void pokazPoWyjsciu(const QString &powod, const QString &wpisane, const std::function<void()> &wroc) override;
+    // Said through the data module's box.
+    void pokazPoZamknieciu(const QString &powod, const QString &wpisane) override;
 
 private:
     int m_rokPracy = 0;

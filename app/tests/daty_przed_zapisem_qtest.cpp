@@ -182,7 +182,7 @@ struct DataWpisana
     const char *opis;
     bool czesc; // into the day picked with the arrows; else over the whole date, as Tab leaves it selected
     const char *klawisze;
-    QString ostrzezenie; // "Uwaga/<reason>/<typed>"; empty: taken
+    QString ostrzezenie; // "<reason>/<typed>", said beside the field; empty: taken
     QDate data;
 };
 
@@ -190,9 +190,8 @@ const std::vector<DataWpisana> &wpisaneDaty()
 {
     static const std::vector<DataWpisana> w = {
         // (a day November lacks, "3111", is refused at its last key already)
-        {"a year not whole, typed whole", false, "3011202", QStringLiteral("Uwaga/Nieprawidłowa data/3011202"),
-         kDataPrzed},
-        {"day 0 left in the day", true, "0", QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 30/0"), kDataPrzed},
+        {"a year not whole, typed whole", false, "3011202", QStringLiteral("Nieprawidłowa data/3011202"), kDataPrzed},
+        {"day 0 left in the day", true, "0", QStringLiteral("Dzień spoza zakresu od 1 do 30/0"), kDataPrzed},
         {"a day and month typed whole", false, "2011", {}, QDate(2026, 11, 20)},
         {"a day of one digit", true, "5", {}, QDate(2026, 11, 5)},
     };
@@ -286,25 +285,30 @@ private slots:
         e.wypelnij(s);
 
         if (!w.ostrzezenie.isEmpty()) {
-            QStringList pokazane, pytania;
+            QStringList pokazane, pytania, odmowy, niewidoczne;
             {
-                // the warning in the program's own box; any question (the save's) fails the case
+                // the reason beside the field; any box or question (the save's) fails the case
                 testing::PudelkoKomunikatow pudelko;
+                testing::PudloOdmow pudlo;
                 wpisz(s, e, w);
                 if (!QTest::currentTestFailed())
                     QTest::keyClick(pole, Qt::Key(klawisz));
                 pokazane = pudelko.pokazane;
                 pytania = pudelko.pytania;
+                odmowy = pudlo.pokazane;
+                niewidoczne = pudlo.niewidoczne;
             }
             QVERIFY2(s && s->isVisible(), "the screen closed");
-            QCOMPARE(pokazane, QStringList{w.ostrzezenie});
+            QCOMPARE(odmowy, QStringList{w.ostrzezenie});
+            QVERIFY2(niewidoczne.isEmpty(), qPrintable(niewidoczne.join(u'|')));
+            QCOMPARE(pokazane, QStringList());
             QVERIFY2(pytania.isEmpty(), qPrintable(pytania.join(u'|')));
-            QTRY_VERIFY(pole->hasFocus());
+            QVERIFY(pole->hasFocus());
             QCOMPARE(pole->date(), kDataPrzed);
             QCOMPARE(e.wierszy(f), przed);
             s->zamknij();
             QTRY_VERIFY(s.isNull());
-            QCOMPARE(m_t.okna.komunikaty, QStringList());
+            QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
             return;
         }
 

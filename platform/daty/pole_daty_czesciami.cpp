@@ -9,11 +9,14 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStringList>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QWheelEvent>
+
+#include <nota_odmowy.h>
 
 #include <algorithm>
 
@@ -207,29 +210,13 @@ int PoleDatyCzesciami::rokPracy() const
     return pusta() ? QDate::currentDate().year() : date().year();
 }
 
-bool PoleDatyCzesciami::pokazOdrzucenie(const QString &powod, const QString &wpisane)
-{
-    const QPointer<QWidget> p(this);
-    QMessageBox okno(QMessageBox::Warning, QStringLiteral("Uwaga"), powod, QMessageBox::Ok, window());
-    okno.setInformativeText(wpisane);
-    okno.exec();
-    return wrocDoPola(p);
-}
-
-void PoleDatyCzesciami::pokazPoWyjsciu(const QString &powod, const QString &wpisane, const std::function<void()> &wroc)
-{
-    QTimer::singleShot(0, this, [this, powod, wpisane, wroc] {
-        if (pokazOdrzucenie(powod, wpisane))
-            wroc();
-    });
-}
-
 bool wrocDoPola(const QPointer<QWidget> &pole)
 {
     if (!pole)
         return false;
     if (pole->isVisible() && pole->isEnabled()) {
-        // the window the box was over is the active one again
+        // the window a box was over (or left for a click elsewhere) is the
+        // active one again
         pole->activateWindow();
         pole->setFocus(Qt::OtherFocusReason);
     }
@@ -238,7 +225,6 @@ bool wrocDoPola(const QPointer<QWidget> &pole)
 
 bool PoleDatyCzesciami::zakonczWpisywanie()
 {
-    const QScopedValueRollback<bool> wKlawiszu(m_wKlawiszu, true);
     m_poWpisaniu = false;
     if (m_wpisywanie && !zatwierdz())
         return false;
@@ -265,8 +251,8 @@ bool PoleDatyCzesciami::event(QEvent *e)
     if (e->type() == QEvent::ShortcutOverride && konczyWpisywanie(static_cast<QKeyEvent *>(e))) {
         const int klawisz = static_cast<QKeyEvent *>(e)->key();
         if (!zakonczWpisywanie()) {
-            // installed after the warning's box has gone, so that it takes
-            // the press that follows, not a key of the box
+            // the press that follows is the refused key's: the window's
+            // filter would act on it with the date of before
             new ZjadaczKlawisza(klawisz);
             e->accept();
             return true;
@@ -334,16 +320,18 @@ bool PoleDatyCzesciami::dopisz(const QString &znak)
     // No date can come of it: the key is refused, never dropped, so that
     // what follows it does not make another date ("17.13.2026" 17.01.2026).
     if (o.stan == StanDaty::ZlyZapis) {
-        odrzuc(-1, komunikatDaty(o), k);
+        odrzucKlawisz(komunikatDaty(o), k);
         return false;
     }
     m_bufor = k;
-    // The year whole at the end: the date is taken. Typed within the text,
-    // more may still be typed there; the typing ends as any does.
-    if (o.pelna && naKoncu) {
-        const bool wziety = zatwierdz();
-        m_poWpisaniu = wziety;
-        return wziety;
+    // The year whole at the end, a date of the field: it is taken. Typed
+    // within the text, more may still be typed there; a date with no such
+    // day or outside the range may still be put right: the typing ends as
+    // any does, and what is shown is judged then.
+    if (o.pelna && naKoncu && o.stan == StanDaty::Dobra && wZakresie(o.data)) {
+        zatwierdz();
+        m_poWpisaniu = true;
+        return true;
     }
     // What already reads as a date is the field's date, so that a screen
     // reading it before the field is left sees what was typed.
@@ -419,7 +407,13 @@ void PoleDatyCzesciami::wklej(const QString &tekst)
     const QString t = tekst.trimmed();
     if (t.isEmpty() || isReadOnly())
         return;
-    const QScopedValueRollback<bool> wKlawiszu(m_wKlawiszu, true);
+    // refused, the paste is refused whole: the keys of it already typed go too
+    const Stan przed = stan();
+    const QScopedValueRollback<bool> odrzucony(m_odrzuconyKlawisz, false);
+    const auto cofnij = qScopeGuard([&] {
+        if (m_odrzuconyKlawisz)
+            przywroc(przed);
+    });
     if (!m_wpisywanie) {
         // over the whole text, as a date typed is; else into the text shown
         edytuj(calyZaznaczony() || pusta() ? QString() : lineEdit()->text());
@@ -429,7 +423,7 @@ void PoleDatyCzesciami::wklej(const QString &tekst)
     // a month of their own and the refusal would name them.
     const bool wCalosc = m_bufor.isEmpty();
     if (wCalosc ? !zapisanaJakData(t) : std::any_of(t.begin(), t.end(), [](QChar c) { return !znakDaty(QString(c)); })) {
-        odrzuc(-1, zapisDaty(), t);
+        odrzucKlawisz(zapisDaty(), t);
         return;
     }
     const QScopedValueRollback<QString> wklejany(m_wklejany, t);
@@ -465,22 +459,23 @@ bool PoleDatyCzesciami::zatwierdz()
 {
     if (!m_wpisywanie)
         return true;
-    m_wpisywanie = false;
     const OdczytDaty o = czytajDate(m_bufor, rokPracy());
     if (o.stan == StanDaty::Pusta) {
+        m_wpisywanie = false;
         ustawWewnetrznie(m_mozeBycPusta ? dzienZero() : m_przed);
         pokazDate();
         return true;
     }
     // "17.05." left of the date shown is no date of the work year
     if (o.stan != StanDaty::Dobra || (m_zPokazanej && !o.pelna)) {
-        odrzuc(-1, komunikatDaty(o).isEmpty() ? nieprawidlowaData() : komunikatDaty(o), m_bufor);
+        odrzucPozostawiona(komunikatDaty(o).isEmpty() ? nieprawidlowaData() : komunikatDaty(o), m_bufor);
         return false;
     }
     if (!wZakresie(o.data)) {
-        odrzuc(-1, dataSpozaZakresu(najwczesniejsza(), maximumDate()), m_bufor);
+        odrzucPozostawiona(dataSpozaZakresu(najwczesniejsza(), maximumDate()), m_bufor);
         return false;
     }
+    m_wpisywanie = false;
     ustawWewnetrznie(o.data);
     pokazDate();
     return true;
@@ -551,21 +546,21 @@ bool PoleDatyCzesciami::odrzucCyfreCzesci(const QString &cyfra, QString *wpisane
     if (wpisane->size() < (s == YearSection ? 4 : 2) && v * 10 <= maks)
         return false;
     if (s == DaySection && (v < 1 || v > maks)) {
-        odrzuc(sekcja, dzienSpozaZakresu(1, maks), *wpisane);
+        odrzucKlawisz(dzienSpozaZakresu(1, maks), *wpisane);
         return true;
     }
     if (s == MonthSection && (v < 1 || v > 12)) {
-        odrzuc(sekcja, miesiacSpozaZakresu(), *wpisane);
+        odrzucKlawisz(miesiacSpozaZakresu(), *wpisane);
         return true;
     }
     const QDate nowa(r, m, d);
     // a fifth digit of the year makes no date, even one a date edit holds
     if (!nowa.isValid() || (s == YearSection && wpisane->size() > 4)) {
-        odrzuc(sekcja, nieprawidlowaData(), cz.join(u'.'));
+        odrzucKlawisz(nieprawidlowaData(), cz.join(u'.'));
         return true;
     }
     if (!wZakresie(nowa)) {
-        odrzuc(sekcja, dataSpozaZakresu(najwczesniejsza(), maximumDate()), cz.join(u'.'));
+        odrzucKlawisz(dataSpozaZakresu(najwczesniejsza(), maximumDate()), cz.join(u'.'));
         return true;
     }
     return false;
@@ -596,20 +591,23 @@ bool PoleDatyCzesciami::odrzucPozostawione()
         }
     }
     if (sm >= 0 && (m < 1 || m > 12)) {
-        odrzuc(sm, miesiacSpozaZakresu(), cz[sm].trimmed());
+        odrzucPozostawiona(miesiacSpozaZakresu(), cz[sm].trimmed(), t);
         return true;
     }
-    if (sd >= 0 && (d < 1 || d > dniMiesiaca(r, m))) {
-        odrzuc(sd, dzienSpozaZakresu(1, dniMiesiaca(r, m)), cz[sd].trimmed());
+    // a day is judged against the month of a whole year ("29" of February
+    // is none of the year "202" being typed, which is no year yet)
+    const bool rokCaly = sr >= 0 && cz[sr].trimmed().size() == 4;
+    if (sd >= 0 && (d < 1 || (rokCaly && d > dniMiesiaca(r, m)))) {
+        odrzucPozostawiona(dzienSpozaZakresu(1, dniMiesiaca(r, m)), cz[sd].trimmed(), t);
         return true;
     }
     const QDate nowa(r, m, d);
-    if (sr < 0 || cz[sr].trimmed().size() < 4 || !nowa.isValid()) {
-        odrzuc(std::max(sr, 0), nieprawidlowaData(), t);
+    if (!rokCaly || !nowa.isValid()) {
+        odrzucPozostawiona(nieprawidlowaData(), t, t);
         return true;
     }
     if (!wZakresie(nowa)) {
-        odrzuc(sr, dataSpozaZakresu(najwczesniejsza(), maximumDate()), t);
+        odrzucPozostawiona(dataSpozaZakresu(najwczesniejsza(), maximumDate()), t, t);
         return true;
     }
     // What was typed is a date: the field's, before the date edit reads it its way.
@@ -617,46 +615,138 @@ bool PoleDatyCzesciami::odrzucPozostawione()
     return false;
 }
 
-void PoleDatyCzesciami::odrzuc(int sekcja, const QString &powod, const QString &wpisaneKlawiszami)
+PoleDatyCzesciami::Stan PoleDatyCzesciami::stan() const
 {
+    const QLineEdit *le = lineEdit();
+    return {m_wpisywanie, m_poWpisaniu, m_zPokazanej, m_czesciami, m_poPrzeskoku, m_sekcjaPrzeskoku,
+            m_bufor, m_cyfraPrzeskoku, m_przed, date(), le->text(), le->cursorPosition(),
+            int(le->selectionStart()), int(le->selectedText().size())};
+}
+
+void PoleDatyCzesciami::przywroc(const Stan &s)
+{
+    m_wpisywanie = s.wpisywanie;
+    m_poWpisaniu = s.poWpisaniu;
+    m_zPokazanej = s.zPokazanej;
+    m_czesciami = s.czesciami;
+    m_poPrzeskoku = s.poPrzeskoku;
+    m_sekcjaPrzeskoku = s.sekcjaPrzeskoku;
+    m_bufor = s.bufor;
+    m_cyfraPrzeskoku = s.cyfraPrzeskoku;
+    m_przed = s.przed;
+    if (date() != s.data)
+        ustawWewnetrznie(s.data);
+    QLineEdit *le = lineEdit();
+    if (le->text() == s.tekst && le->cursorPosition() == s.kursor && le->selectedText().size() == s.zaznaczone)
+        return;
+    // a paste refused at its last key had typed the ones before it
+    const QSignalBlocker b(le);
+    if (le->text() != s.tekst) {
+        const QValidator *walidator = le->validator();
+        le->setValidator(nullptr);
+        le->setText(s.tekst);
+        le->setValidator(walidator);
+    }
+    if (s.zaznaczone > 0 && s.kursor == s.zaznaczenieOd)
+        le->setSelection(s.zaznaczenieOd + s.zaznaczone, -s.zaznaczone);
+    else if (s.zaznaczone > 0)
+        le->setSelection(s.zaznaczenieOd, s.zaznaczone);
+    else
+        le->setCursorPosition(s.kursor);
+}
+
+void PoleDatyCzesciami::odrzucKlawisz(const QString &powod, const QString &wpisaneKlawiszami)
+{
+    // The caller puts back what the key began (przywroc): nothing of the
+    // field changes, the keys after it go where the cursor stands.
+    m_odrzuconyKlawisz = true;
     const QString wpisane = m_wklejany.isEmpty() ? wpisaneKlawiszami : m_wklejany;
-    m_wpisywanie = false;
+    emit odrzucono(powod);
+    odmowa::pokazOdmowe(this, powod, wpisane);
+}
+
+void PoleDatyCzesciami::odrzucPozostawiona(QString powod, QString wpisane, const QString &tekst)
+{
+    // What was typed stays shown, to be put right: it is the text typed in
+    // one go from now on, even if it was typed part by part (the date
+    // edit's own reading would put back a date of its own).
+    if (!m_wpisywanie) {
+        m_wpisywanie = true;
+        m_bufor = tekst;
+        m_bufor.remove(u' ');
+        m_zPokazanej = true;
+    }
     m_poWpisaniu = false;
     m_czesciami = false;
     m_cyfraPrzeskoku.clear();
-    // The date of before the typing comes back before the message takes the
-    // focus, and the dates that follow this one with it.
+    // The field holds the date of before until what is shown reads as a
+    // date: a screen reading it meanwhile gets no date nobody typed. The
+    // date edit shows it then: the text typed comes back, the cursor where
+    // it stood.
+    const QLineEdit *le = lineEdit();
+    const qsizetype kursor = le->text() == m_bufor ? le->cursorPosition() : -1;
     ustawWewnetrznie(m_przed);
-    pokazDate();
-    // the part typed, or the whole date, selected to be typed anew
-    const QPointer<PoleDatyCzesciami> pole(this);
-    const auto zaznacz = [pole, sekcja] {
-        if (!pole || !pole->isVisible() || !pole->isEnabled())
-            return;
-        if (sekcja >= 0)
-            pole->setSelectedSection(pole->sectionAt(sekcja));
-        else
-            pole->selectAll();
-    };
-    if (hasFocus())
-        zaznacz();
     emit odrzucono(powod);
-    if (m_wKlawiszu) {
-        if (pokazOdrzucenie(powod, wpisane))
-            zaznacz();
+    if (hasFocus()) {
+        m_powiedziany = m_bufor;
+        if (lineEdit()->text() != m_bufor)
+            pokazWpisywane(kursor);
+        odmowa::pokazOdmowe(this, powod, wpisane);
         return;
     }
-    // Left for another field: the box comes once the focus has settled,
-    // and the focus comes back after it, as after any refusal.
-    pokazPoWyjsciu(powod, wpisane, [pole, zaznacz] {
-        if (wrocDoPola(QPointer<QWidget>(pole.data())))
-            zaznacz();
+    // Left for another field (a click, a button): the date edit, losing the
+    // focus, shows its date; once the focus has settled, the field has it
+    // back with what was typed, and the reason beside it. Once only for a
+    // text: left with it again (the focus taken on purpose, or by another
+    // field that takes it back as this one does) the field keeps the text
+    // and says why beside it, without pulling the focus to and fro. A window
+    // closed over a text whose refusal was already said (the bookkeeper
+    // gave up) says it no more.
+    pokazDate();
+    const bool powiedziana = m_powiedziany == m_bufor;
+    m_powiedziany = m_bufor;
+    if (m_wraca || (powiedziana && (!isVisible() || !window()->isVisible())))
+        return;
+    const bool wracac = m_zwrocony != m_bufor;
+    m_zwrocony = m_bufor;
+    m_wraca = true;
+    QTimer::singleShot(0, this, [this, powod, wpisane, wracac, powiedziana] {
+        m_wraca = false;
+        // its screen closed meanwhile (a docked one goes, its window stays)
+        if (!isVisible() || !isEnabled() || !window()->isVisible()) {
+            if (!powiedziana)
+                pokazPoZamknieciu(powod, wpisane);
+            return;
+        }
+        if (wracac)
+            wrocDoPola(QPointer<QWidget>(this));
+        if (m_wpisywanie)
+            pokazWpisywane();
+        odmowa::pokazOdmowe(this, powod, wpisane);
     });
+}
+
+void PoleDatyCzesciami::pokazPoZamknieciu(const QString &powod, const QString &wpisane)
+{
+    QMessageBox okno(QMessageBox::Warning, QStringLiteral("Uwaga"), powod, QMessageBox::Ok,
+                     window()->isVisible() ? window() : nullptr);
+    okno.setInformativeText(wpisane);
+    okno.exec();
 }
 
 void PoleDatyCzesciami::keyPressEvent(QKeyEvent *e)
 {
-    const QScopedValueRollback<bool> wKlawiszu(m_wKlawiszu, true);
+    // A key refused leaves the field as it was before it, as if it had not
+    // come: the text, the cursor, what was being typed.
+    const Stan przed = stan();
+    const QScopedValueRollback<bool> odrzucony(m_odrzuconyKlawisz, false);
+    klawisz(e);
+    if (m_odrzuconyKlawisz)
+        przywroc(przed);
+}
+
+void PoleDatyCzesciami::klawisz(QKeyEvent *e)
+{
     // A date pasted is typed as its keys would be, refused at the same
     // sign: the date edit would drop a text it cannot read without a word.
     if (e->matches(QKeySequence::Paste) && !isReadOnly()) {
@@ -783,8 +873,7 @@ void PoleDatyCzesciami::keyPressEvent(QKeyEvent *e)
     if (obcy) {
         if (!m_czesciami)
             m_przed = date();
-        const int sekcja = currentSectionIndex();
-        odrzuc(sekcja, niedozwolonyZnak(e->text().at(0)), czescZeZnakiem(e->text(), sekcja));
+        odrzucKlawisz(niedozwolonyZnak(e->text().at(0)), czescZeZnakiem(e->text(), currentSectionIndex()));
         m_poPrzeskoku = false;
         e->accept();
         return;
@@ -827,6 +916,10 @@ void PoleDatyCzesciami::keyPressEvent(QKeyEvent *e)
 void PoleDatyCzesciami::focusInEvent(QFocusEvent *e)
 {
     QDateEdit::focusInEvent(e);
+    // what is being typed shown again over the date the date edit showed
+    // while the field had no focus
+    if (m_wpisywanie && lineEdit()->text() != m_bufor)
+        pokazWpisywane();
     m_poPrzeskoku = false;
     m_czesciami = false;
     m_poWpisaniu = false;
@@ -846,6 +939,12 @@ void PoleDatyCzesciami::focusInEvent(QFocusEvent *e)
 
 void PoleDatyCzesciami::focusOutEvent(QFocusEvent *e)
 {
+    // A menu shown over the field (its text's context menu) ends no
+    // typing: its Paste goes into what is being typed.
+    if (e->reason() == Qt::PopupFocusReason) {
+        QDateEdit::focusOutEvent(e);
+        return;
+    }
     // A window closed, or destroyed while shown, takes the focus from its
     // field once the screen's own part may already be gone: what the field
     // takes then it takes without a signal, or a screen's slot would run on

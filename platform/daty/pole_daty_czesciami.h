@@ -23,7 +23,8 @@ namespace vimo::daty {
 // left sees what was typed. A key after which no date can come ("17.13", a
 // day 32, a third digit of the day, a fifth of the year, even just after the
 // date was taken) is refused at once; a date not whole, no day, or one
-// outside the field's range is refused when the typing ends.
+// outside the field's range is judged only when the typing ends (the field
+// left), never in the middle of an edit.
 //
 // Typed part by part (a part picked with the arrows or a click), each digit
 // is looked at before Qt's date edit does, which would put right by itself
@@ -40,9 +41,15 @@ namespace vimo::daty {
 // shown is read when the typing ends, never left to the date edit's own
 // reading, and a date edited from the one shown keeps its year.
 //
-// A refusal says "Uwaga", the reason and what was typed; the date of before
-// the typing comes back, and the field has the focus again, its part or its
-// whole text selected to be typed anew.
+// A key refused is said beside the field (`odmowa::pokazOdmowe`), never
+// taking the focus: the text, the cursor and what was being typed stay as
+// they were, and the keys typed after it land where they are typed, as if
+// it had not come (a box took them, and the date of before put back under
+// them made of them a date nobody typed). What the field is left with and
+// cannot be taken is refused the same way with the focus kept in the field
+// (given back after a click elsewhere), the text shown as typed to be put
+// right or given up with Esc; the field holds the date of before meanwhile.
+// It never becomes another date.
 class PoleDatyCzesciami : public QDateEdit
 {
     Q_OBJECT
@@ -78,8 +85,9 @@ public:
     bool wTrakcie() const { return m_wpisywanie || m_czesciami; }
 
     // Ends what is being typed as leaving the field would: the date typed
-    // taken, or refused at once with the date before back and the focus
-    // kept. False when something was refused. The field calls it itself
+    // taken, or refused with the reason beside the field, the text typed
+    // kept and the focus with it (given back when elsewhere). False when
+    // something was refused. The field calls it itself
     // when a key comes that a window may act on before the field sees it
     // (its event filter, a shortcut, a key handler of its own): the window
     // then acts on the date typed, or not at all.
@@ -91,20 +99,15 @@ public:
     void wklejZaznaczenie(const QString &tekst);
 
 signals:
-    // Something typed was refused; `powod` is the message's first line.
+    // Something typed was refused; `powod` is the reason shown.
     void odrzucono(const QString &powod);
 
 protected:
-    // Shows a refusal ("Uwaga", the reason, what was typed) and gives the
-    // focus back to the field; false when the field is gone meanwhile. A
-    // QMessageBox here; a program with a message box of its own shows it there.
-    virtual bool pokazOdrzucenie(const QString &powod, const QString &wpisane);
-    // A refusal of what the field was left with, shown once the focus has
-    // settled elsewhere; `wroc` (run when the field is still there) gives
-    // it the focus back with its text selected. Here through
-    // `pokazOdrzucenie`; a program that says it also when the window has
-    // closed meanwhile shows it its own way.
-    virtual void pokazPoWyjsciu(const QString &powod, const QString &wpisane, const std::function<void()> &wroc);
+    // A refusal of what the field was left with when its window has closed
+    // meanwhile, nothing beside the field to be seen: "Uwaga", the reason
+    // and what was typed, in a QMessageBox here; a program with a message
+    // box of its own shows it there.
+    virtual void pokazPoZamknieciu(const QString &powod, const QString &wpisane);
     // The field's date (or its blank) shown over what was typed.
     void pokazDate();
 
@@ -124,6 +127,20 @@ protected:
     void wheelEvent(QWheelEvent *e) override;
 
 private:
+    // What a key may change, taken before it and put back when it is refused.
+    struct Stan
+    {
+        bool wpisywanie, poWpisaniu, zPokazanej, czesciami, poPrzeskoku;
+        int sekcjaPrzeskoku;
+        QString bufor, cyfraPrzeskoku;
+        QDate przed, data;
+        QString tekst;
+        int kursor, zaznaczenieOd, zaznaczone;
+    };
+    Stan stan() const;
+    void przywroc(const Stan &s);
+    void klawisz(QKeyEvent *e);
+
     bool calyZaznaczony() const;
     // A date typed in one go: a character added at the cursor, one taken
     // away before it (Backspace) or after it (Delete), a text pasted, the
@@ -157,15 +174,20 @@ private:
     // The part `sekcja` as a key's text typed into it would make it.
     QString czescZeZnakiem(const QString &znak, int sekcja) const;
     bool odrzucPozostawione();
-    // The date of before the typing back, the refusal shown; `sekcja` the
-    // part typed, or -1 for the whole text.
-    void odrzuc(int sekcja, const QString &powod, const QString &wpisane);
+    // A key refused (`wpisane` what it would have made), said beside the
+    // field; the key's handler puts the field back as it was before it.
+    void odrzucKlawisz(const QString &powod, const QString &wpisane);
+    // What the field is left with refused: `tekst` (what is shown) kept as
+    // typed, the date of before held, the focus kept or given back.
+    // (By value: `wpisane` is often the text being typed, which this changes.)
+    void odrzucPozostawiona(QString powod, QString wpisane, const QString &tekst = {});
 
     bool m_mozeBycPusta = false;
     QDate m_od; // the earliest date typed into a field that may be empty
-    // Within a key of the field's own: a refusal is shown at once, otherwise
-    // (the field left for another) once the focus has settled.
-    bool m_wKlawiszu = false;
+    bool m_odrzuconyKlawisz = false; // the key (or paste) being handled was refused
+    bool m_wraca = false;            // left with a refusal: the focus is on its way back
+    QString m_powiedziany;           // the text typed whose refusal on leaving was last said
+    QString m_zwrocony;              // the text typed the focus was last given back for
     // A paste being typed in: a refusal on its way quotes it whole, not the
     // part typed when a key of it was refused.
     QString m_wklejany;
@@ -202,9 +224,9 @@ bool znakObcy(const QString &t);
 // The Paste of a text's context menu (`QLineEdit::createStandardContextMenu`).
 QAction *akcjaWklejenia(const QMenu *menu);
 
-// After a warning box over a date field: false when the field went with its
-// window meanwhile; else the field's window is the active one again and the
-// field has the focus (when it can take it).
+// After a warning box over a field, or a refusal on leaving it: false when
+// the field went with its window meanwhile; else the field's window is the
+// active one again and the field has the focus (when it can take it).
 bool wrocDoPola(const QPointer<QWidget> &pole);
 
 } // namespace vimo::daty

@@ -1,34 +1,25 @@
 #pragma once
 
+#include <nota_odmowy.h>
+
 #include <QString>
 
 #include <functional>
 
 class QApplication;
-class QLabel;
 class QPlainTextEdit;
 class QObject;
 class QWidget;
 
 namespace vimo::kwoty {
 
-// How a field of either program says that it refuses a key or a paste:
-// the reason beside the field, in its window, never taking the focus. The
-// text and the cursor stay as they were and the keys typed after the
-// refused one land where they are typed, as if it had not come (a box
-// would take them: "999999999" typed on after a refused digit went to it,
-// and the field, left for the box, was rewritten as "999 999 999,00" under
-// the cursor). `wpisane` is the text the key would have made. False when
-// the field is gone.
-using PokazOdmowy = std::function<bool(QWidget *pole, const QString &powod, const QString &wpisane)>;
-
-// The note beside the field until a program (or a test) sets its own way.
-void ustawPokazOdmowy(PokazOdmowy pokaz);
-const PokazOdmowy &pokazOdmowy();
-bool pokazOdmowe(QWidget *pole, const QString &powod, const QString &wpisane);
-// The note of the window `okno` (a field's window()), shown or not; none
-// before its first refusal.
-const QLabel *notaOdmowy(const QWidget *okno);
+// The refusal note beside the field (nota_odmowy.h), by the names the
+// amount fields and the rule of keys have always used.
+using odmowa::PokazOdmowy;
+using odmowa::notaOdmowy;
+using odmowa::pokazOdmowe;
+using odmowa::pokazOdmowy;
+using odmowa::ustawPokazOdmowy;
 
 // "Najwyżej 50 znaków": a text past what its field (its column) holds.
 QString komunikatDlugosci(int najwyzej);

@@ -929,9 +929,9 @@ private slots:
     }
 
     // "Data urodzenia" typed part by part and whole over the selection: the
-    // date field's table in birth years, the warnings in posto's own box;
-    // the signature takes the date typed or the one before, never one put
-    // right.
+    // date field's table in birth years, the refusals said beside the field
+    // and no box; the signature takes the date typed or the one before,
+    // never one put right.
     void dataUrodzeniaCzesciami()
     {
         Srodowisko sr;
@@ -955,8 +955,9 @@ private slots:
     // date: the field starts empty and "Podpisz" says the date is missing,
     // the dialog kept. A birth date typed whole (with points or digits only)
     // or part by part is taken; one before 1900 or after today is refused
-    // with the warning, the date before kept. The signature takes the date
-    // typed. The keys go where the focus is, as a keyboard's do.
+    // beside the field when it is left, the focus and the text typed kept,
+    // then given up with Esc, the date before kept. The signature takes the
+    // date typed. The keys go where the focus is, as a keyboard's do.
     void dataUrodzeniaOdPierwszegoPodpisu()
     {
         Srodowisko sr;
@@ -988,17 +989,19 @@ private slots:
             klawisz(Qt::Key_Tab);
             QTRY_VERIFY(pole->hasFocus());
         };
-        const QString zakres = "Uwaga/Data spoza zakresu od 01.01.1900 do "
-                               + QDate::currentDate().toString("dd.MM.yyyy") + "/";
-        struct Wpis { const char *opis; bool czesc; QString klawisze; QDate data; QString ostrzezenie; };
+        const QString zakres = "Data spoza zakresu od 01.01.1900 do " + QDate::currentDate().toString("dd.MM.yyyy") + "/";
+        const QString jutro = QDate::currentDate().addDays(1).toString("dd.MM.yyyy");
+        // `zostaje`: refused when left by Tab, the text kept shown
+        struct Wpis { const char *opis; bool czesc; QString klawisze; QDate data; QStringList odmowy; QString zostaje; };
         const Wpis wpisy[] = {
-            {"typed whole with points", false, "17.05.1980", QDate(1980, 5, 17), {}},
-            {"typed whole, digits only", false, "21061981", QDate(1981, 6, 21), {}},
-            {"the year typed part by part", true, "1979", QDate(1979, 6, 21), {}},
-            {"a day before 1900", false, "31.12.1899", QDate(1979, 6, 21), zakres + "31.12.1899"},
-            {"the day after today", false, QDate::currentDate().addDays(1).toString("dd.MM.yyyy"), QDate(1979, 6, 21),
-             zakres + QDate::currentDate().addDays(1).toString("dd.MM.yyyy")},
-            {"a year before 1900 typed part by part", true, "1899", QDate(1979, 6, 21), zakres + "21.06.1899"},
+            {"typed whole with points", false, "17.05.1980", QDate(1980, 5, 17), {}, {}},
+            {"typed whole, digits only", false, "21061981", QDate(1981, 6, 21), {}, {}},
+            {"the year typed part by part", true, "1979", QDate(1979, 6, 21), {}, {}},
+            {"a day before 1900", false, "31.12.1899", QDate(1979, 6, 21), {zakres + "31.12.1899"}, "31.12.1899"},
+            {"the day after today", false, jutro, QDate(1979, 6, 21), {zakres + jutro}, jutro},
+            // the date edit takes no year out of its range: its last digit is refused
+            {"a year before 1900 typed part by part", true, "1899", QDate(1979, 6, 21),
+             {zakres + "21.06.1899", "Nieprawidłowa data/21.06.189"}, "21.06.189"},
         };
         {
             vimo::testing::PudelkoOstrzezen pudelko;
@@ -1018,15 +1021,24 @@ private slots:
                 QCOMPARE(tekst->selectedText(), tekst->text());
             }
             vimo::testing::PudelkoOstrzezen pudelko;
+            vimo::testing::PudloOdmow odmowy;
             pisz(w.klawisze);
-            if (w.ostrzezenie.isEmpty())
-                klawisz(Qt::Key_Tab);
-            QTRY_COMPARE(pudelko.pokazane, w.ostrzezenie.isEmpty() ? QStringList() : QStringList{w.ostrzezenie});
+            klawisz(Qt::Key_Tab);
+            QCOMPARE(odmowy.pokazane, w.odmowy);
+            QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+            QVERIFY2(pudelko.pokazane.isEmpty(), qPrintable(pudelko.pokazane.join(u'|')));
             QVERIFY2(pole->date() == w.data, qPrintable(QString(w.opis) + ": " + pole->date().toString()));
-            if (w.ostrzezenie.isEmpty())
+            if (w.zostaje.isEmpty()) {
                 QTRY_VERIFY2(okno.currEditKwota->hasFocus(), w.opis);
-            else
-                QTRY_VERIFY2(pole->hasFocus(), w.opis);
+            } else {
+                QVERIFY2(pole->hasFocus(), w.opis);
+                QCOMPARE(tekst->text(), w.zostaje);
+                // given up: the date before, and Tab leaves
+                klawisz(Qt::Key_Escape);
+                QCOMPARE(tekst->text(), w.data.toString("dd.MM.yyyy"));
+                klawisz(Qt::Key_Tab);
+                QTRY_VERIFY2(okno.currEditKwota->hasFocus(), w.opis);
+            }
         }
         podpisz();
         QTRY_VERIFY(!okno.isVisible());

@@ -608,7 +608,7 @@ private slots:
     }
 
     // A date is typed whole over the selected text, the day and month alone
-    // in the work year; a day that does not exist is refused with a message,
+    // in the work year; a day that does not exist is refused beside the field,
     // Backspace over the whole text empties a date that may stay empty. An
     // amount keeps the places of its column.
     void theEditorsTakeAWholeTypedDateAndRoundTheirAmounts()
@@ -623,7 +623,8 @@ private slots:
         TDate wycofanie, sprzedaz, pusta;
         Money wartosc, stawka;
         QString klasa;
-        QStringList powody;
+        QStringList powody, odmowyDaty;
+        QString tekstDaty;
         bool zostal = false;
         naModalnym<TForm_st_edit>([&](TForm_st_edit *e) {
             auto wpisz = [e](dialogi::PoleDaty *d, const QString &tekst) {
@@ -638,7 +639,16 @@ private slots:
             wpisz(e->DE_wyc, QStringLiteral("15.12"));
             wycofanie = e->DE_wyc->data();
             wpisz(e->DE_sprz, QStringLiteral("15122024"));
-            wpisz(e->DE_sprz, QStringLiteral("29.02.2023"));
+            {
+                // no such day, left: said beside the field, which has the
+                // focus back with the text typed; put right, it is left
+                testing::PudloOdmow odmowy;
+                wpisz(e->DE_sprz, QStringLiteral("29.02.2023"));
+                QTRY_VERIFY(e->DE_sprz->hasFocus());
+                odmowyDaty = odmowy.pokazane + odmowy.niewidoczne;
+                tekstDaty = e->DE_sprz->findChild<QLineEdit *>()->text();
+                wpisz(e->DE_sprz, QStringLiteral("15122024"));
+            }
             sprzedaz = e->DE_sprz->data();
             wpisz(e->DE_wyc, QString());
             pusta = e->DE_wyc->data();
@@ -665,8 +675,9 @@ private slots:
         QCOMPARE(wycofanie, TDate::fromYmd(2024, 12, 15));
         QCOMPARE(sprzedaz, TDate::fromYmd(2024, 12, 15));
         QVERIFY(pusta.isEmpty());
-        QTRY_VERIFY2(t.okna.boxy.contains(QStringLiteral("Uwaga|Nieprawidłowa data|29.02.2023")),
-                     qPrintable(t.okna.boxy.join(u'#')));
+        QCOMPARE(odmowyDaty, QStringList{QStringLiteral("Nieprawidłowa data/29.02.2023")});
+        QCOMPARE(tekstDaty, QStringLiteral("29.02.2023"));
+        QVERIFY2(!t.okna.boxy.join(u'#').contains(QStringLiteral("Nieprawidłowa data")), qPrintable(t.okna.boxy.join(u'#')));
         QCOMPARE(wartosc, *Money::parse("12000.56"));
         QCOMPARE(stawka, *Money::parse("12.346"));
         QCOMPARE(klasa, QStringLiteral("49.|49"));

@@ -561,28 +561,39 @@ private slots:
             QVERIFY(r.at(0, "data_zapl").isNull());
         }
 
-        // A day that does not exist is refused and the date before stays; one
-        // still being typed when PgDn comes is refused too and confirms
-        // nothing; Esc leaves the row alone.
+        // A day that does not exist is refused when PgDn comes, beside the
+        // field, and the date before stays; so is one still being typed, and
+        // neither confirms anything; Esc leaves the row alone.
         naModalnym<TForm_platnosc>([this](TForm_platnosc *p) {
             const ZamknijPlatnosci z{p};
             p->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(p));
             QVERIFY(p->DE_zapl->pusta());
+            testing::PudloOdmow odmowy;
             p->DE_termin->setFocus();
             p->DE_termin->selectAll();
             QTest::keyClicks(p->DE_termin, QStringLiteral("29.02.2023"));
+            // said when the date is left, not while it is typed
             QCOMPARE(p->DE_termin->date(), QDate(2024, 3, 5));
-            QTRY_VERIFY(!m_t.okna.komunikaty.isEmpty());
-            QVERIFY(m_t.okna.komunikaty.first().startsWith(QStringLiteral("Uwaga/Nieprawidłowa data")));
-            m_t.okna.komunikaty.clear();
+            QCOMPARE(odmowy.pokazane, QStringList());
+            QTest::keyClick(p->DE_termin, Qt::Key_PageDown);
+            QCOMPARE(p->ico, -1);
+            QVERIFY(p->isVisible());
+            QCOMPARE(odmowy.pokazane, QStringList{QStringLiteral("Nieprawidłowa data/29.02.2023")});
             p->DE_termin->selectAll();
             QTest::keyClicks(p->DE_termin, QStringLiteral("3103202"));
             QTest::keyClick(p->DE_termin, Qt::Key_PageDown);
             QCOMPARE(p->ico, -1);
             QVERIFY(p->isVisible());
-            QTRY_VERIFY(!m_t.okna.komunikaty.isEmpty());
-            QVERIFY(m_t.okna.komunikaty.first().startsWith(QStringLiteral("Uwaga/Nieprawidłowa data")));
+            QCOMPARE(odmowy.pokazane.size(), 2);
+            QCOMPARE(odmowy.pokazane.last(), QStringLiteral("Nieprawidłowa data/3103202"));
+            QVERIFY(p->DE_termin->hasFocus());
+            // put right: the date of before typed again over the text kept
+            p->DE_termin->selectAll();
+            QTest::keyClicks(p->DE_termin, QStringLiteral("05.03.2024"));
+            QCOMPARE(p->DE_termin->date(), QDate(2024, 3, 5));
+            QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+            QCOMPARE(m_t.okna.komunikaty, QStringList());
             // [D] today, [-] yesterday in the field that has the focus
             p->DE_zapl->setFocus();
             QTest::keyClick(p->DE_zapl, Qt::Key_D);
@@ -632,13 +643,13 @@ private slots:
             m_t.okna.pytania.clear();
             m_t.okna.komunikaty.clear();
             m_t.okna.odpowiedzi = {1};
+            testing::PudloOdmow odmowy;
             QTest::keyClick(p->DE_zapl, Qt::Key_Escape);
             QCOMPARE(m_t.okna.pytania, QStringList{QStringLiteral("Zapisać zmiany?")});
             QCOMPARE(p->ico, -1);
             QVERIFY(p->isVisible());
-            QTRY_VERIFY(!m_t.okna.komunikaty.isEmpty());
-            QVERIFY(m_t.okna.komunikaty.first().startsWith(QStringLiteral("Uwaga/Nieprawidłowa data")));
-            m_t.okna.komunikaty.clear();
+            QTRY_COMPARE(odmowy.pokazane, QStringList{QStringLiteral("Nieprawidłowa data/3103202")});
+            QCOMPARE(m_t.okna.komunikaty, QStringList());
             p->DE_zapl->setFocus();
             p->DE_zapl->selectAll();
             QTest::keyClicks(p->DE_zapl, QStringLiteral("28.03.2024"));

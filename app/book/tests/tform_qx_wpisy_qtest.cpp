@@ -718,7 +718,7 @@ private slots:
         QVERIFY(w);
         struct Data { const char *wpisane; QDate data; };
         for (const Data &d : {Data{"15.03.2024", QDate(2024, 3, 15)}, Data{"20032024", QDate(2024, 3, 20)},
-                              Data{"7.3", QDate(2024, 3, 7)}, Data{"29.02.2023", QDate(2024, 3, 7)}}) {
+                              Data{"7.3", QDate(2024, 3, 7)}}) {
             w->DE_vat->setFocus();
             QTRY_VERIFY(w->DE_vat->hasFocus());
             w->DE_vat->selectAll();
@@ -727,7 +727,28 @@ private slots:
             QTRY_VERIFY(w->Edit_dowod->hasFocus());
             QCOMPARE(w->DE_vat->date(), d.data);
         }
-        QTRY_VERIFY2(m_t.okna.komunikaty.contains(QStringLiteral("Uwaga/Nieprawidłowa data/29.02.2023")), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        // a day that does not exist, left for the next field: said beside the
+        // field, which has the focus back with the text typed, the date before held
+        {
+            testing::PudloOdmow odmowy;
+            w->DE_vat->setFocus();
+            QTRY_VERIFY(w->DE_vat->hasFocus());
+            w->DE_vat->selectAll();
+            QTest::keyClicks(w->DE_vat, QStringLiteral("29.02.2023"));
+            w->Edit_dowod->setFocus();
+            QTRY_COMPARE(odmowy.pokazane, QStringList{QStringLiteral("Nieprawidłowa data/29.02.2023")});
+            QTRY_VERIFY(w->DE_vat->hasFocus());
+            QCOMPARE(w->DE_vat->findChild<QLineEdit *>()->text(), QStringLiteral("29.02.2023"));
+            QCOMPARE(w->DE_vat->date(), QDate(2024, 3, 7));
+            QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+            // put right over the whole text, and left
+            w->DE_vat->selectAll();
+            QTest::keyClicks(w->DE_vat, QStringLiteral("7.3"));
+            w->Edit_dowod->setFocus();
+            QTRY_VERIFY(w->Edit_dowod->hasFocus());
+            QCOMPARE(w->DE_vat->date(), QDate(2024, 3, 7));
+            QCOMPARE(odmowy.pokazane.size(), 1);
+        }
         // Reached by a click on its year the field takes a whole date too.
         {
             QLineEdit *tekst = w->DE_vat->findChild<QLineEdit *>();

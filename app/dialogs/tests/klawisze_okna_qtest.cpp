@@ -41,6 +41,9 @@ public:
         pole->ustawRokPracy(2026);
         l->addWidget(inne);
         l->addWidget(pole);
+        // room below the field for the reason of a refusal
+        l->addStretch();
+        resize(360, 160);
         switch (s) {
         case Sposob::filtrAplikacji:
             qApp->installEventFilter(this);
@@ -124,9 +127,8 @@ private slots:
         };
         const Wpis wpisy[] = {
             // (a day November lacks, "3111", is refused at its last key already)
-            {"a year not whole, typed whole", false, "3011202", QStringLiteral("Uwaga/Nieprawidłowa data/3011202"),
-             QDate()},
-            {"day 0 left in the day", true, "0", QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 30/0"), QDate()},
+            {"a year not whole, typed whole", false, "3011202", QStringLiteral("Nieprawidłowa data/3011202"), QDate()},
+            {"day 0 left in the day", true, "0", QStringLiteral("Dzień spoza zakresu od 1 do 30/0"), QDate()},
             {"a day and month typed whole", false, "2011", {}, QDate(2026, 11, 20)},
             {"a day of one digit", true, "5", {}, QDate(2026, 11, 5)},
         };
@@ -159,15 +161,22 @@ private slots:
             QCOMPARE(pole->currentSection(), QDateTimeEdit::DaySection);
         }
         vimo::testing::PudelkoKomunikatow pudelko;
+        vimo::testing::PudloOdmow odmowy;
         QTest::keyClicks(pole, klawisze);
         const QKeyCombination k = klawisz[0];
         QTest::keyClick(pole, k.key(), k.keyboardModifiers());
-        QCOMPARE(pudelko.pokazane, ostrzezenie.isEmpty() ? QStringList() : QStringList{ostrzezenie});
+        // said beside the field, no box
+        QCOMPARE(odmowy.pokazane, ostrzezenie.isEmpty() ? QStringList() : QStringList{ostrzezenie});
+        QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+        QCOMPARE(pudelko.pokazane, QStringList());
         QVERIFY2(pudelko.pytania.isEmpty(), qPrintable(pudelko.pytania.join(u'|')));
         if (!ostrzezenie.isEmpty()) {
             QCOMPARE(okno->zapisane, QList<QDate>());
-            QTRY_VERIFY(pole->hasFocus());
+            QVERIFY(pole->hasFocus());
             QCOMPARE(pole->date(), kDataPrzed);
+            // what was typed stays shown, to be put right
+            QCOMPARE(pole->findChild<QLineEdit *>()->text(),
+                     czesc ? klawisze + kDataPrzed.toString(QStringLiteral(".MM.yyyy")) : klawisze);
             return;
         }
         QCOMPARE(okno->zapisane, QList<QDate>{data});

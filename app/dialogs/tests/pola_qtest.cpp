@@ -396,28 +396,31 @@ private slots:
         QTest::addColumn<bool>("mozePusta");
         QTest::addColumn<QString>("wpisane");
         QTest::addColumn<QDate>("data");
+        // the text shown after Enter: the date taken, or what was typed,
+        // kept with the focus when Enter refuses it
         QTest::addColumn<QString>("tekst");
-        QTest::addColumn<QString>("powod");
+        QTest::addColumn<QStringList>("powody");
         const QDate przed(2026, 3, 1);
-        QTest::newRow("with points") << false << "15.12.2026" << QDate(2026, 12, 15) << "15.12.2026" << "";
-        QTest::newRow("digits only") << false << "15122026" << QDate(2026, 12, 15) << "15.12.2026" << "";
+        const QString zla = QStringLiteral("Nieprawidłowa data");
+        QTest::newRow("with points") << false << "15.12.2026" << QDate(2026, 12, 15) << "15.12.2026" << QStringList();
+        QTest::newRow("digits only") << false << "15122026" << QDate(2026, 12, 15) << "15.12.2026" << QStringList();
         QTest::newRow("day and month in the work year") << false << "15.12" << QDate(2025, 12, 15) << "15.12.2025"
-                                                        << "";
+                                                        << QStringList();
         QTest::newRow("one-digit parts, keypad commas") << false << "5,3,2026" << QDate(2026, 3, 5) << "05.03.2026"
-                                                        << "";
-        QTest::newRow("no such day that year") << false << "29.02.2026" << przed << "01.03.2026"
-                                               << "Nieprawidłowa data";
-        QTest::newRow("no such day in any year, refused at its key") << false << "31.02" << przed << "01.03.2026"
-                                                                     << "Nieprawidłowa data";
-        QTest::newRow("month 13, refused at its key") << false << "17.13" << przed << "01.03.2026"
-                                                      << "Miesiąc spoza zakresu od 1 do 12";
-        QTest::newRow("a year not finished") << false << "15.12.20" << przed << "01.03.2026" << "Nieprawidłowa data";
-        QTest::newRow("outside the field's range") << false << "15.12.2031" << przed << "01.03.2026"
-                                                   << "Data spoza zakresu od 01.01.2020 do 31.12.2030";
-        QTest::newRow("erased where it may be empty") << true << "" << PoleDaty::dzienZero() << " " << "";
-        QTest::newRow("erased where it may not") << false << "" << przed << "01.03.2026" << "";
+                                                        << QStringList();
+        QTest::newRow("no such day that year") << false << "29.02.2026" << przed << "29.02.2026" << QStringList{zla};
+        // the key refused, the rest judged at Enter
+        QTest::newRow("no such day in any year, refused at its key") << false << "31.02" << przed << "31.0"
+                                                                     << QStringList{zla, zla};
+        QTest::newRow("month 13, refused at its key") << false << "17.13" << QDate(2025, 1, 17) << "17.01.2025"
+                                                      << QStringList{QStringLiteral("Miesiąc spoza zakresu od 1 do 12")};
+        QTest::newRow("a year not finished") << false << "15.12.20" << przed << "15.12.20" << QStringList{zla};
+        QTest::newRow("outside the field's range") << false << "15.12.2031" << przed << "15.12.2031"
+                                                   << QStringList{QStringLiteral("Data spoza zakresu od 01.01.2020 do 31.12.2030")};
+        QTest::newRow("erased where it may be empty") << true << "" << PoleDaty::dzienZero() << " " << QStringList();
+        QTest::newRow("erased where it may not") << false << "" << przed << "01.03.2026" << QStringList();
         QTest::newRow("typed into an empty field") << true << "15122026" << QDate(2026, 12, 15) << "15.12.2026"
-                                                   << "";
+                                                   << QStringList();
     }
 
     void dateTyped()
@@ -426,7 +429,7 @@ private slots:
         QFETCH(QString, wpisane);
         QFETCH(QDate, data);
         QFETCH(QString, tekst);
-        QFETCH(QString, powod);
+        QFETCH(QStringList, powody);
         PoleDaty p(nullptr, mozePusta);
         if (!mozePusta)
             p.setDateRange(QDate(2020, 1, 1), QDate(2030, 12, 31));
@@ -441,16 +444,15 @@ private slots:
             QTest::keyClicks(&p, wpisane);
         QTest::keyClick(&p, Qt::Key_Return);
         QCOMPARE(p.date(), data);
-        QCOMPARE(p.text(), tekst);
-        QVERIFY(!p.wpisywanie());
-        if (powod.isEmpty()) {
-            QCOMPARE(odrzucenia.count(), 0);
-            QCOMPARE(m_okna.komunikaty.size(), 0);
-        } else {
-            QCOMPARE(odrzucenia.count(), 1);
-            QCOMPARE(odrzucenia.at(0).at(0).toString(), powod);
-            QTRY_COMPARE(m_okna.komunikaty, QStringList{QStringLiteral("Uwaga/") + powod + u'/' + wpisane});
-        }
+        QCOMPARE(p.findChild<QLineEdit *>()->text(), tekst);
+        // refused at Enter: still being typed, to be put right
+        QCOMPARE(p.wpisywanie(), !powody.isEmpty() && tekst != data.toString(QStringLiteral("dd.MM.yyyy")));
+        QStringList said;
+        for (const QList<QVariant> &o : odrzucenia)
+            said << o.at(0).toString();
+        QCOMPARE(said, powody);
+        // beside the field, never in a box
+        QCOMPARE(m_okna.komunikaty.size(), 0);
         if (mozePusta && wpisane.isEmpty()) {
             QVERIFY(p.pusta());
             QVERIFY(p.data().isEmpty());
@@ -535,12 +537,15 @@ private slots:
         p.findChild<QLineEdit *>()->deselect();
         QTest::keyClick(&p, Qt::Key_End);
         QTest::keyClick(&p, Qt::Key_Backspace, Qt::ControlModifier);
+        QSignalSpy odrzucenia(&p, &PoleDaty::odrzucono);
         QTest::keyClick(&p, Qt::Key_Left, Qt::ControlModifier);
-        QVERIFY(m_okna.komunikaty.isEmpty());
+        QCOMPARE(odrzucenia.count(), 0);
         QTest::keyClick(&p, Qt::Key_Return);
-        QCOMPARE(m_okna.komunikaty.size(), 1);
-        QVERIFY2(m_okna.komunikaty.value(0).contains(QStringLiteral("Nieprawidłowa data")), qPrintable(m_okna.komunikaty.value(0)));
+        QCOMPARE(odrzucenia.count(), 1);
+        QCOMPARE(odrzucenia.at(0).at(0).toString(), QStringLiteral("Nieprawidłowa data"));
+        QVERIFY(m_okna.komunikaty.isEmpty());
         QCOMPARE(p.date(), QDate(1975, 5, 15));
+        QCOMPARE(p.findChild<QLineEdit *>()->text(), QStringLiteral("15.05."));
     }
 
     // Reached by Tab over a date already there, or clicked into, a date
@@ -605,6 +610,8 @@ private slots:
         dalej->move(0, 40);
         p->ustawRokPracy(2026);
         p->setDate(QDate(2026, 3, 1));
+        // room for the reason beside the field
+        okno.resize(400, 200);
         okno.show();
         okno.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&okno));
@@ -651,7 +658,9 @@ private slots:
         QVERIFY(!p->wpisywanie());
         QCOMPARE(p->text(), QStringLiteral("30.06.2026"));
         QCOMPARE(m_okna.komunikaty.size(), 0);
-        // Left with no such day: refused once the focus has moved on.
+        // Left with no such day: refused beside the field once the focus has
+        // moved on, the focus back in it with the text typed.
+        testing::PudloOdmow odmowy;
         p->setFocus();
         QTRY_VERIFY(p->hasFocus());
         p->selectAll();
@@ -659,10 +668,10 @@ private slots:
         dalej->setFocus();
         QTRY_VERIFY(dalej->hasFocus());
         QCOMPARE(p->date(), QDate(2026, 6, 30));
-        QTRY_COMPARE(m_okna.komunikaty, QStringList{QStringLiteral("Uwaga/Nieprawidłowa data/29.02")});
-        // and the focus back in the field, as after any refusal
-        QTRY_VERIFY(p->hasFocus());
-        QCOMPARE(p->findChild<QLineEdit *>()->selectedText(), QStringLiteral("30.06.2026"));
+        QTRY_COMPARE(odmowy.pokazane, QStringList{QStringLiteral("Nieprawidłowa data/29.02")});
+        QVERIFY(p->hasFocus());
+        QCOMPARE(p->findChild<QLineEdit *>()->text(), QStringLiteral("29.02"));
+        QCOMPARE(m_okna.komunikaty.size(), 0);
     }
 
     // A digit right after a date typed whole was taken still belongs to it
@@ -712,6 +721,8 @@ private slots:
         // a field that follows the date, as the book's sale dates follow the VAT date
         QDateEdit za;
         connect(p, &QDateEdit::dateChanged, &za, &QDateEdit::setDate);
+        // room for the reason beside the field
+        okno.resize(400, 200);
         okno.show();
         okno.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&okno));
@@ -729,6 +740,7 @@ private slots:
         p->move(0, 30);
         p->setDateRange(QDate(2020, 1, 1), QDate(2030, 12, 31));
         p->setDate(QDate(2026, 5, 17));
+        okno.resize(400, 200);
         okno.show();
         okno.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&okno));
@@ -759,11 +771,14 @@ private slots:
         };
         {
             testing::PudelkoKomunikatow pudelko;
+            testing::PudloOdmow odmowy;
             wklejZMenu(QStringLiteral("17.13.2026"));
-            QTRY_COMPARE(pudelko.pokazane, QStringList{QStringLiteral("Uwaga/Miesiąc spoza zakresu od 1 do 12/17.13.2026")});
+            QTRY_COMPARE(odmowy.pokazane, QStringList{QStringLiteral("Miesiąc spoza zakresu od 1 do 12/17.13.2026")});
+            QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+            QCOMPARE(pudelko.pokazane, QStringList());
             QCOMPARE(p->date(), QDate(2026, 5, 17));
             QCOMPARE(tekst->text(), QStringLiteral("17.05.2026"));
-            QTRY_VERIFY(p->hasFocus());
+            QVERIFY(p->hasFocus());
         }
         testing::PudelkoKomunikatow pudelko;
         wklejZMenu(QStringLiteral(" 15.12.2026\n"));

@@ -110,7 +110,8 @@ private slots:
     // A date typed over the proposal, whole or a part of it, then PgDn at
     // once: the dialog acts on the key before the field sees it, so the key
     // ends the typing as leaving would; a refused date keeps the dialog open
-    // with the warning instead of setting the proposal without a word.
+    // with the reason beside the field and the text typed, instead of
+    // setting the proposal without a word.
     void typedThenPageDown_data()
     {
         QTest::addColumn<bool>("czesc");
@@ -118,13 +119,14 @@ private slots:
         QTest::addColumn<QString>("ostrzezenie");
         QTest::addColumn<QDate>("data");
         QTest::newRow("a date not whole, typed whole")
-            << false << QStringLiteral("1503202") << QStringLiteral("Uwaga/Nieprawidłowa data/1503202") << QDate();
-        // refused at its last key already: PgDn then sets the date the field shows
+            << false << QStringLiteral("1503202") << QStringLiteral("Nieprawidłowa data/1503202") << QDate();
+        // its last key refused already, the rest taken as typed: PgDn then
+        // sets the date the field shows ("31.1", 31.01 of the field's year)
         QTest::newRow("a day November lacks, typed whole")
-            << false << QStringLiteral("3111") << QStringLiteral("Uwaga/Nieprawidłowa data/3111") << QDate(2024, 2, 29);
+            << false << QStringLiteral("31.11") << QStringLiteral("Nieprawidłowa data/31.11") << QDate(2024, 1, 31);
         QTest::newRow("a whole date") << false << QStringLiteral("05032024") << QString() << QDate(2024, 3, 5);
         QTest::newRow("day 0 typed into the day")
-            << true << QStringLiteral("0") << QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 29/0") << QDate();
+            << true << QStringLiteral("0") << QStringLiteral("Dzień spoza zakresu od 1 do 29/0") << QDate();
         QTest::newRow("a day of one digit") << true << QStringLiteral("5") << QString() << QDate(2024, 2, 5);
     }
 
@@ -146,14 +148,18 @@ private slots:
                 QCOMPARE(tekst->selectedText(), QStringLiteral("29"));
             }
             testing::PudelkoKomunikatow pudelko;
+            testing::PudloOdmow odmowy;
             QTest::keyClicks(pole, klawisze);
             QTest::keyClick(pole, Qt::Key_PageDown);
-            QCOMPARE(pudelko.pokazane, ostrzezenie.isEmpty() ? QStringList() : QStringList{ostrzezenie});
+            QCOMPARE(odmowy.pokazane, ostrzezenie.isEmpty() ? QStringList() : QStringList{ostrzezenie});
+            QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+            QCOMPARE(pudelko.pokazane, QStringList());
             if (ostrzezenie.isEmpty() || data.isValid())
                 return;
             QVERIFY(f->isVisible());
-            QTRY_VERIFY(pole->hasFocus());
+            QVERIFY(pole->hasFocus());
             QCOMPARE(pole->date(), QDate(2024, 2, 29));
+            QCOMPARE(tekst->text(), czesc ? klawisze + QStringLiteral(".02.2024") : klawisze);
             QTest::keyClick(pole, Qt::Key_Escape);
         });
         QCOMPARE(r.ok, data.isValid());
@@ -162,8 +168,9 @@ private slots:
     }
 
     // A refusal brought by Tab ("31" is no date) leaves the focus in the
-    // field, as one brought by Enter or PgDn does: the keys typed next,
-    // sent where the focus is as a keyboard's are, land there.
+    // field, as one brought by Enter or PgDn does, and the text typed: the
+    // keys typed next, sent where the focus is as a keyboard's are, land
+    // there, after it.
     void workDateRefusedByTabKeepsTheFocus()
     {
         const rresult r = otworz([](TForm_data *f) {
@@ -176,33 +183,39 @@ private slots:
             };
             const auto klawisz = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
             testing::PudelkoKomunikatow pudelko;
+            testing::PudloOdmow odmowy;
             pisz(QStringLiteral("31"));
             klawisz(Qt::Key_Tab);
             // said at once, within the key, not once the focus has gone on
-            QCOMPARE(pudelko.pokazane, QStringList{QStringLiteral("Uwaga/Nieprawidłowa data/31")});
-            QTRY_VERIFY(pole->hasFocus());
+            QCOMPARE(odmowy.pokazane, QStringList{QStringLiteral("Nieprawidłowa data/31")});
+            QVERIFY(pole->hasFocus());
             QCOMPARE(pole->date(), QDate(2024, 2, 29));
             const QLineEdit *tekst = pole->findChild<QLineEdit *>();
-            QCOMPARE(tekst->selectedText(), QStringLiteral("29.02.2024"));
-            // "45" is no day: refused by the field, so it was there
-            pisz(QStringLiteral("45"));
-            QTRY_COMPARE(pudelko.pokazane.size(), 2);
-            QCOMPARE(pudelko.pokazane.at(1), QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 31/45"));
-            QTRY_VERIFY(pole->hasFocus());
-            // a date typed with a slip put right by Backspace, then set
+            QCOMPARE(tekst->text(), QStringLiteral("31"));
+            // ".13" makes no month: its "3" refused by the field, so it was there
+            pisz(QStringLiteral(".13"));
+            QCOMPARE(odmowy.pokazane.size(), 2);
+            QCOMPARE(odmowy.pokazane.at(1), QStringLiteral("Miesiąc spoza zakresu od 1 do 12/31.13"));
+            QCOMPARE(tekst->text(), QStringLiteral("31.1"));
+            QVERIFY(pole->hasFocus());
+            // a date typed anew over the whole text with a slip put right by Backspace, then set
+            QTest::keyClick(pole, Qt::Key_A, Qt::ControlModifier);
             pisz(QStringLiteral("1503"));
             klawisz(Qt::Key_Backspace);
             pisz(QStringLiteral("42024"));
             QCOMPARE(tekst->text(), QStringLiteral("15.04.2024"));
             klawisz(Qt::Key_PageDown);
+            QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+            QCOMPARE(pudelko.pokazane, QStringList());
         });
         QVERIFY(r.ok);
         QCOMPARE(r.data.toQDate(), QDate(2024, 4, 15));
     }
 
     // A date typed whole and put right with an editing key: PgDn sets the
-    // date the field shows, or refuses what is no date and keeps the
-    // dialog; a year the books are not kept for is refused at the key.
+    // date the field shows, or refuses what is no date (a year the books
+    // are not kept for too) and keeps the dialog with the text typed, which
+    // is put right and set by the next PgDn.
     void workDateEditedThenSet_data()
     {
         QTest::addColumn<QStringList>("klawisze");
@@ -214,31 +227,35 @@ private slots:
         const QString pgdn = QStringLiteral("PgDn");
         QTest::newRow("Backspace and a digit") << k(QStringLiteral("15.12.2026"), {QStringLiteral("Bksp"), QStringLiteral("7"), pgdn})
                                                << QStringList() << QDate(2027, 12, 15);
-        QTest::newRow("Backspace, then PgDn twice")
-            << k(QStringLiteral("15.12.2026"), {QStringLiteral("Bksp"), pgdn, pgdn})
-            << QStringList{QStringLiteral("Uwaga/Nieprawidłowa data/15.12.202")} << QDate(2026, 12, 15);
-        QTest::newRow("Home and Delete, then PgDn twice")
-            << k(QStringLiteral("20.05.2027"), {QStringLiteral("Home"), QStringLiteral("Del"), pgdn, pgdn})
-            << QStringList{QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 31/0.05.2027")} << QDate(2027, 5, 20);
+        QTest::newRow("Backspace, then PgDn, the digit again, PgDn")
+            << k(QStringLiteral("15.12.2026"), {QStringLiteral("Bksp"), pgdn, QStringLiteral("=15.12.202"), QStringLiteral("6"), pgdn})
+            << QStringList{QStringLiteral("Nieprawidłowa data/15.12.202")} << QDate(2026, 12, 15);
+        QTest::newRow("Home and Delete, then PgDn, the digit where the cursor stands, PgDn")
+            << k(QStringLiteral("20.05.2027"), {QStringLiteral("Home"), QStringLiteral("Del"), pgdn, QStringLiteral("=0.05.2027"), QStringLiteral("2"), pgdn})
+            << QStringList{QStringLiteral("Dzień spoza zakresu od 1 do 31/0.05.2027")} << QDate(2027, 5, 20);
         QTest::newRow("Home, Delete and a digit")
             << k(QStringLiteral("20.05.2027"), {QStringLiteral("Home"), QStringLiteral("Del"), QStringLiteral("1"), pgdn})
             << QStringList() << QDate(2027, 5, 10);
-        QTest::newRow("Ctrl+Backspace, then PgDn twice")
-            << k(QStringLiteral("17.05.2026"), {QStringLiteral("Ctrl+Bksp"), QStringLiteral("=17.05."), pgdn, pgdn})
-            << QStringList{QStringLiteral("Uwaga/Nieprawidłowa data/17.05.")} << QDate(2026, 5, 17);
+        QTest::newRow("Ctrl+Backspace, then PgDn, a year, PgDn")
+            << k(QStringLiteral("17.05.2026"), {QStringLiteral("Ctrl+Bksp"), QStringLiteral("=17.05."), pgdn, QStringLiteral("=17.05."),
+                                                 QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("5"), pgdn})
+            << QStringList{QStringLiteral("Nieprawidłowa data/17.05.")} << QDate(2025, 5, 17);
         QTest::newRow("Home, Delete and a digit where the cursor stands")
             << k(QStringLiteral("17.05.2026"), {QStringLiteral("Home"), QStringLiteral("Del"), QStringLiteral("=7.05.2026"),
                                                  QStringLiteral("2"), QStringLiteral("=27.05.2026"), pgdn})
             << QStringList() << QDate(2026, 5, 27);
+        // the digit refused, the text and the cursor as they were
         QTest::newRow("Home, Delete and a digit of no day")
-            << k(QStringLiteral("17.05.2026"), {QStringLiteral("Home"), QStringLiteral("Del"), QStringLiteral("4"), pgdn})
-            << QStringList{QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 31/47.05.2026")} << QDate(2026, 5, 17);
-        QTest::newRow("a year before the books' first") << k(QStringLiteral("31.12.1999"), {pgdn})
-            << QStringList{QStringLiteral("Uwaga/Data spoza zakresu od 01.01.2000 do 31.12.2100/31.12.1999")}
-            << QDate(2024, 2, 29);
-        QTest::newRow("a year past the books' last") << k(QStringLiteral("01.01.2101"), {pgdn})
-            << QStringList{QStringLiteral("Uwaga/Data spoza zakresu od 01.01.2000 do 31.12.2100/01.01.2101")}
-            << QDate(2024, 2, 29);
+            << k(QStringLiteral("17.05.2026"), {QStringLiteral("Home"), QStringLiteral("Del"), QStringLiteral("4"), QStringLiteral("=7.05.2026"),
+                                                 QStringLiteral("0"), pgdn})
+            << QStringList{QStringLiteral("Dzień spoza zakresu od 1 do 31/47.05.2026")} << QDate(2026, 5, 7);
+        const QStringList rok2000{QStringLiteral("Ctrl+Bksp"), QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), pgdn};
+        QTest::newRow("a year before the books' first, put right") << k(QStringLiteral("31.12.1999"), QStringList{pgdn, QStringLiteral("=31.12.1999")} + rok2000)
+            << QStringList{QStringLiteral("Data spoza zakresu od 01.01.2000 do 31.12.2100/31.12.1999")}
+            << QDate(2000, 12, 31);
+        QTest::newRow("a year past the books' last, put right") << k(QStringLiteral("01.01.2101"), QStringList{pgdn, QStringLiteral("=01.01.2101")} + rok2000)
+            << QStringList{QStringLiteral("Data spoza zakresu od 01.01.2000 do 31.12.2100/01.01.2101")}
+            << QDate(2000, 1, 1);
         QTest::newRow("the books' first and last day") << k(QStringLiteral("01.01.2000"), {QStringLiteral("Tab")})
             + k(QStringLiteral("31.12.2100"), {pgdn}) << QStringList() << QDate(2100, 12, 31);
     }
@@ -254,6 +271,7 @@ private slots:
             QDateEdit *pole = f->DateEdit_data;
             const QLineEdit *tekst = pole->findChild<QLineEdit *>();
             testing::PudelkoKomunikatow pudelko;
+            testing::PudloOdmow odmowy;
             for (qsizetype i = 0; i < klawisze.size(); ++i) {
                 const QString &k = klawisze.at(i);
                 // a date typed over the whole text, as Tab brings the field
@@ -268,7 +286,9 @@ private slots:
                 if (!f->isVisible())
                     break;
             }
-            QCOMPARE(pudelko.pokazane, ostrzezenia);
+            QVERIFY2(odmowy.pokazane == ostrzezenia, qPrintable(odmowy.pokazane.join(u'|')));
+            QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+            QCOMPARE(pudelko.pokazane, QStringList());
             QVERIFY2(pudelko.pytania.isEmpty(), qPrintable(pudelko.pytania.join(u'|')));
         });
         QVERIFY(r.ok);
@@ -299,23 +319,24 @@ private slots:
         QCOMPARE(r.data.toQDate(), QDate(2028, 2, 3));
     }
 
-    // A year the books are not kept for, refused with the warning answered
-    // from the keyboard, then PgDn, again and again, as from the main
-    // window: the dialog takes what the field shows each time and the
-    // window it was opened over stays.
+    // A year the books are not kept for, refused at PgDn beside the field,
+    // again and again as from the main window: the dialog stays with the
+    // text typed and the focus, the date put right over the whole text is
+    // set by the next PgDn, and the window it was opened over stays.
     void outOfRangeRefusedThenPageDownRepeated_data()
     {
         QTest::addColumn<QString>("klawisze");
-        QTest::addColumn<QDate>("data");
-        QTest::newRow("typed whole with points") << QStringLiteral("31.12.1999") << QDate(2024, 2, 29);
-        QTest::newRow("typed whole, digits only") << QStringLiteral("01012101") << QDate(2024, 2, 29);
-        QTest::newRow("not whole, refused at PgDn") << QStringLiteral("3112199") << QDate(2024, 2, 29);
+        QTest::addColumn<QString>("powod");
+        const QString zakres = QStringLiteral("Data spoza zakresu od 01.01.2000 do 31.12.2100");
+        QTest::newRow("typed whole with points") << QStringLiteral("31.12.1999") << zakres;
+        QTest::newRow("typed whole, digits only") << QStringLiteral("01012101") << zakres;
+        QTest::newRow("not whole, refused at PgDn") << QStringLiteral("3112199") << QStringLiteral("Nieprawidłowa data");
     }
 
     void outOfRangeRefusedThenPageDownRepeated()
     {
         QFETCH(QString, klawisze);
-        QFETCH(QDate, data);
+        QFETCH(QString, powod);
         QWidget glowne;
         glowne.show();
         QVERIFY(QTest::qWaitForWindowExposed(&glowne));
@@ -323,20 +344,9 @@ private slots:
             for (const QChar c : t)
                 QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
         };
-        // the warning answered by its own key, as the bookkeeper does
         OknaProgramu okna;
-        QStringList widziane;
-        QTimer odpowiedz;
-        odpowiedz.setInterval(5);
-        connect(&odpowiedz, &QTimer::timeout, [&widziane] {
-            auto *b = qobject_cast<dialogi::TForm_info *>(QApplication::activeModalWidget());
-            if (!b || !b->isVisible() || b->property("odpowiedziany").toBool() || !b->isActiveWindow())
-                return;
-            b->setProperty("odpowiedziany", true);
-            widziane << b->Label_info1->text();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        });
-        odpowiedz.start();
+        testing::PudelkoKomunikatow pudelko;
+        testing::PudloOdmow odmowy;
         for (int runda = 0; runda < 4; ++runda) {
             bool widziany = false;
             naModalnymVDialog<TForm_data>([&](TForm_data *f) {
@@ -344,14 +354,16 @@ private slots:
                 QVERIFY(QTest::qWaitForWindowActive(f));
                 QTRY_VERIFY(f->DateEdit_data->hasFocus());
                 pisz(klawisze);
-                // each key where the focus is once the field has it again
-                QTRY_VERIFY(f->DateEdit_data->hasFocus());
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
-                QTRY_COMPARE(widziane.size(), runda + 1);
-                if (f->isVisible()) {
-                    QTRY_VERIFY(f->DateEdit_data->hasFocus());
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
-                }
+                QCOMPARE(odmowy.pokazane.size(), runda + 1);
+                QCOMPARE(odmowy.pokazane.last(), powod + u'/' + klawisze);
+                QVERIFY(f->isVisible());
+                QVERIFY(f->DateEdit_data->hasFocus());
+                QCOMPARE(f->DateEdit_data->findChild<QLineEdit *>()->text(), klawisze);
+                // put right over the whole text where the focus is, then set
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                pisz(QStringLiteral("29022024"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
                 QTRY_VERIFY(!f->isVisible());
             });
             TForm_data f(&glowne, kDzis);
@@ -360,9 +372,11 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
             QVERIFY(f.efekt.ok);
-            QCOMPARE(f.efekt.data.toQDate(), data);
+            QCOMPARE(f.efekt.data.toQDate(), QDate(2024, 2, 29));
             QVERIFY(glowne.isVisible());
         }
+        QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+        QCOMPARE(pudelko.pokazane, QStringList());
     }
 };
 

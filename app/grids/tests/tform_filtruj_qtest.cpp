@@ -375,8 +375,9 @@ private slots:
         QCOMPARE(f.tabela().back().second, QStringLiteral("D.nabycia = '29.02.2028'"));
         QCOMPARE(ds.recordCount(), 1);
 
-        // typed whole over the date, "3111" is no day: its last key brings
-        // the warning, and Enter, the dialog's key, filters nothing
+        // typed whole over the date, "3011202" is no date yet: Enter, the
+        // dialog's key, brings the reason beside the field and filters
+        // nothing; the text typed stays to be put right
         TForm_filtruj g(&okno);
         g.przygotuj({}, grid, {}, nullptr);
         g.show();
@@ -388,11 +389,15 @@ private slots:
         g.DateEdit_wartosc->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(g.DateEdit_wartosc->hasFocus());
         testing::PudelkoKomunikatow pudelko;
-        QTest::keyClicks(g.DateEdit_wartosc, QStringLiteral("3111"));
+        testing::PudloOdmow odmowy;
+        QTest::keyClicks(g.DateEdit_wartosc, QStringLiteral("3011202"));
         QTest::keyClick(g.DateEdit_wartosc, Qt::Key_Return);
-        QCOMPARE(pudelko.pokazane, QStringList{QStringLiteral("Uwaga/Nieprawidłowa data/3111")});
+        QCOMPARE(odmowy.pokazane, QStringList{QStringLiteral("Nieprawidłowa data/3011202")});
+        QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+        QCOMPARE(pudelko.pokazane, QStringList());
         QVERIFY(!g.ok());
-        QTRY_VERIFY(g.DateEdit_wartosc->hasFocus());
+        QVERIFY(g.DateEdit_wartosc->hasFocus());
+        QCOMPARE(g.DateEdit_wartosc->findChild<QLineEdit *>()->text(), QStringLiteral("3011202"));
         QCOMPARE(g.DateEdit_wartosc->date(), QDate(2026, 11, 17));
         QCOMPARE(ds.recordCount(), 1);
     }

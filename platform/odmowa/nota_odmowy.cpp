@@ -1,0 +1,128 @@
+#include "nota_odmowy.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QPointer>
+
+#include <algorithm>
+#include <utility>
+
+namespace vimo::odmowa {
+
+namespace {
+
+constexpr const char *kNota = "vimo_powod_odmowy";
+
+// The reason of a refusal beside its field, in the window's own area: it
+// never takes the focus, so the key after the refused one lands where it
+// is typed. In sight while the field is being typed in (a note gone at the
+// next key would not be read by one typing on); gone when the field is
+// left for another of its window, or with the field. The next refusal in
+// the window moves it there.
+class NotaOdmowy : public QLabel
+{
+public:
+    explicit NotaOdmowy(QWidget *okno) : QLabel(okno)
+    {
+        setObjectName(QLatin1String(kNota));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setTextFormat(Qt::PlainText);
+        setMargin(3);
+        // the colours of the programs' warnings
+        setStyleSheet(QStringLiteral("QLabel { background: #ffff80; color: black; border: 1px solid #a0a000; }"));
+        hide();
+    }
+
+    void pokaz(QWidget *pole, const QString &powod)
+    {
+        if (m_pole != pole) {
+            if (m_pole)
+                m_pole->removeEventFilter(this);
+            m_pole = pole;
+            pole->installEventFilter(this);
+        }
+        setText(powod);
+        setWordWrap(false);
+        adjustSize();
+        // a window narrower than the reason (a small dialog) has it in lines
+        const QWidget *okno = parentWidget();
+        if (width() > okno->width()) {
+            setWordWrap(true);
+            resize(okno->width(), heightForWidth(okno->width()));
+        }
+        // below the field, or above it where the window ends
+        QPoint gdzie = pole->mapTo(okno, QPoint(0, pole->height() + 1));
+        if (gdzie.y() + height() > okno->height())
+            gdzie.setY(pole->mapTo(okno, QPoint(0, 0)).y() - height() - 1);
+        gdzie.setX(std::clamp(gdzie.x(), 0, std::max(0, okno->width() - width())));
+        gdzie.setY(std::max(0, gdzie.y()));
+        move(gdzie);
+        raise();
+        show();
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o != m_pole)
+            return false;
+        if (e->type() == QEvent::Hide || e->type() == QEvent::Destroy)
+            hide();
+        // another window in front (a menu, a message) is no leaving
+        if (e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
+            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason)
+                hide();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_pole;
+};
+
+bool pokazPrzyPolu(QWidget *pole, const QString &powod, const QString &)
+{
+    if (!pole)
+        return false;
+    QWidget *okno = pole->window();
+    auto *nota = okno->findChild<NotaOdmowy *>(QLatin1String(kNota), Qt::FindDirectChildrenOnly);
+    if (!nota)
+        nota = new NotaOdmowy(okno);
+    nota->pokaz(pole, powod);
+    return true;
+}
+
+PokazOdmowy &biezacyPokaz()
+{
+    static PokazOdmowy pokaz = pokazPrzyPolu;
+    return pokaz;
+}
+
+} // namespace
+
+void ustawPokazOdmowy(PokazOdmowy pokaz)
+{
+    biezacyPokaz() = pokaz ? std::move(pokaz) : PokazOdmowy(pokazPrzyPolu);
+}
+
+const PokazOdmowy &pokazOdmowy()
+{
+    return biezacyPokaz();
+}
+
+bool pokazOdmowe(QWidget *pole, const QString &powod, const QString &wpisane)
+{
+    // a copy: the box shown may change the program's way meanwhile
+    const PokazOdmowy pokaz = biezacyPokaz();
+    return pokaz(pole, powod, wpisane);
+}
+
+const QLabel *notaOdmowy(const QWidget *okno)
+{
+    return okno ? okno->findChild<const QLabel *>(QLatin1String(kNota), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+} // namespace vimo::odmowa

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QWidget;
+
+namespace vimo::odmowa {
+
+// How a field of either program (an amount, a date, any field whose keys
+// are filtered) says that it refuses a key or a paste: the reason beside
+// the field, in its window, never taking the focus. The text and the cursor
+// stay as they were and the keys typed after the refused one land where
+// they are typed, as if it had not come (a box would take them: "999999999"
+// typed on after a refused digit went to it, and the field, left for the
+// box, was rewritten under the cursor). `wpisane` is the text the key would
+// have made. False when the field is gone.
+using PokazOdmowy = std::function<bool(QWidget *pole, const QString &powod, const QString &wpisane)>;
+
+// The note beside the field until a program (or a test) sets its own way.
+void ustawPokazOdmowy(PokazOdmowy pokaz);
+const PokazOdmowy &pokazOdmowy();
+bool pokazOdmowe(QWidget *pole, const QString &powod, const QString &wpisane);
+// The note of the window `okno` (a field's window()), shown or not; none
+// before its first refusal.
+const QLabel *notaOdmowy(const QWidget *okno);
+
+} // namespace vimo::odmowa
