@@ -1522,18 +1522,19 @@ Wynik<const char *> schematDokumentu(const RodzajJpk &k, std::string_view ns, co
 }
 
 // The namespace of the document element, read from the beginning of the
-// text only; empty when the text has none to read.
-std::string nsKorzenia(std::string_view tekst)
+// text only (empty when it has none); nothing when the text holds no
+// document element to read, or not yet its whole start tag.
+std::optional<std::string> nsKorzenia(std::string_view tekst)
 {
     xmlTextReaderPtr r = xmlReaderForMemory(tekst.data(), static_cast<int>(tekst.size()), nullptr, nullptr,
                                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!r)
-        return {};
-    std::string ns;
+        return std::nullopt;
+    std::optional<std::string> ns;
     while (xmlTextReaderRead(r) == 1) {
         if (xmlTextReaderNodeType(r) == XML_READER_TYPE_ELEMENT) {
-            if (const xmlChar *u = xmlTextReaderConstNamespaceUri(r))
-                ns = reinterpret_cast<const char *>(u);
+            const xmlChar *u = xmlTextReaderConstNamespaceUri(r);
+            ns = u ? reinterpret_cast<const char *>(u) : "";
             break;
         }
     }
@@ -2022,7 +2023,8 @@ QString czytniki_p::odmowaZnakuW(std::string_view t, size_t gdzie)
 }
 
 Wynik<QByteArray> czytniki_p::tekstPlikuPoKawalku(const QString &plik, const PostepOdczytu &o, int od, int do_,
-                                                  std::optional<size_t> cap, const QString &dopuszcza)
+                                                  std::optional<size_t> cap, const QString &dopuszcza,
+                                                  const PoBloku &poBloku)
 {
     QFile f(plik);
     if (!f.open(QIODevice::ReadOnly))
@@ -2031,6 +2033,11 @@ Wynik<QByteArray> czytniki_p::tekstPlikuPoKawalku(const QString &plik, const Pos
     // What is scanned is the text in UTF-8, whatever the file's encoding: in
     // UTF-16 the bytes of a character may be those of "<" or a line end.
     TekstUtf8 t(f);
+    // The text read so far goes with `t`, unless it is handed back whole.
+    auto porzuc = qScopeGuard([&poBloku] {
+        if (poBloku)
+            poBloku({}, nullptr, false);
+    });
     const size_t rozmiar = size_t(std::max<qint64>(t.rozmiar(), 1));
     // Comments and instructions are bounded without a cap on values too.
     MiaraWartosci miara(cap.value_or(std::numeric_limits<size_t>::max()));
@@ -2064,11 +2071,15 @@ Wynik<QByteArray> czytniki_p::tekstPlikuPoKawalku(const QString &plik, const Pos
                             .arg(d->element.empty() ? QString()
                                                     : QStringLiteral(", element ") + QString::fromStdString(d->element))};
         }
+        // A fault of the encoding at the end is told below, the text not whole.
+        if (poBloku)
+            poBloku(widok, t.staly(), !dalej && t.odmowa().isEmpty());
         if (!dalej)
             break;
     }
     if (!t.odmowa().isEmpty())
         return Blad{t.odmowa()};
+    porzuc.dismiss();
     return t.wez();
 }
 
@@ -2088,10 +2099,84 @@ Wynik<TabelaImportu> czytajPlikJpkZPostepem(const QString &plik, const QString &
     const RodzajJpk *k = rodzajKodu(rodzaj);
     if (!k)
         return Blad{QStringLiteral("Nieobsługiwany typ pliku JPK")};
+    // The schema check reads the text on a thread of its own while this one
+    // reads it in, builds the rows and reads them: on a large register the
+    // check takes the longest. It starts once the beginning of the text
+    // tells the schema (no document type declaration before the document
+    // element, whose namespace names it) and follows the reading block by
+    // block, each only once it has passed the reading's checks: a value
+    // longer than the cap, a control character or a fault of the encoding
+    // ends both before the check has seen it. A text converted from another
+    // encoding moves as it grows: it is checked once it is whole. What the
+    // reading gives is handed back, and what it asks is asked, only once the
+    // check has passed. The check gives up at its next block when the
+    // reading is given up ("Przerwij") or has ended without it (a parser's
+    // refusal, a reader's failure).
+    const std::string katalog = xb::schemaDir();
+    std::atomic<bool> koniecKontroli{false};
+    const std::atomic<bool> *przerwij = o.przerwij;
+    const auto stop = [&koniecKontroli, przerwij] {
+        return koniecKontroli.load(std::memory_order_relaxed)
+               || (przerwij && przerwij->load(std::memory_order_relaxed));
+    };
+    // The text, and what hands it to the check, outlive the check's thread.
+    Wynik<QByteArray> tekst;
+    // The check's end as the reading sees it: 0 running, 1 passed, 2 not.
+    std::atomic<int> stanKontroli{0};
+    const auto kontroluj = [&stanKontroli](const std::function<xb::SchemaFault()> &f) {
+        xb::SchemaFault w = f();
+        stanKontroli = w.messages.empty() ? 1 : 2;
+        return w;
+    };
+    std::unique_ptr<xb::GrowingText> czytany;
+    std::future<xb::SchemaFault> kontrola;
+    const char *schematKontroli = nullptr;
+    // Set before the check's future is left: its end is waited for there.
+    const auto zakoncz = qScopeGuard([&koniecKontroli, &czytany] {
+        koniecKontroli = true;
+        if (czytany)
+            czytany->abandon();
+    });
+    const auto poBloku = [&](std::string_view widok, const char *staly, bool caly) {
+        if (czytany) {
+            // The reading ended without the whole text, which goes now.
+            if (!staly)
+                czytany->abandon();
+            else
+                czytany->publish(widok.size(), caly);
+            return;
+        }
+        // Below this the start tag may be cut; a small file is checked whole.
+        constexpr size_t kPoczatek = 64 << 10;
+        if (kontrola.valid() || caly || !staly || widok.size() < kPoczatek)
+            return;
+        bool znane = false;
+        if (deklaracjaTypu(widok, &znane) || !znane)
+            return;
+        const std::optional<std::string> ns = nsKorzenia(widok);
+        if (!ns)
+            return;
+        const Wynik<const char *> jaki = schematDokumentu(*k, *ns, katalog);
+        // Told once the text is read, after what the reading refuses.
+        if (!jaki || !*jaki)
+            return;
+        auto t = std::make_unique<xb::GrowingText>(staly);
+        t->publish(widok.size(), false);
+        try {
+            kontrola = std::async(std::launch::async, [kontroluj, t = t.get(), katalog, schemat = *jaki, stop] {
+                return kontroluj([&] { return xb::checkStream(*t, katalog, schemat, stop); });
+            });
+        } catch (const std::system_error &) {
+            // No thread to be had: the check runs once the text is read.
+            return;
+        }
+        czytany = std::move(t);
+        schematKontroli = *jaki;
+    };
     // No field of the schemas is this long: such a file is refused as soon as
     // the value passes the cap, before the parser and the schema check spend
     // minutes and memory on it.
-    Wynik<QByteArray> tekst = tekstPlikuPoKawalku(plik, o, 0, 10, kMaksDlugoscTekstu);
+    tekst = tekstPlikuPoKawalku(plik, o, 0, 10, kMaksDlugoscTekstu, QStringLiteral("schemat pliku JPK"), poBloku);
     if (!tekst)
         return tekst.porazka();
     const std::string_view widok(tekst->constData(), size_t(tekst->size()));
@@ -2101,36 +2186,21 @@ Wynik<TabelaImportu> czytajPlikJpkZPostepem(const QString &plik, const QString &
     if (const auto dtd = deklaracjaTypu(widok))
         return Blad{odmowaDtd(wierszTekstu(widok, *dtd))};
     krokOdczytu(o, 12, 12);
-    const std::string katalog = xb::schemaDir();
-    const Wynik<const char *> jaki = schematDokumentu(*k, nsKorzenia(widok), katalog);
+    const Wynik<const char *> jaki =
+        schematKontroli ? Wynik<const char *>(schematKontroli)
+                        : schematDokumentu(*k, nsKorzenia(widok).value_or(std::string()), katalog);
     if (!jaki)
         return jaki.porazka();
     const char *schemat = *jaki;
-
-    // The schema check reads the text on a thread of its own while this one
-    // builds the tree and reads the rows: on a large register the two take
-    // about as long. What the reading gives is handed back, and what it asks
-    // is asked, only once the check has passed. The check gives up at its
-    // next block when the reading is given up ("Przerwij") or has ended
-    // without it (a parser's refusal, a reader's failure).
-    std::atomic<bool> koniecKontroli{false};
-    const std::atomic<bool> *przerwij = o.przerwij;
-    const auto stop = [&koniecKontroli, przerwij] {
-        return koniecKontroli.load(std::memory_order_relaxed)
-               || (przerwij && przerwij->load(std::memory_order_relaxed));
-    };
-    std::future<xb::SchemaFault> kontrola;
-    if (schemat) {
+    if (schemat && !kontrola.valid()) {
         try {
-            kontrola = std::async(std::launch::async, [widok, katalog, schemat, stop] {
-                return xb::checkStream(widok, katalog, schemat, stop);
+            kontrola = std::async(std::launch::async, [kontroluj, widok, katalog, schemat, stop] {
+                return kontroluj([&] { return xb::checkStream(widok, katalog, schemat, stop); });
             });
         } catch (const std::system_error &) {
             // No thread to be had: the check runs here, after the tree.
         }
     }
-    // Set before the check's future is left: its end is waited for there.
-    const auto zakoncz = qScopeGuard([&koniecKontroli] { koniecKontroli = true; });
     // The check's findings, once it has ended; no messages when the file passed.
     std::optional<xb::SchemaFault> bledy;
     const auto odrzucony = [&]() -> bool {
@@ -2170,16 +2240,50 @@ Wynik<TabelaImportu> czytajPlikJpkZPostepem(const QString &plik, const QString &
         }
     }
     // The rows become the import's once the check has passed (it has read
-    // the same text alongside, and usually ends with the parse): nothing is
-    // asked about a file that is not read, and the text goes before the
-    // table is built, so the file, its rows' texts and the table are never
-    // held at once.
+    // the same text alongside): nothing is asked about a file that is not
+    // read. The check takes longer than the parse, so while it runs the
+    // rows are read ahead, with nothing asked: a question stops that (the
+    // rows are read again once the check has passed; every question comes
+    // before the rows), and so does a check that found faults. Meanwhile
+    // the text is still held: the reading ahead waits halfway through the
+    // documents for the check's end, so that the file, its rows' texts and
+    // half the table are the most held at once (the text goes once the
+    // check has ended).
     krokOdczytu(o, 60, 60);
+    struct Pytanie
+    {
+    };
+    std::optional<Wynik<TabelaImportu>> zawczasu;
+    if (kontrola.valid()) {
+        PytaniaJpk bezPytan;
+        bezPytan.pytaj = [](const QString &, const QString &) -> bool { throw Pytanie(); };
+        bezPytan.info = [](const QString &, const QString &, const QString &, TColor) { throw Pytanie(); };
+        PostepOdczytu naprzod;
+        naprzod.przerwij = o.przerwij;
+        naprzod.postep = [&](int procent) {
+            if (procent >= 80 && stanKontroli == 0)
+                kontrola.wait();
+            if (stanKontroli == 2)
+                throw Pytanie();
+            // The check has passed: it reads the text no more.
+            if (stanKontroli == 1 && !tekst->isEmpty())
+                tekst.wartosc() = QByteArray();
+            if (o.postep)
+                o.postep(procent);
+        };
+        try {
+            zawczasu = naKrawedzi([&] { return Czytnik(dane, rodzaj, u, bezPytan, naprzod).czytaj(); });
+        } catch (const Pytanie &) {
+        }
+    }
     if (odrzucony())
         return Blad{odmowaSchematu(nazwaRodzaju(*k), bledy->line, bledy->element, bledy->messages)};
     tekst.wartosc() = QByteArray();
-    krokOdczytu(o, 62, 62);
-    Wynik<TabelaImportu> w = naKrawedzi([&] { return Czytnik(dane, rodzaj, u, p, o).czytaj(); });
+    Wynik<TabelaImportu> w = zawczasu ? std::move(*zawczasu) : Wynik<TabelaImportu>(Blad{QString()});
+    if (!zawczasu) {
+        krokOdczytu(o, 62, 62);
+        w = naKrawedzi([&] { return Czytnik(dane, rodzaj, u, p, o).czytaj(); });
+    }
     dane = DaneJpk();
     if (!w && w.blad() == kPrzerwano)
         throw Przerwany();

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -40,9 +41,14 @@ void krokOdczytu(const PostepOdczytu &o, int od, int do_, size_t ile = 0, size_t
 // how far it got (`od`-`do_` per cent) and may be given up. With `cap`, a
 // value longer than it ends the reading with the refusal, the rest unread;
 // `dopuszcza` names what allows no longer one.
+// `poBloku`, when given, is told after each block that passed the checks:
+// the text so far (all of it checked), its first byte when it stays where
+// it is as the rest comes in (TekstUtf8::staly), and whether it is whole.
+using PoBloku = std::function<void(std::string_view tekst, const char *staly, bool caly)>;
 Wynik<QByteArray> tekstPlikuPoKawalku(const QString &plik, const PostepOdczytu &o, int od, int do_,
                                       std::optional<size_t> cap = std::nullopt,
-                                      const QString &dopuszcza = QStringLiteral("schemat pliku JPK"));
+                                      const QString &dopuszcza = QStringLiteral("schemat pliku JPK"),
+                                      const PoBloku &poBloku = {});
 
 // The refusal of the control character at `gdzie` of `t`, with its line
 // and its column (in characters).
@@ -78,22 +84,33 @@ inline int wierszTekstu(std::string_view t, size_t poz)
 // stand only before the document element, after the XML declaration,
 // comments, instructions and blanks. Nothing when the text ends before
 // that is known.
-inline std::optional<size_t> deklaracjaTypu(std::string_view t)
+// `znane`, when given, tells whether the answer holds for any text `t`
+// begins: false when `t` ends before the document element or the
+// declaration begins (or inside what stands before them).
+inline std::optional<size_t> deklaracjaTypu(std::string_view t, bool *znane = nullptr)
 {
+    const auto wynik = [znane](std::optional<size_t> w, bool z) {
+        if (znane)
+            *znane = z;
+        return w;
+    };
     size_t i = t.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     for (;;) {
         i = t.find_first_not_of(" \t\r\n", i);
         if (i == std::string_view::npos)
-            return std::nullopt;
+            return wynik(std::nullopt, false);
         const std::string_view z = t.substr(i);
+        // "<!DOCTYPE" or what may still become it.
         if (z.starts_with("<!DOCTYPE"))
-            return i;
+            return wynik(i, true);
+        if (std::string_view("<!DOCTYPE").starts_with(z))
+            return wynik(std::nullopt, false);
         const std::string_view konca = z.starts_with("<!--") ? "-->" : z.starts_with("<?") ? "?>" : "";
         if (konca.empty())
-            return std::nullopt;
+            return wynik(std::nullopt, z.size() >= 4 || z[0] != '<');
         const size_t k = t.find(konca, i + 2);
         if (k == std::string_view::npos)
-            return std::nullopt;
+            return wynik(std::nullopt, false);
         i = k + konca.size();
     }
 }
