@@ -426,13 +426,13 @@ private:
 // --- dates and amounts ------------------------------------------------------
 
 // The version 2 rule of JPK_V7: the digits as year, month and day, else empty.
-TDate dataV2(const QString &t)
+TDate dataV2(const char *t)
 {
-    if (t.isEmpty())
+    if (!t || !*t)
         return TDate();
     if (const auto d = data(t))
         return *d;
-    return Tdm::stod(t);
+    return Tdm::stod(QString::fromUtf8(t));
 }
 
 // VAT / net × 100 to four places, half away from zero; 0 for a small net.
@@ -472,6 +472,8 @@ int dopisz(TabelaImportu &t, const WierszImportu &naglowek, const std::vector<Ku
 {
     std::vector<TabelaImportu::Kubelek> k;
     std::vector<const Kub *> ktore;
+    k.reserve(kubelki.size());
+    ktore.reserve(kubelki.size());
     for (const Kub &b : kubelki)
         if (!(zero(b.netto) && zero(b.vat))) {
             k.push_back({b.etykieta, b.netto, b.vat});
@@ -900,6 +902,7 @@ private:
     {
         auto k = [&](const char *n) { return s.kwota(QLatin1String(n)); };
         std::vector<Kub> w;
+        w.reserve(9);
         w.push_back({QStringLiteral("Zw."), k("K_10"), Money()});
         Kub ptk{QStringLiteral("PTK"), k("K_11"), Money()};
         if (!ptk.netto.isZero())
@@ -986,13 +989,13 @@ private:
     {
         TDate d;
         if (v7 && wersja2())
-            d = dataV2(z[QLatin1String("DataWplywu")]);
+            d = dataV2(z.surowy(QLatin1String("DataWplywu")));
         else if (const auto dw = data(z[QLatin1String("DataWplywu")]))
             d = *dw;
         if (d.isEmpty())
-            d = v7 && wersja2() ? dataV2(z[QLatin1String("DataZakupu")])
+            d = v7 && wersja2() ? dataV2(z.surowy(QLatin1String("DataZakupu")))
                                 : dataLubBlad(z[QLatin1String("DataZakupu")], "DataZakupu");
-        const TDate d2 = v7 && wersja2() ? dataV2(z[QLatin1String("DataZakupu")])
+        const TDate d2 = v7 && wersja2() ? dataV2(z.surowy(QLatin1String("DataZakupu")))
                                          : dataLubBlad(z[QLatin1String("DataZakupu")], "DataZakupu");
         WierszImportu w = naglowek(z[QLatin1String("DowodZakupu")], d, d2, netto, vat);
         if (m_podPierwszym && !wPrzedziale(d)) {
@@ -1043,12 +1046,12 @@ private:
     TDate dataDokumentu(const Pola &p, const char *pierwsza, const char *zapas) const
     {
         if (wersja2()) {
-            const TDate d = dataV2(p[QLatin1String(pierwsza)]);
-            return d.isEmpty() ? dataV2(p[QLatin1String(zapas)]) : d;
+            const TDate d = dataV2(p.surowy(QLatin1String(pierwsza)));
+            return d.isEmpty() ? dataV2(p.surowy(QLatin1String(zapas))) : d;
         }
-        if (const auto d = data(p[QLatin1String(pierwsza)]))
+        if (const auto d = data(p.surowy(QLatin1String(pierwsza))))
             return *d;
-        return dataLubBlad(p[QLatin1String(zapas)], zapas);
+        return dataLubBlad(p.surowy(QLatin1String(zapas)), zapas);
     }
 
     TDate dataSprzedazy(const Pola &s) const { return dataDokumentu(s, "DataSprzedazy", "DataWystawienia"); }
@@ -1152,8 +1155,9 @@ private:
             dokument(s, "DowodSprzedazy");
             std::vector<Kub> k = kubelkiSprzedazy(s, false);
             const auto [sn, sv] = sumy(k);
+            const QString dowod = s[QLatin1String("DowodSprzedazy")];
             // The register's amounts that no bucket of the import takes.
-            pominNiebrane(s, s[QLatin1String("DowodSprzedazy")],
+            pominNiebrane(s, dowod,
                           {{"Dostawa towarów, dla których podatnikiem jest nabywca zgodnie z art. 17 ust. 1 pkt 5 ustawy (K_31, K_32)",
                             "K_31", "K_32"},
                            {"Spis z natury (K_33)", nullptr, "K_33"},
@@ -1161,21 +1165,20 @@ private:
                            {"Wewnątrzwspólnotowe nabycie środków transportu (K_35)", nullptr, "K_35"},
                            {"Wewnątrzwspólnotowe nabycie paliw silnikowych (K_36)", nullptr, "K_36"},
                            {"Sprzedaż w procedurze marży (SprzedazVAT_Marza)", nullptr, nullptr, "SprzedazVAT_Marza"}});
-            const TDate V = wersja2() ? dataV2(s[QLatin1String("DataWystawienia")])
-                                      : dataLubBlad(s[QLatin1String("DataWystawienia")], "DataWystawienia");
-            TDate S = wersja2() ? dataV2(s[QLatin1String("DataSprzedazy")]) : data(s[QLatin1String("DataSprzedazy")]).value_or(TDate());
+            const TDate V = wersja2() ? dataV2(s.surowy(QLatin1String("DataWystawienia")))
+                                      : dataLubBlad(s.surowy(QLatin1String("DataWystawienia")), "DataWystawienia");
+            TDate S = wersja2() ? dataV2(s.surowy(QLatin1String("DataSprzedazy"))) : data(s.surowy(QLatin1String("DataSprzedazy"))).value_or(TDate());
             if (S.isEmpty())
                 S = V;
-            WierszImportu w = naglowek(s[QLatin1String("DowodSprzedazy")],
-                                       !S.isEmpty() && S.toQDate().year() > 2010 ? S : V, V, sn, sv);
+            WierszImportu w = naglowek(dowod, !S.isEmpty() && S.toQDate().year() > 2010 ? S : V, V, sn, sv);
             if (!wPrzedziale(S) && m_podPierwszym) {
                 w.data = m_data1;
                 w.data3 = S;
             }
             w.kontrahent = s[QLatin1String("NazwaKontrahenta")].trimmed().left(50);
             w.nip = nipKontrahenta(s, "NrKontrahenta");
-            w.zd_term = dataV2(s[QLatin1String("TerminPlatnosci")]);
-            w.zd_zdnia = dataV2(s[QLatin1String("DataZaplaty")]);
+            w.zd_term = dataV2(s.surowy(QLatin1String("TerminPlatnosci")));
+            w.zd_zdnia = dataV2(s.surowy(QLatin1String("DataZaplaty")));
             bool fp = false;
             if (m_u.importuj_gtu) {
                 for (const Pola::Pole &p : s.el) {

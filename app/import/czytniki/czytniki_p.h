@@ -317,10 +317,19 @@ struct Pola
 
     const char *surowy(QLatin1String nazwa) const
     {
-        for (const Pole &p : el)
-            if (p.klucz[0] == nazwa.data()[0] && std::strncmp(p.klucz, nazwa.data(), size_t(nazwa.size())) == 0 &&
-                p.klucz[nazwa.size()] == 0)
+        // Byte by byte, inline: a row's amounts ask a dozen names each. A
+        // shorter name ends at its NUL, which no asked name holds.
+        const char *const n = nazwa.data();
+        const qsizetype dl = nazwa.size();
+        for (const Pole &p : el) {
+            if (p.klucz[0] != n[0])
+                continue;
+            qsizetype i = 1;
+            while (i < dl && p.klucz[i] == n[i])
+                ++i;
+            if (i == dl && p.klucz[dl] == 0)
                 return p.tekst;
+        }
         return nullptr;
     }
     QString operator[](QLatin1String nazwa) const
@@ -501,6 +510,23 @@ inline std::optional<TDate> data(const QString &t)
     return TDate::fromQDate(q);
 }
 
+// The same from a text's bytes (none: no date): "yyyy-MM-dd" read without
+// a QString, any other text as the one above reads it.
+inline std::optional<TDate> data(const char *t)
+{
+    if (!t || !*t)
+        return std::nullopt;
+    const auto c = [t](int i) { return t[i] >= '0' && t[i] <= '9'; };
+    if (std::strlen(t) == 10 && t[4] == '-' && t[7] == '-' && t[0] != '0' && c(0) && c(1) && c(2) && c(3) && c(5) &&
+        c(6) && c(8) && c(9)) {
+        const auto v = [t](int i) { return t[i] - '0'; };
+        const QDate q(v(0) * 1000 + v(1) * 100 + v(2) * 10 + v(3), v(5) * 10 + v(6), v(8) * 10 + v(9));
+        if (q.isValid())
+            return TDate::fromQDate(q);
+    }
+    return data(QString::fromUtf8(t));
+}
+
 inline TDate dataLubBlad(const QString &t, const char *element)
 {
     if (const auto d = data(t))
@@ -508,6 +534,13 @@ inline TDate dataLubBlad(const QString &t, const char *element)
     throw std::runtime_error(QStringLiteral("'%1' nie jest poprawną datą (%2)")
                                  .arg(t, QLatin1String(element))
                                  .toStdString());
+}
+
+inline TDate dataLubBlad(const char *t, const char *element)
+{
+    if (const auto d = data(t))
+        return *d;
+    return dataLubBlad(QString::fromUtf8(t), element);
 }
 
 inline QString tekstDaty(TDate d)
@@ -525,6 +558,15 @@ inline QString rodzajSpozaOkresu(TDate od, TDate do_)
 
 inline int liczba(const char *tekst, const QString &nazwa)
 {
+    // A marker's "0" or "1" (digits alone, as the schemas write them) is
+    // read from its bytes; anything else as QString reads it.
+    if (tekst && *tekst) {
+        int v = 0, i = 0;
+        while (i < 9 && tekst[i] >= '0' && tekst[i] <= '9')
+            v = v * 10 + (tekst[i++] - '0');
+        if (tekst[i] == 0)
+            return v;
+    }
     const QString t = QString::fromUtf8(tekst);
     bool ok = false;
     const int v = t.trimmed().toInt(&ok);
