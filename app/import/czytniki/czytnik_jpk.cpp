@@ -2127,9 +2127,14 @@ Wynik<TabelaImportu> czytajPlikJpkZPostepem(const QString &plik, const QString &
     // The check's end as the reading sees it: 0 running, 1 passed, 2 not.
     std::atomic<int> stanKontroli{0};
     const auto kontroluj = [&stanKontroli](const std::function<xb::SchemaFault()> &f) {
-        xb::SchemaFault w = f();
-        stanKontroli = w.messages.empty() ? 1 : 2;
-        return w;
+        try {
+            xb::SchemaFault w = f();
+            stanKontroli = w.messages.empty() ? 1 : 2;
+            return w;
+        } catch (...) {
+            stanKontroli = 2;
+            throw;
+        }
     };
     std::unique_ptr<xb::GrowingText> czytany;
     std::future<xb::SchemaFault> kontrola;
