@@ -721,8 +721,12 @@ std::string validateStream(std::string_view xml, const std::string &schemaDir, c
     return checkStream(xml, schemaDir, schemaFile).messages;
 }
 
-SchemaFault checkStream(std::string_view xml, const std::string &schemaDir, const std::string &schemaFile,
-                        const std::function<bool()> &stop)
+namespace {
+
+// The stream's check with its blocks from `give` (its bytes into a buffer
+// of a length; how many, 0 at the end, -1 to stop). Asked before each block.
+SchemaFault checkBlocks(const std::string &schemaDir, const std::string &schemaFile,
+                        const std::function<int(char *, int)> &give)
 {
     SchemaFault f;
     CompiledSchema *c = compiledSchema(schemaDir, schemaFile, f.messages);
@@ -747,23 +751,16 @@ SchemaFault checkStream(std::string_view xml, const std::string &schemaDir, cons
     // kilobytes, however long the validator's work on them.
     struct Rest
     {
-        const char *p;
-        size_t n;
-        const std::function<bool()> *stop;
+        const std::function<int(char *, int)> *give;
         bool stopped;
-    } rest{xml.data(), xml.size(), stop ? &stop : nullptr, false};
+    } rest{&give, false};
     xmlParserInputBufferPtr in = xmlParserInputBufferCreateIO(
         [](void *ctx, char *buf, int len) -> int {
             auto *r = static_cast<Rest *>(ctx);
-            if (r->stop && (*r->stop)()) {
+            const int n = (*r->give)(buf, len);
+            if (n < 0)
                 r->stopped = true;
-                return -1;
-            }
-            const size_t n = std::min(r->n, static_cast<size_t>(len));
-            std::memcpy(buf, r->p, n);
-            r->p += n;
-            r->n -= n;
-            return static_cast<int>(n);
+            return n;
         },
         nullptr, &rest, XML_CHAR_ENCODING_NONE);
     const int rc = in ? xmlSchemaValidateStream(vctxt, in, XML_CHAR_ENCODING_NONE, nullptr, nullptr) : -1;
@@ -782,6 +779,67 @@ SchemaFault checkStream(std::string_view xml, const std::string &schemaDir, cons
     if (f.messages.empty())
         f.messages = "document is not well-formed";
     return f;
+}
+
+} // namespace
+
+SchemaFault checkStream(std::string_view xml, const std::string &schemaDir, const std::string &schemaFile,
+                        const std::function<bool()> &stop)
+{
+    return checkBlocks(schemaDir, schemaFile, [&xml, &stop](char *buf, int len) -> int {
+        if (stop && stop())
+            return -1;
+        const size_t n = std::min(xml.size(), static_cast<size_t>(len));
+        std::memcpy(buf, xml.data(), n);
+        xml.remove_prefix(n);
+        return static_cast<int>(n);
+    });
+}
+
+void GrowingText::publish(size_t size, bool whole)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_size = size;
+        m_whole = whole;
+    }
+    m_more.notify_all();
+}
+
+void GrowingText::abandon()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_abandoned = true;
+    }
+    m_more.notify_all();
+}
+
+long GrowingText::read(size_t at, char *buf, size_t len)
+{
+    std::unique_lock lock(m_mutex);
+    m_more.wait(lock, [&] { return m_abandoned || m_whole || m_size > at; });
+    if (m_abandoned)
+        return -1;
+    // Copied under the lock: once abandon() has returned the text is not
+    // touched, and its writer may free it.
+    const size_t n = std::min(len, m_size > at ? m_size - at : 0);
+    std::memcpy(buf, m_data + at, n);
+    return static_cast<long>(n);
+}
+
+SchemaFault checkStream(GrowingText &xml, const std::string &schemaDir, const std::string &schemaFile,
+                        const std::function<bool()> &stop)
+{
+    size_t at = 0;
+    return checkBlocks(schemaDir, schemaFile, [&xml, &stop, &at](char *buf, int len) -> int {
+        if (stop && stop())
+            return -1;
+        const long n = xml.read(at, buf, static_cast<size_t>(len));
+        if (n > 0)
+            at += static_cast<size_t>(n);
+        return static_cast<int>(n);
+    });
 }
 
 } // namespace vimo::xb

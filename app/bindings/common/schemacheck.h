@@ -8,9 +8,11 @@
 
 #include <xmlbinding.h>
 
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +98,38 @@ std::string validateStream(std::string_view xml, const std::string &schemaDir, c
 // given up once it says so (called on the checking thread).
 SchemaFault checkDocument(const XmlDocument &doc, const std::string &schemaDir, const std::string &schemaFile);
 SchemaFault checkStream(std::string_view xml, const std::string &schemaDir, const std::string &schemaFile,
+                        const std::function<bool()> &stop = {});
+
+// A text that one thread is still reading in, in place (its first byte
+// never moves), while another checks it: the bytes before what was
+// published are final; the checking side waits for more. The writer ends
+// with the whole text published, or gives up (the reader then stops as
+// `stop` would stop it).
+class GrowingText
+{
+public:
+    explicit GrowingText(const char *data) : m_data(data) {}
+    GrowingText(const GrowingText &) = delete;
+    GrowingText &operator=(const GrowingText &) = delete;
+    // The first `size` bytes are final; `whole`: there are no more.
+    void publish(size_t size, bool whole);
+    // Once it returns the reader touches the text no more.
+    void abandon();
+    // Up to `len` bytes from `at`, waiting until some are published: how
+    // many were copied to `buf`, 0 at the end, -1 once given up.
+    long read(size_t at, char *buf, size_t len);
+
+private:
+    const char *const m_data;
+    std::mutex m_mutex;
+    std::condition_variable m_more;
+    size_t m_size = 0;
+    bool m_whole = false, m_abandoned = false;
+};
+
+// checkStream of a text as it is read in: the check keeps pace with the
+// reading. Given up (`stopped`) when the writer abandons the text.
+SchemaFault checkStream(GrowingText &xml, const std::string &schemaDir, const std::string &schemaFile,
                         const std::function<bool()> &stop = {});
 
 } // namespace vimo::xb

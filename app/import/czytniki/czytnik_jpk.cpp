@@ -427,13 +427,13 @@ private:
 // --- dates and amounts ------------------------------------------------------
 
 // The version 2 rule of JPK_V7: the digits as year, month and day, else empty.
-TDate dataV2(const QString &t)
+TDate dataV2(const char *t)
 {
-    if (t.isEmpty())
+    if (!t || !*t)
         return TDate();
     if (const auto d = data(t))
         return *d;
-    return Tdm::stod(t);
+    return Tdm::stod(QString::fromUtf8(t));
 }
 
 // VAT / net × 100 to four places, half away from zero; 0 for a small net.
@@ -473,6 +473,8 @@ int dopisz(TabelaImportu &t, const WierszImportu &naglowek, const std::vector<Ku
 {
     std::vector<TabelaImportu::Kubelek> k;
     std::vector<const Kub *> ktore;
+    k.reserve(kubelki.size());
+    ktore.reserve(kubelki.size());
     for (const Kub &b : kubelki)
         if (!(zero(b.netto) && zero(b.vat))) {
             k.push_back({b.etykieta, b.netto, b.vat});
@@ -901,6 +903,7 @@ private:
     {
         auto k = [&](const char *n) { return s.kwota(QLatin1String(n)); };
         std::vector<Kub> w;
+        w.reserve(9);
         w.push_back({QStringLiteral("Zw."), k("K_10"), Money()});
         Kub ptk{QStringLiteral("PTK"), k("K_11"), Money()};
         if (!ptk.netto.isZero())
@@ -987,13 +990,13 @@ private:
     {
         TDate d;
         if (v7 && wersja2())
-            d = dataV2(z[QLatin1String("DataWplywu")]);
+            d = dataV2(z.surowy(QLatin1String("DataWplywu")));
         else if (const auto dw = data(z[QLatin1String("DataWplywu")]))
             d = *dw;
         if (d.isEmpty())
-            d = v7 && wersja2() ? dataV2(z[QLatin1String("DataZakupu")])
+            d = v7 && wersja2() ? dataV2(z.surowy(QLatin1String("DataZakupu")))
                                 : dataLubBlad(z[QLatin1String("DataZakupu")], "DataZakupu");
-        const TDate d2 = v7 && wersja2() ? dataV2(z[QLatin1String("DataZakupu")])
+        const TDate d2 = v7 && wersja2() ? dataV2(z.surowy(QLatin1String("DataZakupu")))
                                          : dataLubBlad(z[QLatin1String("DataZakupu")], "DataZakupu");
         WierszImportu w = naglowek(z[QLatin1String("DowodZakupu")], d, d2, netto, vat);
         if (m_podPierwszym && !wPrzedziale(d)) {
@@ -1044,12 +1047,12 @@ private:
     TDate dataDokumentu(const Pola &p, const char *pierwsza, const char *zapas) const
     {
         if (wersja2()) {
-            const TDate d = dataV2(p[QLatin1String(pierwsza)]);
-            return d.isEmpty() ? dataV2(p[QLatin1String(zapas)]) : d;
+            const TDate d = dataV2(p.surowy(QLatin1String(pierwsza)));
+            return d.isEmpty() ? dataV2(p.surowy(QLatin1String(zapas))) : d;
         }
-        if (const auto d = data(p[QLatin1String(pierwsza)]))
+        if (const auto d = data(p.surowy(QLatin1String(pierwsza))))
             return *d;
-        return dataLubBlad(p[QLatin1String(zapas)], zapas);
+        return dataLubBlad(p.surowy(QLatin1String(zapas)), zapas);
     }
 
     TDate dataSprzedazy(const Pola &s) const { return dataDokumentu(s, "DataSprzedazy", "DataWystawienia"); }
@@ -1153,8 +1156,9 @@ private:
             dokument(s, "DowodSprzedazy");
             std::vector<Kub> k = kubelkiSprzedazy(s, false);
             const auto [sn, sv] = sumy(k);
+            const QString dowod = s[QLatin1String("DowodSprzedazy")];
             // The register's amounts that no bucket of the import takes.
-            pominNiebrane(s, s[QLatin1String("DowodSprzedazy")],
+            pominNiebrane(s, dowod,
                           {{"Dostawa towarów, dla których podatnikiem jest nabywca zgodnie z art. 17 ust. 1 pkt 5 ustawy (K_31, K_32)",
                             "K_31", "K_32"},
                            {"Spis z natury (K_33)", nullptr, "K_33"},
@@ -1162,21 +1166,20 @@ private:
                            {"Wewnątrzwspólnotowe nabycie środków transportu (K_35)", nullptr, "K_35"},
                            {"Wewnątrzwspólnotowe nabycie paliw silnikowych (K_36)", nullptr, "K_36"},
                            {"Sprzedaż w procedurze marży (SprzedazVAT_Marza)", nullptr, nullptr, "SprzedazVAT_Marza"}});
-            const TDate V = wersja2() ? dataV2(s[QLatin1String("DataWystawienia")])
-                                      : dataLubBlad(s[QLatin1String("DataWystawienia")], "DataWystawienia");
-            TDate S = wersja2() ? dataV2(s[QLatin1String("DataSprzedazy")]) : data(s[QLatin1String("DataSprzedazy")]).value_or(TDate());
+            const TDate V = wersja2() ? dataV2(s.surowy(QLatin1String("DataWystawienia")))
+                                      : dataLubBlad(s.surowy(QLatin1String("DataWystawienia")), "DataWystawienia");
+            TDate S = wersja2() ? dataV2(s.surowy(QLatin1String("DataSprzedazy"))) : data(s.surowy(QLatin1String("DataSprzedazy"))).value_or(TDate());
             if (S.isEmpty())
                 S = V;
-            WierszImportu w = naglowek(s[QLatin1String("DowodSprzedazy")],
-                                       !S.isEmpty() && S.toQDate().year() > 2010 ? S : V, V, sn, sv);
+            WierszImportu w = naglowek(dowod, !S.isEmpty() && S.toQDate().year() > 2010 ? S : V, V, sn, sv);
             if (!wPrzedziale(S) && m_podPierwszym) {
                 w.data = m_data1;
                 w.data3 = S;
             }
             w.kontrahent = s[QLatin1String("NazwaKontrahenta")].trimmed().left(50);
             w.nip = nipKontrahenta(s, "NrKontrahenta");
-            w.zd_term = dataV2(s[QLatin1String("TerminPlatnosci")]);
-            w.zd_zdnia = dataV2(s[QLatin1String("DataZaplaty")]);
+            w.zd_term = dataV2(s.surowy(QLatin1String("TerminPlatnosci")));
+            w.zd_zdnia = dataV2(s.surowy(QLatin1String("DataZaplaty")));
             bool fp = false;
             if (m_u.importuj_gtu) {
                 for (const Pola::Pole &p : s.el) {
@@ -1523,18 +1526,19 @@ Wynik<const char *> schematDokumentu(const RodzajJpk &k, std::string_view ns, co
 }
 
 // The namespace of the document element, read from the beginning of the
-// text only; empty when the text has none to read.
-std::string nsKorzenia(std::string_view tekst)
+// text only (empty when it has none); nothing when the text holds no
+// document element to read, or not yet its whole start tag.
+std::optional<std::string> nsKorzenia(std::string_view tekst)
 {
     xmlTextReaderPtr r = xmlReaderForMemory(tekst.data(), static_cast<int>(tekst.size()), nullptr, nullptr,
                                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!r)
-        return {};
-    std::string ns;
+        return std::nullopt;
+    std::optional<std::string> ns;
     while (xmlTextReaderRead(r) == 1) {
         if (xmlTextReaderNodeType(r) == XML_READER_TYPE_ELEMENT) {
-            if (const xmlChar *u = xmlTextReaderConstNamespaceUri(r))
-                ns = reinterpret_cast<const char *>(u);
+            const xmlChar *u = xmlTextReaderConstNamespaceUri(r);
+            ns = u ? reinterpret_cast<const char *>(u) : "";
             break;
         }
     }
@@ -2023,7 +2027,8 @@ QString czytniki_p::odmowaZnakuW(std::string_view t, size_t gdzie)
 }
 
 Wynik<QByteArray> czytniki_p::tekstPlikuPoKawalku(const QString &plik, const PostepOdczytu &o, int od, int do_,
-                                                  std::optional<size_t> cap, const QString &dopuszcza)
+                                                  std::optional<size_t> cap, const QString &dopuszcza,
+                                                  const PoBloku &poBloku)
 {
     QFile f(plik);
     // a fifo or a folder at its name is refused at once, never waited on
@@ -2034,6 +2039,11 @@ Wynik<QByteArray> czytniki_p::tekstPlikuPoKawalku(const QString &plik, const Pos
     // What is scanned is the text in UTF-8, whatever the file's encoding: in
     // UTF-16 the bytes of a character may be those of "<" or a line end.
     TekstUtf8 t(f);
+    // The text read so far goes with `t`, unless it is handed back whole.
+    auto porzuc = qScopeGuard([&poBloku] {
+        if (poBloku)
+            poBloku({}, nullptr, false);
+    });
     const size_t rozmiar = size_t(std::max<qint64>(t.rozmiar(), 1));
     // Comments and instructions are bounded without a cap on values too.
     MiaraWartosci miara(cap.value_or(std::numeric_limits<size_t>::max()));
@@ -2067,11 +2077,15 @@ Wynik<QByteArray> czytniki_p::tekstPlikuPoKawalku(const QString &plik, const Pos
                             .arg(d->element.empty() ? QString()
                                                     : QStringLiteral(", element ") + QString::fromStdString(d->element))};
         }
+        // A fault of the encoding at the end is told below, the text not whole.
+        if (poBloku)
+            poBloku(widok, t.staly(), !dalej && t.odmowa().isEmpty());
         if (!dalej)
             break;
     }
     if (!t.odmowa().isEmpty())
         return Blad{t.odmowa()};
+    porzuc.dismiss();
     return t.wez();
 }
 
@@ -2091,10 +2105,89 @@ Wynik<TabelaImportu> czytajPlikJpkZPostepem(const QString &plik, const QString &
     const RodzajJpk *k = rodzajKodu(rodzaj);
     if (!k)
         return Blad{QStringLiteral("Nieobsługiwany typ pliku JPK")};
+    // The schema check reads the text on a thread of its own while this one
+    // reads it in, builds the rows and reads them: on a large register the
+    // check takes the longest. It starts once the beginning of the text
+    // tells the schema (no document type declaration before the document
+    // element, whose namespace names it) and follows the reading block by
+    // block, each only once it has passed the reading's checks: a value
+    // longer than the cap, a control character or a fault of the encoding
+    // ends both before the check has seen it. A text converted from another
+    // encoding moves as it grows: it is checked once it is whole. What the
+    // reading gives is handed back, and what it asks is asked, only once the
+    // check has passed. The check gives up at its next block when the
+    // reading is given up ("Przerwij") or has ended without it (a parser's
+    // refusal, a reader's failure).
+    const std::string katalog = xb::schemaDir();
+    std::atomic<bool> koniecKontroli{false};
+    const std::atomic<bool> *przerwij = o.przerwij;
+    const auto stop = [&koniecKontroli, przerwij] {
+        return koniecKontroli.load(std::memory_order_relaxed)
+               || (przerwij && przerwij->load(std::memory_order_relaxed));
+    };
+    // The text, and what hands it to the check, outlive the check's thread.
+    Wynik<QByteArray> tekst;
+    // The check's end as the reading sees it: 0 running, 1 passed, 2 not.
+    std::atomic<int> stanKontroli{0};
+    const auto kontroluj = [&stanKontroli](const std::function<xb::SchemaFault()> &f) {
+        try {
+            xb::SchemaFault w = f();
+            stanKontroli = w.messages.empty() ? 1 : 2;
+            return w;
+        } catch (...) {
+            stanKontroli = 2;
+            throw;
+        }
+    };
+    std::unique_ptr<xb::GrowingText> czytany;
+    std::future<xb::SchemaFault> kontrola;
+    const char *schematKontroli = nullptr;
+    // Set before the check's future is left: its end is waited for there.
+    const auto zakoncz = qScopeGuard([&koniecKontroli, &czytany] {
+        koniecKontroli = true;
+        if (czytany)
+            czytany->abandon();
+    });
+    const auto poBloku = [&](std::string_view widok, const char *staly, bool caly) {
+        if (czytany) {
+            // The reading ended without the whole text, which goes now.
+            if (!staly)
+                czytany->abandon();
+            else
+                czytany->publish(widok.size(), caly);
+            return;
+        }
+        // Below this the start tag may be cut; a small file is checked whole.
+        constexpr size_t kPoczatek = 64 << 10;
+        if (kontrola.valid() || caly || !staly || widok.size() < kPoczatek)
+            return;
+        bool znane = false;
+        if (deklaracjaTypu(widok, &znane) || !znane)
+            return;
+        const std::optional<std::string> ns = nsKorzenia(widok);
+        if (!ns)
+            return;
+        const Wynik<const char *> jaki = schematDokumentu(*k, *ns, katalog);
+        // Told once the text is read, after what the reading refuses.
+        if (!jaki || !*jaki)
+            return;
+        auto t = std::make_unique<xb::GrowingText>(staly);
+        t->publish(widok.size(), false);
+        try {
+            kontrola = std::async(std::launch::async, [kontroluj, t = t.get(), katalog, schemat = *jaki, stop] {
+                return kontroluj([&] { return xb::checkStream(*t, katalog, schemat, stop); });
+            });
+        } catch (const std::system_error &) {
+            // No thread to be had: the check runs once the text is read.
+            return;
+        }
+        czytany = std::move(t);
+        schematKontroli = *jaki;
+    };
     // No field of the schemas is this long: such a file is refused as soon as
     // the value passes the cap, before the parser and the schema check spend
     // minutes and memory on it.
-    Wynik<QByteArray> tekst = tekstPlikuPoKawalku(plik, o, 0, 10, kMaksDlugoscTekstu);
+    tekst = tekstPlikuPoKawalku(plik, o, 0, 10, kMaksDlugoscTekstu, QStringLiteral("schemat pliku JPK"), poBloku);
     if (!tekst)
         return tekst.porazka();
     const std::string_view widok(tekst->constData(), size_t(tekst->size()));
@@ -2104,36 +2197,21 @@ Wynik<TabelaImportu> czytajPlikJpkZPostepem(const QString &plik, const QString &
     if (const auto dtd = deklaracjaTypu(widok))
         return Blad{odmowaDtd(wierszTekstu(widok, *dtd))};
     krokOdczytu(o, 12, 12);
-    const std::string katalog = xb::schemaDir();
-    const Wynik<const char *> jaki = schematDokumentu(*k, nsKorzenia(widok), katalog);
+    const Wynik<const char *> jaki =
+        schematKontroli ? Wynik<const char *>(schematKontroli)
+                        : schematDokumentu(*k, nsKorzenia(widok).value_or(std::string()), katalog);
     if (!jaki)
         return jaki.porazka();
     const char *schemat = *jaki;
-
-    // The schema check reads the text on a thread of its own while this one
-    // builds the tree and reads the rows: on a large register the two take
-    // about as long. What the reading gives is handed back, and what it asks
-    // is asked, only once the check has passed. The check gives up at its
-    // next block when the reading is given up ("Przerwij") or has ended
-    // without it (a parser's refusal, a reader's failure).
-    std::atomic<bool> koniecKontroli{false};
-    const std::atomic<bool> *przerwij = o.przerwij;
-    const auto stop = [&koniecKontroli, przerwij] {
-        return koniecKontroli.load(std::memory_order_relaxed)
-               || (przerwij && przerwij->load(std::memory_order_relaxed));
-    };
-    std::future<xb::SchemaFault> kontrola;
-    if (schemat) {
+    if (schemat && !kontrola.valid()) {
         try {
-            kontrola = std::async(std::launch::async, [widok, katalog, schemat, stop] {
-                return xb::checkStream(widok, katalog, schemat, stop);
+            kontrola = std::async(std::launch::async, [kontroluj, widok, katalog, schemat, stop] {
+                return kontroluj([&] { return xb::checkStream(widok, katalog, schemat, stop); });
             });
         } catch (const std::system_error &) {
             // No thread to be had: the check runs here, after the tree.
         }
     }
-    // Set before the check's future is left: its end is waited for there.
-    const auto zakoncz = qScopeGuard([&koniecKontroli] { koniecKontroli = true; });
     // The check's findings, once it has ended; no messages when the file passed.
     std::optional<xb::SchemaFault> bledy;
     const auto odrzucony = [&]() -> bool {
@@ -2173,16 +2251,50 @@ Wynik<TabelaImportu> czytajPlikJpkZPostepem(const QString &plik, const QString &
         }
     }
     // The rows become the import's once the check has passed (it has read
-    // the same text alongside, and usually ends with the parse): nothing is
-    // asked about a file that is not read, and the text goes before the
-    // table is built, so the file, its rows' texts and the table are never
-    // held at once.
+    // the same text alongside): nothing is asked about a file that is not
+    // read. The check takes longer than the parse, so while it runs the
+    // rows are read ahead, with nothing asked: a question stops that (the
+    // rows are read again once the check has passed; every question comes
+    // before the rows), and so does a check that found faults. Meanwhile
+    // the text is still held: the reading ahead waits halfway through the
+    // documents for the check's end, so that the file, its rows' texts and
+    // half the table are the most held at once (the text goes once the
+    // check has ended).
     krokOdczytu(o, 60, 60);
+    struct Pytanie
+    {
+    };
+    std::optional<Wynik<TabelaImportu>> zawczasu;
+    if (kontrola.valid()) {
+        PytaniaJpk bezPytan;
+        bezPytan.pytaj = [](const QString &, const QString &) -> bool { throw Pytanie(); };
+        bezPytan.info = [](const QString &, const QString &, const QString &, TColor) { throw Pytanie(); };
+        PostepOdczytu naprzod;
+        naprzod.przerwij = o.przerwij;
+        naprzod.postep = [&](int procent) {
+            if (procent >= 80 && stanKontroli == 0)
+                kontrola.wait();
+            if (stanKontroli == 2)
+                throw Pytanie();
+            // The check has passed: it reads the text no more.
+            if (stanKontroli == 1 && !tekst->isEmpty())
+                tekst.wartosc() = QByteArray();
+            if (o.postep)
+                o.postep(procent);
+        };
+        try {
+            zawczasu = naKrawedzi([&] { return Czytnik(dane, rodzaj, u, bezPytan, naprzod).czytaj(); });
+        } catch (const Pytanie &) {
+        }
+    }
     if (odrzucony())
         return Blad{odmowaSchematu(nazwaRodzaju(*k), bledy->line, bledy->element, bledy->messages)};
     tekst.wartosc() = QByteArray();
-    krokOdczytu(o, 62, 62);
-    Wynik<TabelaImportu> w = naKrawedzi([&] { return Czytnik(dane, rodzaj, u, p, o).czytaj(); });
+    Wynik<TabelaImportu> w = zawczasu ? std::move(*zawczasu) : Wynik<TabelaImportu>(Blad{QString()});
+    if (!zawczasu) {
+        krokOdczytu(o, 62, 62);
+        w = naKrawedzi([&] { return Czytnik(dane, rodzaj, u, p, o).czytaj(); });
+    }
     dane = DaneJpk();
     if (!w && w.blad() == kPrzerwano)
         throw Przerwany();

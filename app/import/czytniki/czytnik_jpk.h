@@ -100,7 +100,8 @@ inline constexpr size_t kMaksDlugoscTekstu = 64 * 1024;
 inline constexpr size_t kMaksDlugoscKomentarza = 8 << 20;
 
 // Both steps on one reading of a file, the schema check running alongside
-// the reading: nothing is asked, and no row returned, before it has passed.
+// the reading (from its first blocks on) and the rows read ahead meanwhile:
+// nothing is asked, and no row returned, before it has passed.
 // Given up (`o.przerwij`), it returns kPrzerwano at its next step.
 Wynik<TabelaImportu> czytajPlikJpk(const QString &plik, const QString &rodzaj, const UstawieniaJpk &u,
                                    const PytaniaJpk &p = {}, const PostepOdczytu &o = {});

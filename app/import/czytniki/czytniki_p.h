@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -40,9 +41,14 @@ void krokOdczytu(const PostepOdczytu &o, int od, int do_, size_t ile = 0, size_t
 // how far it got (`od`-`do_` per cent) and may be given up. With `cap`, a
 // value longer than it ends the reading with the refusal, the rest unread;
 // `dopuszcza` names what allows no longer one.
+// `poBloku`, when given, is told after each block that passed the checks:
+// the text so far (all of it checked), its first byte when it stays where
+// it is as the rest comes in (TekstUtf8::staly), and whether it is whole.
+using PoBloku = std::function<void(std::string_view tekst, const char *staly, bool caly)>;
 Wynik<QByteArray> tekstPlikuPoKawalku(const QString &plik, const PostepOdczytu &o, int od, int do_,
                                       std::optional<size_t> cap = std::nullopt,
-                                      const QString &dopuszcza = QStringLiteral("schemat pliku JPK"));
+                                      const QString &dopuszcza = QStringLiteral("schemat pliku JPK"),
+                                      const PoBloku &poBloku = {});
 
 // The refusal of the control character at `gdzie` of `t`, with its line
 // and its column (in characters).
@@ -78,22 +84,33 @@ inline int wierszTekstu(std::string_view t, size_t poz)
 // stand only before the document element, after the XML declaration,
 // comments, instructions and blanks. Nothing when the text ends before
 // that is known.
-inline std::optional<size_t> deklaracjaTypu(std::string_view t)
+// `znane`, when given, tells whether the answer holds for any text `t`
+// begins: false when `t` ends before the document element or the
+// declaration begins (or inside what stands before them).
+inline std::optional<size_t> deklaracjaTypu(std::string_view t, bool *znane = nullptr)
 {
+    const auto wynik = [znane](std::optional<size_t> w, bool z) {
+        if (znane)
+            *znane = z;
+        return w;
+    };
     size_t i = t.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     for (;;) {
         i = t.find_first_not_of(" \t\r\n", i);
         if (i == std::string_view::npos)
-            return std::nullopt;
+            return wynik(std::nullopt, false);
         const std::string_view z = t.substr(i);
+        // "<!DOCTYPE" or what may still become it.
         if (z.starts_with("<!DOCTYPE"))
-            return i;
+            return wynik(i, true);
+        if (std::string_view("<!DOCTYPE").starts_with(z))
+            return wynik(std::nullopt, false);
         const std::string_view konca = z.starts_with("<!--") ? "-->" : z.starts_with("<?") ? "?>" : "";
         if (konca.empty())
-            return std::nullopt;
+            return wynik(std::nullopt, z.size() >= 4 || z[0] != '<');
         const size_t k = t.find(konca, i + 2);
         if (k == std::string_view::npos)
-            return std::nullopt;
+            return wynik(std::nullopt, false);
         i = k + konca.size();
     }
 }
@@ -300,10 +317,19 @@ struct Pola
 
     const char *surowy(QLatin1String nazwa) const
     {
-        for (const Pole &p : el)
-            if (p.klucz[0] == nazwa.data()[0] && std::strncmp(p.klucz, nazwa.data(), size_t(nazwa.size())) == 0 &&
-                p.klucz[nazwa.size()] == 0)
+        // Byte by byte, inline: a row's amounts ask a dozen names each. A
+        // shorter name ends at its NUL, which no asked name holds.
+        const char *const n = nazwa.data();
+        const qsizetype dl = nazwa.size();
+        for (const Pole &p : el) {
+            if (p.klucz[0] != n[0])
+                continue;
+            qsizetype i = 1;
+            while (i < dl && p.klucz[i] == n[i])
+                ++i;
+            if (i == dl && p.klucz[dl] == 0)
                 return p.tekst;
+        }
         return nullptr;
     }
     QString operator[](QLatin1String nazwa) const
@@ -484,6 +510,23 @@ inline std::optional<TDate> data(const QString &t)
     return TDate::fromQDate(q);
 }
 
+// The same from a text's bytes (none: no date): "yyyy-MM-dd" read without
+// a QString, any other text as the one above reads it.
+inline std::optional<TDate> data(const char *t)
+{
+    if (!t || !*t)
+        return std::nullopt;
+    const auto c = [t](int i) { return t[i] >= '0' && t[i] <= '9'; };
+    if (std::strlen(t) == 10 && t[4] == '-' && t[7] == '-' && t[0] != '0' && c(0) && c(1) && c(2) && c(3) && c(5) &&
+        c(6) && c(8) && c(9)) {
+        const auto v = [t](int i) { return t[i] - '0'; };
+        const QDate q(v(0) * 1000 + v(1) * 100 + v(2) * 10 + v(3), v(5) * 10 + v(6), v(8) * 10 + v(9));
+        if (q.isValid())
+            return TDate::fromQDate(q);
+    }
+    return data(QString::fromUtf8(t));
+}
+
 inline TDate dataLubBlad(const QString &t, const char *element)
 {
     if (const auto d = data(t))
@@ -491,6 +534,13 @@ inline TDate dataLubBlad(const QString &t, const char *element)
     throw std::runtime_error(QStringLiteral("'%1' nie jest poprawną datą (%2)")
                                  .arg(t, QLatin1String(element))
                                  .toStdString());
+}
+
+inline TDate dataLubBlad(const char *t, const char *element)
+{
+    if (const auto d = data(t))
+        return *d;
+    return dataLubBlad(QString::fromUtf8(t), element);
 }
 
 inline QString tekstDaty(TDate d)
@@ -508,6 +558,15 @@ inline QString rodzajSpozaOkresu(TDate od, TDate do_)
 
 inline int liczba(const char *tekst, const QString &nazwa)
 {
+    // A marker's "0" or "1" (digits alone, as the schemas write them) is
+    // read from its bytes; anything else as QString reads it.
+    if (tekst && *tekst) {
+        int v = 0, i = 0;
+        while (i < 9 && tekst[i] >= '0' && tekst[i] <= '9')
+            v = v * 10 + (tekst[i++] - '0');
+        if (tekst[i] == 0)
+            return v;
+    }
     const QString t = QString::fromUtf8(tekst);
     bool ok = false;
     const int v = t.trimmed().toInt(&ok);

@@ -39,6 +39,11 @@ public:
     qint64 rozmiar() const { return m_rozmiar; }
     // The text read so far that is known to be the file's, in UTF-8.
     std::string_view tekst() const { return {m_t.constData(), m_gotowe}; }
+    // The text's first byte while the text is the file's own bytes (in
+    // UTF-8): they are read into room kept for the whole file, so that
+    // none of them moves as more come in. Null while it is not known, or
+    // when the text is converted (it grows as it likes).
+    const char *staly() const { return m_tryb == Tryb::Utf8 ? m_t.constData() : nullptr; }
     // Why the file is refused (the bookkeeper's sentence first), or empty.
     const QString &odmowa() const { return m_odmowa; }
     // The whole text, once the file has ended; nothing is left here.

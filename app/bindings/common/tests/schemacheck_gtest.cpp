@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -99,6 +100,42 @@ TEST_F(SchemaFolder, TheTextTheStreamAndTheLoadedTreeGetTheSameAnswer)
     EXPECT_EQ(validateAgainstSchema("<Rejestr", folder(), "rejestr.xsd"), "document is not well-formed");
     EXPECT_EQ(validateStream("<Rejestr xmlns=\"http://example.invalid/v/\"><Wiersz>", folder(), "rejestr.xsd"),
               "document is not well-formed");
+}
+
+// A text still being read in, in place, by another thread: the check waits
+// for each part as it is published and answers as for the whole text; a
+// text its writer gives up is given up too, at once, however far it got.
+TEST_F(SchemaFolder, AGrowingTextIsCheckedAsItComesInAndGivenUpWithItsWriter)
+{
+    std::string zlyKoniec = rejestr(5000);
+    zlyKoniec.replace(zlyKoniec.rfind("10.50"), 5, "x");
+    for (const std::string &xml : {rejestr(5000), zlyKoniec}) {
+        // Room for the whole text from the start, filled part by part.
+        std::string room(xml.size(), '\0');
+        GrowingText text(room.data());
+        std::thread writer([&] {
+            for (size_t at = 0; at < xml.size();) {
+                const size_t n = std::min<size_t>(7777, xml.size() - at);
+                std::copy_n(xml.data() + at, n, room.data() + at);
+                at += n;
+                text.publish(at, at == xml.size());
+            }
+        });
+        const SchemaFault f = checkStream(text, folder(), "rejestr.xsd");
+        writer.join();
+        const SchemaFault whole = checkStream(xml, folder(), "rejestr.xsd");
+        EXPECT_EQ(f.messages, whole.messages);
+        EXPECT_EQ(f.line, whole.line);
+        EXPECT_FALSE(f.stopped);
+    }
+    const std::string xml = rejestr(50);
+    GrowingText text(xml.data());
+    text.publish(xml.size() / 2, false);
+    std::thread writer([&] { text.abandon(); });
+    const SchemaFault f = checkStream(text, folder(), "rejestr.xsd");
+    writer.join();
+    EXPECT_TRUE(f.stopped);
+    EXPECT_FALSE(f.messages.empty());
 }
 
 TEST_F(SchemaFolder, ASchemaThatDoesNotCompileIsTriedAgainOnceMended)

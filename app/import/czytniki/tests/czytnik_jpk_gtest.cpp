@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -755,6 +756,119 @@ TEST_F(PlikiJpk, BlanksBetweenAttributesOrAroundANumberAreNoValue)
 // "Przerwij" pressed while the reading waits for the schema check (here one
 // that joins the runs of values in thousands of pieces, each below the cap)
 // ends the check at its next block: the reading returns at once.
+// A file larger than a few blocks is checked against its schema as it is
+// read in, block by block, and its rows are read ahead while the check
+// runs: whatever the blocks, a fault the schema finds in a late block is
+// told with its line, what the reading refuses there (a control character,
+// a value too long) is told as the reading tells it, a question is asked
+// once and only after the check, its answer taken, and "Przerwij" during
+// the reading ahead ends the reading.
+TEST_F(PlikiJpk, ALargeFileIsCheckedAsItIsReadInAndItsFaultsToldWhereTheyStand)
+{
+    // Sales a line each; the one `zmien` changes stands near the end.
+    constexpr int kWierszy = 5000, kZmieniony = kWierszy - 100;
+    const auto plik = [](const std::function<void(std::string &)> &zmien) {
+        std::string w;
+        for (int i = 1; i <= kWierszy; ++i) {
+            std::string r = sprzedaz(i, "FV/" + std::to_string(i), "2022-03-05",
+                                     "<tns:K_19>100</tns:K_19><tns:K_20>23</tns:K_20>");
+            if (i == kZmieniony)
+                zmien(r);
+            w += r + "\n";
+        }
+        return v7m2(w + kontrola(kWierszy, "115000", 0, "0"));
+    };
+    const auto wstaw = [](std::string co) {
+        return [co](std::string &r) { r.insert(r.find("</tns:DowodSprzedazy>"), co); };
+    };
+    const std::string dobry = plik([](std::string &) {});
+    ASSERT_GT(dobry.size(), size_t(1) << 20);
+    const size_t numer = dobry.find("FV/" + std::to_string(kZmieniony) + "<");
+    const int wiersz = int(std::count(dobry.begin(), dobry.begin() + std::ptrdiff_t(numer), '\n')) + 1;
+    // The column of the byte after the number, in characters (all ASCII).
+    const int kolumna = int(numer + 3 + std::to_string(kZmieniony).size() - dobry.rfind('\n', numer));
+    const QString gdzie = QStringLiteral("wiersz %1").arg(wiersz);
+
+    const struct
+    {
+        const char *co;
+        std::string tekst;
+        QString poczatek;        // of the refusal; empty: the file is read
+        QString zawiera;         // the refusal holds besides
+    } przypadki[] = {
+        {"a valid file", dobry, {}, {}},
+        {"a sale without its number",
+         plik([](std::string &r) {
+             const size_t a = r.find("<tns:DowodSprzedazy>");
+             r.erase(a, r.find("<tns:DataWystawienia>") - a);
+         }),
+         QStringLiteral("Plik nie jest zgodny ze schematem pliku JPK_V7M (2) (") + gdzie, QStringLiteral("DowodSprzedazy")},
+        {"a control character", plik(wstaw("\x01")), odmowaZnaku(0x01, wiersz, kolumna), {}},
+        {"a value too long", plik(wstaw(std::string(kMaksDlugoscTekstu + 1, 'F'))),
+         QStringLiteral("Plik zawiera wartość dłuższą niż dopuszcza schemat pliku JPK (ponad %1 bajtów, %2")
+             .arg(kMaksDlugoscTekstu)
+             .arg(gdzie),
+         QStringLiteral("DowodSprzedazy")},
+    };
+    int n = 0;
+    for (const auto &p : przypadki) {
+        const QString sciezka = zapisz(p.tekst, QStringLiteral("duzy%1.xml").arg(++n));
+        for (const size_t blok : {size_t(16) << 10, size_t(100) << 10, kBlokOdczytu}) {
+            SCOPED_TRACE(std::string(p.co) + ", blocks of " + std::to_string(blok));
+            PostepOdczytu o;
+            o.blok = blok;
+            std::vector<int> postep;
+            o.postep = [&](int x) { postep.push_back(x); };
+            Nagrane pytania;
+            const auto t = czytajPlikJpk(sciezka, QStringLiteral("JM2"), ustawienia(1, 31, 1), pytania.p(), o);
+            EXPECT_TRUE(pytania.pytania.isEmpty() && pytania.info.isEmpty());
+            EXPECT_TRUE(std::is_sorted(postep.begin(), postep.end()));
+            if (p.poczatek.isEmpty()) {
+                ASSERT_TRUE(t.ok()) << t.blad().toStdString();
+                EXPECT_EQ(t->wiersze().size(), size_t(kWierszy));
+                ASSERT_FALSE(postep.empty());
+                EXPECT_EQ(postep.back(), 100);
+                continue;
+            }
+            ASSERT_FALSE(t.ok());
+            EXPECT_TRUE(t.blad().startsWith(p.poczatek)) << t.blad().toStdString();
+            EXPECT_TRUE(t.blad().contains(p.zawiera)) << t.blad().toStdString();
+        }
+    }
+
+    // A sale of the month before in a file of March: the question comes once,
+    // after the check, and its answer decides the rows.
+    const QString luty = zapisz(plik([](std::string &r) {
+        r.insert(r.find("<tns:K_19>"), "<tns:DataSprzedazy>2022-02-28</tns:DataSprzedazy>");
+    }), QStringLiteral("luty.xml"));
+    for (bool tak : {true, false}) {
+        SCOPED_TRACE(tak ? "answered Tak" : "answered Nie");
+        PostepOdczytu o;
+        o.blok = size_t(16) << 10;
+        Nagrane pytania;
+        pytania.odpowiedz = tak;
+        const auto t = czytajPlikJpk(luty, QStringLiteral("JM2"), ustawienia(1, 31, 1), pytania.p(), o);
+        ASSERT_TRUE(t.ok()) << t.blad().toStdString();
+        ASSERT_EQ(pytania.pytania.size(), 1);
+        EXPECT_TRUE(pytania.pytania[0].endsWith(QStringLiteral("uwzględnić pod datą 01.03.2022?")));
+        EXPECT_EQ(t->wiersze().size(), size_t(tak ? kWierszy : kWierszy - 1));
+        EXPECT_EQ(t->pominiete().empty(), tak);
+    }
+
+    // Given up while the rows are read ahead: nothing comes back.
+    std::atomic<bool> przerwij{false};
+    PostepOdczytu o;
+    o.blok = size_t(16) << 10;
+    o.przerwij = &przerwij;
+    o.postep = [&](int x) {
+        if (x > 60)
+            przerwij = true;
+    };
+    const auto z = czytajPlikJpk(zapisz(dobry), QStringLiteral("JM2"), ustawienia(1, 31, 1), {}, o);
+    ASSERT_FALSE(z.ok());
+    EXPECT_EQ(z.blad(), kPrzerwano);
+}
+
 TEST_F(PlikiJpk, GivingUpDuringTheSchemaCheckReturnsWithinASecond)
 {
     std::string nazwa;
