@@ -79,13 +79,20 @@ inline std::vector<CzescDaty> czesciDaty(int rok = 2026)
     const int r7 = r.chopped(1).append(u'7').toInt();
     return {
         // Part by part: a digit that makes no day, month or date of the
-        // part is refused, the digits after it go on into the part.
-        {"a day past November's last, then the 30th", listopad, S::DaySection, {"3", "1", "0", "Tab"},
-         QDate(rok, 11, 30), {dzien30 + QStringLiteral("31")}},
-        {"a day of two digits, the first one of no day", listopad, S::DaySection, {"4", "5", "Tab"},
-         QDate(rok, 11, 4), {dzien30 + QStringLiteral("45")}},
+        // part is kept as typed and said at once; the text is judged when
+        // the field is left, the date of before held: the digits after it
+        // never make another date of it (31.11 and a "0" the 30th). A digit
+        // past what a part holds is refused.
+        {"a day past November's last, then a third digit", listopad, S::DaySection, {"3", "1", "0", "Tab"}, listopad,
+         {dzien30 + QStringLiteral("31.11.") + r, dzien31 + QStringLiteral("310.11.") + r,
+          zla + QStringLiteral("31.11.") + r},
+         {}, QStringLiteral("31.11.") + r},
+        {"a day of two digits, the first one of no day", listopad, S::DaySection, {"4", "5", "Tab"}, listopad,
+         {dzien30 + QStringLiteral("45.11.") + r, dzien31 + QStringLiteral("45.11.") + r}, {},
+         QStringLiteral("45.11.") + r},
         {"day 00", listopad, S::DaySection, {"0", "0", "Tab"}, listopad,
-         {dzien30 + QStringLiteral("00"), dzien30 + QStringLiteral("0")}, {}, QStringLiteral("0.11.") + r},
+         {dzien30 + QStringLiteral("00.11.") + r, dzien31 + QStringLiteral("00.11.") + r}, {},
+         QStringLiteral("00.11.") + r},
         {"day 0 left by Tab", listopad, S::DaySection, {"0", "Tab"}, listopad, {dzien30 + QStringLiteral("0")}, {},
          QStringLiteral("0.11.") + r},
         {"November's last day", listopad, S::DaySection, {"3", "0", "Tab"}, QDate(rok, 11, 30)},
@@ -94,25 +101,32 @@ inline std::vector<CzescDaty> czesciDaty(int rok = 2026)
          QDate(rok, 12, 4)},
         {"December's 31st", QDate(rok, 12, 17), S::DaySection, {"3", "1", "Tab"}, QDate(rok, 12, 31)},
         {"the 29th of a February of 28 days", QDate(rok, 2, 17), S::DaySection, {"2", "9", "Tab"},
-         QDate(rok, 2, 2), {QStringLiteral("Dzień spoza zakresu od 1 do 28/29")}},
-        {"a month that cuts the day", QDate(rok, 10, 31), S::MonthSection, {"1", "1", "Tab"}, QDate(rok, 1, 31),
-         {zla + QStringLiteral("31.11.") + r}},
+         QDate(rok, 2, 17),
+         {QStringLiteral("Dzień spoza zakresu od 1 do 28/29.02.") + r, zla + QStringLiteral("29.02.") + r}, {},
+         QStringLiteral("29.02.") + r},
+        {"a month that cuts the day", QDate(rok, 10, 31), S::MonthSection, {"1", "1", "Tab"}, QDate(rok, 10, 31),
+         {zla + QStringLiteral("31.11.") + r, zla + QStringLiteral("31.11.") + r}, {}, QStringLiteral("31.11.") + r},
         {"a month of one digit that cuts the day", QDate(rok, 10, 31), S::MonthSection, {"4", "Tab"},
-         QDate(rok, 10, 31), {zla + QStringLiteral("31.4.") + r}},
-        {"month 13", listopad, S::MonthSection, {"1", "3", "Tab"}, QDate(rok, 1, 17), {miesiac + QStringLiteral("13")}},
+         QDate(rok, 10, 31), {zla + QStringLiteral("31.4.") + r, zla + QStringLiteral("31.4.") + r}, {},
+         QStringLiteral("31.4.") + r},
+        {"month 13", listopad, S::MonthSection, {"1", "3", "Tab"}, listopad,
+         {miesiac + QStringLiteral("17.13.") + r, miesiac + QStringLiteral("17.13.") + r}, {},
+         QStringLiteral("17.13.") + r},
         {"a month that keeps the day", listopad, S::MonthSection, {"1", "2", "Tab"}, QDate(rok, 12, 17)},
         {"a fifth digit of the year", listopad, S::YearSection, klawiszeZTabem(r + u'6'), listopad,
          {zla + QStringLiteral("17.11.") + r + u'6'}},
-        // Typed whole over the selection: the key after which no date can
-        // come is refused, never dropped to make another date of the rest.
+        // Typed whole over the selection: a sign no date has, or a part
+        // longer than its own, is refused; a day or month of no date is
+        // kept as typed and judged when the field is left, so that the keys
+        // after it never make another date of the rest.
         {"a whole date typed over the selection", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("05.11.") + r),
          QDate(rok, 11, 5)},
         {"a whole date of digits only", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("2811") + r),
          QDate(rok, 11, 28)},
-        {"month 13 typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("17.13.") + r),
-         QDate(rok, 1, 17), {miesiac + QStringLiteral("17.13")}},
-        {"day 32 typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("32.01.") + r), QDate(rok, 1, 3),
-         {dzien31 + QStringLiteral("32")}},
+        {"month 13 typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("17.13.") + r), listopad,
+         {miesiac + QStringLiteral("17.13"), miesiac + QStringLiteral("17.13.") + r}, {}, QStringLiteral("17.13.") + r},
+        {"day 32 typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("32.01.") + r), listopad,
+         {dzien31 + QStringLiteral("32"), dzien31 + QStringLiteral("32.01.") + r}, {}, QStringLiteral("32.01.") + r},
         {"a point after a third digit of the day typed whole, the digit taken away", listopad, S::NoSection,
          QStringList{QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("."),
                      QStringLiteral("Bksp"), QStringLiteral("=17")}
@@ -121,10 +135,13 @@ inline std::vector<CzescDaty> czesciDaty(int rok = 2026)
         {"a fifth digit of the year typed whole", listopad, S::NoSection,
          klawiszeZTabem(QStringLiteral("17.1.") + r + u'6'), QDate(rok, 1, 17),
          {zla + QStringLiteral("17.1.") + r + u'6'}},
-        {"month 13 typed whole, digits only, then the 12th", listopad, S::NoSection,
-         klawiszeZTabem(QStringLiteral("17132") + r), QDate(rok, 12, 17), {miesiac + QStringLiteral("1713")}},
+        {"month 13 typed whole, digits only, a digit past eight refused", listopad, S::NoSection,
+         klawiszeZTabem(QStringLiteral("17132") + r), listopad,
+         {miesiac + QStringLiteral("1713"), zla + QStringLiteral("17132") + r,
+          miesiac + (QStringLiteral("17132") + r).chopped(1)},
+         {}, (QStringLiteral("17132") + r).chopped(1)},
         {"a day November never has, typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("31.11.") + r),
-         QDate(rok, 1, 31), {zla + QStringLiteral("31.11")}},
+         listopad, {zla + QStringLiteral("31.11"), zla + QStringLiteral("31.11.") + r}, {}, QStringLiteral("31.11.") + r},
         // A letter or a sign no date has is refused by name, whole or part
         // by part; the point and the keypad's comma stay the separators.
         {"a letter O for a zero, typed whole", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("17.O5.") + r),
@@ -173,10 +190,12 @@ inline std::vector<CzescDaty> czesciDaty(int rok = 2026)
              + klawiszeZTabem(QStringLiteral(".") + r),
          QDate(rok, 2, 15)},
         // Pasted, a date is typed as its keys are: refused whole at the
-        // same sign, and what was pasted is quoted whole.
+        // same sign, and what was pasted is quoted whole; a paste of no
+        // date is kept to be put right, as if typed.
         {"a date pasted whole", listopad, S::NoSection, {QStringLiteral("Ctrl+V 05.11.") + r, tab}, QDate(rok, 11, 5)},
         {"month 13 pasted", listopad, S::NoSection, {QStringLiteral("Ctrl+V 17.13.") + r, tab}, listopad,
-         {miesiac + QStringLiteral("17.13.") + r}},
+         {miesiac + QStringLiteral("17.13.") + r, miesiac + QStringLiteral("17.13.") + r}, {},
+         QStringLiteral("17.13.") + r},
         {"a date pasted with a key too many", listopad, S::NoSection, {QStringLiteral("Ctrl+V 17.05.") + r + u'6', tab},
          listopad, {zla + QStringLiteral("17.05.") + r + u'6'}, QDate(rok, 5, 17)},
         {"an ISO date pasted", listopad, S::NoSection, {QStringLiteral("Ctrl+V ") + r + QStringLiteral("-05-17"), tab},
@@ -222,14 +241,15 @@ inline std::vector<CzescDaty> czesciDaty(int rok = 2026)
           QStringLiteral("=27.05.") + r, tab},
          QDate(rok, 5, 27), {}, QDate(rok, 5, 7)},
         {"Home, Delete and a digit of no day", QDate(rok, 5, 17), S::NoSection,
-         {QStringLiteral("Home"), QStringLiteral("Del"), QStringLiteral("4"), QStringLiteral("=7.05.") + r, tab},
-         QDate(rok, 5, 7), {dzien31 + QStringLiteral("47.05.") + r}, QDate(rok, 5, 7)},
+         {QStringLiteral("Home"), QStringLiteral("Del"), QStringLiteral("4"), QStringLiteral("=47.05.") + r, tab},
+         QDate(rok, 5, 17), {dzien31 + QStringLiteral("47.05.") + r, dzien31 + QStringLiteral("47.05.") + r},
+         QDate(rok, 5, 7), QStringLiteral("47.05.") + r},
         // last: the field is left at the leap day
         {"a year without the 29th of February", QDate(rok + 2, 2, 29), S::YearSection,
          klawiszeZTabem(QString::number(rok + 1)), QDate(rok + 2, 2, 29),
          {zla + QStringLiteral("29.02.") + QString::number(rok + 1),
-          zla + QStringLiteral("29.02.") + QString::number(rok + 1).chopped(1)},
-         {}, QStringLiteral("29.02.") + QString::number(rok + 1).chopped(1)},
+          zla + QStringLiteral("29.02.") + QString::number(rok + 1)},
+         {}, QStringLiteral("29.02.") + QString::number(rok + 1)},
     };
 }
 
@@ -393,6 +413,11 @@ void typujCzescPola(const CzescDaty &c, QDateEdit *pole, QWidget *gdzieIndziej, 
             // what was typed stays, the focus with it, to be put right
             QVERIFY2(pole->hasFocus(), blad(QStringLiteral("the focus left with ") + odmowy.pokazane.last()));
             QVERIFY2(tekst->text() == bylo, blad(tekst->text() + QStringLiteral(" shown for ") + bylo));
+        } else if (tekst->text() != bylo && odmowy.pokazane.last().endsWith(u'/' + tekst->text())) {
+            // a day or month of no date kept as typed, said at its key and
+            // judged when the field is left: the keys after it never make
+            // another date of the rest
+            QVERIFY2(pole->hasFocus(), blad(QStringLiteral("the focus left with ") + odmowy.pokazane.last()));
         } else {
             // as if the key had not come
             QVERIFY2(tekst->text() == bylo && tekst->cursorPosition() == kursor && tekst->selectedText() == zaznaczone,

@@ -91,6 +91,21 @@ QString dataSpozaZakresu(const QDate &od, const QDate &do_)
                         : QStringLiteral("Data spoza zakresu do %1").arg(do_.toString(f));
 }
 
+bool zapisMozliwy(QStringView tekst)
+{
+    QString t = tekst.trimmed().toString();
+    t.replace(u',', u'.');
+    for (const QChar c : t)
+        if ((c < u'0' || c > u'9') && c != u'.')
+            return false;
+    if (!t.contains(u'.'))
+        return t.size() <= 8;
+    const QStringList czesci = t.split(u'.');
+    if (czesci.size() > 3 || czesci.at(0).isEmpty() || czesci.at(0).size() > 2 || czesci.at(1).size() > 2)
+        return false;
+    return czesci.size() < 3 || (!czesci.at(1).isEmpty() && czesci.at(2).size() <= 4);
+}
+
 OdczytDaty czytajDate(QStringView tekst, int rokPracy)
 {
     QString t = tekst.trimmed().toString();

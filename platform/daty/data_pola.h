@@ -36,6 +36,13 @@ OdczytDaty czytajDate(QStringView tekst, int rokPracy);
 // or up to eight digits alone. Its day, month and year are not looked at.
 bool zapisanaJakData(QStringView tekst);
 
+// Whether `tekst` may still be written as a date, whatever its digits
+// make: digits and points (or commas) parting a day of one or two digits,
+// a month of up to two and a year of up to four; or up to eight digits
+// alone. "32.01.2026" may ("Dzień spoza zakresu" is of its value, said when
+// the field is left), "171." and "17.05.20261" may not.
+bool zapisMozliwy(QStringView tekst);
+
 // The reasons of a refusal, alike in every date field.
 QString dzienSpozaZakresu(int od, int do_);        // "Dzień spoza zakresu od 1 do 30"
 QString miesiacSpozaZakresu();                     // "Miesiąc spoza zakresu od 1 do 12"

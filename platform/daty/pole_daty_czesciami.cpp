@@ -317,11 +317,20 @@ bool PoleDatyCzesciami::dopisz(const QString &znak)
     k.replace(od, ile, znak);
     const bool naKoncu = od + ile == m_bufor.size();
     const OdczytDaty o = czytajDate(k, rokPracy());
-    // No date can come of it: the key is refused, never dropped, so that
-    // what follows it does not make another date ("17.13.2026" 17.01.2026).
     if (o.stan == StanDaty::ZlyZapis) {
-        odrzucKlawisz(komunikatDaty(o), k);
-        return false;
+        // A sign no date is written with, or a part longer than its own,
+        // is refused: the text as it was, the keys after it landing there.
+        if (!zapisMozliwy(k)) {
+            odrzucKlawisz(komunikatDaty(o), k);
+            return false;
+        }
+        // A day or month of no date ("32", "17.13", "30.02") is kept as
+        // typed and said at once; the field holds the date of before until
+        // it is put right and judges it when left. Refused, the keys after
+        // it would make another date of the rest: "32.01.2026" the 3rd of
+        // January, "17.13.2026" the 17th.
+        wpisanaBezDaty(komunikatDaty(o), k, od + znak.size());
+        return true;
     }
     m_bufor = k;
     // The year whole at the end, a date of the field: it is taken. Typed
@@ -545,18 +554,43 @@ bool PoleDatyCzesciami::odrzucCyfreCzesci(const QString &cyfra, QString *wpisane
     // Not whole yet: more digits may come.
     if (wpisane->size() < (s == YearSection ? 4 : 2) && v * 10 <= maks)
         return false;
+    // A digit that makes no day or month of its part, or no date, is kept
+    // as typed: the text is from then on one typed in one go, judged when
+    // the field is left. Refused, the digits after it would go on into the
+    // part and make a date nobody typed (the 29th of a February of 28 days
+    // left as the 2nd, month 11 over the 31st as January).
+    const auto bezDaty = [&](const QString &powod) {
+        QString t;
+        qsizetype kursor = 0;
+        for (int i = 0; i < int(cz.size()); ++i) {
+            if (i > 0)
+                t += u'.';
+            t += cz.at(i).trimmed();
+            if (i == sekcja)
+                kursor = t.size();
+        }
+        if (!m_wklejany.isEmpty() || !zapisMozliwy(t)) {
+            odrzucKlawisz(powod, s == DaySection || s == MonthSection ? *wpisane : t);
+            return;
+        }
+        wpisanaBezDaty(powod, t, kursor);
+    };
     if (s == DaySection && (v < 1 || v > maks)) {
-        odrzucKlawisz(dzienSpozaZakresu(1, maks), *wpisane);
+        bezDaty(dzienSpozaZakresu(1, maks));
         return true;
     }
     if (s == MonthSection && (v < 1 || v > 12)) {
-        odrzucKlawisz(miesiacSpozaZakresu(), *wpisane);
+        bezDaty(miesiacSpozaZakresu());
         return true;
     }
     const QDate nowa(r, m, d);
     // a fifth digit of the year makes no date, even one a date edit holds
-    if (!nowa.isValid() || (s == YearSection && wpisane->size() > 4)) {
+    if (s == YearSection && wpisane->size() > 4) {
         odrzucKlawisz(nieprawidlowaData(), cz.join(u'.'));
+        return true;
+    }
+    if (!nowa.isValid()) {
+        bezDaty(nieprawidlowaData());
         return true;
     }
     if (!wZakresie(nowa)) {
@@ -653,6 +687,28 @@ void PoleDatyCzesciami::przywroc(const Stan &s)
         le->setSelection(s.zaznaczenieOd, s.zaznaczone);
     else
         le->setCursorPosition(s.kursor);
+}
+
+void PoleDatyCzesciami::wpisanaBezDaty(const QString &powod, const QString &tekst, qsizetype kursor)
+{
+    // said at the key that made it so; the keys after it, still of no date,
+    // leave the note in sight
+    const bool juz = m_wpisywanie && czytajDate(m_bufor, rokPracy()).stan == StanDaty::ZlyZapis;
+    if (!m_wpisywanie) {
+        // typed part by part until now: the date of before it stays held
+        m_wpisywanie = true;
+        m_zPokazanej = true;
+        m_poWpisaniu = false;
+        m_czesciami = false;
+        m_cyfraPrzeskoku.clear();
+    }
+    m_bufor = tekst;
+    ustawWewnetrznie(m_przed);
+    pokazWpisywane(kursor);
+    if (juz)
+        return;
+    emit odrzucono(powod);
+    odmowa::pokazOdmowe(this, powod, m_wklejany.isEmpty() ? tekst : m_wklejany);
 }
 
 void PoleDatyCzesciami::odrzucKlawisz(const QString &powod, const QString &wpisaneKlawiszami)

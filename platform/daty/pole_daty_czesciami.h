@@ -20,18 +20,22 @@ namespace vimo::daty {
 // into an empty field, a date is typed in one go: "15.12.2026", "15122026",
 // "15.12" in the work year (`rokPracy`); what reads as a date so far is
 // already the field's date, so that a screen reading it before the field is
-// left sees what was typed. A key after which no date can come ("17.13", a
-// day 32, a third digit of the day, a fifth of the year, even just after the
-// date was taken) is refused at once; a date not whole, no day, or one
-// outside the field's range is judged only when the typing ends (the field
-// left), never in the middle of an edit.
+// left sees what was typed. A key past what a part holds (a third digit of
+// the day, a fifth of the year, even just after the date was taken) is
+// refused at once; a day or month of no date ("17.13", a day 32, "30.02") is
+// kept as typed and said at its key, so that the keys after it never make
+// another date of the rest; it, a date not whole, or one outside the
+// field's range is judged when the typing ends (the field left), never in
+// the middle of an edit, the date of before held meanwhile.
 //
 // Typed part by part (a part picked with the arrows or a click), each digit
 // is looked at before Qt's date edit does, which would put right by itself
 // what it cannot take ("31" of November became the 30th, the "5" of a day
-// "45" went to the month): a part that is no day of its month, no month, or
-// makes no date of the field's range is refused, and so is a letter or a
-// sign no date has, typed whole or part by part. Tab leaves the field,
+// "45" went to the month): a part that is no day of its month or no month
+// is kept as typed and said at once, the text from then on one typed whole
+// and judged when the field is left; one that makes no date of the field's
+// range is refused, and so is a letter or a sign no date has, typed whole or
+// part by part. Tab leaves the field,
 // never going to its next part: the arrows and the mouse go there.
 //
 // Editing keys act on the text shown: Backspace or Delete (or the text
@@ -176,6 +180,9 @@ private:
     bool odrzucPozostawione();
     // A key refused (`wpisane` what it would have made), said beside the
     // field; the key's handler puts the field back as it was before it.
+    // A text of no date typed (a day, a month of none) kept as typed, its
+    // reason beside the field, judged when the field is left.
+    void wpisanaBezDaty(const QString &powod, const QString &tekst, qsizetype kursor);
     void odrzucKlawisz(const QString &powod, const QString &wpisane);
     // What the field is left with refused: `tekst` (what is shown) kept as
     // typed, the date of before held, the focus kept or given back.

@@ -409,11 +409,13 @@ private slots:
         QTest::newRow("one-digit parts, keypad commas") << false << "5,3,2026" << QDate(2026, 3, 5) << "05.03.2026"
                                                         << QStringList();
         QTest::newRow("no such day that year") << false << "29.02.2026" << przed << "29.02.2026" << QStringList{zla};
-        // the key refused, the rest judged at Enter
-        QTest::newRow("no such day in any year, refused at its key") << false << "31.02" << przed << "31.0"
-                                                                     << QStringList{zla, zla};
-        QTest::newRow("month 13, refused at its key") << false << "17.13" << QDate(2025, 1, 17) << "17.01.2025"
-                                                      << QStringList{QStringLiteral("Miesiąc spoza zakresu od 1 do 12")};
+        // said at its key, kept as typed and judged at Enter: no other
+        // date is made of it (17.13 the 17th of January)
+        QTest::newRow("no such day in any year, said at its key") << false << "31.02" << przed << "31.02"
+                                                                  << QStringList{zla, zla};
+        QTest::newRow("month 13, said at its key")
+            << false << "17.13" << przed << "17.13"
+            << QStringList{QStringLiteral("Miesiąc spoza zakresu od 1 do 12"), QStringLiteral("Miesiąc spoza zakresu od 1 do 12")};
         QTest::newRow("a year not finished") << false << "15.12.20" << przed << "15.12.20" << QStringList{zla};
         QTest::newRow("outside the field's range") << false << "15.12.2031" << przed << "15.12.2031"
                                                    << QStringList{QStringLiteral("Data spoza zakresu od 01.01.2020 do 31.12.2030")};
@@ -776,10 +778,14 @@ private slots:
             QTRY_COMPARE(odmowy.pokazane, QStringList{QStringLiteral("Miesiąc spoza zakresu od 1 do 12/17.13.2026")});
             QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
             QCOMPARE(pudelko.pokazane, QStringList());
+            // kept as pasted to be put right, the date of before held
             QCOMPARE(p->date(), QDate(2026, 5, 17));
-            QCOMPARE(tekst->text(), QStringLiteral("17.05.2026"));
+            QCOMPARE(tekst->text(), QStringLiteral("17.13.2026"));
             QVERIFY(p->hasFocus());
         }
+        // Esc gives it up: the date of before, all selected, pasted over
+        QTest::keyClick(p, Qt::Key_Escape);
+        QCOMPARE(tekst->text(), QStringLiteral("17.05.2026"));
         testing::PudelkoKomunikatow pudelko;
         wklejZMenu(QStringLiteral(" 15.12.2026\n"));
         QTRY_COMPARE(tekst->text(), QStringLiteral("15.12.2026"));

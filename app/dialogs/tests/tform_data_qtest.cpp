@@ -116,25 +116,27 @@ private slots:
     {
         QTest::addColumn<bool>("czesc");
         QTest::addColumn<QString>("klawisze");
-        QTest::addColumn<QString>("ostrzezenie");
+        QTest::addColumn<QStringList>("ostrzezenia");
         QTest::addColumn<QDate>("data");
         QTest::newRow("a date not whole, typed whole")
-            << false << QStringLiteral("1503202") << QStringLiteral("Nieprawidłowa data/1503202") << QDate();
-        // its last key refused already, the rest taken as typed: PgDn then
-        // sets the date the field shows ("31.1", 31.01 of the field's year)
+            << false << QStringLiteral("1503202") << QStringList{QStringLiteral("Nieprawidłowa data/1503202")} << QDate();
+        // said at its last key and kept as typed: PgDn refuses it, never
+        // setting another date made of it (31.01)
         QTest::newRow("a day November lacks, typed whole")
-            << false << QStringLiteral("31.11") << QStringLiteral("Nieprawidłowa data/31.11") << QDate(2024, 1, 31);
-        QTest::newRow("a whole date") << false << QStringLiteral("05032024") << QString() << QDate(2024, 3, 5);
+            << false << QStringLiteral("31.11")
+            << QStringList{QStringLiteral("Nieprawidłowa data/31.11"), QStringLiteral("Nieprawidłowa data/31.11")}
+            << QDate();
+        QTest::newRow("a whole date") << false << QStringLiteral("05032024") << QStringList() << QDate(2024, 3, 5);
         QTest::newRow("day 0 typed into the day")
-            << true << QStringLiteral("0") << QStringLiteral("Dzień spoza zakresu od 1 do 29/0") << QDate();
-        QTest::newRow("a day of one digit") << true << QStringLiteral("5") << QString() << QDate(2024, 2, 5);
+            << true << QStringLiteral("0") << QStringList{QStringLiteral("Dzień spoza zakresu od 1 do 29/0")} << QDate();
+        QTest::newRow("a day of one digit") << true << QStringLiteral("5") << QStringList() << QDate(2024, 2, 5);
     }
 
     void typedThenPageDown()
     {
         QFETCH(bool, czesc);
         QFETCH(QString, klawisze);
-        QFETCH(QString, ostrzezenie);
+        QFETCH(QStringList, ostrzezenia);
         QFETCH(QDate, data);
         const rresult r = otworz([=](TForm_data *f) {
             QVERIFY(QTest::qWaitForWindowActive(f));
@@ -151,10 +153,10 @@ private slots:
             testing::PudloOdmow odmowy;
             QTest::keyClicks(pole, klawisze);
             QTest::keyClick(pole, Qt::Key_PageDown);
-            QCOMPARE(odmowy.pokazane, ostrzezenie.isEmpty() ? QStringList() : QStringList{ostrzezenie});
+            QCOMPARE(odmowy.pokazane, ostrzezenia);
             QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
             QCOMPARE(pudelko.pokazane, QStringList());
-            if (ostrzezenie.isEmpty() || data.isValid())
+            if (ostrzezenia.isEmpty() || data.isValid())
                 return;
             QVERIFY(f->isVisible());
             QVERIFY(pole->hasFocus());
@@ -192,11 +194,12 @@ private slots:
             QCOMPARE(pole->date(), QDate(2024, 2, 29));
             const QLineEdit *tekst = pole->findChild<QLineEdit *>();
             QCOMPARE(tekst->text(), QStringLiteral("31"));
-            // ".13" makes no month: its "3" refused by the field, so it was there
+            // ".13" makes no month: said at its "3" by the field, so it was
+            // there, and kept as typed
             pisz(QStringLiteral(".13"));
             QCOMPARE(odmowy.pokazane.size(), 2);
             QCOMPARE(odmowy.pokazane.at(1), QStringLiteral("Miesiąc spoza zakresu od 1 do 12/31.13"));
-            QCOMPARE(tekst->text(), QStringLiteral("31.1"));
+            QCOMPARE(tekst->text(), QStringLiteral("31.13"));
             QVERIFY(pole->hasFocus());
             // a date typed anew over the whole text with a slip put right by Backspace, then set
             QTest::keyClick(pole, Qt::Key_A, Qt::ControlModifier);
@@ -244,10 +247,10 @@ private slots:
             << k(QStringLiteral("17.05.2026"), {QStringLiteral("Home"), QStringLiteral("Del"), QStringLiteral("=7.05.2026"),
                                                  QStringLiteral("2"), QStringLiteral("=27.05.2026"), pgdn})
             << QStringList() << QDate(2026, 5, 27);
-        // the digit refused, the text and the cursor as they were
+        // the digit of no day said and kept as typed, then taken back
         QTest::newRow("Home, Delete and a digit of no day")
-            << k(QStringLiteral("17.05.2026"), {QStringLiteral("Home"), QStringLiteral("Del"), QStringLiteral("4"), QStringLiteral("=7.05.2026"),
-                                                 QStringLiteral("0"), pgdn})
+            << k(QStringLiteral("17.05.2026"), {QStringLiteral("Home"), QStringLiteral("Del"), QStringLiteral("4"), QStringLiteral("=47.05.2026"),
+                                                 QStringLiteral("Bksp"), QStringLiteral("=7.05.2026"), QStringLiteral("0"), pgdn})
             << QStringList{QStringLiteral("Dzień spoza zakresu od 1 do 31/47.05.2026")} << QDate(2026, 5, 7);
         const QStringList rok2000{QStringLiteral("Ctrl+Bksp"), QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), pgdn};
         QTest::newRow("a year before the books' first, put right") << k(QStringLiteral("31.12.1999"), QStringList{pgdn, QStringLiteral("=31.12.1999")} + rok2000)

@@ -77,8 +77,8 @@ private slots:
         vimo::testing::typujKazdaCzescPola<PudelkoOstrzezen>(o.pole, o.przed, {}, true, 2026);
     }
 
-    // The field empty, as at the first run: a birth date typed whole, a key
-    // of no date refused beside it with the keys after it landing, then
+    // The field empty, as at the first run: a birth date typed whole, a
+    // letter refused beside it with the keys after it landing, then
     // edited by Ctrl+Backspace and Backspace with nothing said until the
     // field is left; left unreadable by a click on the next field, it has
     // the focus back with the text typed, and the year typed then completes
@@ -98,11 +98,11 @@ private slots:
         PudloOdmow odmowy;
         const auto nota = [&] { return vimo::odmowa::notaOdmowy(&o.okno); };
 
-        // "3" and a "2" of no day: refused, the text and the cursor as they
-        // were; the "1" and the rest land after the "3"
+        // "3" and a letter no date has: refused, the text and the cursor as
+        // they were; the "1" and the rest land after the "3"
         pisz(pole, QStringLiteral("3"));
-        QTest::keyClick(pole, '2');
-        QCOMPARE(odmowy.pokazane, QStringList{QStringLiteral("Dzień spoza zakresu od 1 do 31/32")});
+        QTest::keyClick(pole, 'x');
+        QCOMPARE(odmowy.pokazane, QStringList{QStringLiteral("Niedozwolony znak „x”/3x")});
         QCOMPARE(tekst->text(), QStringLiteral("3"));
         QCOMPARE(tekst->cursorPosition(), 1);
         QVERIFY(pole->hasFocus());
