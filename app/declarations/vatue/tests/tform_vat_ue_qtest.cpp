@@ -299,6 +299,69 @@ private slots:
         QCOMPARE(m_b->f.queryValue("SELECT COUNT(*) FROM vat_ue_t WHERE sekcja='F' AND powrotne='T'").toInt(), 1);
     }
 
+    // Esc over an F line as it opened closes it at once; over a number
+    // typed it asks "Zapisać zmiany?": "Anuluj" stays with it (and the
+    // number is checked again as it is left), "Nie" adds no line, "Tak"
+    // adds it as PgDn does.
+    void sekcjaFEscPytaOZmiany()
+    {
+        otworz();
+        edytuj();
+        TForm_VUE *a = m_ekran->Form_VUE();
+        klawisz(a->Grid_c, Qt::Key_4, Qt::AltModifier);
+        const QStringList pytanie{QStringLiteral("Zapisać zmiany?")};
+        QStringList przebieg;
+        const auto stan = [&](TForm_UE_F *f) {
+            przebieg << (f->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+        };
+        const auto dopisz = [&](std::function<void(TForm_UE_F *)> akcja) {
+            przebieg.clear();
+            m_okna.pytania.clear();
+            naModalnym<TForm_UE_F>([akcja](TForm_UE_F *f) {
+                akcja(f);
+                if (f->isVisible())
+                    f->Button_OK->click();
+            });
+            klawisz(a->grid_f, Qt::Key_F3);
+        };
+
+        dopisz([&](TForm_UE_F *f) {
+            f->Edit_NIP1->setFocus();
+            QTest::keyClick(f->Edit_NIP1, Qt::Key_Escape);
+            stan(f);
+        });
+        QCOMPARE(przebieg, QStringList{QStringLiteral("zamknięty")});
+        QCOMPARE(m_okna.pytania, QStringList());
+        QCOMPARE(a->grid_f->rowCount(), 0);
+
+        dopisz([&](TForm_UE_F *f) {
+            f->Edit_NIP1->setFocus();
+            QTest::keyClicks(f->Edit_NIP1, QStringLiteral("DE1"));
+            m_okna.odpowiedzi = {3};
+            QTest::keyClick(f->Edit_NIP1, Qt::Key_Escape);
+            stan(f);
+            przebieg << f->Edit_NIP1->text();
+            m_okna.odpowiedzi = {2};
+            QTest::keyClick(f->Edit_NIP1, Qt::Key_Escape);
+            stan(f);
+        });
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("DE1"), QStringLiteral("zamknięty")}));
+        QCOMPARE(m_okna.pytania, (QStringList{pytanie.first(), pytanie.first()}));
+        QCOMPARE(a->grid_f->rowCount(), 0);
+
+        dopisz([&](TForm_UE_F *f) {
+            f->Edit_NIP1->setFocus();
+            QTest::keyClicks(f->Edit_NIP1, QStringLiteral("DE1"));
+            m_okna.odpowiedzi = {1};
+            QTest::keyClick(f->Edit_NIP1, Qt::Key_Escape);
+            stan(f);
+        });
+        QCOMPARE(przebieg, QStringList{QStringLiteral("zamknięty")});
+        QCOMPARE(m_okna.pytania, pytanie);
+        QCOMPARE(a->grid_f->rowCount(), 1);
+        QCOMPARE(m_ekran->pozycje().f.at(0).nip, QStringLiteral("DE1"));
+    }
+
     void drukFormularzaIInformacji()
     {
         QStringList strony;
