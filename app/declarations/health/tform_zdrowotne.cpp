@@ -339,7 +339,7 @@ void TForm_zdrowotne::Button_opisClick()
     if (it == m_wiersze.end())
         return;
     refekt w;
-    podaj_tekst(this, QStringLiteral("Opis deklaracji"), it->opis, 0, 60, w);
+    podaj_tekst(this, QStringLiteral("Opis deklaracji"), it->opis, 0, 60, w, true);
     if (w.ok) {
         try {
             db::Transaction t(m_f);

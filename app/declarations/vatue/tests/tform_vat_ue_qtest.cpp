@@ -362,6 +362,80 @@ private slots:
         QCOMPARE(m_ekran->pozycje().f.at(0).nip, QStringLiteral("DE1"));
     }
 
+    // The saved declaration's description ("Opis"): Esc over it as it
+    // opened closes at once; over a text typed it asks "Zapisać zmiany?":
+    // "Anuluj" stays with it, "Nie" writes nothing, "Tak" writes it as OK
+    // does; the window's close asks the same.
+    void opisDeklaracjiEscPytaOZmiany()
+    {
+        otworz();
+        edytuj();
+        zapisz();
+        QVERIFY(m_ekran->biezacy());
+        const QStringList pytanie{QStringLiteral("Zapisać zmiany?")};
+        const auto opis = [this] {
+            return QString::fromStdString(m_b->f.queryValue("SELECT opis FROM vat_ue_l WHERE status>0").toTrimmed());
+        };
+        QStringList przebieg;
+        const auto stan = [&](QDialog *d) {
+            przebieg << (d->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+        };
+        const auto otworzOpis = [&](std::function<void(QDialog *, QLineEdit *)> akcja) {
+            przebieg.clear();
+            m_okna.pytania.clear();
+            naModalnym<QDialog>([&, akcja](QDialog *d) {
+                if (auto *e = d->findChild<QLineEdit *>(QStringLiteral("Edit_opis")))
+                    akcja(d, e);
+                else
+                    przebieg << QStringLiteral("no Edit_opis");
+                if (d->isVisible())
+                    d->done(QDialog::Rejected);
+            });
+            m_ekran->Button_opisClick();
+        };
+        const QString przed = opis();
+        const auto napisz = [](QLineEdit *e) {
+            e->setFocus();
+            QTest::keyClick(e, Qt::Key_End);
+            QTest::keyClicks(e, QStringLiteral("X"));
+        };
+
+        otworzOpis([&](QDialog *d, QLineEdit *e) {
+            QTest::keyClick(e, Qt::Key_Escape);
+            stan(d);
+        });
+        QCOMPARE(przebieg, QStringList{QStringLiteral("zamknięty")});
+        QCOMPARE(m_okna.pytania, QStringList());
+
+        otworzOpis([&](QDialog *d, QLineEdit *e) {
+            napisz(e);
+            m_okna.odpowiedzi = {3};
+            QTest::keyClick(e, Qt::Key_Escape);
+            stan(d);
+            przebieg << e->text();
+            m_okna.odpowiedzi = {3};
+            d->close();
+            stan(d);
+            m_okna.odpowiedzi = {2};
+            QTest::keyClick(e, Qt::Key_Escape);
+            stan(d);
+        });
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), przed + u'X', QStringLiteral("otwarty"),
+                                        QStringLiteral("zamknięty")}));
+        QCOMPARE(m_okna.pytania, (QStringList{pytanie.first(), pytanie.first(), pytanie.first()}));
+        QCOMPARE(opis(), przed);
+
+        otworzOpis([&](QDialog *d, QLineEdit *e) {
+            napisz(e);
+            m_okna.odpowiedzi = {1};
+            QTest::keyClick(e, Qt::Key_Escape);
+            stan(d);
+        });
+        QCOMPARE(przebieg, QStringList{QStringLiteral("zamknięty")});
+        QCOMPARE(m_okna.pytania, pytanie);
+        QCOMPARE(opis(), przed + u'X');
+    }
+
     void drukFormularzaIInformacji()
     {
         QStringList strony;
