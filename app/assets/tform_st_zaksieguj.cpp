@@ -4,6 +4,7 @@
 #include "tdm.h"
 
 #include <pole_dnia.h>
+#include <stan_pol.h>
 
 #include <QDate>
 #include <QGridLayout>
@@ -72,9 +73,16 @@ TForm_st_zaksieguj::TForm_st_zaksieguj(QWidget *owner, const srodki::rdo_zaksieg
         w->installEventFilter(this);
     connect(Button_OK, &QPushButton::clicked, this, &TForm_st_zaksieguj::Button_OKClick);
     connect(Button_anuluj, &QPushButton::clicked, this, [this] {
+        // "Tak" to "Zapisać zmiany?" is the answer to OK's own question
+        if (!dialogi::zamknacBezZmian(this, m_naWejsciu, [this] {
+                ico = 1;
+                done(1);
+            }))
+            return;
         ico = 0;
         done(0);
     });
+    m_naWejsciu = dialogi::stanPol(this);
 }
 
 int TForm_st_zaksieguj::dzien() const

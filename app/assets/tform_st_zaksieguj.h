@@ -6,6 +6,7 @@
 #include "amortyzacja.h"
 
 #include <QDialog>
+#include <QStringList>
 
 class QLabel;
 class QLineEdit;
@@ -40,6 +41,11 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
     void reject() override;
+
+private:
+    // The posting as proposed (dialogi::stanPol): Esc over a change asks
+    // whether to post it.
+    QStringList m_naWejsciu;
 };
 
 } // namespace vimo::srodki

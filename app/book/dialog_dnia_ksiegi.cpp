@@ -3,6 +3,8 @@
 #include "tdm.h"
 
 #include <pole_dnia.h>
+#include <pole_kwoty.h>
+#include <stan_pol.h>
 #include <QCloseEvent>
 #include <QDate>
 #include <QHBoxLayout>
@@ -38,6 +40,26 @@ int DialogDniaKsiegi::ustaw_dzien(int min_day, int id_ks)
     JE_dzien->setValue(d.FBCONNf ? Tdm::get_last_day_qx(*d.FBCONNf, id_ks) : 1);
     Label_mc_rok->setText(dialogi::miesiacIRok(okres.mc, okres.rok));
     return ostatni;
+}
+
+QString DialogDniaKsiegi::stanKwoty(const kwoty::PoleKwoty *k)
+{
+    return k->czytelna() ? QString::fromStdString(k->kwota().toString()) : k->text();
+}
+
+bool DialogDniaKsiegi::zamknacBezZmian(const std::function<void()> &zapisz) const
+{
+    if (m_naWejsciu.isEmpty() || stanWpisu() == m_naWejsciu)
+        return true;
+    switch (dialogi::zapytajOZmiany()) {
+    case 1:
+        zapisz();
+        return false;
+    case 2:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void DialogDniaKsiegi::zamknij(int id)

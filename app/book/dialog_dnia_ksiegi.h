@@ -2,9 +2,15 @@
 
 #include <okno_modalne.h>
 
+#include <QStringList>
+
+#include <functional>
+
 class QHBoxLayout;
 class QLabel;
 class QSpinBox;
+
+namespace vimo::kwoty { class PoleKwoty; }
 
 namespace vimo::ksiega {
 
@@ -30,8 +36,21 @@ protected:
     int ustaw_dzien(int min_day, int id_ks);
     void zamknij(int id);
 
+    // What the row being posted holds, as it would be posted; taken by
+    // zapamietajWpis() once the dialog is filled, compared at Esc.
+    virtual QStringList stanWpisu() const { return {}; }
+    void zapamietajWpis() { m_naWejsciu = stanWpisu(); }
+    // An amount as it would be read, so that the "0,00" a field writes as
+    // it is left is no change; a text it cannot read as typed.
+    static QString stanKwoty(const kwoty::PoleKwoty *k);
+    // Esc over the row: true when the dialog may close (nothing changed,
+    // or "Nie" to "Zapisać zmiany?"); "Tak" runs `zapisz`, the dialog's
+    // save, which closes it when it posts, and "Anuluj" keeps it.
+    bool zamknacBezZmian(const std::function<void()> &zapisz) const;
+
 private:
     int m_zwrot = 0;
+    QStringList m_naWejsciu;
 };
 
 } // namespace vimo::ksiega

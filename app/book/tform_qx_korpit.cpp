@@ -147,7 +147,14 @@ void TForm_QX_korPIT::pierwszePokazanie()
         Panel_tyt->setText(QStringLiteral("Korekta kosztów - nowy wpis"));
         Edit_opis->setText(QStringLiteral("Korekta kosztów"));
     }
+    zapamietajWpis();
     JE_dzien->setFocus();
+}
+
+QStringList TForm_QX_korPIT::stanWpisu() const
+{
+    return {JE_dzien->text(),      Edit_dowod->text(),     Edit_opis->text(),           Edit_uwagi->text(),
+            Edit_uwagi_pit->text(), Edit_komentarz->text(), stanKwoty(CE_kwota), QString::number(id_poz_koryg)};
 }
 
 bool TForm_QX_korPIT::eventFilter(QObject *obj, QEvent *ev)
@@ -238,8 +245,14 @@ void TForm_QX_korPIT::Button_kosztyClick()
 
 void TForm_QX_korPIT::Button_OKClick()
 {
+    if (zapytaj_o_zapis(Edit_dowod, [this] { zamknij(0); }))
+        zapisz();
+}
+
+void TForm_QX_korPIT::zapisz()
+{
     Tdm &d = dm();
-    if (!zapytaj_o_zapis(Edit_dowod, [this] { zamknij(0); }))
+    if (!d.FBCONNf)
         return;
     KorektaKosztow k;
     k.ksiega = akt_ksiega;
@@ -264,7 +277,9 @@ void TForm_QX_korPIT::Button_OKClick()
 
 void TForm_QX_korPIT::Button_ESCClick()
 {
-    zamknij(0);
+    // "Tak" is the answer to the posting's own question as well
+    if (zamknacBezZmian([this] { zapisz(); }))
+        zamknij(0);
 }
 
 int pokaz_korekte_kosztow(QWidget *owner, const raktywna_ksiega &ksiega, int min_day)

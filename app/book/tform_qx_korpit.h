@@ -50,8 +50,12 @@ public:
 protected:
     void pierwszePokazanie() override;
     bool eventFilter(QObject *obj, QEvent *ev) override;
+    // The correction as typed; the dates of the cost list only choose.
+    QStringList stanWpisu() const override;
 
 private:
+    // Posts the correction as typed, its question answered.
+    void zapisz();
 };
 
 // A new correction, from the book's choice of the kind of entry; modal.

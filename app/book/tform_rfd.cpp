@@ -64,7 +64,14 @@ void TForm_rfd::pierwszePokazanie()
                                .trimmed()
                                .toUpper()
                            == QLatin1String("T"));
+    zapamietajWpis();
     JE_dzien->setFocus();
+}
+
+QStringList TForm_rfd::stanWpisu() const
+{
+    return {JE_dzien->text(), Edit_dowod->text(), stanKwoty(CE_ba), Edit_opis->text(),
+            CB_rfd->isChecked() ? QStringLiteral("T") : QStringLiteral("N")};
 }
 
 bool TForm_rfd::eventFilter(QObject *obj, QEvent *ev)
@@ -120,7 +127,8 @@ void TForm_rfd::Button_OKClick()
 
 void TForm_rfd::Button_ESCClick()
 {
-    zamknij(0);
+    if (zamknacBezZmian([this] { Button_OKClick(); }))
+        zamknij(0);
 }
 
 int pokaz_rfd(QWidget *owner, const raktywna_ksiega &ksiega, int min_day)

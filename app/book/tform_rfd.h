@@ -35,6 +35,7 @@ public:
 protected:
     void pierwszePokazanie() override;
     bool eventFilter(QObject *obj, QEvent *ev) override;
+    QStringList stanWpisu() const override;
 
 private:
 };

@@ -2,6 +2,7 @@
 
 #include "kolory.h"
 #include "teksty.h"
+#include "stan_pol.h"
 #include "tform_info.h"
 
 #include <QFontMetrics>
@@ -78,6 +79,7 @@ void TForm_get_edit::ustaw(const QString &prompt, const QString &tekst, int mini
     // initial text), but the OK button must still follow the minimum.
     if (pierwszy)
         Edit1Change();
+    m_naWejsciu = stanPol(this);
 }
 
 void TForm_get_edit::showEvent(QShowEvent *e)
@@ -120,6 +122,8 @@ void TForm_get_edit::Button_OKClick()
 
 void TForm_get_edit::Button_escClick()
 {
+    if (pytajOZmiany && !zamknacBezZmian(this, m_naWejsciu, [this] { Button_OKClick(); }))
+        return;
     klawisz = 27;
     zamknij(QDialog::Rejected);
 }
@@ -144,11 +148,12 @@ bool TForm_get_edit::FormKeyDown(QKeyEvent *e)
 }
 
 void podaj_tekst(QWidget *owner, const QString &prompt, const QString &tekst, int minimum, int maksimum,
-                 refekt &wynik)
+                 refekt &wynik, bool pytajOZmiany)
 {
     wynik.ok = false;
     wynik.text.clear();
     TForm_get_edit f(owner);
+    f.pytajOZmiany = pytajOZmiany;
     f.ustaw(prompt, tekst, minimum, maksimum);
     f.exec();
     if (f.klawisz == 13) {

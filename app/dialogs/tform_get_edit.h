@@ -4,6 +4,8 @@
 
 #include <tdm_types.h>
 
+#include <QStringList>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -30,6 +32,9 @@ public:
     int maximumi = 0;
     int klawisz = 27;  // 13 confirmed, 27 cancelled
     bool pierwszy = true;
+    // A text that is kept (a description), not one used once (a search):
+    // Esc over it changed asks "Zapisać zmiany?", "Tak" confirming it.
+    bool pytajOZmiany = false;
 
     void Edit1Change();
     void Button_OKClick();
@@ -38,11 +43,15 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     bool FormKeyDown(QKeyEvent *e) override;
+
+private:
+    // The text as ustaw() put it (stanPol).
+    QStringList m_naWejsciu;
 };
 
 // wynik.ok true and wynik.text the text as typed when confirmed; else false
-// and empty.
+// and empty. `pytajOZmiany` for a text that is kept (TForm_get_edit).
 void podaj_tekst(QWidget *owner, const QString &prompt, const QString &tekst, int minimum, int maksimum,
-                 refekt &wynik);
+                 refekt &wynik, bool pytajOZmiany = false);
 
 } // namespace vimo::dialogi

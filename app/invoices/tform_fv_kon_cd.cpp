@@ -2,6 +2,7 @@
 #include "dialogi_fv_p.h"
 #include "ekrany_fv_p.h"
 
+#include <stan_pol.h>
 #include <tdm.h>
 
 #include <QCheckBox>
@@ -52,7 +53,16 @@ TForm_FV_kon_cd::TForm_FV_kon_cd(QWidget *owner) : dialogi::VDialog(owner)
     }
     g->addLayout(przyciskiFv(*this, QStringLiteral("Zapisz [PgDn]"), false), w, 0, 1, 2);
     connect(Button_OK, &QPushButton::clicked, this, [this] { zamknij(QDialog::Accepted); });
-    connect(Button_esc, &QPushButton::clicked, this, [this] { zamknij(QDialog::Rejected); });
+    connect(Button_esc, &QPushButton::clicked, this, [this] {
+        if (dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { Button_OK->click(); }))
+            zamknij(QDialog::Rejected);
+    });
+}
+
+void TForm_FV_kon_cd::pierwszePokazanie()
+{
+    dialogi::VDialog::pierwszePokazanie();
+    m_naWejsciu = dialogi::stanPol(this);
 }
 
 bool TForm_FV_kon_cd::FormKeyDown(QKeyEvent *e)

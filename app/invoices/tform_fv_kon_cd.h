@@ -2,6 +2,8 @@
 
 #include <vdialog.h>
 
+#include <QStringList>
+
 class QCheckBox;
 class QDateEdit;
 class QKeyEvent;
@@ -22,6 +24,12 @@ public:
 
 protected:
     bool FormKeyDown(QKeyEvent *e) override;
+    void pierwszePokazanie() override;
+
+private:
+    // The fields as the caller filled them (dialogi::stanPol): Esc over a
+    // change asks whether to save it.
+    QStringList m_naWejsciu;
 };
 
 } // namespace vimo::faktury

@@ -2,6 +2,7 @@
 #include "dialogi_fv_p.h"
 #include "ekrany_fv_p.h"
 
+#include <stan_pol.h>
 #include <tdm.h>
 
 #include <QCheckBox>
@@ -59,7 +60,16 @@ TForm_FV_nagl::TForm_FV_nagl(QWidget *owner) : dialogi::VDialog(owner)
         VE_numer_2->interpretText();
         zamknij(QDialog::Accepted);
     });
-    connect(Button_esc, &QPushButton::clicked, this, [this] { zamknij(QDialog::Rejected); });
+    connect(Button_esc, &QPushButton::clicked, this, [this] {
+        if (dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { Button_OK->click(); }))
+            zamknij(QDialog::Rejected);
+    });
+}
+
+void TForm_FV_nagl::pierwszePokazanie()
+{
+    dialogi::VDialog::pierwszePokazanie();
+    m_naWejsciu = dialogi::stanPol(this);
 }
 
 bool TForm_FV_nagl::FormKeyDown(QKeyEvent *e)

@@ -2,6 +2,7 @@
 #include "dialogi_fv_p.h"
 #include "ekrany_fv_p.h"
 
+#include <stan_pol.h>
 #include <tdm.h>
 
 #include <QCheckBox>
@@ -81,7 +82,10 @@ TForm_RV_ustaw::TForm_RV_ustaw(QWidget *owner) : dialogi::VDialog(owner)
 
     l->addLayout(przyciskiFv(*this, QStringLiteral("OK [PgDn]"), true));
     connect(Button_OK, &QPushButton::clicked, this, &TForm_RV_ustaw::Button_OKClick);
-    connect(Button_esc, &QPushButton::clicked, this, [this] { zamknij(QDialog::Rejected); });
+    connect(Button_esc, &QPushButton::clicked, this, [this] {
+        if (dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { Button_OKClick(); }))
+            zamknij(QDialog::Rejected);
+    });
 }
 
 namespace {
@@ -134,6 +138,7 @@ void TForm_RV_ustaw::showEvent(QShowEvent *e)
 {
     dialogi::VDialog::showEvent(e);
     ustaw(dm().konfFV());
+    m_naWejsciu = dialogi::stanPol(this);
     Edit_nazwa->setFocus();
 }
 

@@ -2,6 +2,8 @@
 
 #include <vdialog.h>
 
+#include <QStringList>
+
 #ifndef Q_MOC_RUN
 #include <tdm_types.h>
 #endif
@@ -42,6 +44,11 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     bool FormKeyDown(QKeyEvent *e) override;
+
+private:
+    // The settings as they were read at the show (dialogi::stanPol): Esc
+    // over a change asks whether to save it.
+    QStringList m_naWejsciu;
 };
 
 // Opens the settings form modally.

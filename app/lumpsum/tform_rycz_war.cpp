@@ -1,5 +1,6 @@
 #include "tform_rycz_war.h"
 
+#include "stan_pol.h"
 #include "tdm.h"
 
 #include <QCloseEvent>
@@ -67,6 +68,7 @@ void TForm_rycz_war::showEvent(QShowEvent *e)
     dialogi::OknoModalne::showEvent(e);
     RadioButton1->setChecked(konf.rycz_narast);
     RadioButton2->setChecked(!konf.rycz_narast);
+    m_naWejsciu = dialogi::stanPol(this);
 }
 
 void TForm_rycz_war::Button_OKClick()
@@ -78,6 +80,8 @@ void TForm_rycz_war::Button_OKClick()
 
 void TForm_rycz_war::Button_escClick()
 {
+    if (!dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { Button_OKClick(); }))
+        return;
     setZamykanieWolne(true);
     reject();
 }

@@ -2,6 +2,8 @@
 
 #include <okno_modalne.h>
 
+#include <QStringList>
+
 class QPushButton;
 class QRadioButton;
 
@@ -27,6 +29,11 @@ public slots:
 protected:
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    // The variant as it was read at the show (dialogi::stanPol): Esc over
+    // another one asks whether to save it.
+    QStringList m_naWejsciu;
 };
 
 // Stores the chosen method when it differs from the loaded setting; true

@@ -235,6 +235,66 @@ private slots:
         QCOMPARE(z.result(), 1);
     }
 
+    // Esc over the posting as proposed closes at once; over a number typed
+    // it asks "Zapisać zmiany?": "Anuluj" stays with it, "Nie" posts
+    // nothing, "Tak" posts without asking again.
+    void escOverAChangedPostingAsksToPostIt()
+    {
+        testy::FirmaSrodkow t;
+        srodki::rdo_zaksiegowania d;
+        d.data = TDate::fromYmd(2024, 3, 31);
+        d.kwota = Money::fromUnits(100);
+        d.nr = QStringLiteral("DW-st/03");
+        const QStringList pytanie{QStringLiteral("Zapisać zmiany?")};
+        const auto otworz = [&](TForm_st_zaksieguj &z) {
+            t.okna.pytania.clear();
+            z.show();
+            z.activateWindow();
+            return QTest::qWaitForWindowActive(&z);
+        };
+        const auto dopisz = [](TForm_st_zaksieguj &z) {
+            z.Edit_nr->setFocus();
+            QTest::keyClick(z.Edit_nr, Qt::Key_End);
+            QTest::keyClicks(z.Edit_nr, QStringLiteral("a"));
+        };
+        {
+            TForm_st_zaksieguj z(nullptr, d);
+            QVERIFY(otworz(z));
+            QTest::keyClick(z.VE_kwota, Qt::Key_Tab);
+            QTest::keyClick(z.Edit_uwagi, Qt::Key_Escape);
+            QVERIFY(!z.isVisible());
+            QCOMPARE(z.ico, 0);
+            QCOMPARE(t.okna.pytania, QStringList());
+        }
+        {
+            TForm_st_zaksieguj z(nullptr, d);
+            QVERIFY(otworz(z));
+            dopisz(z);
+            t.okna.odpowiedzi = {3};
+            QTest::keyClick(z.Edit_nr, Qt::Key_Escape);
+            QVERIFY(z.isVisible());
+            QCOMPARE(z.Edit_nr->text(), QStringLiteral("DW-st/03a"));
+            t.okna.odpowiedzi = {2};
+            QTest::keyClick(z.Edit_nr, Qt::Key_Escape);
+            QVERIFY(!z.isVisible());
+            QCOMPARE(z.ico, 0);
+            QCOMPARE(z.result(), 0);
+            QCOMPARE(t.okna.pytania, (QStringList{pytanie.first(), pytanie.first()}));
+        }
+        {
+            TForm_st_zaksieguj z(nullptr, d);
+            QVERIFY(otworz(z));
+            dopisz(z);
+            t.okna.odpowiedzi = {1};
+            QTest::keyClick(z.Edit_nr, Qt::Key_Escape);
+            QVERIFY(!z.isVisible());
+            QCOMPARE(z.ico, 1);
+            QCOMPARE(z.result(), 1);
+            QCOMPARE(z.wynik().nr, QStringLiteral("DW-st/03a"));
+            QCOMPARE(t.okna.pytania, pytanie);
+        }
+    }
+
     // Opened from the menu there is no book: the disabled posting button
     // says why and where posting works, and the note key says what it does.
     // The day of the posting typed over the day shown: a day past the

@@ -13,6 +13,7 @@
 #include <client_dataset.h>
 #include <dbgrid.h>
 #include <kolory.h>
+#include <pole_kwoty.h>
 #include <tdm.h>
 #include <tform_dwiedaty.h>
 #include <tform_grid.h>
@@ -51,14 +52,22 @@ class TFormQxWpisy2Test : public QObject, testy::EkranKsiegi
 
 private:
     // Acts on the next correction dialog; one a failed check left open is
-    // cancelled, so that the test fails instead of hanging.
+    // cancelled ("Nie" to saving what it holds), so that the test fails
+    // instead of hanging.
     void naKorekcie(std::function<void(TForm_QX_korPIT *)> akcja)
     {
-        naModalnym<TForm_QX_korPIT>([akcja](TForm_QX_korPIT *k) {
+        naModalnym<TForm_QX_korPIT>([this, akcja](TForm_QX_korPIT *k) {
             akcja(k);
             if (k->isVisible())
-                k->Button_ESCClick();
+                anuluj([k] { k->Button_ESCClick(); });
         });
+    }
+    // Esc over a dialog left open, "Nie" to saving what it holds.
+    void anuluj(const std::function<void()> &esc)
+    {
+        m_t.okna.odpowiedzi = {2};
+        esc();
+        m_t.okna.odpowiedzi.clear();
     }
     registers::rpaczka_dat maj() const
     {
@@ -319,7 +328,7 @@ private slots:
                 return testing::EkranMinusa{d->CE_ba, d->Button_OK, [] { return QStringList(); }, {}, zapisane};
             });
             if (d->isVisible())
-                d->Button_ESCClick();
+                anuluj([d] { d->Button_ESCClick(); });
         });
         const int id = pokaz_rfd(m_t.okno.get(), ksiega(), 1);
         QVERIFY2(blad.isEmpty(), qPrintable(blad + u' ' + m_t.okna.komunikaty.join(u'|')));
@@ -340,6 +349,88 @@ private slots:
         QCOMPARE(pokaz_korekte_kosztow(m_t.okno.get(), ksiega(), 1), 0);
         QVERIFY2(blad.isEmpty(), qPrintable(blad));
         QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
+    }
+
+    // The book-only sale and the cost correction: Esc over the row as it
+    // opened closes at once (a "0" typed over the "0,00" shown is no
+    // change); over a number typed it asks "Zapisać zmiany?": "Anuluj"
+    // stays with it, "Nie" posts nothing, "Tak" posts the row as "Zapisz"
+    // does, without asking again.
+    void escOverATypedRowAsksToSaveIt_data()
+    {
+        QTest::addColumn<bool>("korekta");
+        QTest::addColumn<QString>("kwota");
+        QTest::newRow("Sprzedaż") << false << QStringLiteral("CE_ba");
+        QTest::newRow("Korekta kosztów") << true << QStringLiteral("CE_kwota");
+    }
+    void escOverATypedRowAsksToSaveIt()
+    {
+        QFETCH(bool, korekta);
+        QFETCH(QString, kwota);
+        const QStringList pytanie{QStringLiteral("Zapisać zmiany?")};
+        QStringList przebieg;
+        const auto otworz = [&](std::function<void(QDialog *, QLineEdit *, kwoty::PoleKwoty *)> akcja) {
+            przebieg.clear();
+            m_t.okna.pytania.clear();
+            naModalnym<QDialog>([&, akcja](QDialog *d) {
+                auto *dowod = d->findChild<QLineEdit *>(QStringLiteral("Edit_dowod"));
+                auto *k = d->findChild<kwoty::PoleKwoty *>(kwota);
+                if (dowod && k)
+                    akcja(d, dowod, k);
+                else
+                    przebieg << QStringLiteral("no fields");
+                if (d->isVisible())
+                    anuluj([dowod] { QTest::keyClick(dowod, Qt::Key_Escape); });
+            });
+            return korekta ? pokaz_korekte_kosztow(m_t.okno.get(), ksiega(), 1) : pokaz_rfd(m_t.okno.get(), ksiega(), 1);
+        };
+        const auto stan = [&](QDialog *d) {
+            przebieg << (d->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+        };
+        const auto wpisz = [](QLineEdit *e, const QString &t) {
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClicks(e, t);
+        };
+        const auto wiersze = [this] { return f().queryValue("SELECT COUNT(*) FROM kpr").toInt(); };
+
+        QCOMPARE(otworz([&](QDialog *d, QLineEdit *, kwoty::PoleKwoty *k) {
+                     przebieg << k->text();
+                     wpisz(k, QStringLiteral("0"));
+                     QTest::keyClick(k, Qt::Key_Escape);
+                     stan(d);
+                 }),
+                 0);
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("0,00"), QStringLiteral("zamknięty")}));
+        QCOMPARE(m_t.okna.pytania, QStringList());
+
+        QCOMPARE(otworz([&](QDialog *d, QLineEdit *dowod, kwoty::PoleKwoty *) {
+                     wpisz(dowod, QStringLiteral("Par 9"));
+                     m_t.okna.odpowiedzi = {3};
+                     QTest::keyClick(dowod, Qt::Key_Escape);
+                     stan(d);
+                     przebieg << dowod->text();
+                     m_t.okna.odpowiedzi = {2};
+                     QTest::keyClick(dowod, Qt::Key_Escape);
+                     stan(d);
+                 }),
+                 0);
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("Par 9"), QStringLiteral("zamknięty")}));
+        QCOMPARE(m_t.okna.pytania, (QStringList{pytanie.first(), pytanie.first()}));
+        QCOMPARE(wiersze(), 0);
+
+        const int id = otworz([&](QDialog *d, QLineEdit *dowod, kwoty::PoleKwoty *k) {
+            wpisz(dowod, QStringLiteral("Par 9"));
+            wpisz(k, QStringLiteral("12"));
+            m_t.okna.odpowiedzi = {1};
+            QTest::keyClick(k, Qt::Key_Escape);
+            stan(d);
+        });
+        QCOMPARE(przebieg, QStringList{QStringLiteral("zamknięty")});
+        QCOMPARE(m_t.okna.pytania, pytanie);
+        QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(wiersze(), 1);
+        QCOMPARE(tekst("SELECT dowod FROM kpr WHERE id=?", id), QStringLiteral("Par 9"));
     }
 
     void aCostCorrectionPicksItsCostAndTheListReIncludesIt()

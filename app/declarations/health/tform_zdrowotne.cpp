@@ -10,6 +10,7 @@
 #include <katalog_kolumn.h>
 #include <ustawgrid.h>
 #include <pole_kwoty.h>
+#include <stan_pol.h>
 #include <tdm.h>
 #include <tform_conowego.h>
 #include <tform_get_edit.h>
@@ -338,7 +339,7 @@ void TForm_zdrowotne::Button_opisClick()
     if (it == m_wiersze.end())
         return;
     refekt w;
-    podaj_tekst(this, QStringLiteral("Opis deklaracji"), it->opis, 0, 60, w);
+    podaj_tekst(this, QStringLiteral("Opis deklaracji"), it->opis, 0, 60, w, true);
     if (w.ok) {
         try {
             db::Transaction t(m_f);
@@ -569,6 +570,7 @@ void TForm_zdr_wylicz_ogolne::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     Label_procent->setText(QStringLiteral(" x ") + QString::fromStdString(procent.toString(2)) + u'%');
     przelicz();
+    m_naWejsciu = dialogi::stanPol(this);
     Button_OK->setFocus();
 }
 
@@ -603,6 +605,8 @@ void DialogWyliczeniaZdr::polaczPrzyciski(std::function<void()> przelicz)
         accept();
     });
     connect(Button_esc, &QPushButton::clicked, this, [this] {
+        if (!dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { Button_OK->click(); }))
+            return;
         zapisz = false;
         m_zamykam = true;
         reject();
@@ -634,11 +638,17 @@ TForm_zdr_podaj::TForm_zdr_podaj(QWidget *owner) : QDialog(owner)
         zapisz = true;
         accept();
     });
-    connect(Button_esc, &QPushButton::clicked, this, [this] {
-        zapisz = false;
-        reject();
-    });
+    connect(Button_esc, &QPushButton::clicked, this, &TForm_zdr_podaj::reject);
+    m_naWejsciu = dialogi::stanPol(this);
     CE_zdrowotne->setFocus();
+}
+
+void TForm_zdr_podaj::reject()
+{
+    if (!dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { Button_OK->click(); }))
+        return;
+    zapisz = false;
+    QDialog::reject();
 }
 
 void TForm_zdr_podaj::keyPressEvent(QKeyEvent *e)
@@ -717,6 +727,7 @@ void TForm_zdr_wylicz_rycz::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     przelicz();
+    m_naWejsciu = dialogi::stanPol(this);
     Button_OK->setFocus();
 }
 

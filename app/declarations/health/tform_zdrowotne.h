@@ -12,6 +12,7 @@
 #include <ekran_dokowany.h>
 
 #include <QDialog>
+#include <QStringList>
 
 #include <functional>
 
@@ -107,6 +108,9 @@ protected:
     void polaczPrzyciski(std::function<void()> przelicz);
 
     bool m_zamykam = false;
+    // The amounts as the proposal showed them (dialogi::stanPol), taken at
+    // the show: Esc over one typed asks whether to save it.
+    QStringList m_naWejsciu;
 };
 
 // "Wyliczenie składki zdrowotnej": the proposal of the general rules,
@@ -161,8 +165,16 @@ public:
     // typed (the save has said why).
     std::function<bool()> zapis;
 
+    // Esc, "Anuluj" and the window's close: an amount typed is asked about.
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    // The amount as proposed (dialogi::stanPol): Esc over one typed asks
+    // whether to save it.
+    QStringList m_naWejsciu;
 };
 
 // "Wyliczenie składki zdrowotnej dla ryczałtu".

@@ -982,7 +982,7 @@ void TForm_PIT5::Button_opisClick()
         return;
     const int id = w->id;
     refekt r;
-    podaj_tekst(this, QStringLiteral("Opis deklaracji"), w->opis, 0, 60, r);
+    podaj_tekst(this, QStringLiteral("Opis deklaracji"), w->opis, 0, 60, r, true);
     if (r.ok) {
         const pit5::WynikZapisu z = pit5::zapiszOpis(m_f, id, r.text);
         if (!z.ok)

@@ -1,5 +1,6 @@
 #include "tform_pit5_war.h"
 
+#include <stan_pol.h>
 #include <tdm.h>
 
 #include <QCloseEvent>
@@ -52,6 +53,7 @@ TForm_PIT5_war::TForm_PIT5_war(QWidget *owner) : QDialog(owner)
     b->addWidget(Button_esc);
     u->addLayout(b);
     (konf.pit5_wariant == 1 ? RadioButton1 : RadioButton2)->setChecked(true);
+    m_naWejsciu = dialogi::stanPol(this);
     connect(Button_OK, &QPushButton::clicked, this, &TForm_PIT5_war::Button_OKClick);
     connect(Button_esc, &QPushButton::clicked, this, &TForm_PIT5_war::Button_escClick);
 }
@@ -70,6 +72,8 @@ void TForm_PIT5_war::Button_OKClick()
 
 void TForm_PIT5_war::Button_escClick()
 {
+    if (!dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { Button_OKClick(); }))
+        return;
     m_zamykam = true;
     reject();
 }

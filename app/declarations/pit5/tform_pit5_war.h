@@ -4,6 +4,7 @@
 // the choice is the setting konfiguracja / pit5_wariant (1 or 2).
 
 #include <QDialog>
+#include <QStringList>
 
 class QRadioButton;
 class QPushButton;
@@ -30,6 +31,9 @@ protected:
 
 private:
     bool m_zamykam = false;
+    // The variant as it was read (dialogi::stanPol): Esc over another one
+    // asks whether to save it.
+    QStringList m_naWejsciu;
 };
 
 void pokaz_wariant_pit5(QWidget *owner);

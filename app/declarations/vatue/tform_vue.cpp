@@ -1,5 +1,6 @@
 #include "tform_vue.h"
 
+#include <stan_pol.h>
 #include <tdm.h>
 
 #include <QCheckBox>
@@ -289,8 +290,16 @@ TForm_UE_F::TForm_UE_F(QWidget *rodzic, bool kor, int rok) : QDialog(rodzic), ko
         accept();
     });
     connect(Button_esc, &QPushButton::clicked, this, [this] {
-        retval = false;
+        // no warning while the question is in front; back with what was
+        // typed, the line is checked again as it is left
+        const bool zamykal = m_zamykam;
         m_zamykam = true;
+        if (!dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { Button_OK->click(); })) {
+            if (isVisible())
+                m_zamykam = zamykal;
+            return;
+        }
+        retval = false;
         reject();
     });
     connect(Edit_NIP2, &QLineEdit::textChanged, this, [this](const QString &t) {
@@ -312,6 +321,7 @@ void TForm_UE_F::ustaw(const PozycjaUe &l)
     Edit_NIP1_bylo->setText(l.nip_bylo.trimmed());
     Edit_NIP2_bylo->setText(l.nip2_bylo.trimmed());
     CB_powrotne_bylo->setChecked(l.powrotne_bylo == u'T');
+    m_naWejsciu = dialogi::stanPol(this);
 }
 
 void TForm_UE_F::czytaj(PozycjaUe &l) const
@@ -357,9 +367,11 @@ bool TForm_UE_F::eventFilter(QObject *o, QEvent *e)
 void TForm_UE_F::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
-        // no warning on the way out
+        // no warning on the way out, nor while it asks about a change
         m_zamykam = true;
         Button_esc->click();
+        if (isVisible())
+            m_zamykam = false;
         return;
     }
     if (e->key() == Qt::Key_PageDown) {

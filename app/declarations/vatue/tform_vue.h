@@ -5,6 +5,7 @@
 #include <ekran_deklaracji.h>
 
 #include <QDialog>
+#include <QStringList>
 
 class QCheckBox;
 class QLabel;
@@ -82,6 +83,9 @@ private:
     void sprawdzNip(QLineEdit *e, QLineEdit *drugi);
     int m_rok;
     bool m_zamykam = false;
+    // The line as ustaw() filled it (dialogi::stanPol): Esc over a change
+    // asks whether to accept it.
+    QStringList m_naWejsciu;
 };
 
 } // namespace vimo::vatue

@@ -2,6 +2,7 @@
 
 #include <pokaz_bledu.h>
 #include <pole_daty.h>
+#include <stan_pol.h>
 #include <tdm.h>
 #include <tform_mce.h>
 #include <tform_taknie.h>
@@ -158,9 +159,27 @@ void ustawPrzyciskiListy(const PrzyciskiListy &p, bool jest, int status, bool po
         p.status->setVisible(jest && s.odblokujWidoczny);
 }
 
+namespace {
+
+// The description's prompt: Esc, "Anuluj" or the window's close over a
+// description typed asks "Zapisać zmiany?" first; "Tak" confirms it.
+class OknoOpisu : public QDialog
+{
+public:
+    using QDialog::QDialog;
+    QStringList naWejsciu;
+    void reject() override
+    {
+        if (dialogi::zamknacBezZmian(this, naWejsciu, [this] { accept(); }))
+            QDialog::reject();
+    }
+};
+
+} // namespace
+
 std::optional<QString> zapytajOpis(QWidget *rodzic, const QString &opis, int szer, bool tytulWOknie)
 {
-    QDialog d(rodzic);
+    OknoOpisu d(rodzic);
     d.setObjectName(QStringLiteral("TForm_empty"));
     if (tytulWOknie)
         d.setWindowTitle(QStringLiteral("Opis deklaracji"));
@@ -184,6 +203,7 @@ std::optional<QString> zapytajOpis(QWidget *rodzic, const QString &opis, int sze
     QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
     QObject::connect(anuluj, &QPushButton::clicked, &d, &QDialog::reject);
     QObject::connect(edit, &QLineEdit::returnPressed, &d, &QDialog::accept);
+    d.naWejsciu = dialogi::stanPol(&d);
     if (d.exec() != QDialog::Accepted)
         return std::nullopt;
     return edit->text();

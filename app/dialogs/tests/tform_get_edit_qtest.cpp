@@ -1,13 +1,17 @@
 #include "vimo_qtest.h"
 #include "modalne.h"
 #include "tform_get_edit.h"
+#include "okna_testowe.h"
 #include "tform_info.h"
+
+#include <tdm.h>
 
 #include <tdm_types.h>
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using vimo::dialogi::TForm_get_edit;
@@ -72,6 +76,79 @@ private slots:
         podaj_tekst(nullptr, QStringLiteral("Szukaj"), QStringLiteral("abc"), 1, 20, r);
         QVERIFY(!r.ok);
         QVERIFY(r.text.isEmpty());
+    }
+
+    // A text that is kept (a declaration's description): Esc over it as it
+    // came closes at once; over a change it asks "Zapisać zmiany?":
+    // "Anuluj" stays with it, "Nie" gives nothing back, "Tak" confirms it.
+    // A search text typed is dropped without a question.
+    void escOverAKeptTextChangedAsks()
+    {
+        testing::OknaTestowe okna;
+        dm().ustawOkna(&okna);
+        const auto bezOkien = qScopeGuard([] { dm().ustawOkna(nullptr); });
+        const QStringList pytanie{QStringLiteral("Zapisać zmiany?")};
+        QStringList przebieg;
+        const auto podaj = [&](bool kept, std::function<void(TForm_get_edit *)> akcja) {
+            przebieg.clear();
+            okna.pytania.clear();
+            naModalnym<TForm_get_edit>([&, akcja](TForm_get_edit *f) {
+                akcja(f);
+                if (f->isVisible())
+                    f->zamknij(QDialog::Rejected);
+            });
+            refekt r;
+            podaj_tekst(nullptr, QStringLiteral("Opis deklaracji"), QStringLiteral("opis"), 0, 60, r, kept);
+            return r.ok ? r.text : QStringLiteral("<nic>");
+        };
+        const auto stan = [&](TForm_get_edit *f) {
+            przebieg << (f->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+        };
+        const auto dopisz = [](TForm_get_edit *f) {
+            QTest::keyClick(f->Edit1, Qt::Key_End);
+            QTest::keyClicks(f->Edit1, QStringLiteral(" nowy"));
+        };
+
+        QCOMPARE(podaj(true, [&](TForm_get_edit *f) {
+                     QTest::keyClick(f->Edit1, Qt::Key_Escape);
+                     stan(f);
+                 }),
+                 QStringLiteral("<nic>"));
+        QCOMPARE(przebieg, QStringList{QStringLiteral("zamknięty")});
+        QCOMPARE(okna.pytania, QStringList());
+
+        QCOMPARE(podaj(true, [&](TForm_get_edit *f) {
+                     dopisz(f);
+                     okna.odpowiedzi = {3};
+                     QTest::keyClick(f->Edit1, Qt::Key_Escape);
+                     stan(f);
+                     przebieg << f->Edit1->text();
+                     okna.odpowiedzi = {2};
+                     QTest::keyClick(f->Edit1, Qt::Key_Escape);
+                     stan(f);
+                 }),
+                 QStringLiteral("<nic>"));
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("opis nowy"), QStringLiteral("zamknięty")}));
+        QCOMPARE(okna.pytania, (QStringList{pytanie.first(), pytanie.first()}));
+
+        QCOMPARE(podaj(true, [&](TForm_get_edit *f) {
+                     dopisz(f);
+                     okna.odpowiedzi = {1};
+                     QTest::keyClick(f->Edit1, Qt::Key_Escape);
+                     stan(f);
+                 }),
+                 QStringLiteral("opis nowy"));
+        QCOMPARE(przebieg, QStringList{QStringLiteral("zamknięty")});
+        QCOMPARE(okna.pytania, pytanie);
+
+        QCOMPARE(podaj(false, [&](TForm_get_edit *f) {
+                     dopisz(f);
+                     QTest::keyClick(f->Edit1, Qt::Key_Escape);
+                     stan(f);
+                 }),
+                 QStringLiteral("<nic>"));
+        QCOMPARE(przebieg, QStringList{QStringLiteral("zamknięty")});
+        QCOMPARE(okna.pytania, QStringList());
     }
 
     void tooShortOkWarnsAndStays()

@@ -842,7 +842,8 @@ private slots:
         QCOMPARE(k.dni, 14);
         QCOMPARE(k.vat_rc_1, QStringLiteral("np"));
 
-        // Esc writes nothing.
+        // Esc answered "Nie" writes nothing.
+        x.okna.tak = 2;
         naModalnymVDialog<TForm_RV_ustaw>([](TForm_RV_ustaw *f) {
             wpisz(f->Edit_nazwa, QStringLiteral("Inna"));
             QTest::keyClick(f->Edit_nazwa, Qt::Key_Escape);
@@ -933,14 +934,19 @@ private slots:
             QTest::keyClick(f->Edit_nazwa, Qt::Key_PageDown);
             przebieg << (f->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"))
                      << f->Edit_nazwa->text();
+            // "Tak" to the question at Esc is the same refused save
+            x.okna.tak = 1;
+            QTest::keyClick(f->Edit_nazwa, Qt::Key_Escape);
+            przebieg << (f->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"))
+                     << f->Edit_nazwa->text();
             blokada->commit();
             przebieg << x.d.konfFV().nazwa;
             QTest::keyClick(f->Edit_nazwa, Qt::Key_PageDown);
             przebieg << (f->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
         });
         pokaz_ustawienia_fv(nullptr);
-        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("Firma Nowa"), QStringLiteral("Firma"),
-                                        QStringLiteral("zamknięty")}));
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("Firma Nowa"), QStringLiteral("otwarty"),
+                                        QStringLiteral("Firma Nowa"), QStringLiteral("Firma"), QStringLiteral("zamknięty")}));
         QCOMPARE(x.d.konfFV().nazwa, QStringLiteral("Firma Nowa"));
     }
 
@@ -1038,7 +1044,8 @@ private slots:
                                             .toString()),
                  QStringLiteral("Oddział w Łodzi"));
         QCOMPARE(QString::fromStdString(fg->CDS.fieldByName("NABYWCA_NIP").value().toString()), QStringLiteral("PL5260001246"));
-        // Cancelled: nothing changes.
+        // Cancelled, "Nie" to the question: nothing changes.
+        x.okna.tak = 2;
         naModalnymVDialog<TForm_FV_kon_cd>([](TForm_FV_kon_cd *f) {
             wpisz(f->Edit_nazwa, QStringLiteral("Zmieniony"));
             QTest::keyClick(f->Edit_nazwa, Qt::Key_Escape);
@@ -1617,7 +1624,113 @@ private slots:
     }
 };
 
+// The invoice forms that keep what was typed: the settings, a header and a
+// buyer of an approved invoice. Esc over a form as it opened closes it at
+// once; over a change it asks "Zapisać zmiany?": "Anuluj" stays with the
+// text, "Nie" writes nothing, "Tak" writes as the form's OK does.
+class TFormFvEscTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void escOverAChangeAsksToSaveIt()
+    {
+        FirmaFv x;
+        QVERIFY(x.faktura(1, "10.00"));
+        grids::TForm_grid *fg = pokazListe(x);
+        QVERIFY(fg);
+        auto *lista = fg->findChild<TForm_FV_lista *>();
+        QVERIFY(lista);
+        fg->CDS.first();
+        const int64_t id = lista->biezacyKlucz();
+        const auto kolumna = [&](const char *k) {
+            return QString::fromStdString(
+                       x.f->queryValue(std::string("SELECT ") + k + " FROM fv_lista WHERE id=?", {id}).toString())
+                .trimmed();
+        };
+        using Akcja = std::function<void(dialogi::VDialog *, QLineEdit *)>;
+        struct Forma
+        {
+            const char *nazwa;
+            std::function<void(Akcja)> otworz;
+            std::function<QString()> zapisane;
+        };
+        const Forma formy[] = {
+            {"FAKTUROWANIE - USTAWIENIA",
+             [](Akcja a) {
+                 naModalnymVDialog<TForm_RV_ustaw>([a](TForm_RV_ustaw *f) { a(f, f->Edit_nazwa); });
+                 pokaz_ustawienia_fv(nullptr);
+             },
+             [&] { return x.d.konfFV().nazwa; }},
+            {"Zmiana nagłówka faktury",
+             [&](Akcja a) {
+                 naModalnymVDialog<faktury::TForm_FV_nagl>([a](faktury::TForm_FV_nagl *f) { a(f, f->Edit_forma); });
+                 lista->Button_naglowekClick();
+             },
+             [&] { return kolumna("forma"); }},
+            {"Nabywca",
+             [&](Akcja a) {
+                 naModalnymVDialog<TForm_FV_kon_cd>([a](TForm_FV_kon_cd *f) { a(f, f->Edit_nazwa); });
+                 lista->Button_nabywcaClick();
+             },
+             [&] { return kolumna("nabywca_nzw"); }},
+        };
+        const QStringList pytanie{QStringLiteral("Zapisać zmiany?")};
+        for (const Forma &forma : formy) {
+            const QString przed = forma.zapisane();
+            QString blad = QStringLiteral("the form never opened");
+            const auto sprawdz = [&](bool warunek, const char *co) {
+                if (!warunek && blad.isEmpty())
+                    blad = QString::fromUtf8(co);
+            };
+            const auto napisz = [](QLineEdit *e, const char *t) {
+                e->setFocus();
+                QTest::keyClick(e, Qt::Key_End);
+                QTest::keyClicks(e, QString::fromLatin1(t));
+            };
+            x.okna.pytania.clear();
+            forma.otworz([&](dialogi::VDialog *f, QLineEdit *e) {
+                blad.clear();
+                e->setFocus();
+                QTest::keyClick(e, Qt::Key_Escape);
+                sprawdz(!f->isVisible(), "the form as it opened stayed at Esc");
+            });
+            QVERIFY2(blad.isEmpty(), qPrintable(QString::fromUtf8(forma.nazwa) + QStringLiteral(": ") + blad));
+            QCOMPARE(x.okna.pytania, QStringList());
+
+            forma.otworz([&](dialogi::VDialog *f, QLineEdit *e) {
+                blad.clear();
+                napisz(e, " X");
+                x.okna.tak = 3;
+                QTest::keyClick(e, Qt::Key_Escape);
+                sprawdz(f->isVisible(), "Anuluj closed the form");
+                sprawdz(e->text() == przed + QStringLiteral(" X"), "Anuluj lost the text");
+                x.okna.tak = 2;
+                QTest::keyClick(e, Qt::Key_Escape);
+                sprawdz(!f->isVisible(), "Nie kept the form");
+            });
+            QVERIFY2(blad.isEmpty(), qPrintable(QString::fromUtf8(forma.nazwa) + QStringLiteral(": ") + blad));
+            QCOMPARE(x.okna.pytania, (QStringList{pytanie.first(), pytanie.first()}));
+            QCOMPARE(forma.zapisane(), przed);
+
+            x.okna.pytania.clear();
+            forma.otworz([&](dialogi::VDialog *f, QLineEdit *e) {
+                blad.clear();
+                napisz(e, " T");
+                x.okna.tak = 1;
+                QTest::keyClick(e, Qt::Key_Escape);
+                sprawdz(!f->isVisible(), "Tak kept the form");
+            });
+            QVERIFY2(blad.isEmpty(), qPrintable(QString::fromUtf8(forma.nazwa) + QStringLiteral(": ") + blad));
+            QCOMPARE(x.okna.pytania, pytanie);
+            QCOMPARE(forma.zapisane(), przed + QStringLiteral(" T"));
+        }
+        x.okna.tak = 1;
+        delete fg;
+    }
+};
+
 VIMO_QTEST(TFormFvDokowanieTest)
+VIMO_QTEST(TFormFvEscTest)
 VIMO_QTEST(TFormPrzelewTest)
 VIMO_QTEST(TFormFvTrescTest)
 VIMO_QTEST(TFormRvUstawTest)

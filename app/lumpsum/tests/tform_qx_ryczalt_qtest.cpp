@@ -806,14 +806,52 @@ private slots:
             QCOMPARE(w.result(), int(QDialog::Accepted));
         }
         QCOMPARE(dm->konfiguracja_czytaj(QStringLiteral("konfiguracja"), QStringLiteral("rycz_narast"), brak), brak);
+        // Esc over the variant as it opened closes at once; over the other
+        // one it asks "Zapisać zmiany?": "Anuluj" stays with the choice,
+        // "Nie" stores nothing, "Tak" stores it as OK does.
+        const QStringList pytanie{QStringLiteral("Zapisać zmiany?")};
+        {
+            okna.pytania.clear();
+            TForm_rycz_war w;
+            w.show();
+            QTest::keyClick(&w, Qt::Key_Escape);
+            QCOMPARE(w.result(), int(QDialog::Rejected));
+            QVERIFY(!w.isVisible());
+            QCOMPARE(okna.pytania, QStringList());
+        }
         {
             TForm_rycz_war w;
             w.show();
-            w.RadioButton1->setChecked(true);
+            QTest::keyClick(w.RadioButton1, Qt::Key_Space);
+            QVERIFY(w.RadioButton1->isChecked());
+            okna.odpowiedzi = {3};
             QTest::keyClick(&w, Qt::Key_Escape);
+            QVERIFY(w.isVisible());
+            QVERIFY(w.RadioButton1->isChecked());
+            QCOMPARE(okna.pytania, pytanie);
+            okna.odpowiedzi = {2};
+            QTest::keyClick(&w, Qt::Key_Escape);
+            QVERIFY(!w.isVisible());
             QCOMPARE(w.result(), int(QDialog::Rejected));
+            QCOMPARE(okna.pytania, (QStringList{pytanie.first(), pytanie.first()}));
         }
         QVERIFY(!konf.rycz_narast);
+        QCOMPARE(dm->konfiguracja_czytaj(QStringLiteral("konfiguracja"), QStringLiteral("rycz_narast"), brak), brak);
+        {
+            okna.pytania.clear();
+            TForm_rycz_war w;
+            w.show();
+            QTest::keyClick(w.RadioButton1, Qt::Key_Space);
+            okna.odpowiedzi = {1};
+            QTest::keyClick(&w, Qt::Key_Escape);
+            QVERIFY(!w.isVisible());
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+            QCOMPARE(okna.pytania, pytanie);
+        }
+        QVERIFY(konf.rycz_narast);
+        QCOMPARE(dm->konfiguracja_czytaj(QStringLiteral("konfiguracja"), QStringLiteral("rycz_narast"), brak),
+                 QStringLiteral("T"));
+        konf.rycz_narast = false;
         {
             TForm_rycz_war w;
             w.show();

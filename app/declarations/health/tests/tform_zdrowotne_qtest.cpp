@@ -475,6 +475,134 @@ private slots:
         QCOMPARE(e->wiersze()[1].zdrowotne, std::optional<Money>(zl("335.94")));
         QCOMPARE(e->wiersze()[1].prz_k, std::optional<Money>(zl("60000")));
     }
+
+    // Each dialog that saves a month's amounts: Esc over the proposal as it
+    // came closes at once; over an amount typed it asks "Zapisać zmiany?":
+    // "Anuluj" stays with it, "Nie" saves nothing, "Tak" saves as OK does.
+    // The hand-typed January asks at the window's close as well.
+    void escOverATypedAmountAsksToSaveIt_data()
+    {
+        QTest::addColumn<int>("rok");
+        QTest::addColumn<int>("mc");
+        QTest::addColumn<bool>("ryczalt");
+        QTest::addColumn<bool>("liniowy");
+        QTest::addColumn<QString>("pole");
+        QTest::addColumn<QString>("zapisane");
+        // the computation dialogs have no close box of their own
+        QTest::addColumn<bool>("krzyzyk");
+        QTest::newRow("general rules") << 2024 << 3 << false << false << QStringLiteral("CE_ZUS_1")
+                                       << QStringLiteral("ubezp_spol1") << false;
+        QTest::newRow("lump sum") << 2024 << 3 << true << false << QStringLiteral("CE_ZUS") << QStringLiteral("ubezp_spol")
+                                  << false;
+        QTest::newRow("January 2022 by hand") << 2022 << 1 << false << true << QStringLiteral("CE_zdrowotne")
+                                              << QStringLiteral("zdrowotne") << true;
+    }
+    void escOverATypedAmountAsksToSaveIt()
+    {
+        QFETCH(int, rok);
+        QFETCH(int, mc);
+        QFETCH(bool, ryczalt);
+        QFETCH(bool, liniowy);
+        QFETCH(QString, pole);
+        QFETCH(QString, zapisane);
+        QFETCH(bool, krzyzyk);
+        okres = rokres{rok, mc};
+        otworzBazy(liniowy);
+        const std::string luty = QStringLiteral("%1-02-10").arg(rok).toStdString();
+        f->execute("INSERT INTO kpr (id, nr_kpr, data_kpr, coto, sprzedaz, zakup, skasowany)"
+                   " VALUES (GEN_ID(KPR_ID_GEN, 1), 1, :d, 1, 20000, 0, 'N')",
+                   db::Params{{"d", luty}});
+        f->execute("INSERT INTO rycz (id, nr_rycz, data_rycz, sprzedaz_a, skasowany)"
+                   " VALUES (GEN_ID(RYCZ_ID_GEN, 1), 1, :d, 20000, 'N')",
+                   db::Params{{"d", luty}});
+        auto e = ekran(ryczalt, mc);
+        QVERIFY(e);
+        const auto kwota = [&] {
+            const health::WierszZdrowotnej &w = e->wiersze()[mc - 1];
+            const std::optional<Money> k = zapisane == QStringLiteral("ubezp_spol1") ? w.ubezp_spol1
+                                           : zapisane == QStringLiteral("ubezp_spol") ? w.ubezp_spol
+                                                                                    : w.zdrowotne;
+            return k ? QString::fromStdString(k->toString()) : QStringLiteral("<brak>");
+        };
+        const QStringList pytanie{QStringLiteral("Zapisać zmiany?")};
+        // What the dialog did, read as it happened, compared once it closed.
+        QStringList przebieg;
+        const auto stan = [&](QDialog *d) {
+            przebieg << (d->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+        };
+        const auto otworz = [&](std::function<void(QDialog *, kwoty::PoleKwoty *)> akcja) {
+            przebieg.clear();
+            okna.pytania.clear();
+            naModalnym<QDialog>([&, akcja](QDialog *d) {
+                auto *k = d->findChild<kwoty::PoleKwoty *>(pole);
+                if (!k) {
+                    przebieg << QStringLiteral("no field ") + pole;
+                    d->done(QDialog::Rejected);
+                    return;
+                }
+                akcja(d, k);
+                if (d->isVisible())
+                    d->done(QDialog::Rejected);
+            });
+            QTest::keyClick(e->Grid, Qt::Key_F4);
+        };
+        const auto wpisz = [](kwoty::PoleKwoty *k, const QString &t) {
+            k->setFocus();
+            k->selectAll();
+            QTest::keyClick(k, Qt::Key_Backspace);
+            QTest::keyClicks(k, t);
+        };
+        const QString przed = kwota();
+
+        otworz([&](QDialog *d, kwoty::PoleKwoty *k) {
+            k->setFocus();
+            QTest::keyClick(k, Qt::Key_Escape);
+            stan(d);
+        });
+        QCOMPARE(przebieg, QStringList{QStringLiteral("zamknięty")});
+        QCOMPARE(okna.pytania, QStringList());
+        QCOMPARE(kwota(), przed);
+
+        otworz([&](QDialog *d, kwoty::PoleKwoty *k) {
+            wpisz(k, QStringLiteral("1234"));
+            okna.odpowiedzi = {3};
+            QTest::keyClick(k, Qt::Key_Escape);
+            stan(d);
+            przebieg << k->text();
+            okna.odpowiedzi = {2};
+            QTest::keyClick(k, Qt::Key_Escape);
+            stan(d);
+        });
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("1234"), QStringLiteral("zamknięty")}));
+        QCOMPARE(okna.pytania, (QStringList{pytanie.first(), pytanie.first()}));
+        QCOMPARE(kwota(), przed);
+
+        otworz([&](QDialog *d, kwoty::PoleKwoty *k) {
+            wpisz(k, QStringLiteral("1234"));
+            okna.odpowiedzi = {1};
+            QTest::keyClick(k, Qt::Key_Escape);
+            stan(d);
+        });
+        QCOMPARE(przebieg, QStringList{QStringLiteral("zamknięty")});
+        QCOMPARE(okna.pytania, pytanie);
+        QCOMPARE(kwota(), QStringLiteral("1234.00"));
+
+        if (krzyzyk) {
+            otworz([&](QDialog *d, kwoty::PoleKwoty *k) {
+                wpisz(k, QStringLiteral("99"));
+                okna.odpowiedzi = {3};
+                d->close();
+                stan(d);
+                okna.odpowiedzi = {2};
+                d->close();
+                stan(d);
+            });
+            QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("zamknięty")}));
+            QCOMPARE(okna.pytania, (QStringList{pytanie.first(), pytanie.first()}));
+            QCOMPARE(kwota(), QStringLiteral("1234.00"));
+        }
+    }
+
 };
 
 } // namespace

@@ -560,11 +560,52 @@ private slots:
         d.RadioButton1->setChecked(true);
         d.Button_OKClick();
         QCOMPARE(int(konf.pit5_wariant), 1);
-        pit5::TForm_PIT5_war z(nullptr);
-        QVERIFY(z.RadioButton1->isChecked());
-        z.RadioButton2->setChecked(true);
-        z.Button_escClick();
+        // Esc over the variant as it opened closes at once; over the other
+        // one it asks "Zapisać zmiany?": "Anuluj" stays with the choice,
+        // "Nie" writes nothing, "Tak" writes it as OK does.
+        const QStringList pytanie{QStringLiteral("Zapisać zmiany?")};
+        okna.pytania.clear();
+        {
+            pit5::TForm_PIT5_war z(nullptr);
+            z.show();
+            QTest::keyClick(&z, Qt::Key_Escape);
+            QVERIFY(!z.isVisible());
+            QCOMPARE(z.result(), int(QDialog::Rejected));
+            QCOMPARE(okna.pytania, QStringList());
+        }
+        {
+            pit5::TForm_PIT5_war z(nullptr);
+            z.show();
+            QVERIFY(z.RadioButton1->isChecked());
+            QTest::keyClick(z.RadioButton2, Qt::Key_Space);
+            okna.odpowiedzi = {3};
+            QTest::keyClick(&z, Qt::Key_Escape);
+            QVERIFY(z.isVisible());
+            QVERIFY(z.RadioButton2->isChecked());
+            QCOMPARE(okna.pytania, pytanie);
+            okna.odpowiedzi = {2};
+            QTest::keyClick(&z, Qt::Key_Escape);
+            QVERIFY(!z.isVisible());
+            QCOMPARE(z.result(), int(QDialog::Rejected));
+            QCOMPARE(okna.pytania, (QStringList{pytanie.first(), pytanie.first()}));
+        }
         QCOMPARE(int(konf.pit5_wariant), 1);
+        QCOMPARE(dm().konfiguracja_czytaj(QStringLiteral("konfiguracja"), QStringLiteral("pit5_wariant"), QString()),
+                 QStringLiteral("1"));
+        okna.pytania.clear();
+        {
+            pit5::TForm_PIT5_war z(nullptr);
+            z.show();
+            QTest::keyClick(z.RadioButton2, Qt::Key_Space);
+            okna.odpowiedzi = {1};
+            QTest::keyClick(&z, Qt::Key_Escape);
+            QVERIFY(!z.isVisible());
+            QCOMPARE(z.result(), int(QDialog::Accepted));
+            QCOMPARE(okna.pytania, pytanie);
+        }
+        QCOMPARE(int(konf.pit5_wariant), 2);
+        QCOMPARE(dm().konfiguracja_czytaj(QStringLiteral("konfiguracja"), QStringLiteral("pit5_wariant"), QString()),
+                 QStringLiteral("2"));
         konf.pit5_wariant = 2;
     }
 };

@@ -299,6 +299,143 @@ private slots:
         QCOMPARE(m_b->f.queryValue("SELECT COUNT(*) FROM vat_ue_t WHERE sekcja='F' AND powrotne='T'").toInt(), 1);
     }
 
+    // Esc over an F line as it opened closes it at once; over a number
+    // typed it asks "Zapisać zmiany?": "Anuluj" stays with it (and the
+    // number is checked again as it is left), "Nie" adds no line, "Tak"
+    // adds it as PgDn does.
+    void sekcjaFEscPytaOZmiany()
+    {
+        otworz();
+        edytuj();
+        TForm_VUE *a = m_ekran->Form_VUE();
+        klawisz(a->Grid_c, Qt::Key_4, Qt::AltModifier);
+        const QStringList pytanie{QStringLiteral("Zapisać zmiany?")};
+        QStringList przebieg;
+        const auto stan = [&](TForm_UE_F *f) {
+            przebieg << (f->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+        };
+        const auto dopisz = [&](std::function<void(TForm_UE_F *)> akcja) {
+            przebieg.clear();
+            m_okna.pytania.clear();
+            naModalnym<TForm_UE_F>([akcja](TForm_UE_F *f) {
+                akcja(f);
+                if (f->isVisible())
+                    f->Button_OK->click();
+            });
+            klawisz(a->grid_f, Qt::Key_F3);
+        };
+
+        dopisz([&](TForm_UE_F *f) {
+            f->Edit_NIP1->setFocus();
+            QTest::keyClick(f->Edit_NIP1, Qt::Key_Escape);
+            stan(f);
+        });
+        QCOMPARE(przebieg, QStringList{QStringLiteral("zamknięty")});
+        QCOMPARE(m_okna.pytania, QStringList());
+        QCOMPARE(a->grid_f->rowCount(), 0);
+
+        dopisz([&](TForm_UE_F *f) {
+            f->Edit_NIP1->setFocus();
+            QTest::keyClicks(f->Edit_NIP1, QStringLiteral("DE1"));
+            m_okna.odpowiedzi = {3};
+            QTest::keyClick(f->Edit_NIP1, Qt::Key_Escape);
+            stan(f);
+            przebieg << f->Edit_NIP1->text();
+            m_okna.odpowiedzi = {2};
+            QTest::keyClick(f->Edit_NIP1, Qt::Key_Escape);
+            stan(f);
+        });
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("DE1"), QStringLiteral("zamknięty")}));
+        QCOMPARE(m_okna.pytania, (QStringList{pytanie.first(), pytanie.first()}));
+        QCOMPARE(a->grid_f->rowCount(), 0);
+
+        dopisz([&](TForm_UE_F *f) {
+            f->Edit_NIP1->setFocus();
+            QTest::keyClicks(f->Edit_NIP1, QStringLiteral("DE1"));
+            m_okna.odpowiedzi = {1};
+            QTest::keyClick(f->Edit_NIP1, Qt::Key_Escape);
+            stan(f);
+        });
+        QCOMPARE(przebieg, QStringList{QStringLiteral("zamknięty")});
+        QCOMPARE(m_okna.pytania, pytanie);
+        QCOMPARE(a->grid_f->rowCount(), 1);
+        QCOMPARE(m_ekran->pozycje().f.at(0).nip, QStringLiteral("DE1"));
+    }
+
+    // The saved declaration's description ("Opis"): Esc over it as it
+    // opened closes at once; over a text typed it asks "Zapisać zmiany?":
+    // "Anuluj" stays with it, "Nie" writes nothing, "Tak" writes it as OK
+    // does; the window's close asks the same.
+    void opisDeklaracjiEscPytaOZmiany()
+    {
+        otworz();
+        edytuj();
+        zapisz();
+        QVERIFY(m_ekran->biezacy());
+        const QStringList pytanie{QStringLiteral("Zapisać zmiany?")};
+        const auto opis = [this] {
+            return QString::fromStdString(m_b->f.queryValue("SELECT opis FROM vat_ue_l WHERE status>0").toTrimmed());
+        };
+        QStringList przebieg;
+        const auto stan = [&](QDialog *d) {
+            przebieg << (d->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+        };
+        const auto otworzOpis = [&](std::function<void(QDialog *, QLineEdit *)> akcja) {
+            przebieg.clear();
+            m_okna.pytania.clear();
+            naModalnym<QDialog>([&, akcja](QDialog *d) {
+                if (auto *e = d->findChild<QLineEdit *>(QStringLiteral("Edit_opis")))
+                    akcja(d, e);
+                else
+                    przebieg << QStringLiteral("no Edit_opis");
+                if (d->isVisible())
+                    d->done(QDialog::Rejected);
+            });
+            m_ekran->Button_opisClick();
+        };
+        const QString przed = opis();
+        const auto napisz = [](QLineEdit *e) {
+            e->setFocus();
+            QTest::keyClick(e, Qt::Key_End);
+            QTest::keyClicks(e, QStringLiteral("X"));
+        };
+
+        otworzOpis([&](QDialog *d, QLineEdit *e) {
+            QTest::keyClick(e, Qt::Key_Escape);
+            stan(d);
+        });
+        QCOMPARE(przebieg, QStringList{QStringLiteral("zamknięty")});
+        QCOMPARE(m_okna.pytania, QStringList());
+
+        otworzOpis([&](QDialog *d, QLineEdit *e) {
+            napisz(e);
+            m_okna.odpowiedzi = {3};
+            QTest::keyClick(e, Qt::Key_Escape);
+            stan(d);
+            przebieg << e->text();
+            m_okna.odpowiedzi = {3};
+            d->close();
+            stan(d);
+            m_okna.odpowiedzi = {2};
+            QTest::keyClick(e, Qt::Key_Escape);
+            stan(d);
+        });
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), przed + u'X', QStringLiteral("otwarty"),
+                                        QStringLiteral("zamknięty")}));
+        QCOMPARE(m_okna.pytania, (QStringList{pytanie.first(), pytanie.first(), pytanie.first()}));
+        QCOMPARE(opis(), przed);
+
+        otworzOpis([&](QDialog *d, QLineEdit *e) {
+            napisz(e);
+            m_okna.odpowiedzi = {1};
+            QTest::keyClick(e, Qt::Key_Escape);
+            stan(d);
+        });
+        QCOMPARE(przebieg, QStringList{QStringLiteral("zamknięty")});
+        QCOMPARE(m_okna.pytania, pytanie);
+        QCOMPARE(opis(), przed + u'X');
+    }
+
     void drukFormularzaIInformacji()
     {
         QStringList strony;
