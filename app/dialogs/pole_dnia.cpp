@@ -5,6 +5,7 @@
 #include <odmowa_pola.h>
 #include <pole_daty_czesciami.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
@@ -67,6 +68,43 @@ protected:
 
 private:
     int m_klawisz;
+};
+
+// Takes the click of a button whose press took the focus from a day that
+// cannot stand: the focus goes back to the day, and the button (a save)
+// does not act on the day the box held before it was emptied.
+class ZjadaczKlikniecia : public QObject
+{
+public:
+    explicit ZjadaczKlikniecia(QWidget *przycisk) : QObject(przycisk)
+    {
+        przycisk->installEventFilter(this);
+        // the press comes right after the focus moved; a focus moved without
+        // one leaves nothing behind
+        QTimer::singleShot(0, this, [this] {
+            if (!m_wcisniety)
+                deleteLater();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            m_wcisniety = true;
+            return true;
+        case QEvent::MouseButtonRelease:
+            deleteLater();
+            return m_wcisniety;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool m_wcisniety = false;
 };
 
 class StrozDnia : public QObject
@@ -177,6 +215,11 @@ private:
         // focus again with its window
         if (f->reason() == Qt::ActiveWindowFocusReason)
             return true;
+        // a button pressed does nothing: its click comes after the focus
+        // is back
+        if (f->reason() == Qt::MouseFocusReason)
+            if (auto *b = qobject_cast<QAbstractButton *>(QApplication::focusWidget()); b && b->window() == m_s->window())
+                new ZjadaczKlikniecia(b);
         // Left for another field (a click): the box would put its value
         // back over what was typed without a word. It keeps the text; once
         // the focus has settled it has it back, with the reason beside it.

@@ -849,6 +849,15 @@ private slots:
         QCOMPARE(odmowy.pokazane.last(), QStringLiteral("Dzień spoza zakresu od 1 do 30/"));
         QVERIFY(w && dzien->hasFocus());
         QCOMPARE(m_t.okna.pytania.size(), pytan);
+        // nor a click on "Zapisz": the focus comes back to the day
+        QTest::mouseClick(w->Button_OK, Qt::LeftButton);
+        QTRY_COMPARE(odmowy.pokazane.size(), 3);
+        QTRY_VERIFY(dzien->hasFocus());
+        QCOMPARE(odmowy.pokazane.last(), QStringLiteral("Dzień spoza zakresu od 1 do 30/"));
+        QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+        QVERIFY(w && dzien->findChild<QLineEdit *>()->text().isEmpty());
+        QCOMPARE(m_t.okna.pytania.size(), pytan);
+        QVERIFY2(pudelko.pokazane.isEmpty(), qPrintable(pudelko.pokazane.join(u'|')));
         QTest::keyClicks(dzien, QStringLiteral("30"));
         QTest::keyClick(dzien, Qt::Key_PageDown);
         QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|') + u'#' + m_t.okna.pytania.join(u'|')));
