@@ -10,7 +10,8 @@ namespace vimo::dialogi {
 // with its reason beside the box, the text and the cursor as they were and
 // the keys after it landing; a day that cannot stand (left empty, below the
 // box's first) is refused when the box is left (Tab, a click, a window's
-// key such as Enter or PgDn), the text kept and the focus in the box.
+// key such as Enter or PgDn), the text kept and the focus in the box; a
+// button whose press took the focus then does nothing.
 void pilnujDnia(QSpinBox *dzien);
 
 // The month and year beside a day box, so that the two read as a date
