@@ -13,7 +13,9 @@
 #include <tform_info.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -103,14 +105,16 @@ inline int typujCzesciWZakresie(QDateEdit *pole, QWidget *gdzieIndziej, const st
 
 // A day of a month typed over the whole day of a day box (`pilnujDnia`),
 // come by Tab: the keys ("\t" Tab, "\b" Backspace, "\x01" a click on
-// another field), the refusals said beside the box in their order
-// ("reason/what was typed") and the day it holds once left.
+// another field, "\x02" Ctrl+V of `schowek`), the refusals said beside the
+// box in their order ("reason/what was typed") and the day it holds once
+// left.
 struct DzienCyframi
 {
     const char *opis;
     QString klawisze;
     QStringList odmowy;
     int wynik;
+    QString schowek = {};
 };
 
 // The cases of a box of the days `od` to `do_` (a month of 30 days or 31),
@@ -128,6 +132,9 @@ inline std::vector<DzienCyframi> dniCyframi(int od, int do_, int przed)
         {"the last day", QString::number(do_) + u'\t', {}, do_},
         {"the first day", QString::number(od) + u'\t', {}, od},
         {"emptied and left by Tab, then typed", QStringLiteral("\b\t") + p + u'\t', {poza}, przed},
+        {"a day past the last pasted", QStringLiteral("\x02\t"), {poza + QString::number(do_ + 1)}, przed,
+         QString::number(do_ + 1)},
+        {"a day pasted", QStringLiteral("\x02\t"), {}, do_ - 1, QString::number(do_ - 1)},
         {"emptied and left by a click elsewhere, then typed", QStringLiteral("\b\x01") + p + u'\t', {poza}, przed},
     };
     if (od > 1)
@@ -167,6 +174,9 @@ inline void typujDzien(const DzienCyframi &c, QSpinBox *dzien, QWidget *gdzieInd
             QTest::keyClick(dzien, Qt::Key_Tab);
         } else if (k == u'\b') {
             QTest::keyClick(dzien, Qt::Key_Backspace);
+        } else if (k == u'\x02') {
+            QGuiApplication::clipboard()->setText(c.schowek);
+            QTest::keyClick(dzien, Qt::Key_V, Qt::ControlModifier);
         } else if (k == u'\x01') {
             gdzieIndziej->setFocus(Qt::MouseFocusReason);
             // refused once the focus has settled, and the focus back
