@@ -5,6 +5,7 @@
 // message box and answered.
 
 #include "czesci_daty_pola.h"
+#include "odmowy_pokazane.h"
 #include "vimo_qtest.h"
 
 #include <pole_daty.h>
@@ -12,7 +13,9 @@
 #include <tform_info.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -100,39 +103,52 @@ inline int typujCzesciWZakresie(QDateEdit *pole, QWidget *gdzieIndziej, const st
     return typujCzesciPolaWZakresie<PudelkoKomunikatow>(pole, gdzieIndziej, za, 2026);
 }
 
-// A day of a month typed over the whole day of a day box (`pilnujDnia`):
-// the keys ("\t" leaves by Tab) and what comes of it, the day taken or
-// the day before kept with the warning.
+// A day of a month typed over the whole day of a day box (`pilnujDnia`),
+// come by Tab: the keys ("\t" Tab, "\b" Backspace, "\x01" a click on
+// another field, "\x02" Ctrl+V of `schowek`), the refusals said beside the
+// box in their order ("reason/what was typed") and the day it holds once
+// left.
 struct DzienCyframi
 {
     const char *opis;
     QString klawisze;
+    QStringList odmowy;
     int wynik;
-    QString ostrzezenie; // "Uwaga/<reason>/<typed>", empty when taken without a word
+    QString schowek = {};
 };
 
-// The cases of a box of the days `od` to `do_`, holding `przed` before each.
+// The cases of a box of the days `od` to `do_` (a month of 30 days or 31),
+// holding `przed` before each.
 inline std::vector<DzienCyframi> dniCyframi(int od, int do_, int przed)
 {
-    const QString uwaga = QStringLiteral("Uwaga/Dzień spoza zakresu od %1 do %2/").arg(od).arg(do_);
+    const QString poza = QStringLiteral("Dzień spoza zakresu od %1 do %2/").arg(od).arg(do_);
+    const QString p = QString::number(przed);
     std::vector<DzienCyframi> w = {
-        {"the day after the last", QString::number(do_ + 1), przed, uwaga + QString::number(do_ + 1)},
-        {"a day of two digits, the first one of no day", QStringLiteral("45"), przed, uwaga + QStringLiteral("45")},
-        {"the last day", QString::number(do_) + u'\t', do_, {}},
-        {"the first day", QString::number(od) + u'\t', od, {}},
+        // the "3" of "31" in November stays, the "0" after the refused "1" lands
+        {"the day after the last, then the last", QString::number(do_ + 1) + QString::number(do_ % 10) + u'\t',
+         {poza + QString::number(do_ + 1)}, do_},
+        {"a day of two digits, the first one of no day, put right", QStringLiteral("45\b20\t"), {poza + QStringLiteral("45")}, 20},
+        {"a letter", QStringLiteral("a") + p + u'\t', {QStringLiteral("Niedozwolony znak „a”/a")}, przed},
+        {"the last day", QString::number(do_) + u'\t', {}, do_},
+        {"the first day", QString::number(od) + u'\t', {}, od},
+        {"emptied and left by Tab, then typed", QStringLiteral("\b\t") + p + u'\t', {poza}, przed},
+        {"a day past the last pasted", QStringLiteral("\x02\t"), {poza + QString::number(do_ + 1)}, przed,
+         QString::number(do_ + 1)},
+        {"a day pasted", QStringLiteral("\x02\t"), {}, do_ - 1, QString::number(do_ - 1)},
+        {"emptied and left by a click elsewhere, then typed", QStringLiteral("\b\x01") + p + u'\t', {poza}, przed},
     };
     if (od > 1)
-        w.push_back({"a day before the first, left by Tab", QStringLiteral("1\t"), przed, uwaga + QStringLiteral("1")});
+        w.push_back({"a day before the first, left by Tab, put right", QStringLiteral("1\t5\t"), {poza + u'1'}, 15});
     return w;
 }
 
 // Types a case into `dzien` (its window active), come by Tab from
-// `gdzieIndziej`, and checks the day, the warning whole and the focus kept
-// after a refusal.
+// `gdzieIndziej`: each refusal said whole beside the box, no message box,
+// the text, the cursor and the focus as they were before the refused key
+// (or the refused leaving), the keys after it landing; then the day.
 inline void typujDzien(const DzienCyframi &c, QSpinBox *dzien, QWidget *gdzieIndziej, int przed)
 {
     dzien->setValue(przed);
-    // a box shown as the case before left the field leaves no window active
     dzien->window()->activateWindow();
     QTRY_VERIFY2(dzien->window()->isActiveWindow(), c.opis);
     gdzieIndziej->setFocus(Qt::TabFocusReason);
@@ -145,26 +161,46 @@ inline void typujDzien(const DzienCyframi &c, QSpinBox *dzien, QWidget *gdzieInd
     dzien->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY2(dzien->hasFocus(), c.opis);
     dzien->selectAll();
+    const QLineEdit *tekst = dzien->findChild<QLineEdit *>();
+    QVERIFY2(tekst, c.opis);
     PudelkoKomunikatow pudelko;
+    PudloOdmow odmowy;
+    QString slad;
     for (const QChar k : c.klawisze) {
-        if (k == u'\t')
+        const QString przedKlawiszem = tekst->text();
+        const int kursor = tekst->cursorPosition();
+        const qsizetype ile = odmowy.pokazane.size();
+        if (k == u'\t') {
             QTest::keyClick(dzien, Qt::Key_Tab);
-        else
+        } else if (k == u'\b') {
+            QTest::keyClick(dzien, Qt::Key_Backspace);
+        } else if (k == u'\x02') {
+            QGuiApplication::clipboard()->setText(c.schowek);
+            QTest::keyClick(dzien, Qt::Key_V, Qt::ControlModifier);
+        } else if (k == u'\x01') {
+            gdzieIndziej->setFocus(Qt::MouseFocusReason);
+            // refused once the focus has settled, and the focus back
+            QTRY_VERIFY2(odmowy.pokazane.size() != ile, fokus().constData());
+            QTRY_VERIFY2(dzien->hasFocus(), fokus().constData());
+        } else {
             QTest::keyClick(dzien, k.toLatin1());
+        }
         QCoreApplication::processEvents();
-        if (!pudelko.pokazane.isEmpty())
-            break;
+        if (odmowy.pokazane.size() != ile
+            && (tekst->text() != przedKlawiszem || tekst->cursorPosition() != kursor || !dzien->hasFocus()))
+            slad += QStringLiteral("\"%1\" refused left \"%2\" at %3%4; ")
+                        .arg(k == u'\t' ? QStringLiteral("Tab") : QString(k), tekst->text())
+                        .arg(tekst->cursorPosition())
+                        .arg(dzien->hasFocus() ? QString() : QStringLiteral(", the focus gone"));
     }
-    const QStringList oczekiwane = c.ostrzezenie.isEmpty() ? QStringList() : QStringList{c.ostrzezenie};
-    // a day left below the first is named once the focus has settled
-    if (!c.ostrzezenie.isEmpty())
-        QTRY_VERIFY2(!pudelko.pokazane.isEmpty(), c.opis);
-    QVERIFY2(pudelko.pokazane == oczekiwane, qPrintable(QString::fromLatin1(c.opis) + QStringLiteral(": ") + pudelko.pokazane.join(u'|')));
-    QVERIFY2(pudelko.pytania.isEmpty(), qPrintable(pudelko.pytania.join(u'|')));
-    QTRY_VERIFY2(dzien->value() == c.wynik, qPrintable(QString::fromLatin1(c.opis) + QStringLiteral(": ") + QString::number(dzien->value())));
-    // the focus back after every refusal, one brought by Tab too
-    if (!c.ostrzezenie.isEmpty())
-        QTRY_VERIFY2(dzien->hasFocus(), c.opis);
+    const QString opis = QString::fromLatin1(c.opis) + QStringLiteral(": ");
+    QVERIFY2(slad.isEmpty(), qPrintable(opis + slad));
+    QVERIFY2(odmowy.pokazane == c.odmowy, qPrintable(opis + odmowy.pokazane.join(u'|')));
+    QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(opis + odmowy.niewidoczne.join(u'|')));
+    QVERIFY2(pudelko.pokazane.isEmpty(), qPrintable(opis + QStringLiteral("a box: ") + pudelko.pokazane.join(u'|')));
+    QVERIFY2(pudelko.pytania.isEmpty(), qPrintable(opis + pudelko.pytania.join(u'|')));
+    QVERIFY2(dzien->value() == c.wynik, qPrintable(opis + QString::number(dzien->value())));
+    QVERIFY2(!dzien->hasFocus(), c.opis);
 }
 
 inline void typujKazdaCzesc(QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {},

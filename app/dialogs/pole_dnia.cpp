@@ -1,11 +1,16 @@
 #include "pole_dnia.h"
 
+#include <kwota_pola.h>
+#include <nota_odmowy.h>
 #include <odmowa_pola.h>
 #include <pole_daty_czesciami.h>
-#include <tdm.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -21,6 +26,87 @@ QString zakres(const QSpinBox *s)
     return dzienSpozaZakresu(s->minimum(), s->maximum());
 }
 
+// A key on which a window acts with the day the box holds (saves, moves
+// on): Enter, PgDn, a function key, Ctrl or Alt with a key. The box's own
+// editing keys are none of them.
+bool kluczOkna(const QKeyEvent *e)
+{
+    for (const auto wlasny : {QKeySequence::Paste, QKeySequence::SelectAll, QKeySequence::Cut, QKeySequence::Copy,
+                              QKeySequence::Undo, QKeySequence::Redo})
+        if (e->matches(wlasny))
+            return false;
+    const int k = e->key();
+    if (k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta || k == Qt::Key_AltGr)
+        return false;
+    return k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_PageDown || k == Qt::Key_PageUp
+           || (k >= Qt::Key_F1 && k <= Qt::Key_F35) || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+// Takes the press of a window's key refused at its shortcut check before
+// anyone sees it: the window's filter would act on it with a day that
+// cannot stand.
+class ZjadaczKlawisza : public QObject
+{
+public:
+    explicit ZjadaczKlawisza(int klawisz) : QObject(qApp), m_klawisz(klawisz)
+    {
+        qApp->installEventFilter(this);
+        // a press that does not come leaves nothing behind
+        QTimer::singleShot(0, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(e)->key() != m_klawisz)
+            return false;
+        qApp->removeEventFilter(this);
+        deleteLater();
+        e->accept();
+        return true;
+    }
+
+private:
+    int m_klawisz;
+};
+
+// Takes the click of a button whose press took the focus from a day that
+// cannot stand: the focus goes back to the day, and the button (a save)
+// does not act on the day the box held before it was emptied.
+class ZjadaczKlikniecia : public QObject
+{
+public:
+    explicit ZjadaczKlikniecia(QWidget *przycisk) : QObject(przycisk)
+    {
+        przycisk->installEventFilter(this);
+        // the press comes right after the focus moved; a focus moved without
+        // one leaves nothing behind
+        QTimer::singleShot(0, this, [this] {
+            if (!m_wcisniety)
+                deleteLater();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            m_wcisniety = true;
+            return true;
+        case QEvent::MouseButtonRelease:
+            deleteLater();
+            return m_wcisniety;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool m_wcisniety = false;
+};
+
 class StrozDnia : public QObject
 {
 public:
@@ -28,73 +114,129 @@ public:
 
     bool eventFilter(QObject *obj, QEvent *ev) override
     {
-        if (obj != m_s || m_s->isReadOnly())
+        if (obj != m_s || m_s->isReadOnly() || !m_s->isEnabled())
             return false;
-        if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut)
-            m_pisze = false;
-        if (ev->type() == QEvent::KeyPress) {
+        const QLineEdit *e = m_s->findChild<QLineEdit *>();
+        if (!e)
+            return false;
+        switch (ev->type()) {
+        case QEvent::KeyPress:
+            return klawisz(e, static_cast<QKeyEvent *>(ev));
+        case QEvent::ShortcutOverride: {
             auto *k = static_cast<QKeyEvent *>(ev);
-            const QLineEdit *e = m_s->findChild<QLineEdit *>();
-            const bool cyfra = k->text().size() == 1 && k->text().at(0).isDigit()
-                               && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-            const bool kasuje = k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete;
-            // The typing begins at its first digit or deletion (a digit over
-            // the whole text begins it anew); any other key ends it.
-            const bool modyfikator = k->key() == Qt::Key_Shift || k->key() == Qt::Key_Control
-                                     || k->key() == Qt::Key_Alt || k->key() == Qt::Key_Meta;
-            if ((!(cyfra || kasuje) && !modyfikator) || (cyfra && e && e->selectedText().size() == e->text().size()))
-                m_pisze = false;
-            if ((cyfra || kasuje) && !m_pisze) {
-                m_przed = m_s->value();
-                m_pisze = true;
-            }
-            if (!cyfra || !e)
+            if (!kluczOkna(k) || !odrzucPozostawiony())
                 return false;
-            QString t = e->text();
-            if (e->hasSelectedText())
-                t.replace(e->selectionStart(), e->selectedText().size(), k->text());
-            else
-                t.insert(e->cursorPosition(), k->text());
-            bool liczba = false;
-            const int dzien = t.trimmed().toInt(&liczba);
-            if (!liczba || dzien <= m_s->maximum())
-                return false;
-            // The box follows each digit, so the "3" of a refused "31" would
-            // stay as a day nobody typed, and the dates that follow the day
-            // with it. The day of before the typing comes back before the
-            // message takes the focus, so that leaving leaves nothing changed.
-            m_s->setValue(m_przed);
-            m_s->selectAll();
-            m_pisze = false;
-            QPointer<QSpinBox> s(m_s);
-            if (odrzucCzescDaty(m_s, zakres(m_s), t.trimmed()) && s->isVisible() && s->isEnabled())
-                s->selectAll();
+            new ZjadaczKlawisza(k->key());
+            k->accept();
             return true;
         }
-        if (ev->type() == QEvent::FocusOut) {
-            const QLineEdit *e = m_s->findChild<QLineEdit *>();
-            bool liczba = false;
-            const int dzien = e ? e->text().trimmed().toInt(&liczba) : 0;
-            if (liczba && dzien < m_s->minimum()) {
-                // the box then puts its value back; the message comes once
-                // the focus has settled, and the focus comes back after it
-                // for the day to be typed again, as after any refusal
-                QTimer::singleShot(0, qApp, [s = QPointer<QSpinBox>(m_s), t = e->text().trimmed()] {
-                    if (!s)
-                        return;
-                    dm().pokaz_info(s->window(), QStringLiteral("Uwaga"), zakres(s), t, clYellow, clBlack);
-                    if (daty::wrocDoPola(QPointer<QWidget>(s.data())) && s->isVisible() && s->isEnabled())
-                        s->selectAll();
-                });
-            }
+        case QEvent::FocusOut:
+            return opuszczony(static_cast<QFocusEvent *>(ev));
+        default:
+            return false;
         }
-        return false;
     }
 
 private:
+    // The day shown reads as a day of the box.
+    bool stoi() const
+    {
+        bool liczba = false;
+        const int dzien = m_s->cleanText().toInt(&liczba);
+        return liczba && dzien >= m_s->minimum() && dzien <= m_s->maximum();
+    }
+
+    // A day left that cannot stand (empty, below the box's first) is said
+    // beside the box, the text as typed; true when it was.
+    bool odrzucPozostawiony()
+    {
+        if (stoi())
+            return false;
+        odmowa::pokazOdmowe(m_s, zakres(m_s), m_s->cleanText());
+        return true;
+    }
+
+    // Why `t`, what a key or a paste would make of the text, is refused;
+    // empty when the box takes it.
+    QString powod(QString t) const
+    {
+        const QString d = t.trimmed();
+        bool liczba = false;
+        const int dzien = d.toInt(&liczba);
+        if (liczba && dzien > m_s->maximum())
+            return zakres(m_s);
+        int poz = 0;
+        if (static_cast<const QAbstractSpinBox *>(m_s)->validate(t, poz) != QValidator::Invalid)
+            return {};
+        for (const QChar c : d)
+            if (!c.isDigit())
+                return kwoty::komunikatZnaku(c);
+        return zakres(m_s);
+    }
+
+    bool klawisz(const QLineEdit *e, QKeyEvent *k)
+    {
+        // Leaving by Tab with a day that cannot stand: the focus stays for
+        // it to be put right.
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
+            && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return odrzucPozostawiony();
+        QString wstaw;
+        if (k->matches(QKeySequence::Paste))
+            wstaw = QGuiApplication::clipboard()->text();
+        else if (k->text().size() == 1 && k->text().at(0).isPrint()
+                 && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            wstaw = k->text();
+        else
+            return false;
+        QString t = e->text();
+        if (e->hasSelectedText())
+            t.replace(e->selectionStart(), e->selectedText().size(), wstaw);
+        else
+            t.insert(e->cursorPosition(), wstaw);
+        const QString p = powod(t);
+        if (p.isEmpty())
+            return false;
+        // The box would drop it without a word. Refused, it leaves the text
+        // and the cursor as they were, and the keys after it land where
+        // they are typed: "3", a refused "4", then "0" is the 30th.
+        odmowa::pokazOdmowe(m_s, p, t.trimmed());
+        k->accept();
+        return true;
+    }
+
+    bool opuszczony(const QFocusEvent *f)
+    {
+        // a menu over the box ends nothing; a window closing or closed takes
+        // the box's own putting back
+        if (f->reason() == Qt::PopupFocusReason || stoi() || !m_s->isVisible() || !m_s->window()->isVisible())
+            return false;
+        // another window made active: the box keeps the text and has the
+        // focus again with its window
+        if (f->reason() == Qt::ActiveWindowFocusReason)
+            return true;
+        // a button pressed does nothing: its click comes after the focus
+        // is back
+        if (f->reason() == Qt::MouseFocusReason)
+            if (auto *b = qobject_cast<QAbstractButton *>(QApplication::focusWidget()); b && b->window() == m_s->window())
+                new ZjadaczKlikniecia(b);
+        // Left for another field (a click): the box would put its value
+        // back over what was typed without a word. It keeps the text; once
+        // the focus has settled it has it back, with the reason beside it.
+        QTimer::singleShot(0, m_s, [s = QPointer<QSpinBox>(m_s)] {
+            if (!s || !s->isVisible() || !s->isEnabled() || !s->window()->isVisible())
+                return;
+            bool liczba = false;
+            const int dzien = s->cleanText().toInt(&liczba);
+            if (liczba && dzien >= s->minimum() && dzien <= s->maximum())
+                return;
+            daty::wrocDoPola(QPointer<QWidget>(s.data()));
+            odmowa::pokazOdmowe(s, zakres(s), s->cleanText());
+        });
+        return true;
+    }
+
     QSpinBox *m_s;
-    int m_przed = 0;      // the day before the typing
-    bool m_pisze = false; // a typing is under way
 };
 
 } // namespace
@@ -113,13 +255,6 @@ QString miesiacIRok(int mc, int rok)
 QString dzienSpozaZakresu(int od, int do_)
 {
     return daty::dzienSpozaZakresu(od, do_);
-}
-
-bool odrzucCzescDaty(QWidget *pole, const QString &powod, const QString &wpisane)
-{
-    const QPointer<QWidget> p(pole);
-    dm().pokaz_info(pole, QStringLiteral("Uwaga"), powod, wpisane, clYellow, clBlack);
-    return daty::wrocDoPola(p);
 }
 
 } // namespace vimo::dialogi

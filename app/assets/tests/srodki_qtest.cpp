@@ -299,7 +299,8 @@ private slots:
     // says why and where posting works, and the note key says what it does.
     // The day of the posting typed over the day shown: a day past the
     // month's last was dropped digit by digit without a word ("31" of
-    // November left the 3rd); now refused with the warning, the day before kept.
+    // November left the 3rd); now refused beside the box, the keys after it
+    // landing.
     void theDayOfThePostingIsTypedOrRefused()
     {
         testy::FirmaSrodkow t;

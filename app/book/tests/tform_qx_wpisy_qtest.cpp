@@ -769,18 +769,25 @@ private slots:
             QTest::mouseClick(tekst, Qt::LeftButton, {}, QPoint(tekst->width() - 4, tekst->height() / 2));
             QVERIFY(!tekst->hasSelectedText());
         }
-        // A day past the month's last is refused with a word, not dropped.
-        w->JE_dzien->setFocus();
-        QTRY_VERIFY(w->JE_dzien->hasFocus());
-        w->JE_dzien->selectAll();
-        const QString przed = w->JE_dzien->text();
-        QTest::keyClicks(w->JE_dzien, QStringLiteral("32"));
-        QVERIFY2(m_t.okna.komunikaty.contains(QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 31/32")),
-                 qPrintable(m_t.okna.komunikaty.join(u'|')));
-        QCOMPARE(w->JE_dzien->text(), przed);
-        w->JE_dzien->selectAll();
-        QTest::keyClicks(w->JE_dzien, QStringLiteral("31"));
-        QCOMPARE(w->JE_dzien->value(), 31);
+        // A day past the month's last is refused beside the box, not in a
+        // box of its own: the "3" of "32" stays and the "1" after it lands.
+        {
+            testing::PudelkoKomunikatow pudelko;
+            testing::PudloOdmow odmowy;
+            w->JE_dzien->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(w->JE_dzien->hasFocus());
+            w->JE_dzien->selectAll();
+            const QLineEdit *tekst = w->JE_dzien->findChild<QLineEdit *>();
+            QTest::keyClicks(w->JE_dzien, QStringLiteral("32"));
+            QCOMPARE(odmowy.pokazane, QStringList{QStringLiteral("Dzień spoza zakresu od 1 do 31/32")});
+            QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+            QCOMPARE(tekst->text(), QStringLiteral("3"));
+            QCOMPARE(tekst->cursorPosition(), 1);
+            QVERIFY(w->JE_dzien->hasFocus());
+            QTest::keyClicks(w->JE_dzien, QStringLiteral("1"));
+            QCOMPARE(w->JE_dzien->value(), 31);
+            QVERIFY2(pudelko.pokazane.isEmpty(), qPrintable(pudelko.pokazane.join(u'|')));
+        }
         wpisz(w->CE_n[0], "80000000");
         QCOMPARE(w->CE_n[0]->text(), QStringLiteral("8 000 000,00"));
         wpisz(w->CE_v[0], "80000000");
@@ -792,58 +799,74 @@ private slots:
         QTRY_VERIFY(w.isNull());
     }
 
-    // A day past November's last typed into "Data zdarzenia" is refused:
-    // the day, and "Data rej.VAT" that follows it, stay what they were
-    // before the typing, and the focus stays in the day to type it again.
-    void aDayPastTheMonthKeepsTheDayOfBeforeTheTyping()
+    // "Data zdarzenia" of a fresh sale in November, typed as a bookkeeper
+    // types: a digit past the month's last ("4" after "3"), a letter, the
+    // day emptied and left, refused beside the box, the text, the cursor
+    // and the focus kept, the keys after it landing; "Data rej.VAT" follows
+    // the day the box holds. Then "3", a refused "4", "0" and PgDn post the
+    // entry on the 30th.
+    void aDayRefusedLeavesTheBoxAndTheEntryPostsTheDayTyped()
     {
         okres.rok = 2026;
         okres.mc = 11;
+        m_zwroty.czekaj();
         QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         QSpinBox *dzien = w->JE_dzien;
-        QLineEdit *tekst = dzien->findChild<QLineEdit *>();
-        QVERIFY(tekst);
-        // in by Tab, as a bookkeeper comes: the day's text is all selected
-        auto wejdz = [&] {
-            w->Edit_dowod->setFocus();
-            QTRY_VERIFY(w->Edit_dowod->hasFocus());
-            dzien->setFocus(Qt::TabFocusReason);
-            QTRY_VERIFY(dzien->hasFocus());
-        };
-        wejdz();
-        QTest::keyClicks(dzien, QStringLiteral("17"));
-        QTest::keyClick(dzien, Qt::Key_Tab);
-        QCOMPARE(w->DE_vat->date(), QDate(2026, 11, 17));
-        struct Wpis { const char *opis; bool odKonca; const char *klawisze; const char *odrzucony; };
-        for (const Wpis &p : {Wpis{"over the day", false, "31", "31"}, Wpis{"over the day", false, "45", "45"},
-                              Wpis{"after the day", true, "5", "175"}}) {
-            m_t.okna.komunikaty.clear();
-            wejdz();
-            if (p.odKonca)
-                QTest::keyClick(dzien, Qt::Key_End);
-            QTest::keyClicks(dzien, QString::fromLatin1(p.klawisze));
-            QVERIFY2(m_t.okna.komunikaty
-                         == QStringList{QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 30/") + QString::fromLatin1(p.odrzucony)},
-                     qPrintable(QString::fromLatin1(p.opis) + u' ' + m_t.okna.komunikaty.join(u'|')));
-            QCOMPARE(dzien->value(), 17);
-            QCOMPARE(w->DE_vat->date(), QDate(2026, 11, 17));
-            QVERIFY2(dzien->hasFocus(), p.opis);
-            QCOMPARE(tekst->selectedText(), QStringLiteral("17"));
-            QTest::keyClick(dzien, Qt::Key_Tab);
-            QCOMPARE(dzien->value(), 17);
-            QCOMPARE(w->DE_vat->date(), QDate(2026, 11, 17));
+        for (const testing::DzienCyframi &c : testing::dniCyframi(1, 30, 17)) {
+            testing::typujDzien(c, dzien, w->Edit_dowod, 17);
+            if (QTest::currentTestFailed())
+                break;
+            QCOMPARE(w->DE_vat->date(), QDate(2026, 11, c.wynik));
         }
-        // the month's last day is taken without a word
-        m_t.okna.komunikaty.clear();
-        wejdz();
-        QTest::keyClicks(dzien, QStringLiteral("30"));
-        QTest::keyClick(dzien, Qt::Key_Tab);
+        if (QTest::currentTestFailed()) {
+            m_t.okna.odpowiedzi = {0};
+            QTest::keyClick(w->Edit_dowod, Qt::Key_Escape);
+            QTRY_VERIFY(w.isNull());
+            return;
+        }
+        wpisz(w->CE_n[0], "100");
+        w->Edit_dowod->setFocus();
+        QTest::keyClicks(w->Edit_dowod, QStringLiteral("FV 30/11"));
+        w->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Odbiorca sp. z o.o."));
+        testing::PudelkoKomunikatow pudelko;
+        testing::PudloOdmow odmowy;
+        dzien->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(dzien->hasFocus());
+        dzien->selectAll();
+        QTest::keyClicks(dzien, QStringLiteral("340"));
+        QCOMPARE(odmowy.pokazane, QStringList{QStringLiteral("Dzień spoza zakresu od 1 do 30/34")});
+        QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+        QVERIFY2(pudelko.pokazane.isEmpty(), qPrintable(pudelko.pokazane.join(u'|')));
+        QCOMPARE(dzien->value(), 30);
         QCOMPARE(w->DE_vat->date(), QDate(2026, 11, 30));
-        QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
-        m_t.okna.odpowiedzi = {0};
-        QTest::keyClick(w->Edit_dowod, Qt::Key_Escape);
-        QTRY_VERIFY(w.isNull());
+        // emptied, a window's key does not post it with a day nobody typed
+        dzien->selectAll();
+        QTest::keyClick(dzien, Qt::Key_Backspace);
+        const qsizetype pytan = m_t.okna.pytania.size();
+        QTest::keyClick(dzien, Qt::Key_PageDown);
+        QCOMPARE(odmowy.pokazane.size(), 2);
+        QCOMPARE(odmowy.pokazane.last(), QStringLiteral("Dzień spoza zakresu od 1 do 30/"));
+        QVERIFY(w && dzien->hasFocus());
+        QCOMPARE(m_t.okna.pytania.size(), pytan);
+        // nor a click on "Zapisz": the focus comes back to the day
+        QTest::mouseClick(w->Button_OK, Qt::LeftButton);
+        QTRY_COMPARE(odmowy.pokazane.size(), 3);
+        QTRY_VERIFY(dzien->hasFocus());
+        QCOMPARE(odmowy.pokazane.last(), QStringLiteral("Dzień spoza zakresu od 1 do 30/"));
+        QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+        QVERIFY(w && dzien->findChild<QLineEdit *>()->text().isEmpty());
+        QCOMPARE(m_t.okna.pytania.size(), pytan);
+        QVERIFY2(pudelko.pokazane.isEmpty(), qPrintable(pudelko.pokazane.join(u'|')));
+        QTest::keyClicks(dzien, QStringLiteral("30"));
+        QTest::keyClick(dzien, Qt::Key_PageDown);
+        QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|') + u'#' + m_t.okna.pytania.join(u'|')));
+        const int id = m_zwroty.id();
+        QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(f().queryValue("SELECT data_kpr FROM kpr WHERE id=?", {id}).toDate().dayNumber(),
+                 TDate::fromYmd(2026, 11, 30).dayNumber());
+        QCOMPARE(QString::fromStdString(f().queryValue("SELECT dowod FROM kpr WHERE id=?", {id}).toString()).trimmed(),
+                 QStringLiteral("FV 30/11"));
     }
 
     // The book's sale entry: "Data rej.VAT" typed part by part, the shared

@@ -488,7 +488,8 @@ private slots:
 
     // Both days of the range typed over the day shown: a day past the
     // month's last, or before the first that may be imported, was dropped or
-    // put back without a word; now refused with the warning, the day before kept.
+    // put back without a word; now refused beside the box, a day left below
+    // the first when the box is left, the focus kept.
     void theDaysOfTheRangeAreTypedOrRefused()
     {
         BazaImportu b;

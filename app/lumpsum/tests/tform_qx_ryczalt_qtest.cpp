@@ -460,39 +460,51 @@ private slots:
                     .startsWith(QStringLiteral("X0")));
     }
 
-    // A day past November's last typed into the day is refused: the day and
-    // the dates that follow it stay what they were before the typing, and
-    // the focus stays in the day.
-    void aDayPastTheMonthKeepsTheDayAndItsDates()
+    // The day of a fresh lump-sum entry in November, typed as a bookkeeper
+    // types: a digit past the month's last ("1" after "3"), a letter, the
+    // day emptied and left, refused beside the box, the text, the cursor and
+    // the focus kept, the keys after it landing; the dates follow the day
+    // the box holds. Then "3", a refused "4", "0" save the entry on the 30th.
+    void aDayRefusedLeavesTheBoxAndTheEntrySavesTheDayTyped()
     {
         okres = rokres{2026, 11};
         raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
         m_zwroty.czekaj();
         QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        auto wejdz = [&] {
-            w->Edit_dowod->setFocus();
-            QTRY_VERIFY(w->Edit_dowod->hasFocus());
-            w->JE_dzien->setFocus(Qt::TabFocusReason);
-            QTRY_VERIFY(w->JE_dzien->hasFocus());
-        };
-        wejdz();
-        QTest::keyClicks(w->JE_dzien, QStringLiteral("17"));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        for (const testing::DzienCyframi &c : testing::dniCyframi(1, 30, 17)) {
+            testing::typujDzien(c, w->JE_dzien, w->Edit_dowod, 17);
+            if (QTest::currentTestFailed())
+                break;
+            QCOMPARE(w->DE_vat->date(), QDate(2026, 11, c.wynik));
+        }
+        if (QTest::currentTestFailed()) {
+            w->Button_ESCClick();
+            QTRY_VERIFY(w.isNull());
+            return;
+        }
+        testing::PudelkoKomunikatow pudelko;
+        testing::PudloOdmow odmowy;
+        w->JE_dzien->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w->JE_dzien->hasFocus());
+        w->JE_dzien->selectAll();
+        QTest::keyClicks(w->JE_dzien, QStringLiteral("340"));
         QTest::keyClick(w->JE_dzien, Qt::Key_Tab);
-        QCOMPARE(w->DE_vat->date(), QDate(2026, 11, 17));
-        okna.komunikaty.clear();
-        wejdz();
-        QTest::keyClicks(w->JE_dzien, QStringLiteral("31"));
-        QCOMPARE(okna.komunikaty, QStringList{QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 30/31")});
-        QCOMPARE(w->JE_dzien->value(), 17);
-        QVERIFY(w->JE_dzien->hasFocus());
-        QTest::keyClick(w->JE_dzien, Qt::Key_Tab);
-        QCOMPARE(w->JE_dzien->value(), 17);
-        QCOMPARE(w->DE_vat->date(), QDate(2026, 11, 17));
-        QCOMPARE(w->DE_termin->date(), QDate(2026, 11, 17));
-        QCOMPARE(w->DE_zdnia_qx->date(), QDate(2026, 11, 16));
-        w->Button_ESCClick();
+        QCOMPARE(odmowy.pokazane, QStringList{QStringLiteral("Dzień spoza zakresu od 1 do 30/34")});
+        QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+        QVERIFY2(pudelko.pokazane.isEmpty(), qPrintable(pudelko.pokazane.join(u'|')));
+        QCOMPARE(w->JE_dzien->value(), 30);
+        QCOMPARE(w->DE_vat->date(), QDate(2026, 11, 30));
+        wpisz(w->CE_n[0][0], QStringLiteral("10,00"));
+        w->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Odbiorca"));
+        w->Edit_dowod->setText(QStringLiteral("FV 30/11"));
+        w->Button_OKClick();
         QTRY_VERIFY(w.isNull());
+        QVERIFY(m_zwroty.id() > 0);
+        QCOMPARE(dzien(f->queryValue("SELECT data_rycz FROM rycz WHERE id=:x_id", db::Params{{"x_id", m_zwroty.id()}})),
+                 QDate(2026, 11, 30));
     }
 
     // "Data rej.VAT" of the lump-sum entry typed part by part: the shared
