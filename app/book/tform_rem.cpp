@@ -25,12 +25,6 @@
 
 namespace vimo::ksiega {
 
-namespace {
-
-const Money kMaksRemanentu = Money::fromUnits(999999999);
-
-} // namespace
-
 TForm_rem::TForm_rem(QWidget *owner) : dialogi::OknoModalne(owner)
 {
     setObjectName(QStringLiteral("Form_rem"));
@@ -50,7 +44,7 @@ TForm_rem::TForm_rem(QWidget *owner) : dialogi::OknoModalne(owner)
     Edit_opis->setObjectName(QStringLiteral("Edit_opis"));
     Edit_opis->setMaxLength(30);
     // A stock is never below zero: a minus typed is taken as zero on leaving.
-    CE_wart = pole_kwoty(this, QStringLiteral("CE_wart"), kwoty::ZakresKwoty::od_do(-999999999, 999999999));
+    CE_wart = pole_kwoty(this, QStringLiteral("CE_wart"), kwoty::ZakresKwoty::od_do(0, 999999999));
     Label_propozycja = new QLabel(this);
     Label_propozycja->setObjectName(QStringLiteral("Label_propozycja"));
     Label_propozycja->hide();
@@ -170,11 +164,10 @@ void TForm_rem::pierwszePokazanie()
 
 bool TForm_rem::eventFilter(QObject *obj, QEvent *ev)
 {
-    if (obj == CE_wart && ev->type() == QEvent::FocusOut && CE_wart->czytelna()) {
-        // The value is never negative and never beyond the edit's bound.
-        const Money m = std::clamp(CE_wart->kwota(), Money(), kMaksRemanentu);
-        CE_wart->setText(TForm_QX_wpis::tekstKwoty(m));
-    }
+    // A stock is never negative: the edit's bound refuses the minus at its
+    // key, so what is left is only written as the book shows amounts.
+    if (obj == CE_wart && ev->type() == QEvent::FocusOut && CE_wart->czytelna())
+        CE_wart->setText(TForm_QX_wpis::tekstKwoty(CE_wart->kwota()));
     if (ev->type() != QEvent::KeyPress)
         return false;
     auto *k = static_cast<QKeyEvent *>(ev);
@@ -185,7 +178,7 @@ bool TForm_rem::eventFilter(QObject *obj, QEvent *ev)
 
 int8_t TForm_rem::potwierdzPropozycje()
 {
-    const Money m = std::clamp(CE_wart->kwota(), Money(), kMaksRemanentu);
+    const Money m = CE_wart->kwota();
     return dm().taknieesc(QStringLiteral("Potwierdź"),
                           QStringLiteral("Wartość remanentu (") + TForm_QX_wpis::tekstKwoty(m)
                               + QStringLiteral(") przepisano z remanentu otwierającego z ")
@@ -229,7 +222,7 @@ void TForm_rem::Button_OKClick()
     r.data = data();
     r.dowod = Edit_nr->text().trimmed();
     r.opis = Edit_opis->text().trimmed();
-    r.wartosc = std::clamp(CE_wart->kwota(), Money(), kMaksRemanentu);
+    r.wartosc = CE_wart->kwota();
     if (!F3) {
         r.id_zmiany = wsadF4.zmieniane_id;
         r.stara_data = wsadF4.wariant_zmian == 2 ? wsadF4.data : r.data;
@@ -237,10 +230,15 @@ void TForm_rem::Button_OKClick()
     d.czekaj(true);
     const Wynik w = ksieguj(d, *d.FBCONNf, zlecenie(r));
     d.czekaj(false);
-    if (!w.ok)
+    if (!w.ok) {
+        // What was typed stays on the form: the bookkeeper may mend it and
+        // save again, or leave it by Esc.
         d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Remanent nie został zapisany"), w.text, clRed,
                      clBlack);
-    zamknij(F3 ? (w.ok ? w.id_kpr : 0) : wsadF4.zmieniane_id);
+        Edit_nr->setFocus();
+        return;
+    }
+    zamknij(F3 ? w.id_kpr : wsadF4.zmieniane_id);
 }
 
 void TForm_rem::Button_EscClick()

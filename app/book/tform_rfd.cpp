@@ -111,8 +111,8 @@ void TForm_rfd::Button_OKClick()
     const Wynik w = ksieguj(d, *d.FBCONNf, zlecenie(s));
     d.czekaj(false);
     if (!w.ok) {
+        // kept open with what was typed, as the entry forms are
         pokaz_blad_zapisu(Edit_dowod, w.text);
-        zamknij(0);
         return;
     }
     if (d.FBCONNm)

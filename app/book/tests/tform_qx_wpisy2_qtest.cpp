@@ -433,6 +433,34 @@ private slots:
         QCOMPARE(tekst("SELECT dowod FROM kpr WHERE id=?", id), QStringLiteral("Par 9"));
     }
 
+    // A book-only sale the book refuses stays on the dialog with what was
+    // typed (it closed with nothing posted and the row gone); "Zapisz" once
+    // the book takes it again posts that row.
+    void aBookOnlySaleTheBookRefusesStaysToBeSavedAgain()
+    {
+        f().execute("CREATE EXCEPTION test_kpr_rfd 'księga zamknięta'");
+        f().execute("CREATE TRIGGER test_kpr_rfd_bi FOR kpr BEFORE INSERT AS BEGIN EXCEPTION test_kpr_rfd; END");
+        QStringList przebieg;
+        naModalnym<TForm_rfd>([&](TForm_rfd *d) {
+            d->Edit_dowod->setText(QStringLiteral("Par 12"));
+            wpisz(d->CE_ba, "77,70");
+            QTest::keyClick(d->CE_ba, Qt::Key_PageDown);
+            przebieg << (d->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+            if (!d->isVisible())
+                return;
+            przebieg << (zapisNieudany("księga zamknięta") ? QStringLiteral("powód") : QStringLiteral("bez powodu"));
+            przebieg << d->Edit_dowod->text() + u'/' + d->CE_ba->text();
+            f().execute("DROP TRIGGER test_kpr_rfd_bi");
+            QTest::keyClick(d->CE_ba, Qt::Key_PageDown);
+        });
+        const int id = pokaz_rfd(m_t.okno.get(), ksiega(), 1);
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("powód"), QStringLiteral("Par 12/77,70")}));
+        QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 1);
+        QCOMPARE(tekst("SELECT dowod FROM kpr WHERE id=?", id), QStringLiteral("Par 12"));
+        QCOMPARE(kwota("SELECT sprzedaz FROM kpr WHERE id=?", id), zl("77.70"));
+    }
+
     void aCostCorrectionPicksItsCostAndTheListReIncludesIt()
     {
         // An opening stock-taking and a purchase with incidental costs in February.

@@ -1549,6 +1549,40 @@ private slots:
         QCOMPARE(f().queryValue("SELECT zakup FROM kpr WHERE id=? AND coto=98", {id}).toMoney(), Money::fromUnits(2500));
     }
 
+    // A stock-taking the book refuses stays on the form with what was typed
+    // (it closed, the value typed gone); "Zapisz" once the book takes it
+    // again posts it.
+    void aStockTakingTheBookRefusesStaysToBeSavedAgain()
+    {
+        remanent();
+        TForm_KPR *kpr = przegladarka();
+        QVERIFY(kpr);
+        f().execute("CREATE EXCEPTION test_kpr_rem 'księga zamknięta'");
+        f().execute("CREATE TRIGGER test_kpr_rem_bi FOR kpr BEFORE INSERT AS BEGIN EXCEPTION test_kpr_rem; END");
+        QStringList przebieg;
+        wybierz(Qt::Key_B);
+        naModalnym<TForm_rem>([&](TForm_rem *d) {
+            QTRY_VERIFY(d->Edit_nr->hasFocus());
+            wpisz(d->CE_wart, "2750,25");
+            m_t.okna.komunikaty.clear();
+            m_t.okna.odpowiedzi.push_back(1);
+            QTest::keyClick(d->CE_wart, Qt::Key_PageDown);
+            przebieg << (d->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+            if (!d->isVisible())
+                return;
+            przebieg << m_t.okna.komunikaty.join(u'|').section(u'/', 0, 1) << d->CE_wart->text();
+            f().execute("DROP TRIGGER test_kpr_rem_bi");
+            m_t.okna.odpowiedzi.push_back(1);
+            QTest::keyClick(d->CE_wart, Qt::Key_PageDown);
+        });
+        kpr->Button_F3Click();
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("BŁĄD/Remanent nie został zapisany"),
+                                        QStringLiteral("2 750,25")}));
+        const int id = kpr->biezace_id();
+        QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(f().queryValue("SELECT zakup FROM kpr WHERE id=? AND coto=98", {id}).toMoney(), *Money::parse("2750.25"));
+    }
+
     void stockTakingIsPostedChangedAndRenumbersTheBook()
     {
         remanent();
@@ -1614,9 +1648,22 @@ private slots:
             QTest::keyClick(d->Edit_nr, Qt::Key_End);
             QTest::keyClicks(d->Edit_nr, QStringLiteral("/03"));
             d->DE_data->setDate(QDate(2024, 3, 10));
-            // A negative value is refused by the edit's bound.
-            wpisz(d->CE_wart, "-5");
-            QCOMPARE(d->CE_wart->text(), TForm_QX_wpis::tekstKwoty(Money()));
+            // A stock is never negative: the minus is refused at its key with
+            // the field's bounds, the value held kept (it was taken, then
+            // made 0,00 without a word when the field was left).
+            {
+                testing::PudloOdmow pudlo;
+                d->CE_wart->setFocus();
+                QTRY_VERIFY(d->CE_wart->hasFocus());
+                d->CE_wart->selectAll();
+                QTest::keyClick(d->CE_wart, '-');
+                QCOMPARE(pudlo.pokazane.size(), 1);
+                QVERIFY2(pudlo.pokazane.first().startsWith(
+                             QStringLiteral("Kwota spoza zakresu od 0,00 do 999 999 999,00/")),
+                         qPrintable(pudlo.pokazane.join(u'|')));
+                QVERIFY2(pudlo.niewidoczne.isEmpty(), qPrintable(pudlo.niewidoczne.join(u'|')));
+                QCOMPARE(d->CE_wart->text(), TForm_QX_wpis::tekstKwoty(Money::fromUnits(1000)));
+            }
             wpisz(d->CE_wart, "2500,50");
             QCOMPARE(d->CE_wart->text(), TForm_QX_wpis::tekstKwoty(*Money::parse("2500.50")));
             QVERIFY(!d->Label_propozycja->isVisible());
