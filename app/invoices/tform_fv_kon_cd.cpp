@@ -52,7 +52,11 @@ TForm_FV_kon_cd::TForm_FV_kon_cd(QWidget *owner) : dialogi::VDialog(owner)
         pole->setMinimumWidth(420);
     }
     g->addLayout(przyciskiFv(*this, QStringLiteral("Zapisz [PgDn]"), false), w, 0, 1, 2);
-    connect(Button_OK, &QPushButton::clicked, this, [this] { zamknij(QDialog::Accepted); });
+    connect(Button_OK, &QPushButton::clicked, this, [this] {
+        if (zapis && !zapis())
+            return;
+        zamknij(QDialog::Accepted);
+    });
     connect(Button_esc, &QPushButton::clicked, this, [this] {
         if (dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { Button_OK->click(); }))
             zamknij(QDialog::Rejected);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <vdialog.h>
 
 #include <QStringList>
@@ -21,6 +23,10 @@ public:
     explicit TForm_FV_kon_cd(QWidget *owner);
     QLineEdit *Edit_NIP, *Edit_nazwa, *Edit_nazwa_plus, *Edit_adres, *Edit_adres_plus;
     QPushButton *Button_OK, *Button_esc;
+    // The caller's save of what is typed, run by "Zapisz" before the form
+    // closes: false (the save refused and said so) keeps the form open
+    // with what was typed.
+    std::function<bool()> zapis;
 
 protected:
     bool FormKeyDown(QKeyEvent *e) override;

@@ -92,10 +92,17 @@ void pustaPozycja(QWidget *w)
 
 // After a header or buyer correction: a failed one is shown, and the list,
 // read again, stands on the invoice.
-void poKorekcie(TForm_FV_lista &l, const faktury::Wynik &r, int64_t id)
+// A correction the invoice refused is said over its form, which stays open
+// with what was typed.
+bool zapisanoKorekte(QWidget &forma, const faktury::Wynik &r)
 {
     if (!r.ok)
-        dm().pokaz_info(&l, r.tytul, r.linia1, r.linia2, clRed, dialogi::kolory::clWhite);
+        dm().pokaz_info(&forma, r.tytul, r.linia1, r.linia2, clRed, dialogi::kolory::clWhite);
+    return r.ok;
+}
+
+void poKorekcie(TForm_FV_lista &l, int64_t id)
+{
     l.odswiez(double(id));
     l.forma_grida->grid->setFocus();
 }
@@ -358,19 +365,21 @@ void TForm_FV_lista::Button_naglowekClick()
     for (const auto &[e, d] : daty)
         qobject_cast<dialogi::PoleDaty *>(e)->ustawDate(d);
     f.CB_mpp->setChecked(w.mpp > 0);
-    if (f.exec() != QDialog::Accepted)
-        return;
-    faktury::Naglowek n;
-    n.numer1 = f.Edit_numer_1->text();
-    n.numer2 = f.VE_numer_2->value();
-    n.numer3 = f.Edit_numer_3->text();
-    n.forma = f.Edit_forma->text();
-    auto data = [](QDateEdit *e) { return qobject_cast<dialogi::PoleDaty *>(e)->data(); };
-    n.data_fv = data(f.DE_sprz);
-    n.data_wyst = data(f.DE_wyst);
-    n.termin = data(f.DE_termin);
-    n.mpp = f.CB_mpp->isChecked();
-    poKorekcie(*this, faktury::zmienNaglowek(m_firma, id, n), id);
+    f.zapis = [&] {
+        faktury::Naglowek n;
+        n.numer1 = f.Edit_numer_1->text();
+        n.numer2 = f.VE_numer_2->value();
+        n.numer3 = f.Edit_numer_3->text();
+        n.forma = f.Edit_forma->text();
+        auto data = [](QDateEdit *e) { return qobject_cast<dialogi::PoleDaty *>(e)->data(); };
+        n.data_fv = data(f.DE_sprz);
+        n.data_wyst = data(f.DE_wyst);
+        n.termin = data(f.DE_termin);
+        n.mpp = f.CB_mpp->isChecked();
+        return zapisanoKorekte(f, faktury::zmienNaglowek(m_firma, id, n));
+    };
+    if (f.exec() == QDialog::Accepted)
+        poKorekcie(*this, id);
 }
 
 void TForm_FV_lista::Button_nabywcaClick()
@@ -385,15 +394,17 @@ void TForm_FV_lista::Button_nabywcaClick()
     f.Edit_adres->setText(w.nabywca_adr.trimmed());
     f.Edit_nazwa_plus->setText(w.cd_nabywca_nzw.trimmed());
     f.Edit_adres_plus->setText(w.cd_nabywca_adr.trimmed());
-    if (f.exec() != QDialog::Accepted)
-        return;
-    faktury::Naglowek n;
-    n.nabywca_nip = f.Edit_NIP->text();
-    n.nabywca_nzw = f.Edit_nazwa->text();
-    n.nabywca_adr = f.Edit_adres->text();
-    n.cd_nabywca_nzw = f.Edit_nazwa_plus->text();
-    n.cd_nabywca_adr = f.Edit_adres_plus->text();
-    poKorekcie(*this, faktury::zmienNabywce(m_firma, id, n), id);
+    f.zapis = [&] {
+        faktury::Naglowek n;
+        n.nabywca_nip = f.Edit_NIP->text();
+        n.nabywca_nzw = f.Edit_nazwa->text();
+        n.nabywca_adr = f.Edit_adres->text();
+        n.cd_nabywca_nzw = f.Edit_nazwa_plus->text();
+        n.cd_nabywca_adr = f.Edit_adres_plus->text();
+        return zapisanoKorekte(f, faktury::zmienNabywce(m_firma, id, n));
+    };
+    if (f.exec() == QDialog::Accepted)
+        poKorekcie(*this, id);
 }
 
 void TForm_FV_lista::Button_exportClick()

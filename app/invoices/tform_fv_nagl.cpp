@@ -58,6 +58,8 @@ TForm_FV_nagl::TForm_FV_nagl(QWidget *owner) : dialogi::VDialog(owner)
         for (QDateEdit *d : {DE_sprz, DE_wyst, DE_termin})
             d->interpretText();
         VE_numer_2->interpretText();
+        if (zapis && !zapis())
+            return;
         zamknij(QDialog::Accepted);
     });
     connect(Button_esc, &QPushButton::clicked, this, [this] {

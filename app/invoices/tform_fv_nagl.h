@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <vdialog.h>
 
 #include <QStringList>
@@ -24,6 +26,10 @@ public:
     QDateEdit *DE_sprz, *DE_wyst, *DE_termin;
     QCheckBox *CB_mpp;
     QPushButton *Button_OK, *Button_esc;
+    // The caller's save of what is typed, run by "Zapisz" before the form
+    // closes: false (the save refused and said so) keeps the form open
+    // with what was typed.
+    std::function<bool()> zapis;
 
 protected:
     bool FormKeyDown(QKeyEvent *e) override;

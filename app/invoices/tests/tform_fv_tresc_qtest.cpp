@@ -1059,6 +1059,62 @@ private slots:
         delete fg;
     }
 
+    // A header or a buyer the invoice refuses to take is said over its form,
+    // which stays open with what was typed (it closed, the change gone);
+    // "Zapisz" once the invoice takes it again saves what is shown.
+    void aCorrectionTheInvoiceRefusesStaysToBeSavedAgain()
+    {
+        FirmaFv x;
+        QVERIFY(x.faktura(1, "10.00"));
+        grids::TForm_grid *fg = pokazListe(x);
+        QVERIFY(fg);
+        auto *lista = fg->findChild<TForm_FV_lista *>();
+        QVERIFY(lista);
+        fg->CDS.first();
+        const int64_t id = lista->biezacyKlucz();
+        x.f->execute("CREATE EXCEPTION test_fv 'faktura zablokowana'");
+        x.f->execute("CREATE TRIGGER test_fv_bu FOR fv_lista BEFORE UPDATE AS BEGIN EXCEPTION test_fv; END");
+        const auto wiersz = [&] {
+            const auto r = x.f->query("SELECT numer2, forma, nabywca_nzw FROM fv_lista WHERE id=" + std::to_string(id));
+            return QString::number(r.rows[0][0].toInt()) + u'/' + QString::fromStdString(r.rows[0][1].toTrimmed()) + u'/'
+                   + QString::fromStdString(r.rows[0][2].toTrimmed());
+        };
+        const QString przed = wiersz();
+        QStringList przebieg;
+        const auto poOdmowie = [&](QDialog *f, QLineEdit *pole) {
+            przebieg << (f->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+            przebieg << (x.okna.boxy.isEmpty() ? QString() : x.okna.boxy.last().section(u'|', 0, 1)) << pole->text()
+                     << wiersz();
+        };
+        naModalnymVDialog<faktury::TForm_FV_nagl>([&](faktury::TForm_FV_nagl *f) {
+            wpisz(f->Edit_forma, QStringLiteral("gotówka"));
+            QTest::keyClick(f->Edit_forma, Qt::Key_PageDown);
+            poOdmowie(f, f->Edit_forma);
+            if (f->isVisible())
+                QTest::keyClick(f->Edit_forma, Qt::Key_Escape);
+        });
+        x.okna.tak = 2;
+        lista->Button_naglowekClick();
+        naModalnymVDialog<TForm_FV_kon_cd>([&](TForm_FV_kon_cd *f) {
+            wpisz(f->Edit_nazwa, QStringLiteral("Nabywca Nowy"));
+            QTest::keyClick(f->Edit_nazwa, Qt::Key_PageDown);
+            poOdmowie(f, f->Edit_nazwa);
+            x.f->execute("DROP TRIGGER test_fv_bu");
+            QTest::keyClick(f->Edit_nazwa, Qt::Key_PageDown);
+        });
+        lista->Button_nabywcaClick();
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("BŁĄD|Problem z zapisem"),
+                                        QStringLiteral("gotówka"), przed, QStringLiteral("otwarty"),
+                                        QStringLiteral("BŁĄD|Problem z zapisem"), QStringLiteral("Nabywca Nowy"), przed}));
+        // Esc over the refused header asked, and "Nie" left the invoice as it was
+        QCOMPARE(x.okna.pytania, QStringList{QStringLiteral("Zapisać zmiany?")});
+        QCOMPARE(wiersz(), przed.section(u'/', 0, 1) + QStringLiteral("/Nabywca Nowy"));
+        QCOMPARE(lista->biezacyKlucz(), id);
+        QCOMPARE(QString::fromStdString(fg->CDS.fieldByName("NABYWCA_NZW").value().toString()).trimmed(),
+                 QStringLiteral("Nabywca Nowy"));
+        delete fg;
+    }
+
     // The buyer changed with a name typed key by key past the 50
     // characters its column holds: refused at the 51st in the program's
     // box, the keys after it going to the box, and the invoice keeps the
