@@ -44,7 +44,7 @@ std::pair<i128, i128> groszeLinii(Money ilosc, Money cn, Money cb, const QString
         return {n, roundedQuotient(n * czynnik, 1000000)};
     }
     const i128 b = roundedQuotient(static_cast<i128>(ilosc.raw()) * cb.raw(), 1000000);
-    return {czynnik == 0 ? 0 : roundedQuotient(b * 1000000, czynnik), b};
+    return {czynnik <= 0 ? b : roundedQuotient(b * 1000000, czynnik), b};
 }
 
 // "1 844 674 407 400 000,00": grosze as the screens write amounts.
@@ -135,11 +135,19 @@ Money bruttoZNetto(Money netto, Money stawka)
 Money nettoZBrutto(Money brutto, Money stawka)
 {
     const i128 czynnik = 1000000 + stawka.raw();
+    // A rate of -100 % or below has no net; such a line is refused
+    // (uwagaWartosci), this only keeps the screen from dividing by it.
+    if (czynnik <= 0)
+        return brutto;
     return zGroszy(static_cast<i128>(brutto.raw()) * 10000, czynnik);
 }
 
 QString uwagaWartosci(Money ilosc, Money cn, Money cb, const QString &stvatc, bool wprzod)
 {
+    // No tax is below zero; a line of such a rate (typed before the rate
+    // field refused the minus) is refused with it.
+    if (wartoscStawki(stvatc).isNegative())
+        return QStringLiteral("Stawka VAT nie może być ujemna (") + stvatc.trimmed() + u')';
     const auto [n, b] = groszeLinii(ilosc, cn, cb, stvatc, wprzod);
     // The invoice's totals are kept in DECIMAL(12,2) columns (FV_LISTA NETTO
     // and BRUTTO): a line worth more could never be approved or listed.
@@ -205,8 +213,8 @@ std::vector<StawkaFaktury> stawkiFaktury(const std::vector<Linia> &linie, bool w
             s.vat = s.brutto - s.netto;
         } else {
             // The tax contained in the gross sum: gross * r / (100 + r).
-            s.vat = zGroszy(static_cast<i128>(s.brutto.raw()) * r.raw(),
-                            (static_cast<i128>(1000000) + r.raw()) * 100);
+            const i128 czynnik = static_cast<i128>(1000000) + r.raw();
+            s.vat = czynnik <= 0 ? Money() : zGroszy(static_cast<i128>(s.brutto.raw()) * r.raw(), czynnik * 100);
             s.netto = s.brutto - s.vat;
         }
     }

@@ -31,6 +31,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -105,6 +107,10 @@ TForm_FV_edit::TForm_FV_edit(QWidget *owner, bool kierunek) : dialogi::VDialog(o
     Edit_pkwiu = poleFv(this, "Edit_pkwiu", "FV_ZAWARTOSC", "PKWIU");
     Edit_jm = poleFv(this, "Edit_jm", "FV_ZAWARTOSC", "JM");
     Edit_vat = poleFv(this, "Edit_vat", "FV_ZAWARTOSC", "STVATC");
+    // A rate is a number or a mark ("zw", "np"), never below zero: the
+    // rule of keys refuses the minus with its reason (a rate of -100 made
+    // the net of a gross price a division by nothing).
+    Edit_vat->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^-]*")), Edit_vat));
     CE_cn = poleCenyFv(this, "CE_cn");
     CE_cb = poleCenyFv(this, "CE_cb");
     CE_ilosc = poleCenyFv(this, "CE_ilosc");

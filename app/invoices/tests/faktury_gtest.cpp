@@ -853,3 +853,23 @@ TEST_F(FakturyTest, ALineWorthMoreThanTheInvoiceHoldsIsRefusedNeverWrapped)
         f.execute("DELETE FROM fv_numery");
     }
 }
+
+// A rate below zero, left in a line from before its field refused the
+// minus: the line is refused with it, and nothing divides by 1 + r.
+TEST(KwotyFaktury, ARateBelowZeroIsRefusedNeverDividedBy)
+{
+    for (const char *st : {"-100", "-150", "-8"}) {
+        const QString r = QString::fromLatin1(st);
+        EXPECT_EQ(uwagaWartosci(Money::fromUnits(1), Money::fromUnits(100), Money::fromUnits(100), r, false),
+                  QStringLiteral("Stawka VAT nie może być ujemna (") + r + u')')
+            << st;
+        Linia l;
+        l.nazwa = QStringLiteral("x");
+        l.ilosc = Money::fromUnits(1);
+        l.cb = Money::fromUnits(100);
+        l.cn = cenaNetto(l.cb, r);
+        l.stvatc = r;
+        EXPECT_FALSE(uwagaWartosci(std::vector<Linia>{l}, false).isEmpty()) << st;
+        EXPECT_NO_THROW(stawkiFaktury({l}, false)) << st;
+    }
+}

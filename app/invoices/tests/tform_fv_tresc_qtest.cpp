@@ -555,6 +555,58 @@ private slots:
         t->Form_FV_przycisk->zamknij();
     }
 
+    // A rate below zero: the rate field refuses the minus at its key with
+    // its reason, the digits after it landing; a line of such a rate left
+    // from before is refused with it, never computed (a gross price over
+    // -100 % divided by nothing and ended the program).
+    void aNegativeRateIsRefusedAtItsKeyAndInALineLeftWithIt()
+    {
+        std::unique_ptr<QObject> regula(kwoty::odmowaKlawiszyPol(*qApp));
+        FirmaFv x;
+        x.roboczaLinia("Towar", "10.00", "1", "-100");
+        TForm_FV_tresc *t = pokaz_dokument_fv(nullptr, nullptr, *x.f, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(t));
+        t->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(t));
+        t->Form_FV_przycisk->RB_wtyl->setChecked(true);
+        QStringList przebieg, pokazane, niewidoczne;
+        naModalnymVDialog<TForm_FV_edit>([&](TForm_FV_edit *e) {
+            QApplication::setActiveWindow(e);
+            wpisz(e->CE_cb, QStringLiteral("100"));
+            QTest::keyClick(e->CE_cb, Qt::Key_Tab);
+            przebieg << e->Label_wn->text();
+            QTest::keyClick(e->CE_cb, Qt::Key_PageDown);
+            przebieg << (x.okna.boxy.isEmpty() ? QString() : x.okna.boxy.last());
+            if (!e->isVisible())
+                return;
+            e->Edit_vat->setFocus();
+            QTRY_VERIFY(e->Edit_vat->hasFocus());
+            e->Edit_vat->selectAll();
+            {
+                testing::PudloOdmow odmowy;
+                testing::wpiszKlawiszami(e->Edit_vat, QStringLiteral("-8"));
+                pokazane = odmowy.pokazane;
+                niewidoczne = odmowy.niewidoczne;
+            }
+            przebieg << e->Edit_vat->text();
+            QTest::keyClick(e->Edit_vat, Qt::Key_Tab);
+            QTest::keyClick(e->CE_cb, Qt::Key_PageDown);
+        });
+        t->Form_grid->grid->setFocus();
+        QTest::keyClick(t->Form_grid->grid, Qt::Key_F4);
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("Stawka VAT nie może być ujemna (-100)"),
+                                        QStringLiteral("Stawka VAT nie może być ujemna (-100)"), QStringLiteral("8")}));
+        QCOMPARE(pokazane, QStringList{kwoty::komunikatZnaku(u'-') + QStringLiteral("/-")});
+        QVERIFY2(niewidoczne.isEmpty(), qPrintable(niewidoczne.join(u'|')));
+        const std::vector<Linia> tr = wczytajTresc(*x.f);
+        QCOMPARE(tr.size(), size_t(1));
+        QCOMPARE(tr[0].stvatc.trimmed(), QStringLiteral("8.0"));
+        QCOMPARE(tr[0].cb, Money::fromUnits(100));
+        QCOMPARE(tr[0].cn, Money::parse("92.59").value());
+        QCOMPARE(t->Form_FV_przycisk->wb, Money::fromUnits(100));
+        t->Form_FV_przycisk->zamknij();
+    }
+
     // A line the database refuses to write (another station holds it) keeps
     // the editor with what was typed, the failure said; once the station
     // lets go, PgDn again writes it.
