@@ -91,8 +91,13 @@ GrupaStawki poBrutto(GrupaStawki g, Money brutto, Money stawka)
     g.brutto = brutto;
     if (!g.netto.isZero())
         return g;
+    const Money sto = Money::fromUnits(100);
+    // A rate of -100 % or below (kept in a table of rates before its editor
+    // refused the minus) has no net of a gross sum: the sum is left unsplit
+    // for the bookkeeper to type, never divided by nothing.
+    if (g.vat.isZero() && sto + stawka <= Money())
+        return g;
     if (g.vat.isZero()) {
-        const Money sto = Money::fromUnits(100);
         // gross * 100 / (100 + r), exact, rounded once to grosze.
         const Money netto = zakres(dzielZaokraglij(static_cast<__int128>(brutto.raw()) * sto.raw(),
                                                    static_cast<__int128>((sto + stawka).raw()) * 100)

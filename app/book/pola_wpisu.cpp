@@ -96,6 +96,9 @@ GrupaStawki kosztZeStawki(const GrupaStawki &g, Money stawka, bool licz_wprzod)
     } else {
         const __int128 licznik = static_cast<__int128>(iloczyn(g.brutto, q).raw()) * Money::kScale;
         const int64_t mianownik = (q + Money::fromUnits(1)).raw();
+        // A rate of -100 % or below has no net of a gross sum: left as typed.
+        if (mianownik <= 0)
+            return g;
         w.vat = Tdm::myround(Money::fromWide(licznik / mianownik), 2);
         w.netto = g.brutto - w.vat;
     }

@@ -31,6 +31,11 @@ TForm_skala_VAT::TForm_skala_VAT(QWidget *owner, int rok)
     CurrencyEdit2 = pole("CurrencyEdit2");
     CurrencyEdit3 = pole("CurrencyEdit3");
     CurrencyEdit2a = pole("CurrencyEdit2a");
+    // No tax is below zero, and the book splits a gross sum by 100 + rate:
+    // a rate of -100 divided by nothing and ended the program. The minus is
+    // refused at its key with the field's bounds.
+    for (kwoty::PoleKwoty *e : {CurrencyEdit1, CurrencyEdit2, CurrencyEdit3, CurrencyEdit2a})
+        e->ustawZakres({Money(), e->zakres().do_, e->zakres().miejsca});
     CB_2a = new QCheckBox(QStringLiteral("Korzystam z tej stawki"), this);
     CB_2a->setObjectName(QStringLiteral("CB_2a"));
     g->addWidget(etykieta(QStringLiteral("Podstawowa [%]"), this), 0, 0);

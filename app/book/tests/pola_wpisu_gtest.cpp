@@ -1,4 +1,5 @@
 #include "pola_wpisu.h"
+#include "kwoty.h"
 
 #include "kwoty_testowe.h"
 #include "lokalizacja_testowa.h"
@@ -125,6 +126,36 @@ TEST(PolaWpisuTest, CostRateButtonsGoForwardOrSplitTheGross)
     EXPECT_FALSE(bruttoZaNiskie({zl("100.00"), zl("23.00"), zl("123.00")}));
     EXPECT_FALSE(bruttoZaNiskie({zl("100.00"), zl("23.00"), zl("130.00")}));
     EXPECT_FALSE(bruttoZaNiskie({zl("100.00"), zl("23.00"), zl("122.991")}));
+}
+
+// A gross sum at a rate of -100 % or below (kept in a year's table of rates
+// before its editor refused the minus) divided by nothing and ended the
+// program: the rate buttons of a cost and a gross typed in a rate row leave
+// it unsplit; the same gross at the corrected rate splits as ever.
+TEST(PolaWpisuTest, AGrossAtARateOfMinusHundredOrBelowIsLeftUnsplit)
+{
+    // The cost's buttons take the rate as a factor of two places: -99.6 % is -1.00.
+    for (const char *stawka : {"-100", "-99.6", "-150"}) {
+        SCOPED_TRACE(stawka);
+        const GrupaStawki k = kosztZeStawki({Money(), Money(), zl("123.00")}, zl(stawka), false);
+        EXPECT_EQ(k.netto, Money());
+        EXPECT_EQ(k.vat, Money());
+    }
+    for (const char *stawka : {"-100", "-150"}) {
+        SCOPED_TRACE(stawka);
+        const GrupaStawki b = poBrutto(GrupaStawki{}, zl("123.00"), zl(stawka));
+        EXPECT_EQ(b.brutto, zl("123.00"));
+        EXPECT_EQ(b.netto, Money());
+        EXPECT_EQ(b.vat, Money());
+        // Left so, the row says its sums do not agree.
+        EXPECT_EQ(uwagaGrupy(b, zl(stawka)), QStringLiteral("Netto + VAT ≠ Brutto"));
+    }
+    const GrupaStawki k = kosztZeStawki({Money(), Money(), zl("123.00")}, zl("23"), false);
+    EXPECT_EQ(k.netto, zl("100.00"));
+    EXPECT_EQ(k.vat, zl("23.00"));
+    const GrupaStawki b = poBrutto(GrupaStawki{}, zl("123.00"), zl("23"));
+    EXPECT_EQ(b.netto, zl("100.00"));
+    EXPECT_EQ(b.vat, zl("23.00"));
 }
 
 TEST(PolaWpisuTest, AnAdditionalDateIsQuestionedBeyondHalfAYear)

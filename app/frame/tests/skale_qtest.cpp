@@ -1,6 +1,7 @@
 #include "vimo_qtest.h"
 #include "okno_glowne_testowe.h"
 #include "modalne_vdialog.h"
+#include "odmowy_pokazane.h"
 #include "tekst_widoczny.h"
 #include "polecenia_uslug.h"
 #include "skale_podatkowe.h"
@@ -409,6 +410,48 @@ private slots:
         QCOMPARE(m4(r.at(0, "vat_e")), QStringLiteral("7.0000"));
         QCOMPARE(m_t.dm->konfiguracja_czytaj(QStringLiteral("FIRMA0"), QStringLiteral("stVAT_alt2"), QStringLiteral("N")),
                  QStringLiteral("T"));
+    }
+
+    // No VAT rate is below zero: the minus is refused at its key in every
+    // rate with the field's bounds beside it (a rate of -100 divided a
+    // gross sum of the book by nothing); a rate stored below zero is
+    // refused at the save, and the corrected rate is saved.
+    void vatRatesRefuseAMinus()
+    {
+        okres = rokres{2025, 6};
+        testing::PudloOdmow pudlo;
+        const QString powod = QStringLiteral("Kwota spoza zakresu od 0,0000 do 9 999 999 999,9900");
+        QStringList wpisane;
+        naModalnymVDialog<TForm_skala_VAT>([&](TForm_skala_VAT *f) {
+            for (QLineEdit *e : {static_cast<QLineEdit *>(f->CurrencyEdit1), static_cast<QLineEdit *>(f->CurrencyEdit2),
+                                 static_cast<QLineEdit *>(f->CurrencyEdit3), static_cast<QLineEdit *>(f->CurrencyEdit2a)}) {
+                wpisz(e, QStringLiteral("-100"));
+                wpisane << e->text();
+            }
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        uruchom("Stawki2Click");
+        QCOMPARE(wpisane, QStringList(4, QStringLiteral("100")));
+        QCOMPARE(pudlo.pokazane, QStringList(4, powod + QStringLiteral("/-")));
+        QCOMPARE(pudlo.niewidoczne, QStringList());
+        QCOMPARE(m4(m_t.conn->queryValue("SELECT vat_a FROM skala_vat WHERE od_roku=2025")), QStringLiteral("100.0000"));
+
+        m_t.conn->execute("UPDATE skala_vat SET vat_b=-100 WHERE od_roku=2025");
+        QStringList przebieg, odrzucone;
+        naModalnymVDialog<TForm_skala_VAT>([&](TForm_skala_VAT *f) {
+            QCOMPARE(f->CurrencyEdit2->text(), QStringLiteral("-100,00"));
+            connect(f->CurrencyEdit2, &kwoty::PoleKwoty::odrzucono, f,
+                    [&](const QString &p) { odrzucone << p + u'/' + f->CurrencyEdit2->text(); });
+            QTest::keyClick(f, Qt::Key_PageDown);
+            przebieg << (f->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+            QTRY_VERIFY(f->CurrencyEdit2->hasFocus());
+            wpisz(f->CurrencyEdit2, QStringLiteral("8"));
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        uruchom("Stawki2Click");
+        QCOMPARE(przebieg, QStringList{QStringLiteral("otwarty")});
+        QCOMPARE(odrzucone, QStringList{powod + QStringLiteral("/-100,00")});
+        QCOMPARE(m4(m_t.conn->queryValue("SELECT vat_b FROM skala_vat WHERE od_roku=2025")), QStringLiteral("8.0000"));
     }
 
     // Every year's act has more rates than an entry's seven columns (2021:
