@@ -248,7 +248,15 @@ std::optional<Money> Tdm::doch_do1_z_kwoty(Money minus, Money procent2, QString 
     }
     // Currency precision: four places, cut as the division of the scale did.
     const __int128 licznik = __int128(minus.raw()) * 100 * Money::kScale;
-    return Money::fromRaw(int64_t(licznik / procent2.raw()));
+    const __int128 doch = licznik / procent2.raw();
+    // A large amount at a small rate gives an income past what the table's
+    // column holds (and past 64 bits): refused, never cut to another one.
+    if (doch > kAmountColumn.largest().raw() || doch < -kAmountColumn.largest().raw()) {
+        if (blad)
+            *blad = QStringLiteral("Kwota zmniejszająca jest zbyt duża przy stawce podatku w pierwszym progu.");
+        return std::nullopt;
+    }
+    return Money::fromRaw(int64_t(doch));
 }
 
 } // namespace vimo

@@ -222,4 +222,30 @@ TEST(KwotaZmniejszajaca, MinusAndBackAndZeroRateRefused)
     EXPECT_EQ(blad, QStringLiteral("Stawka podatku w pierwszym progu nie może wynosić 0 przy kwocie zmniejszającej."));
 }
 
+// An amount the editor takes at a rate it takes may give an income past the
+// column of doch_do1, or past 64 bits: refused with its reason, never cut to
+// another income; within the column it is exact.
+TEST(KwotaZmniejszajaca, AnIncomePastItsColumnIsRefusedNeverCut)
+{
+    const struct { const char *minus, *procent, *doch; } tabela[] = {
+        {"999999999999", "0.0001", nullptr}, // 10^22 ten-thousandths: past 64 bits
+        {"100000", "0.001", nullptr},         // 10 000 000 000,00
+        {"-100000", "0.001", nullptr},
+        {"99999.99", "0.001", "9999999000"},
+        {"3600", "0.0001", "3600000000"},
+    };
+    for (const auto &w : tabela) {
+        SCOPED_TRACE(w.minus);
+        QString blad;
+        const auto d = Tdm::doch_do1_z_kwoty(*Money::parse(w.minus), *Money::parse(w.procent), &blad);
+        if (!w.doch) {
+            EXPECT_FALSE(d.has_value()) << (d ? d->toString(2) : std::string());
+            EXPECT_EQ(blad, QStringLiteral("Kwota zmniejszająca jest zbyt duża przy stawce podatku w pierwszym progu."));
+        } else {
+            ASSERT_TRUE(d.has_value()) << blad.toStdString();
+            EXPECT_EQ(*d, *Money::parse(w.doch));
+        }
+    }
+}
+
 } // namespace
