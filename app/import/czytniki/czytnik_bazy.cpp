@@ -134,6 +134,31 @@ void sprawdzDateWystawienia(db::Connection &mag, const UstawieniaJpk &u)
                                  .toStdString());
 }
 
+// A currency invoice's amounts are its sums times the rate per its units:
+// units of 0 would end the reading in the engine's words, below 0 turn the
+// sums' signs. An invoice of the import's side and kinds with such units
+// ends the reading naming it.
+void sprawdzJednostkiKursu(db::Connection &mag, const UstawieniaJpk &u)
+{
+    const std::string strona = u.wariant == 0 ? "'Z'" : "'S'";
+    const std::string rodzaje = u.wariant == 0 ? "1" : "1,2,3,6";
+    const db::QueryResult q = mag.query(
+        "SELECT FIRST 1 nr_faktury, nbp_unit, id FROM faktury WHERE data_wyst_f>=:x_data1 AND "
+        "data_wyst_f<=:x_data2 AND SUBSTRING(typ FROM 1 FOR 1)=" + strona + " AND rodzaj<20 AND MOD(rodzaj, 10) IN (" +
+            rodzaje + ") AND nbp_unit<=0 ORDER BY data_wyst_f, id",
+        db::Params{{"x_data1", db::Date{u.okres.rok, u.okres.mc, u.od}},
+                   {"x_data2", db::Date{u.okres.rok, u.okres.mc, u.do_}}});
+    if (q.rows.empty())
+        return;
+    const auto &r = q.rows.front();
+    const QString numer = txt(r[0]).trimmed();
+    throw std::runtime_error((QStringLiteral("Dokument ") + (numer.isEmpty() ? QStringLiteral("bez numeru") : numer) +
+                              QStringLiteral(": przelicznik kursu ") + txt(r[1]) +
+                              QStringLiteral(" nie jest liczbą jednostek waluty (nbp_unit, faktury, id ") + txt(r[2]) +
+                              u')')
+                                 .toStdString());
+}
+
 } // namespace
 
 KolumnySiostry sprawdzKolumny(db::Connection &mag)
@@ -176,6 +201,8 @@ Wynik<TabelaImportu> czytajBazeSiostry(db::Connection &mag, const UstawieniaJpk 
         const KolumnySiostry k = sprawdzKolumny(mag);
         sprawdzStroneIRodzaj(mag, u);
         sprawdzDateWystawienia(mag, u);
+        if (k.waluta)
+            sprawdzJednostkiKursu(mag, u);
         const db::QueryResult q =
             mag.query(zapytanie(k, u.wariant),
                       db::Params{{"x_data1", db::Date{u.okres.rok, u.okres.mc, u.od}},

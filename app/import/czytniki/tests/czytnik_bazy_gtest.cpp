@@ -203,6 +203,33 @@ TEST_F(BazaSiostry, AnInvoiceOfNoSideNoKindOrNoDateIsRefusedNamingIt)
     }
 }
 
+// A currency invoice's amounts are its sums times the rate per its units:
+// units of 0 divided by nothing (the reading ended in the engine's words),
+// below 0 turned the sums' signs. Refused naming the document; the unit
+// corrected, the same invoice is read.
+TEST_F(BazaSiostry, ACurrencyInvoiceOfNoUnitsIsRefusedNamingIt)
+{
+    utworz(true);
+    faktura(1, "2024-03-05", "FV/1", ", neta, vata, va", ", 100, 23, '23'");
+    for (const char *jednostki : {"0", "-1"}) {
+        SCOPED_TRACE(jednostki);
+        mag.execute("DELETE FROM faktury WHERE id=2");
+        faktura(2, "2024-03-06", "FV/EUR", ", neta, vata, va, nbp_kurs, nbp_unit, nbp_waluta",
+                std::string(", 100, 23, '23', 4.321, ") + jednostki + ", 'EUR'");
+        const auto t = czytajBazeSiostry(mag, ustaw(1));
+        EXPECT_EQ(t.ok() ? std::string() : t.blad().toStdString(),
+                  std::string("Dokument FV/EUR: przelicznik kursu ") + jednostki +
+                      " nie jest liczbą jednostek waluty (nbp_unit, faktury, id 2)");
+        EXPECT_FALSE(mag.inTransaction());
+    }
+    mag.execute("UPDATE faktury SET nbp_unit=1 WHERE id=2");
+    const auto t = czytajBazeSiostry(mag, ustaw(1));
+    ASSERT_TRUE(t.ok()) << t.blad().toStdString();
+    ASSERT_EQ(t->wiersze().size(), 2u);
+    EXPECT_EQ(t->wiersze()[1].kwota_netto, *Money::parse("432.10"));
+    EXPECT_EQ(t->wiersze()[1].kwota_vat, *Money::parse("99.38"));
+}
+
 // An invoice the database holds twice whole (under another id) is offered
 // marked not to be booked and told, as a file's repeated row is; one of the
 // same number and other sums is no repeat.
