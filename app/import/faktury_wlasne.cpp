@@ -10,6 +10,9 @@ namespace vimo::import {
 
 namespace {
 
+// The kind of an invoice with a line below zero: it makes no row.
+const QString kStawkaUjemna = QStringLiteral("Faktury z pozycją o ujemnej stawce VAT (do poprawienia na fakturze)");
+
 const char *const nazwyMiesiecy[] = {"Stycznia", "Lutego",   "Marca",    "Kwietnia", "Maja",        "Czerwca",
                                      "Lipca",    "Sierpnia", "Września", "Października", "Listopada", "Grudnia"};
 
@@ -82,10 +85,18 @@ std::optional<TabelaImportu> czytajFakturyWlasne(db::Connection &f, const rokres
         linie.bind("x_idd", idd);
         linie.execute();
         kubelki.clear();
+        bool ujemna = false;
         while (linie.fetch()) {
             const std::vector<db::Value> &l = linie.row();
             const QString st = QString::fromStdString(l[2].toTrimmed()).trimmed();
             const Money stawka = Tdm::wart_vat(st);
+            // A line saved before the invoice refused a rate below zero has
+            // no net and VAT of its gross (at -50 % twice the gross): the
+            // invoice is told as not taken, to be corrected first.
+            if (stawka.isNegative()) {
+                ujemna = true;
+                continue;
+            }
             Money netto, vat;
             if (poNetto) {
                 netto = l[0].toMoney();
@@ -112,7 +123,9 @@ std::optional<TabelaImportu> czytajFakturyWlasne(db::Connection &f, const rokres
         w.zaplata = dzien(r[11]);
         w.rd = QStringLiteral("   ");
         w.fisk = QStringLiteral(" ");
-        if (tabela.dodajDokument(w, kubelki) == 0)
+        if (ujemna)
+            tabela.pomin(kStawkaUjemna, w.dokument, w.netto_dok, w.brutto_dok - w.netto_dok);
+        else if (tabela.dodajDokument(w, kubelki) == 0)
             tabela.pomin(kBezKwot, w.dokument, w.netto_dok, w.brutto_dok - w.netto_dok);
     }
     return tabela;

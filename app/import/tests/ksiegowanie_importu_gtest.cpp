@@ -258,6 +258,31 @@ TEST_F(KsiegowanieImportuTest, OwnInvoicesBecomeRowsPerRate)
     EXPECT_FALSE(czytajFakturyWlasne(f, okres, 1, 31, [](int przeczytane, int) { return przeczytane < 2; }));
 }
 
+// A line of a rate below zero, saved before the invoice refused it, has no
+// net and VAT of its gross (at -50 % the net was twice the gross, the VAT
+// minus the gross): the invoice is told as not taken; its rate corrected,
+// it is read.
+TEST_F(KsiegowanieImportuTest, AnOwnInvoiceOfARateBelowZeroIsToldNotTaken)
+{
+    dodajFakture(d(4), QStringLiteral("FV"), 1, true, {{"1", "100.00", "123.00", "23"}});
+    const int b = dodajFakture(d(5), QStringLiteral("FV"), 2, false,
+                               {{"1", "100.00", "123.00", "23"}, {"1", "100.00", "50.00", "-50"}});
+    const TabelaImportu t = *czytajFakturyWlasne(f, okres, 1, 31);
+    ASSERT_EQ(t.wiersze().size(), 1u);
+    EXPECT_EQ(t.wiersze()[0].dokument, QStringLiteral("FV1/2024"));
+    EXPECT_EQ(opisPominietych(t.pominiete()).section(u':', 0, 0),
+              QStringLiteral("Faktury z pozycją o ujemnej stawce VAT (do poprawienia na fakturze)"));
+    EXPECT_TRUE(opisPominietych(t.pominiete()).contains(QStringLiteral("(FV2/2024)")));
+
+    f.execute("UPDATE fv_zawartosc SET stvatc='23', cb=123 WHERE id_fv=" + std::to_string(b) + " AND stvatc='-50'");
+    const TabelaImportu poprawiona = *czytajFakturyWlasne(f, okres, 1, 31);
+    ASSERT_EQ(poprawiona.wiersze().size(), 2u);
+    EXPECT_TRUE(poprawiona.pominiete().empty());
+    EXPECT_EQ(poprawiona.wiersze()[1].dokument, QStringLiteral("FV2/2024"));
+    EXPECT_EQ(poprawiona.wiersze()[1].kwota_netto, zl("200.00"));
+    EXPECT_EQ(poprawiona.wiersze()[1].kwota_vat, zl("46.00"));
+}
+
 TEST_F(KsiegowanieImportuTest, OwnInvoicesOfAMonthGoIntoTheBookAndTheSalesRegisterOnce)
 {
     dodajWpis(d(1), QStringLiteral("STARY/1"), 1);
