@@ -447,12 +447,19 @@ Money stawkaZakupu(Money netto, Money vat, Money progNetto)
     const __int128 l = licznik < 0 ? -licznik : licznik;
     const __int128 m = mian < 0 ? -mian : mian;
     const __int128 q = (2 * l + m) / (2 * m);
+    // A VAT of billions on a net of grosze is a rate past what Money holds:
+    // no rate of any label, given as the largest of its sign, never as the
+    // reading's end (the document's amounts are told where they are booked).
+    if (q > std::numeric_limits<int64_t>::max())
+        return Money::fromRaw(ujemna ? -std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::max());
     return Money::fromWide(ujemna ? -q : q);
 }
 
 bool blisko(Money a, int64_t celRaw, int64_t tolRaw)
 {
-    return (a - Money::fromRaw(celRaw)).abs() < Money::fromRaw(tolRaw);
+    // Wide: a rate given as the largest of its sign is far from every one.
+    const __int128 roznica = static_cast<__int128>(a.raw()) - celRaw;
+    return (roznica < 0 ? -roznica : roznica) < tolRaw;
 }
 
 // --- the frame ---------------------------------------------------------------
