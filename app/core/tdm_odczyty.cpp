@@ -214,12 +214,15 @@ refekt Tdm::get_strukture(db::Connection &f, int rok)
         }
         // The share in percent with the program's tolerance, rounded up; the
         // amounts are exact, only the quotient is a fraction.
-        const long double udzial = (long double)(all - zw).raw() / (long double)all.raw() * 100.0L;
-        int p = int(std::ceil(udzial - 0.0009L));
-        if (p <= 2)
-            p = 0;
-        else if (p >= 98)
+        const long double udzial = (long double)(all - zw).raw() / (long double)all.raw() * 100.0L - 0.0009L;
+        // Compared before it becomes an int: exempt sales corrected below
+        // zero against a near-zero whole give a share of billions of per
+        // cent, past what an int holds (it came out as 0).
+        int p = 0;
+        if (udzial > 97.0L)
             p = 100;
+        else if (udzial > 2.0L)
+            p = int(std::ceil(udzial));
         w.ok = true;
         w.id = p;
     } catch (const db::DbError &e) {

@@ -56,6 +56,14 @@ TEST_F(OdczytyTest, DeductionStructureOfThePreviousYear)
         {"990", "10", true, 0, "1 % is reported as 0"},
         {"500", "500", true, 50, "half"},
         {"0", "0", false, 0, "no sales"},
+        {"2.02", "97.98", true, 100, "97.98 % rounds up to 98"},
+        {"2.98", "97.02", true, 100, "97.02 % rounds up to 98, reported as 100"},
+        {"3.00", "97.00", true, 97, "97 %"},
+        {"97.99", "2.01", true, 3, "2.01 % rounds up to 3"},
+        {"98.00", "2.00", true, 0, "2 % is reported as 0"},
+        // Exempt sales corrected below zero against a whole of a grosz: a
+        // share of billions of per cent, all of it taxed.
+        {"-9999999.00", "9999999.01", true, 100, "a share past what an int holds"},
     };
     for (const auto &c : przypadki) {
         SCOPED_TRACE(c.why);
