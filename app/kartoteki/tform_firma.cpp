@@ -10,6 +10,7 @@
 #include <kolory.h>
 #include <pokaz_bledu.h>
 #include <pole_daty.h>
+#include <pole_dnia.h>
 #include <pole_kwoty.h>
 #include <tdm.h>
 #include <tform_grid.h>
@@ -193,6 +194,7 @@ void TForm_firma::budujDaneFirmy()
     rok_f = new QSpinBox(tab1);
     rok_f->setObjectName(QStringLiteral("rok_f"));
     rok_f->setRange(2000, 2100);
+    dialogi::pilnujLiczby(rok_f);
     rok_f->hide();
     Button_zapisz = new QPushButton(QStringLiteral("Zapisz [PgDn]"), tab1);
     Button_zapisz->setObjectName(QStringLiteral("Button_zapisz"));
@@ -239,6 +241,9 @@ void TForm_firma::budujKsiegi()
         auto *sp = new QSpinBox(Panel_ksiegi);
         sp->setObjectName(QString::fromLatin1(nazwa));
         sp->setRange(2000, 2100);
+        // "20" left on the way to 2024 is refused, not the year before put
+        // back over it without a word
+        dialogi::pilnujLiczby(sp);
         fk->addRow(QString::fromUtf8(etykieta), sp);
         return sp;
     };

@@ -1,4 +1,5 @@
 #include "vimo_qtest.h"
+#include "odmowy_pokazane.h"
 
 #include "kolko_testowe.h"
 #include "okno_glowne_testowe.h"
@@ -470,6 +471,47 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QTRY_VERIFY(!m_f);
         }
+    }
+
+    // A book's year left short of a year ("19" on the way to 2019) is
+    // refused with its reason when the book is saved, the panel kept with
+    // it, not the year before put back over it; the year typed then is
+    // the one saved.
+    void aBooksYearLeftShortIsRefusedNotPutBack()
+    {
+        m_t.dm->firma.id = m_t.nowaFirma(QStringLiteral("Piekarnia"));
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QVERIFY(otworz());
+        QTest::keyClick(m_f->DBGrid_firma, Qt::Key_2, Qt::AltModifier);
+        QTest::keyClick(m_f->DBGrid_ksiegi, Qt::Key_F3);
+        QVERIFY(m_f->Panel_ksiegi->isVisible());
+        m_f->Edit_nazwa_ks->clear();
+        wpisz(m_f->Edit_nazwa_ks, QStringLiteral("Księga sklepu"));
+        auto nowych = [this] {
+            return f()->queryValue("SELECT COUNT(*) FROM ksiegi WHERE nazwa='Księga sklepu'").toInt();
+        };
+        {
+            testing::PudloOdmow odmowy;
+            m_f->VE_od_roku->setFocus();
+            QTRY_VERIFY(m_f->VE_od_roku->hasFocus());
+            m_f->VE_od_roku->selectAll();
+            wpisz(m_f->VE_od_roku, QStringLiteral("19"));
+            QTest::keyClick(m_f->VE_od_roku, Qt::Key_PageDown);
+            QCOMPARE(odmowy.pokazane, QStringList{QStringLiteral("Liczba spoza zakresu od 2000 do 2100/19")});
+            QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+        }
+        QVERIFY(m_f->Panel_ksiegi->isVisible());
+        QVERIFY(m_f->VE_od_roku->hasFocus());
+        QCOMPARE(m_f->VE_od_roku->cleanText(), QStringLiteral("19"));
+        QCOMPARE(nowych(), 0);
+        m_f->VE_od_roku->selectAll();
+        wpisz(m_f->VE_od_roku, QStringLiteral("2019"));
+        QTest::keyClick(m_f->VE_od_roku, Qt::Key_PageDown);
+        QVERIFY(!m_f->Panel_ksiegi->isVisible());
+        QCOMPARE(nowych(), 1);
+        QCOMPARE(QString::fromStdString(
+                     f()->queryValue("SELECT od_roku FROM ksiegi WHERE nazwa='Księga sklepu'").toTrimmed()),
+                 QStringLiteral("2019"));
     }
 
     // Alt+2, F3, typed, PgDn: a new book with its base number of the work
