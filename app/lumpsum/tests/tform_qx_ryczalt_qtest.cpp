@@ -639,6 +639,40 @@ private slots:
         w->deleteLater();
     }
 
+    // The units a rate is for, typed as no units ("0") or left empty, are
+    // refused with their reason when left, the box keeping what was typed,
+    // not the units before put back over it; the units typed then stand.
+    void theRateUnitsLeftBelowOneAreRefusedNotPutBack()
+    {
+        QPointer<TForm_QX_ryczalt> w = nowyWpis();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QSpinBox *p = w->VE_waluta_przelicznik;
+        p->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(p->hasFocus());
+        for (const char *wpisane : {"0", ""}) {
+            testing::PudloOdmow odmowy;
+            p->selectAll();
+            if (*wpisane)
+                QTest::keyClicks(p, QString::fromLatin1(wpisane));
+            else
+                QTest::keyClick(p, Qt::Key_Delete);
+            QTest::keyClick(p, Qt::Key_Tab);
+            QCOMPARE(odmowy.pokazane,
+                     QStringList{QStringLiteral("Liczba spoza zakresu od 1 do 100000/") + QString::fromLatin1(wpisane)});
+            QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+            QVERIFY(p->hasFocus());
+            QCOMPARE(p->cleanText(), QString::fromLatin1(wpisane));
+        }
+        p->selectAll();
+        QTest::keyClicks(p, QStringLiteral("100"));
+        QTest::keyClick(p, Qt::Key_Tab);
+        QTRY_VERIFY(!p->hasFocus());
+        QCOMPARE(p->value(), 100);
+        w->Button_ESCClick();
+        QTRY_VERIFY(w.isNull());
+    }
+
     // "Pobierz kurs" against the bank's stand-in: a code the bank does not
     // publish, the two tables of the two rate dates, and złoty.
     void theRatesAreFetchedFromTheBank()
