@@ -15,6 +15,7 @@
 
 #include <bazy_testowe.h>
 #include <globalne_testowe.h>
+#include <odmowa_pola.h>
 #include <okna_testowe.h>
 #include <modalne.h>
 #include <modalne_vdialog.h>
@@ -669,6 +670,32 @@ private slots:
         QTest::keyClick(p, Qt::Key_Tab);
         QTRY_VERIFY(!p->hasFocus());
         QCOMPARE(p->value(), 100);
+        w->Button_ESCClick();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // A currency's code holds its three letters: a fourth is refused at its
+    // key with its reason, not cut off when the entry is saved.
+    void aCurrencyCodeHoldsItsThreeLetters()
+    {
+        std::unique_ptr<QObject> regula(kwoty::odmowaKlawiszyPol(*qApp));
+        QPointer<TForm_QX_ryczalt> w = nowyWpis();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QComboBox *c = w->ComboBox_waluta;
+        c->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(c->hasFocus());
+        {
+            testing::PudloOdmow odmowy;
+            c->lineEdit()->selectAll();
+            QTest::keyClicks(c, QStringLiteral("EURO"));
+            QCOMPARE(odmowy.pokazane, QStringList{QStringLiteral("Najwyżej 3 znaki/EURO")});
+            QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+        }
+        QCOMPARE(c->currentText(), QStringLiteral("EUR"));
+        c->lineEdit()->selectAll();
+        QTest::keyClicks(c, QStringLiteral("USD"));
+        QCOMPARE(c->currentText(), QStringLiteral("USD"));
         w->Button_ESCClick();
         QTRY_VERIFY(w.isNull());
     }
