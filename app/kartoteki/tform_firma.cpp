@@ -147,6 +147,7 @@ void TForm_firma::budujDaneFirmy()
     VE_id_us = new QSpinBox(panel);
     VE_id_us->setObjectName(QStringLiteral("VE_id_us"));
     VE_id_us->setRange(1, 9999);
+    dialogi::pilnujLiczby(VE_id_us);
     hus->addWidget(VE_id_us);
     Button_lista_us = new QPushButton(QStringLiteral("Lista"), panel);
     Button_lista_us->setObjectName(QStringLiteral("Button_lista_us"));
@@ -331,6 +332,7 @@ void TForm_firma::budujWspolnikow()
     VE_wsp_id_us = new QSpinBox(trescWsp);
     VE_wsp_id_us->setObjectName(QStringLiteral("VE_wsp_id_us"));
     VE_wsp_id_us->setRange(1, 9999);
+    dialogi::pilnujLiczby(VE_wsp_id_us);
     hwus->addWidget(VE_wsp_id_us);
     Label_wsp_us = new QLabel(trescWsp);
     Label_wsp_us->setObjectName(QStringLiteral("Label_wsp_us"));

@@ -821,6 +821,24 @@ private slots:
                  QStringLiteral("Warszawa"));
         QVERIFY(zapytano(0, false, pytanie, odmowa));
 
+        // An office typed as 0 is refused with its reason on save, not the
+        // office before put back over it without a word (in a window tall
+        // enough to show the office and the reason below it).
+        {
+            m_t.okno->resize(1000, 800);
+            testing::PudloOdmow odmowy;
+            m_f->VE_id_us->setFocus();
+            QTRY_VERIFY(m_f->VE_id_us->hasFocus());
+            m_f->VE_id_us->selectAll();
+            QTest::keyClicks(m_f->VE_id_us, QStringLiteral("0"));
+            QTest::keyClick(m_f->VE_id_us, Qt::Key_PageDown);
+            QCOMPARE(odmowy.pokazane, QStringList{QStringLiteral("Liczba spoza zakresu od 1 do 9999/0")});
+            QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+            QVERIFY(m_f->VE_id_us->hasFocus());
+            QCOMPARE(m_f->VE_id_us->cleanText(), QStringLiteral("0"));
+            QCOMPARE(f()->queryValue("SELECT id_us FROM firma").toInt(), 1811);
+        }
+
         // The office typed and saved: chosen, the file goes on unasked.
         m_f->VE_id_us->setFocus();
         m_f->VE_id_us->selectAll();
