@@ -623,9 +623,6 @@ void PolaWaluty::utworz(QWidget *grupa) const
     waluta = new QComboBox(grupa);
     waluta->setObjectName(QStringLiteral("ComboBox_waluta"));
     waluta->setEditable(true);
-    // A currency's code: the three letters its column holds, a fourth
-    // refused with its reason rather than cut off when the entry is saved.
-    waluta->lineEdit()->setMaxLength(3);
     waluta->addItems({QStringLiteral("PLN"), QStringLiteral("EUR"), QStringLiteral("CHF"), QStringLiteral("GBP"),
                       QStringLiteral("USD"), QStringLiteral("DKK"), QStringLiteral("ISK"), QStringLiteral("HUF"),
                       QStringLiteral("CZK"), QStringLiteral("UAH"), QStringLiteral("NOK"), QStringLiteral("HRK"),

@@ -6,6 +6,7 @@
 
 #include <dlugosc_pola.h>
 #include <pole_dnia.h>
+#include <odmowa_pola.h>
 #include <pokaz_bledu.h>
 #include "podsumowanie.h"
 #include "pola_wpisu.h"
@@ -715,6 +716,14 @@ void TForm_QX_ryczalt::Button_OKClick()
         CE_pjn_usl->setFocus(Qt::OtherFocusReason);
         CE_pjn_usl->selectAll();
         CE_pjn_usl->odrzuc(p);
+        return;
+    }
+    // The code of a currency converted at is its column's three letters
+    // (blanks around it are none of them): a longer one is refused with
+    // its reason, not saved cut.
+    if (const QString kod = ComboBox_waluta->currentText().trimmed(); CB_waluta->isChecked() && kod.size() > 3) {
+        ComboBox_waluta->setFocus(Qt::OtherFocusReason);
+        kwoty::pokazOdmowe(ComboBox_waluta, kwoty::komunikatDlugosci(3), ComboBox_waluta->currentText());
         return;
     }
     Tdm &d = dm();

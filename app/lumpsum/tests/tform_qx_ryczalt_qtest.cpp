@@ -15,7 +15,6 @@
 
 #include <bazy_testowe.h>
 #include <globalne_testowe.h>
-#include <odmowa_pola.h>
 #include <okna_testowe.h>
 #include <modalne.h>
 #include <modalne_vdialog.h>
@@ -674,30 +673,38 @@ private slots:
         QTRY_VERIFY(w.isNull());
     }
 
-    // A currency's code holds its three letters: a fourth is refused at its
-    // key with its reason, not cut off when the entry is saved.
-    void aCurrencyCodeHoldsItsThreeLetters()
+    // The code of a currency converted at holds its three letters: a longer
+    // one is refused on save with its reason beside it, nothing saved, not
+    // saved cut; the code put right is the one saved.
+    void aCurrencyCodeOfMoreThanThreeLettersIsRefusedOnSave()
     {
-        std::unique_ptr<QObject> regula(kwoty::odmowaKlawiszyPol(*qApp));
         QPointer<TForm_QX_ryczalt> w = nowyWpis();
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowActive(w));
-        QComboBox *c = w->ComboBox_waluta;
-        c->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(c->hasFocus());
+        wpisz(w->CE_n[0][0], QStringLiteral("100,00"));
+        w->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Odbiorca"));
+        w->Edit_dowod->setText(QStringLiteral("FV 9/05"));
+        w->ComboBox_waluta->setCurrentText(QStringLiteral("EURO"));
+        w->CB_waluta->setChecked(true);
         {
             testing::PudloOdmow odmowy;
-            c->lineEdit()->selectAll();
-            QTest::keyClicks(c, QStringLiteral("EURO"));
+            okna.pytania.clear();
+            w->Button_OKClick();
             QCOMPARE(odmowy.pokazane, QStringList{QStringLiteral("Najwyżej 3 znaki/EURO")});
             QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+            QVERIFY(okna.pytania.isEmpty());
+            QVERIFY(w && w->isVisible());
+            QCOMPARE(w->ComboBox_waluta->currentText(), QStringLiteral("EURO"));
+            QCOMPARE(f->queryValue("SELECT COUNT(*) FROM rycz").toInt(), 0);
         }
-        QCOMPARE(c->currentText(), QStringLiteral("EUR"));
-        c->lineEdit()->selectAll();
-        QTest::keyClicks(c, QStringLiteral("USD"));
-        QCOMPARE(c->currentText(), QStringLiteral("USD"));
-        w->Button_ESCClick();
+        w->ComboBox_waluta->setCurrentText(QStringLiteral(" EUR "));
+        w->Button_OKClick();
         QTRY_VERIFY(w.isNull());
+        QVERIFY(m_zwroty.id() > 0);
+        QCOMPARE(QString::fromStdString(
+                     f->queryValue("SELECT waluta FROM rej WHERE id_wrycz=:x_id", db::Params{{"x_id", m_zwroty.id()}})
+                         .toTrimmed()),
+                 QStringLiteral("EUR"));
     }
 
     // "Pobierz kurs" against the bank's stand-in: a code the bank does not
