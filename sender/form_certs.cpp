@@ -227,6 +227,11 @@ extern "C" int32_t fiskwireHasloKlucza(const char16_t *APlik, int32_t APonownie,
     okno.setWindowTitle("Hasło klucza prywatnego");
     okno.setLabelText(pytanie);
     okno.setTextEchoMode(QLineEdit::Password);
+    // What the library's buffer cannot hold would be cut off without a word
+    // and the key then refuse the password as wrong: the field holds no
+    // more, a key past it refused with its reason.
+    if (auto *pole = okno.findChild<QLineEdit *>(); pole && ARozmiar - 1 < pole->maxLength())
+        pole->setMaxLength(int(ARozmiar) - 1);
     okno.setWindowModality(Qt::ApplicationModal);
     okno.show();
     okno.raise();

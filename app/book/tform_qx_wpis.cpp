@@ -632,6 +632,8 @@ void PolaWaluty::utworz(QWidget *grupa) const
     przelicznik = new QSpinBox(grupa);
     przelicznik->setObjectName(QStringLiteral("VE_waluta_przelicznik"));
     przelicznik->setRange(1, 100000);
+    // "0" left is refused, not the units before put back over it unsaid
+    dialogi::pilnujLiczby(przelicznik);
     // The rates keep four places; none is below 0.1.
     const ZakresKwoty zakresKursu{Money::fromRaw(Money::kScale / 10), Money::fromUnits(999999), 4};
     kurs_qx = new PoleKwoty(QStringLiteral("CE_waluta_qx"), zakresKursu, grupa);

@@ -21,9 +21,13 @@ namespace vimo::dialogi {
 
 namespace {
 
-QString zakres(const QSpinBox *s)
+// Why a number of the box cannot stand: the day's own words, or the rule
+// of keys' for any other number.
+using PowodZakresu = QString (*)(int od, int do_);
+
+QString liczbaSpozaZakresu(int od, int do_)
 {
-    return dzienSpozaZakresu(s->minimum(), s->maximum());
+    return QStringLiteral("Liczba spoza zakresu od %1 do %2").arg(od).arg(do_);
 }
 
 // A key on which a window acts with the day the box holds (saves, moves
@@ -110,7 +114,7 @@ private:
 class StrozDnia : public QObject
 {
 public:
-    explicit StrozDnia(QSpinBox *s) : QObject(s), m_s(s) {}
+    StrozDnia(QSpinBox *s, PowodZakresu powod) : QObject(s), m_s(s), m_powod(powod) {}
 
     bool eventFilter(QObject *obj, QEvent *ev) override
     {
@@ -138,6 +142,8 @@ public:
     }
 
 private:
+    QString zakres(const QSpinBox *s) const { return m_powod(s->minimum(), s->maximum()); }
+
     // The day shown reads as a day of the box.
     bool stoi() const
     {
@@ -223,7 +229,7 @@ private:
         // Left for another field (a click): the box would put its value
         // back over what was typed without a word. It keeps the text; once
         // the focus has settled it has it back, with the reason beside it.
-        QTimer::singleShot(0, m_s, [s = QPointer<QSpinBox>(m_s)] {
+        QTimer::singleShot(0, m_s, [s = QPointer<QSpinBox>(m_s), powod = m_powod] {
             if (!s || !s->isVisible() || !s->isEnabled() || !s->window()->isVisible())
                 return;
             bool liczba = false;
@@ -231,12 +237,13 @@ private:
             if (liczba && dzien >= s->minimum() && dzien <= s->maximum())
                 return;
             daty::wrocDoPola(QPointer<QWidget>(s.data()));
-            odmowa::pokazOdmowe(s, zakres(s), s->cleanText());
+            odmowa::pokazOdmowe(s, powod(s->minimum(), s->maximum()), s->cleanText());
         });
         return true;
     }
 
     QSpinBox *m_s;
+    PowodZakresu m_powod;
 };
 
 } // namespace
@@ -244,7 +251,13 @@ private:
 void pilnujDnia(QSpinBox *dzien)
 {
     kwoty::klawiszeWlasne(dzien);
-    dzien->installEventFilter(new StrozDnia(dzien));
+    dzien->installEventFilter(new StrozDnia(dzien, &dzienSpozaZakresu));
+}
+
+void pilnujLiczby(QSpinBox *liczba)
+{
+    kwoty::klawiszeWlasne(liczba);
+    liczba->installEventFilter(new StrozDnia(liczba, &liczbaSpozaZakresu));
 }
 
 QString miesiacIRok(int mc, int rok)

@@ -14,6 +14,13 @@ namespace vimo::dialogi {
 // button whose press took the focus then does nothing.
 void pilnujDnia(QSpinBox *dzien);
 
+// The same for a number of a box whose first is not where typing starts
+// (a month range starting at May, where "1" is on the way to "12"): the
+// box would put its value back over a number below it, or an empty text,
+// without a word when left. The reason reads as the rule of keys says it:
+// "Liczba spoza zakresu od 5 do 12".
+void pilnujLiczby(QSpinBox *liczba);
+
 // The month and year beside a day box, so that the two read as a date
 // whatever the month: ".09.2026" as ".10.2026".
 QString miesiacIRok(int mc, int rok);

@@ -5,6 +5,7 @@
 #include <tdm_types.h>
 #include <vimo/db/db.h>
 
+#include "pole_dnia.h"
 #include "tform_taknie.h"
 
 #include <QGridLayout>
@@ -29,8 +30,17 @@ TForm_mce::TForm_mce(QWidget *owner, const OkresWybor &okres, int rok)
     e_od->setObjectName(QStringLiteral("e_od"));
     e_do = new QSpinBox(this);
     e_do->setObjectName(QStringLiteral("e_do"));
-    for (auto *e : {e_od, e_do})
+    // A month typed counts once the box is left (or Enter): "12" is no "1"
+    // on the way, moving the first month of the range to January.
+    for (auto *e : {e_od, e_do}) {
         e->setRange(1, m_okres.maksimum());
+        e->setKeyboardTracking(false);
+        pilnujLiczby(e);
+    }
+    // A range from a fixed month ends at it or later: an earlier end is
+    // refused with its reason, never put back to the first month.
+    if (m_okres.rodzaj() == OkresWybor::Rodzaj::Zakres && !m_okres.odEdytowalny())
+        e_do->setMinimum(m_okres.od());
     Button_OK = przycisk(QStringLiteral("OK [Enter]"));
     Button_OK->setObjectName(QStringLiteral("Button_OK"));
     Button_esc = przycisk(QStringLiteral("Anuluj [Esc]"));

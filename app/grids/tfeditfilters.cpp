@@ -26,6 +26,9 @@ TFEditFilters::TFEditFilters(QWidget *owner, TMgrid *grid, bool editable)
     auto *szukaj = new QHBoxLayout;
     szukaj->addWidget(new QLabel(QStringLiteral("Nazwa zestawu filtrów"), this));
     Edit1 = new QLineEdit(this);
+    // What it holds names a new set: no more than a set's name holds, a key
+    // past it refused with its reason rather than the name cut when added.
+    Edit1->setMaxLength(40);
     szukaj->addWidget(Edit1);
     v->addLayout(szukaj);
     auto *sb = new QScrollArea(this);

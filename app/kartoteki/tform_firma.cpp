@@ -10,6 +10,7 @@
 #include <kolory.h>
 #include <pokaz_bledu.h>
 #include <pole_daty.h>
+#include <pole_dnia.h>
 #include <pole_kwoty.h>
 #include <tdm.h>
 #include <tform_grid.h>
@@ -146,6 +147,7 @@ void TForm_firma::budujDaneFirmy()
     VE_id_us = new QSpinBox(panel);
     VE_id_us->setObjectName(QStringLiteral("VE_id_us"));
     VE_id_us->setRange(1, 9999);
+    dialogi::pilnujLiczby(VE_id_us);
     hus->addWidget(VE_id_us);
     Button_lista_us = new QPushButton(QStringLiteral("Lista"), panel);
     Button_lista_us->setObjectName(QStringLiteral("Button_lista_us"));
@@ -193,6 +195,7 @@ void TForm_firma::budujDaneFirmy()
     rok_f = new QSpinBox(tab1);
     rok_f->setObjectName(QStringLiteral("rok_f"));
     rok_f->setRange(2000, 2100);
+    dialogi::pilnujLiczby(rok_f);
     rok_f->hide();
     Button_zapisz = new QPushButton(QStringLiteral("Zapisz [PgDn]"), tab1);
     Button_zapisz->setObjectName(QStringLiteral("Button_zapisz"));
@@ -239,6 +242,9 @@ void TForm_firma::budujKsiegi()
         auto *sp = new QSpinBox(Panel_ksiegi);
         sp->setObjectName(QString::fromLatin1(nazwa));
         sp->setRange(2000, 2100);
+        // "20" left on the way to 2024 is refused, not the year before put
+        // back over it without a word
+        dialogi::pilnujLiczby(sp);
         fk->addRow(QString::fromUtf8(etykieta), sp);
         return sp;
     };
@@ -326,6 +332,7 @@ void TForm_firma::budujWspolnikow()
     VE_wsp_id_us = new QSpinBox(trescWsp);
     VE_wsp_id_us->setObjectName(QStringLiteral("VE_wsp_id_us"));
     VE_wsp_id_us->setRange(1, 9999);
+    dialogi::pilnujLiczby(VE_wsp_id_us);
     hwus->addWidget(VE_wsp_id_us);
     Label_wsp_us = new QLabel(trescWsp);
     Label_wsp_us->setObjectName(QStringLiteral("Label_wsp_us"));

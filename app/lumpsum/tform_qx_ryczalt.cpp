@@ -6,6 +6,7 @@
 
 #include <dlugosc_pola.h>
 #include <pole_dnia.h>
+#include <odmowa_pola.h>
 #include <pokaz_bledu.h>
 #include "podsumowanie.h"
 #include "pola_wpisu.h"
@@ -67,6 +68,17 @@ QString stawkaTekst(Money m)
 TDate zQDate(const QDate &d)
 {
     return TDate::fromQDate(d);
+}
+
+// Why the services amount cannot stand against the reverse-charge sum:
+// "Kwota spoza zakresu od -50,00 do 0,00"; empty when it can, or when the
+// group takes no amount at all.
+QString powodUslug(Money uslugi, Money suma_pjn)
+{
+    const GraniceUslug g = graniceUslug(suma_pjn);
+    if (!g.dostepne || (uslugi >= g.od && uslugi <= g.do_))
+        return {};
+    return kwoty::komunikatKwoty(kwoty::StanKwoty::PozaZakresem, ZakresKwoty{g.od, g.do_, 2});
 }
 
 } // namespace
@@ -259,9 +271,9 @@ void TForm_QX_ryczalt::budujZalezne(QVBoxLayout *glowny)
     for (int k : {4, 8, 9})
         for (PoleKwoty *e : CE_n[size_t(k - 1)])
             connect(e, &QLineEdit::textChanged, this, [this] { ustaw_zalezne(); });
-    connect(CE_pjn_usl, &QLineEdit::editingFinished, this, [this] {
-        CE_pjn_usl->setText(kwotaTekst(ryczalt::wGranicachUslug(CE_pjn_usl->kwota(), sumaKomorek(8))));
-    });
+    // Past the part of the reverse-charge sum it can be, the amount is
+    // refused at its key with its bounds, never cut to them when left.
+    CE_pjn_usl->ustawWarunek([this](const Money &m) { return powodUslug(m, sumaKomorek(8)); });
     ustaw_zalezne();
 }
 
@@ -681,9 +693,11 @@ void TForm_QX_ryczalt::ustaw_zalezne()
     const Money t = sumaKomorek(8);
     const ryczalt::GraniceUslug g = ryczalt::graniceUslug(t);
     grupa(GB_pjn, g.dostepne);
-    const Money u = ryczalt::wGranicachUslug(CE_pjn_usl->kwota(), t);
-    if (u != CE_pjn_usl->kwota())
-        CE_pjn_usl->setText(kwotaTekst(u));
+    // A sum that no longer holds the services typed leaves them as typed,
+    // to be refused when the entry is saved; a group that takes none
+    // shows none.
+    if (!g.dostepne && !CE_pjn_usl->kwota().isZero())
+        CE_pjn_usl->setText(kwotaTekst(Money()));
 }
 
 void TForm_QX_ryczalt::Button_OKClick()
@@ -695,6 +709,22 @@ void TForm_QX_ryczalt::Button_OKClick()
         && (e->kwota() - CE_ent_val).abs() > Money::fromRaw(90)) {
         przelicz_kwoty(e);
         CE_ent_val = e->kwota();
+    }
+    // The services typed before the reverse-charge sum was changed below
+    // them are refused with their bounds, not saved cut to them.
+    if (const QString p = powodUslug(CE_pjn_usl->kwota(), sumaKomorek(8)); !p.isEmpty()) {
+        CE_pjn_usl->setFocus(Qt::OtherFocusReason);
+        CE_pjn_usl->selectAll();
+        CE_pjn_usl->odrzuc(p);
+        return;
+    }
+    // The code of a currency converted at is its column's three letters
+    // (blanks around it are none of them): a longer one is refused with
+    // its reason, not saved cut.
+    if (const QString kod = ComboBox_waluta->currentText().trimmed(); CB_waluta->isChecked() && kod.size() > 3) {
+        ComboBox_waluta->setFocus(Qt::OtherFocusReason);
+        kwoty::pokazOdmowe(ComboBox_waluta, kwoty::komunikatDlugosci(3), ComboBox_waluta->currentText());
+        return;
     }
     Tdm &d = dm();
     if (!Form_kontr_wybor->zapisacBezKontrahenta())

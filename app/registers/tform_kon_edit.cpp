@@ -2,6 +2,7 @@
 
 #include <stan_pol.h>
 
+#include <odmowa_pola.h>
 #include <pokaz_bledu.h>
 
 #include "kontrahenci.h"
@@ -47,7 +48,8 @@ TForm_kon_edit::TForm_kon_edit(QWidget *owner) : dialogi::VDialog(owner)
     const QString doFaktury = QStringLiteral("Do wydruku faktury");
     Edit_logo = edit("Edit_logo", QStringLiteral("Logo"), 20, QStringLiteral("Do szybkiego wyszukania"));
     // Name and address take more than the column while typed: the excess is
-    // shown and cut on save, so pasted text is not lost before it is seen.
+    // shown, so pasted text is not lost before it is seen, and refused on
+    // save, to be shortened (the rest has its "c.d." field), never cut.
     Edit_nazwa = edit("Edit_nazwa", QStringLiteral("Nazwa"), 200, doKsiegi);
     Label_za_dluga_nazwa = new QLabel(this);
     l->addWidget(Label_za_dluga_nazwa, wiersz - 1, 2);
@@ -55,7 +57,7 @@ TForm_kon_edit::TForm_kon_edit(QWidget *owner) : dialogi::VDialog(owner)
     Label_za_dlugi_adres = new QLabel(this);
     l->addWidget(Label_za_dlugi_adres, wiersz - 1, 2);
     for (QLabel *lab : {Label_za_dluga_nazwa, Label_za_dlugi_adres}) {
-        lab->setToolTip(QStringLiteral("Tekst zostanie obcięty\nprzy zapisie do bazy."));
+        lab->setToolTip(kwoty::komunikatDlugosci(kDlugoscNazwy));
         lab->setStyleSheet(QStringLiteral("color: #C00000; font-weight: bold"));
         lab->hide();
     }
@@ -199,6 +201,12 @@ void TForm_kon_edit::Button_zapiszClick()
         (k.logo.isEmpty() ? Edit_logo : Edit_nazwa)->setFocus();
         return;
     }
+    for (QLineEdit *e : {Edit_nazwa, Edit_adres})
+        if (e->text().trimmed().size() > kDlugoscNazwy) {
+            e->setFocus();
+            kwoty::pokazOdmowe(e, kwoty::komunikatDlugosci(kDlugoscNazwy), e->text());
+            return;
+        }
     Tdm &d = dm();
     if (!d.FBCONNf) {
         info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis danych napotkał błąd:"), QStringLiteral("[brak bazy firmy]"));

@@ -13,6 +13,7 @@
 #include "kwoty_wpisane.h"
 #include "modalne.h"
 #include "odmowa_pola.h"
+#include "odmowy_pokazane.h"
 #include "pole_kwoty.h"
 #include "tekst_widoczny.h"
 #include "PYX_view_txt.h"
@@ -26,6 +27,7 @@
 #include "uslugi_standin.h"
 #include "uslugi_testpki.h"
 
+#include <fiskwire.h>
 #include <instalacja.h>
 #include <surface.h>
 
@@ -417,6 +419,36 @@ private slots:
         QVERIFY2(pytania[1].startsWith("Nieprawidłowe hasło. Podaj hasło ponownie."), qPrintable(pytania[1]));
         QVERIFY(pytania[1].endsWith("jan.p12"));
         QVERIFY(job.pominieteCertyfikaty.isEmpty());
+    }
+
+    // A password longer than what the library takes is refused at its key
+    // with its reason, not cut off without a word and then refused by the
+    // key as wrong: what the field shows is the password given.
+    void hasloDluzszeNizPrzyjmieBibliotekaOdmawiaZnaku()
+    {
+        std::unique_ptr<QObject> regula(vimo::kwoty::odmowaKlawiszyPol(*qApp));
+        QStringList odmowy, niewidoczne;
+        QString wPolu;
+        naModalnym<QInputDialog>([&](QInputDialog *d) {
+            QLineEdit *e = d->findChild<QLineEdit *>();
+            if (!e)
+                return d->reject();
+            vimo::testing::PudloOdmow pudlo;
+            e->setFocus();
+            QTest::keyClicks(e, "tajne123");
+            odmowy = pudlo.pokazane;
+            niewidoczne = pudlo.niewidoczne;
+            wPolu = e->text();
+            d->accept();
+        });
+        char16_t bufor[8];
+        std::fill(std::begin(bufor), std::end(bufor), u'x');
+        const std::u16string plik = u"jan.p12";
+        QCOMPARE(fiskwireHasloKlucza(plik.c_str(), 0, bufor, 8), 1);
+        QCOMPARE(odmowy, QStringList{QString::fromUtf8("Najwyżej 7 znaków/tajne123")});
+        QVERIFY2(niewidoczne.isEmpty(), qPrintable(niewidoczne.join(u'|')));
+        QCOMPARE(wPolu, QString("tajne12"));
+        QCOMPARE(QString::fromUtf16(bufor), wPolu);
     }
 
     // posto starts without asking for a password, also with a file still to

@@ -1,6 +1,7 @@
 #include "vimo_qtest.h"
 #include "czesci_daty.h"
 #include "modalne_vdialog.h"
+#include "odmowy_pokazane.h"
 #include "tform_conowego.h"
 #include "tform_dwiedaty.h"
 #include "tform_get_edit.h"
@@ -55,6 +56,53 @@ private slots:
         QVERIFY(r.ok);
         QCOMPARE(r.m1, 5);
         QCOMPARE(r.m2, 5);
+    }
+
+    // A range's last month typed as the bookkeeper types it: "12" after a
+    // first month of May is no January on the way. From a fixed first month
+    // an earlier last month is refused with its reason, the dialog kept;
+    // the month typed then is the one taken.
+    void monthRangeLastMonthTyped_data()
+    {
+        QTest::addColumn<bool>("staly");
+        QTest::addColumn<QString>("odmowa");
+        QTest::addColumn<int>("m1");
+        QTest::addColumn<int>("m2");
+        QTest::newRow("fixed first month") << true << QStringLiteral("Liczba spoza zakresu od 5 do 12/3") << 5 << 12;
+        QTest::newRow("first month editable") << false << QString() << 5 << 12;
+    }
+
+    void monthRangeLastMonthTyped()
+    {
+        QFETCH(bool, staly);
+        QFETCH(QString, odmowa);
+        QFETCH(int, m1);
+        QFETCH(int, m2);
+        okres.rok = 2024;
+        okres.mc = 5;
+        testing::PudloOdmow odmowy;
+        QStringList bledy;
+        naModalnym<TForm_mce>([&](TForm_mce *f) {
+            QTRY_VERIFY(f->e_do->hasFocus());
+            if (staly) {
+                f->e_do->selectAll();
+                QTest::keyClicks(f->e_do, QStringLiteral("3"));
+                QTest::keyClick(f->e_do, Qt::Key_Return);
+                if (!f->isVisible() || !f->e_do->hasFocus() || f->e_do->cleanText() != QStringLiteral("3"))
+                    bledy << QStringLiteral("an end before the fixed first month was not kept to be put right");
+            }
+            f->e_do->selectAll();
+            QTest::keyClicks(f->e_do, QStringLiteral("12"));
+            QTest::keyClick(f->e_do, Qt::Key_Return);
+        });
+        refekt r;
+        podaj_zakres_miesiecy(nullptr, 5, !staly, r);
+        QVERIFY2(bledy.isEmpty(), qPrintable(bledy.join(u'|')));
+        QCOMPARE(odmowy.pokazane, odmowa.isEmpty() ? QStringList() : QStringList{odmowa});
+        QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+        QVERIFY(r.ok);
+        QCOMPARE(r.m1, m1);
+        QCOMPARE(r.m2, m2);
     }
 
     void monthAndQuarterChoosers()

@@ -5,10 +5,12 @@
 #include "mgrid_filtry.h"
 #include "mgrid_uklad.h"
 #include "modalne.h"
+#include "odmowy_pokazane.h"
 #include "struktura.h"
 #include "struktura_upgrade.h"
 #include "sumator.h"
 
+#include <odmowa_pola.h>
 #include <surface.h>
 #include "pyx_szukaj.h"
 #include "tfeditfilters.h"
@@ -940,6 +942,48 @@ private slots:
         QCOMPARE(e.grid->GridFilters.size(), size_t(1));
         QCOMPARE(e.grid->GridFilters[0].name, q("Alfa, zestaw 2"));
         QCOMPARE(wTabeli(), QStringList{q("Alfa, zestaw 2")});
+    }
+
+    // The name typed for a new set holds what a set's name holds: a key
+    // past it is refused beside the box, and the name added and saved is
+    // the one shown there, not one cut at the end.
+    void aNewSetsNameLongerThanANameIsRefusedAtItsKey()
+    {
+        std::unique_ptr<QObject> regula(kwoty::odmowaKlawiszyPol(*qApp));
+        db::testing::TempDatabase baza;
+        {
+            db::Connection upgrade = baza.connect("NONE");
+            QVERIFY(sprawdzStrukture(upgrade, tabeleBazyGlownej(), baza.filePath("vimo_update.log")));
+        }
+        db::Connection c = baza.connect();
+        Ekran e(q("ZESTAWY_DLUGIE"), &c);
+        e.grid->filtr()->LastBrowseFiltr()->setTextNoWait(q("alfa"));
+        const QString nazwa = q("Kontrahenci z Alfa, tylko zeszloroczni12");  // 40
+        QCOMPARE(nazwa.size(), 40);
+        QStringList odmowy, niewidoczne;
+        QString wPolu, nowy;
+        naModalnym<TFEditFilters>([&](TFEditFilters *d) {
+            testing::PudloOdmow pudlo;
+            d->Edit1->setFocus();
+            QTest::keyClicks(d->Edit1, nazwa + q("3"));
+            odmowy = pudlo.pokazane;
+            niewidoczne = pudlo.niewidoczne;
+            wPolu = d->Edit1->text();
+            QTest::mouseClick(d->btnAdd, Qt::LeftButton);
+            nowy = d->edits.empty() ? QString() : d->edits.back()->text();
+            QTest::keyClick(d, Qt::Key_PageDown);
+            if (d->isVisible())
+                d->btnCancelClick();
+        });
+        e.grid->zestawyFiltrow();
+        QCOMPARE(odmowy, QStringList{q("Najwyżej 40 znaków/") + nazwa + q("3")});
+        QVERIFY2(niewidoczne.isEmpty(), qPrintable(niewidoczne.join(u'|')));
+        QCOMPARE(wPolu, nazwa);
+        QCOMPARE(nowy, nazwa);
+        std::vector<TGridFilter> w;
+        wczytajZestawy(c, q("ZESTAWY_DLUGIE"), w);
+        QCOMPARE(w.size(), size_t(1));
+        QCOMPARE(w[0].name, nazwa);
     }
 
 private:

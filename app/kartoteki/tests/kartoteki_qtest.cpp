@@ -1,4 +1,5 @@
 #include "vimo_qtest.h"
+#include "odmowy_pokazane.h"
 
 #include "kolko_testowe.h"
 #include "okno_glowne_testowe.h"
@@ -472,6 +473,47 @@ private slots:
         }
     }
 
+    // A book's year left short of a year ("19" on the way to 2019) is
+    // refused with its reason when the book is saved, the panel kept with
+    // it, not the year before put back over it; the year typed then is
+    // the one saved.
+    void aBooksYearLeftShortIsRefusedNotPutBack()
+    {
+        m_t.dm->firma.id = m_t.nowaFirma(QStringLiteral("Piekarnia"));
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QVERIFY(otworz());
+        QTest::keyClick(m_f->DBGrid_firma, Qt::Key_2, Qt::AltModifier);
+        QTest::keyClick(m_f->DBGrid_ksiegi, Qt::Key_F3);
+        QVERIFY(m_f->Panel_ksiegi->isVisible());
+        m_f->Edit_nazwa_ks->clear();
+        wpisz(m_f->Edit_nazwa_ks, QStringLiteral("Księga sklepu"));
+        auto nowych = [this] {
+            return f()->queryValue("SELECT COUNT(*) FROM ksiegi WHERE nazwa='Księga sklepu'").toInt();
+        };
+        {
+            testing::PudloOdmow odmowy;
+            m_f->VE_od_roku->setFocus();
+            QTRY_VERIFY(m_f->VE_od_roku->hasFocus());
+            m_f->VE_od_roku->selectAll();
+            wpisz(m_f->VE_od_roku, QStringLiteral("19"));
+            QTest::keyClick(m_f->VE_od_roku, Qt::Key_PageDown);
+            QCOMPARE(odmowy.pokazane, QStringList{QStringLiteral("Liczba spoza zakresu od 2000 do 2100/19")});
+            QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+        }
+        QVERIFY(m_f->Panel_ksiegi->isVisible());
+        QVERIFY(m_f->VE_od_roku->hasFocus());
+        QCOMPARE(m_f->VE_od_roku->cleanText(), QStringLiteral("19"));
+        QCOMPARE(nowych(), 0);
+        m_f->VE_od_roku->selectAll();
+        wpisz(m_f->VE_od_roku, QStringLiteral("2019"));
+        QTest::keyClick(m_f->VE_od_roku, Qt::Key_PageDown);
+        QVERIFY(!m_f->Panel_ksiegi->isVisible());
+        QCOMPARE(nowych(), 1);
+        QCOMPARE(QString::fromStdString(
+                     f()->queryValue("SELECT od_roku FROM ksiegi WHERE nazwa='Księga sklepu'").toTrimmed()),
+                 QStringLiteral("2019"));
+    }
+
     // Alt+2, F3, typed, PgDn: a new book with its base number of the work
     // year; Esc in the open panel writes nothing; the only book stays.
     void booksTab()
@@ -778,6 +820,24 @@ private slots:
         QCOMPARE(QString::fromStdString(f()->queryValue("SELECT miasto FROM firma").toTrimmed()),
                  QStringLiteral("Warszawa"));
         QVERIFY(zapytano(0, false, pytanie, odmowa));
+
+        // An office typed as 0 is refused with its reason on save, not the
+        // office before put back over it without a word (in a window tall
+        // enough to show the office and the reason below it).
+        {
+            m_t.okno->resize(1000, 800);
+            testing::PudloOdmow odmowy;
+            m_f->VE_id_us->setFocus();
+            QTRY_VERIFY(m_f->VE_id_us->hasFocus());
+            m_f->VE_id_us->selectAll();
+            QTest::keyClicks(m_f->VE_id_us, QStringLiteral("0"));
+            QTest::keyClick(m_f->VE_id_us, Qt::Key_PageDown);
+            QCOMPARE(odmowy.pokazane, QStringList{QStringLiteral("Liczba spoza zakresu od 1 do 9999/0")});
+            QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+            QVERIFY(m_f->VE_id_us->hasFocus());
+            QCOMPARE(m_f->VE_id_us->cleanText(), QStringLiteral("0"));
+            QCOMPARE(f()->queryValue("SELECT id_us FROM firma").toInt(), 1811);
+        }
 
         // The office typed and saved: chosen, the file goes on unasked.
         m_f->VE_id_us->setFocus();

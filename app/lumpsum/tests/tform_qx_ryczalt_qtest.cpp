@@ -34,6 +34,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -41,6 +42,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -359,19 +361,26 @@ private slots:
         QVERIFY(!w->GB_ptk->isEnabled());
         QVERIFY(w->RB_V0_nie->isChecked());
 
-        // Reverse charge of -50.00: services only from -50.00 to 0.00.
+        // Reverse charge of -50.00: services only from -50.00 to 0.00. A key
+        // that would take them past it is refused with the bounds, the keys
+        // after it landing; what is typed is never cut to the bound.
         wpisz(w->CE_n[7][0], QStringLiteral("-30,00"));
         wpisz(w->CE_n[7][1], QStringLiteral("-20,00"));
         QVERIFY(w->GB_pjn->isEnabled());
-        const struct { const char *wpisane, *zostaje; } uslugi[] = {
-            {"-70,00", "-50,00"}, {"10,00", "0,00"}, {"-20,00", "-20,00"}, {"-50,00", "-50,00"}};
+        const QString poza = QStringLiteral("Kwota spoza zakresu od -50,00 do 0,00/");
+        const struct { const char *wpisane, *zostaje, *odmowa; } uslugi[] = {
+            {"-70,00", "-7,00", "-70"}, {"10,00", "0,00", "1"}, {"-20,00", "-20,00", nullptr}, {"-50,00", "-50,00", nullptr}};
         for (const auto &u : uslugi) {
+            testing::PudloOdmow odmowy;
             wpiszKlawiszami(w->CE_pjn_usl, QString::fromUtf8(u.wpisane));
             QCOMPARE(w->CE_pjn_usl->text(), QString::fromUtf8(u.zostaje));
+            QCOMPARE(odmowy.pokazane, u.odmowa ? QStringList{poza + QString::fromUtf8(u.odmowa)} : QStringList());
+            QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
         }
-        // A smaller reverse-charge sum pulls the services back in.
+        // A smaller reverse-charge sum leaves the services as typed: the
+        // save refuses them (below).
         wpisz(w->CE_n[7][1], QStringLiteral("0,00"));
-        QCOMPARE(w->CE_pjn_usl->text(), QStringLiteral("-30,00"));
+        QCOMPARE(w->CE_pjn_usl->text(), QStringLiteral("-50,00"));
 
         // The groups follow a cell while it is typed, before it is left.
         w->CE_n[3][1]->setText(QStringLiteral("5,00"));
@@ -392,6 +401,23 @@ private slots:
         const QByteArray zrzut = qgetenv("VIMO_ZRZUTY");
         if (!zrzut.isEmpty())
             w->grab().save(QString::fromLocal8Bit(zrzut) + QStringLiteral("/wpis_grupy.png"));
+        {
+            // -50.00 of services in a reverse charge of -30.00: refused
+            // beside them, with the bounds, and nothing saved.
+            const QString powod = QStringLiteral("Kwota spoza zakresu od -30,00 do 0,00");
+            QSignalSpy odrzucono(w->CE_pjn_usl, &kwoty::PoleKwoty::odrzucono);
+            okna.pytania.clear();
+            w->Button_OKClick();
+            QCOMPARE(odrzucono.size(), 1);
+            QCOMPARE(odrzucono.first().first().toString(), powod);
+            QTRY_COMPARE(QToolTip::text(), powod);
+            QVERIFY(okna.pytania.isEmpty());
+            QVERIFY(w && w->isVisible());
+            QTRY_VERIFY(w->CE_pjn_usl->hasFocus());
+            QCOMPARE(w->CE_pjn_usl->text(), QStringLiteral("-50,00"));
+            QCOMPARE(f->queryValue("SELECT COUNT(*) FROM rycz").toInt(), 0);
+        }
+        wpiszKlawiszami(w->CE_pjn_usl, QStringLiteral("-30"));
         w->Button_OKClick();
         QTRY_VERIFY(w.isNull());
         QVERIFY(m_zwroty.id() > 0);
@@ -611,6 +637,74 @@ private slots:
         } while (x != w->ComboBox_waluta);
         QCOMPARE(kolejnosc, oczekiwane);
         w->deleteLater();
+    }
+
+    // The units a rate is for, typed as no units ("0") or left empty, are
+    // refused with their reason when left, the box keeping what was typed,
+    // not the units before put back over it; the units typed then stand.
+    void theRateUnitsLeftBelowOneAreRefusedNotPutBack()
+    {
+        QPointer<TForm_QX_ryczalt> w = nowyWpis();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QSpinBox *p = w->VE_waluta_przelicznik;
+        p->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(p->hasFocus());
+        for (const char *wpisane : {"0", ""}) {
+            testing::PudloOdmow odmowy;
+            p->selectAll();
+            if (*wpisane)
+                QTest::keyClicks(p, QString::fromLatin1(wpisane));
+            else
+                QTest::keyClick(p, Qt::Key_Delete);
+            QTest::keyClick(p, Qt::Key_Tab);
+            QCOMPARE(odmowy.pokazane,
+                     QStringList{QStringLiteral("Liczba spoza zakresu od 1 do 100000/") + QString::fromLatin1(wpisane)});
+            QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+            QVERIFY(p->hasFocus());
+            QCOMPARE(p->cleanText(), QString::fromLatin1(wpisane));
+        }
+        p->selectAll();
+        QTest::keyClicks(p, QStringLiteral("100"));
+        QTest::keyClick(p, Qt::Key_Tab);
+        QTRY_VERIFY(!p->hasFocus());
+        QCOMPARE(p->value(), 100);
+        w->Button_ESCClick();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // The code of a currency converted at holds its three letters: a longer
+    // one is refused on save with its reason beside it, nothing saved, not
+    // saved cut; the code put right is the one saved.
+    void aCurrencyCodeOfMoreThanThreeLettersIsRefusedOnSave()
+    {
+        QPointer<TForm_QX_ryczalt> w = nowyWpis();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        wpisz(w->CE_n[0][0], QStringLiteral("100,00"));
+        w->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Odbiorca"));
+        w->Edit_dowod->setText(QStringLiteral("FV 9/05"));
+        w->ComboBox_waluta->setCurrentText(QStringLiteral("EURO"));
+        w->CB_waluta->setChecked(true);
+        {
+            testing::PudloOdmow odmowy;
+            okna.pytania.clear();
+            w->Button_OKClick();
+            QCOMPARE(odmowy.pokazane, QStringList{QStringLiteral("Najwyżej 3 znaki/EURO")});
+            QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+            QVERIFY(okna.pytania.isEmpty());
+            QVERIFY(w && w->isVisible());
+            QCOMPARE(w->ComboBox_waluta->currentText(), QStringLiteral("EURO"));
+            QCOMPARE(f->queryValue("SELECT COUNT(*) FROM rycz").toInt(), 0);
+        }
+        w->ComboBox_waluta->setCurrentText(QStringLiteral(" EUR "));
+        w->Button_OKClick();
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(m_zwroty.id() > 0);
+        QCOMPARE(QString::fromStdString(
+                     f->queryValue("SELECT waluta FROM rej WHERE id_wrycz=:x_id", db::Params{{"x_id", m_zwroty.id()}})
+                         .toTrimmed()),
+                 QStringLiteral("EUR"));
     }
 
     // "Pobierz kurs" against the bank's stand-in: a code the bank does not

@@ -3,6 +3,7 @@
 #include "tform_kon_edit.h"
 #include "tform_kontr_wybor.h"
 #include "zrzuty_testowe.h"
+#include "odmowy_pokazane.h"
 
 #include <bazy_testowe.h>
 #include <okna_testowe.h>
@@ -39,7 +40,10 @@ private slots:
     }
     void cleanupTestCase() { dm.FBCONNf = nullptr; }
 
-    void aLongNameIsMarkedAndSavedCutTo50()
+    // A name or address past the column's 50 is marked while typed and
+    // refused on save with its reason, nothing saved; shortened, it is
+    // saved as shown.
+    void aLongNameIsMarkedAndRefusedUntilShortened()
     {
         TForm_kon_edit e(nullptr);
         rkontr k;
@@ -68,12 +72,29 @@ private slots:
         QVERIFY(!e.CB_GTU_MK->isChecked());
         e.CB_GTU_RO->setChecked(true);
         vimo::testing::zrzutOkna(&e, "kontrahent_edycja");
-        QTest::keyClick(e.Edit_nazwa, Qt::Key_PageDown);
+        const size_t przed = f.query("SELECT id FROM kontrahenci").size();
+        {
+            testing::PudloOdmow odmowy;
+            QTest::keyClick(e.Edit_nazwa, Qt::Key_PageDown);
+            QCOMPARE(odmowy.pokazane, QStringList{QStringLiteral("Najwyżej 50 znaków/") + nazwa});
+            QVERIFY(e.Edit_nazwa->hasFocus());
+            QCOMPARE(e.Edit_nazwa->text(), nazwa);
+            QCOMPARE(f.query("SELECT id FROM kontrahenci").size(), przed);
+            e.Edit_nazwa->setText(nazwa.left(50).trimmed());
+            QTest::keyClick(e.Edit_nazwa, Qt::Key_PageDown);
+            QCOMPARE(odmowy.pokazane.size(), 2);
+            QCOMPARE(odmowy.pokazane.last(), QStringLiteral("Najwyżej 50 znaków/") + QString(52, u'A'));
+            QVERIFY(e.Edit_adres->hasFocus());
+            QCOMPARE(f.query("SELECT id FROM kontrahenci").size(), przed);
+            QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+        }
+        e.Edit_adres->setText(QString(50, u'A'));
+        QTest::keyClick(e.Edit_adres, Qt::Key_PageDown);
         QVERIFY(e.idk > 0);
         const db::QueryResult r = f.query("SELECT nazwa, adres, g_ro, g_imp, g_vat_rr, g_mk, skasowany, kto FROM"
                                           " kontrahenci WHERE id=?", db::Params{e.idk});
         QCOMPARE(r.size(), size_t(1));
-        QCOMPARE(QString::fromStdString(r.at(0, "NAZWA").toString()), nazwa.left(50));
+        QCOMPARE(QString::fromStdString(r.at(0, "NAZWA").toString()), nazwa.left(50).trimmed());
         QCOMPARE(QString::fromStdString(r.at(0, "ADRES").toString()).size(), 50);
         QCOMPARE(r.at(0, "G_RO").toInt64(), 1);
         QCOMPARE(r.at(0, "G_IMP").toInt64(), 0);
