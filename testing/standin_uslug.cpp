@@ -62,9 +62,12 @@ QJsonArray Standin::dziennik() const
     if (!f.open(QIODevice::ReadOnly))
         return w;
     while (!f.atEnd()) {
-        const QByteArray linia = f.readLine().trimmed();
-        if (!linia.isEmpty())
-            w.append(QJsonDocument::fromJson(linia).object());
+        const QByteArray linia = f.readLine();
+        // a last line without its newline is still being written
+        if (!linia.endsWith('\n'))
+            break;
+        if (!linia.trimmed().isEmpty())
+            w.append(QJsonDocument::fromJson(linia.trimmed()).object());
     }
     return w;
 }

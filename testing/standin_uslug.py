@@ -31,9 +31,16 @@ lock = threading.Lock()
 
 
 def journal(entry):
+    # One write of the whole line: a test reads the journal while requests
+    # still come, and a line the buffered file wrote in pieces was read cut.
+    line = (json.dumps(entry, ensure_ascii=False) + '\n').encode('utf-8')
     with lock:
-        with open(args.journal, 'a', encoding='utf-8') as f:
-            f.write(json.dumps(entry, ensure_ascii=False) + '\n')
+        fd = os.open(args.journal, os.O_WRONLY | os.O_APPEND | os.O_CREAT, 0o600)
+        try:
+            while line:
+                line = line[os.write(fd, line):]
+        finally:
+            os.close(fd)
 
 
 class Handler(BaseHTTPRequestHandler):

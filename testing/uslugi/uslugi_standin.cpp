@@ -132,7 +132,9 @@ std::vector<nlohmann::json> Standin::dziennik() const
     std::vector<nlohmann::json> w;
     std::ifstream in(m_katalog + "/journal.jsonl");
     std::string linia;
-    while (std::getline(in, linia))
+    // A last line without its newline is one the stand-in is still writing:
+    // it is read on the next look, whole.
+    while (std::getline(in, linia) && !in.eof())
         if (!linia.empty())
             w.push_back(nlohmann::json::parse(linia));
     return w;
