@@ -46,34 +46,6 @@ bool kluczOkna(const QKeyEvent *e)
            || (k >= Qt::Key_F1 && k <= Qt::Key_F35) || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
-// Takes the press of a window's key refused at its shortcut check before
-// anyone sees it: the window's filter would act on it with a day that
-// cannot stand.
-class ZjadaczKlawisza : public QObject
-{
-public:
-    explicit ZjadaczKlawisza(int klawisz) : QObject(qApp), m_klawisz(klawisz)
-    {
-        qApp->installEventFilter(this);
-        // a press that does not come leaves nothing behind
-        QTimer::singleShot(0, this, &QObject::deleteLater);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(e)->key() != m_klawisz)
-            return false;
-        qApp->removeEventFilter(this);
-        deleteLater();
-        e->accept();
-        return true;
-    }
-
-private:
-    int m_klawisz;
-};
-
 // Takes the click of a button whose press took the focus from a day that
 // cannot stand: the focus goes back to the day, and the button (a save)
 // does not act on the day the box held before it was emptied.
@@ -130,7 +102,7 @@ public:
             auto *k = static_cast<QKeyEvent *>(ev);
             if (!kluczOkna(k) || !odrzucPozostawiony())
                 return false;
-            new ZjadaczKlawisza(k->key());
+            odmowa::zjedzNacisniecie(k->key());
             k->accept();
             return true;
         }

@@ -80,34 +80,6 @@ bool konczyWpisywanie(const QKeyEvent *e)
     }
 }
 
-// Takes the press of a key whose typing was refused before anyone sees it:
-// it comes right after its shortcut check, and a window's filter that runs
-// before the field would act on it with the date of before.
-class ZjadaczKlawisza : public QObject
-{
-public:
-    explicit ZjadaczKlawisza(int klawisz) : QObject(qApp), m_klawisz(klawisz)
-    {
-        qApp->installEventFilter(this);
-        // a press that does not come (the check sent alone) leaves nothing behind
-        QTimer::singleShot(0, this, &QObject::deleteLater);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(e)->key() != m_klawisz)
-            return false;
-        qApp->removeEventFilter(this);
-        deleteLater();
-        e->accept();
-        return true;
-    }
-
-private:
-    int m_klawisz;
-};
-
 } // namespace
 
 bool znakDaty(const QString &t)
@@ -243,7 +215,7 @@ bool PoleDatyCzesciami::event(QEvent *e)
         if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && znakObcy(k->text())) {
             const int klawisz = k->key();
             keyPressEvent(k);
-            new ZjadaczKlawisza(klawisz);
+            odmowa::zjedzNacisniecie(klawisz);
             e->accept();
             return true;
         }
@@ -253,7 +225,7 @@ bool PoleDatyCzesciami::event(QEvent *e)
         if (!zakonczWpisywanie()) {
             // the press that follows is the refused key's: the window's
             // filter would act on it with the date of before
-            new ZjadaczKlawisza(klawisz);
+            odmowa::zjedzNacisniecie(klawisz);
             e->accept();
             return true;
         }

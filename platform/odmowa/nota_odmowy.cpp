@@ -1,9 +1,12 @@
 #include "nota_odmowy.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -101,6 +104,30 @@ PokazOdmowy &biezacyPokaz()
     return pokaz;
 }
 
+class ZjadaczKlawisza : public QObject
+{
+public:
+    explicit ZjadaczKlawisza(int klawisz) : QObject(qApp), m_klawisz(klawisz)
+    {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(0, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(e)->key() != m_klawisz)
+            return false;
+        qApp->removeEventFilter(this);
+        deleteLater();
+        e->accept();
+        return true;
+    }
+
+private:
+    int m_klawisz;
+};
+
 } // namespace
 
 void ustawPokazOdmowy(PokazOdmowy pokaz)
@@ -123,6 +150,11 @@ bool pokazOdmowe(QWidget *pole, const QString &powod, const QString &wpisane)
 const QLabel *notaOdmowy(const QWidget *okno)
 {
     return okno ? okno->findChild<const QLabel *>(QLatin1String(kNota), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void zjedzNacisniecie(int klawisz)
+{
+    new ZjadaczKlawisza(klawisz);
 }
 
 } // namespace vimo::odmowa

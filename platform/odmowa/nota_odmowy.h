@@ -27,4 +27,11 @@ bool pokazOdmowe(QWidget *pole, const QString &powod, const QString &wpisane);
 // before its first refusal.
 const QLabel *notaOdmowy(const QWidget *okno);
 
+// Takes the next press of `klawisz` before anyone sees it, once: a key
+// refused at its shortcut check (a window's key over a field that cannot
+// stand) comes as a press right after, and a window's filter that runs
+// before the field would act on it. A press that does not come before the
+// event loop turns leaves nothing behind.
+void zjedzNacisniecie(int klawisz);
+
 } // namespace vimo::odmowa
