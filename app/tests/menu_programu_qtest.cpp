@@ -564,6 +564,55 @@ private slots:
         dane_biura = rdane_biura();
     }
 
+    // Office data the settings refuse are said over the form, which stays
+    // open with what was typed (OK and Esc's "Tak" alike); once the settings
+    // take them, the same key saves them and the form closes.
+    void officeDataTheSettingsRefuseStayToBeSavedAgain()
+    {
+        db::Connection &m = *m_t.dm->FBCONNm;
+        m.execute("CREATE EXCEPTION test_biuro 'zapis biura'");
+        for (const bool esc : {false, true}) {
+            QVERIFY(zapisz_dane_biura(*m_t.dm, true, QStringLiteral("Biuro Łza"), QString()));
+            m.execute("CREATE TRIGGER test_biuro_bu FOR konfiguracja_qx ACTIVE BEFORE INSERT OR UPDATE"
+                      " AS BEGIN EXCEPTION test_biuro; END");
+            m_t.okna.komunikaty.clear();
+            QStringList przebieg;
+            naModalnym<rama::TForm_biuro>([&](rama::TForm_biuro *f) {
+                const auto przyjmij = [&] {
+                    if (esc) {
+                        m_t.okna.odpowiedzi = {1};
+                        QTest::keyClick(f->Edit_nazwa, Qt::Key_Escape);
+                    } else {
+                        QTest::keyClick(f->Edit_nazwa, Qt::Key_Return);
+                    }
+                };
+                f->Edit_nazwa->setFocus();
+                f->Edit_nazwa->selectAll();
+                QTest::keyClicks(f->Edit_nazwa, QStringLiteral("Biuro Nowe"));
+                przyjmij();
+                przebieg << (f->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"))
+                         << f->Edit_nazwa->text();
+                if (!f->isVisible())
+                    return;
+                m.execute("DROP TRIGGER test_biuro_bu");
+                przyjmij();
+                przebieg << (f->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+                if (f->isVisible())
+                    f->zamknij(QDialog::Rejected);
+            });
+            akcja("Biuro1Click")->trigger();
+            QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("Biuro Nowe"),
+                                            QStringLiteral("zamknięty")}));
+            QVERIFY2(m_t.okna.komunikaty.contains(QStringLiteral("BŁĄD/Zapis danych biura zakończony porażką/")),
+                     qPrintable(m_t.okna.komunikaty.join(u'\n')));
+            QCOMPARE(m_t.dm->konfiguracja_czytaj(QStringLiteral("biuro"), QStringLiteral("nazwa"), QString()),
+                     QStringLiteral("Biuro Nowe"));
+        }
+        m.execute("DROP EXCEPTION test_biuro");
+        wariant_programu = 1;
+        dane_biura = rdane_biura();
+    }
+
     // This workstation's line in bold; the others not; dead ones left out.
     void activeStationsListTheLiveOnes()
     {
