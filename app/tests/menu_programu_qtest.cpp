@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QStackedWidget>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -611,6 +612,72 @@ private slots:
         m.execute("DROP EXCEPTION test_biuro");
         wariant_programu = 1;
         dane_biura = rdane_biura();
+    }
+
+    // The administrator's first password the database refuses is said over
+    // its box, which stays open with what was typed; once the database
+    // takes it, OK sets it and the login goes on.
+    void aFirstPasswordTheDatabaseRefusesStaysToBeSetAgain()
+    {
+        db::Connection &m = *m_t.dm->FBCONNm;
+        const QString login = login_operatora;
+        const auto przywroc = qScopeGuard([login] { login_operatora = login; });
+        {
+            // the fresh database's administrator, with no password yet
+            db::Transaction t(m);
+            Operatorzy::log_adm(t);
+            t.execute("UPDATE loginy_qx SET haslo='' WHERE login='ADM'");
+            t.commit();
+        }
+        m.execute("CREATE EXCEPTION test_haslo 'zapis hasła'");
+        m.execute("CREATE TRIGGER test_haslo_bu FOR loginy_qx ACTIVE BEFORE UPDATE AS BEGIN EXCEPTION test_haslo; END");
+        m_t.okna.komunikaty.clear();
+        rama::TForm_logowanie f(nullptr);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QStringList przebieg;
+        bool odmawia = true;
+        naModalnym<dialogi::VDialog>([&](dialogi::VDialog *n) {
+            auto *e1 = n->findChild<QLineEdit *>(QStringLiteral("Edit_nowe1"));
+            auto *e2 = n->findChild<QLineEdit *>(QStringLiteral("Edit_nowe2"));
+            QPushButton *ok = nullptr;
+            for (QPushButton *b : n->findChildren<QPushButton *>())
+                if (b->text() == QStringLiteral("OK [Enter]"))
+                    ok = b;
+            if (!e1 || !e2 || !ok) {
+                przebieg << n->objectName();
+                n->zamknij(QDialog::Rejected);
+                return;
+            }
+            e1->setText(QStringLiteral("Nowe1"));
+            e2->setText(QStringLiteral("Nowe1"));
+            ok->click();
+            przebieg << (n->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"))
+                     << e1->text() + u'|' + e2->text();
+            if (!n->isVisible())
+                return;
+            m.execute("DROP TRIGGER test_haslo_bu");
+            odmawia = false;
+            ok->click();
+            przebieg << (n->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+            if (n->isVisible())
+                n->zamknij(QDialog::Rejected);
+        });
+        f.Edit_login->setText(QStringLiteral("adm"));
+        f.Edit_haslo->clear();
+        f.Button_zaloguj->click();
+        if (odmawia)
+            m.execute("DROP TRIGGER test_haslo_bu");
+        m.execute("DROP EXCEPTION test_haslo");
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("Nowe1|Nowe1"),
+                                        QStringLiteral("zamknięty")}));
+        QVERIFY2(m_t.okna.komunikaty.size() == 1
+                     && m_t.okna.komunikaty.front().startsWith(QStringLiteral("BŁĄD/Wystąpił błąd/")),
+                 qPrintable(m_t.okna.komunikaty.join(u'\n')));
+        QCOMPARE(login_operatora, QStringLiteral("ADM"));
+        QVERIFY(!f.isVisible());
+        QCOMPARE(Operatorzy::zaloguj(m, QStringLiteral("ADM"), QStringLiteral("Nowe1"), QString()).wynik,
+                 Operatorzy::Wynik::Zalogowany);
     }
 
     // This workstation's line in bold; the others not; dead ones left out.
