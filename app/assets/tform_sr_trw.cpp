@@ -342,17 +342,19 @@ void TForm_sr_trw::Button_F9Click()
             ds.setRecNo(nr);
     }
     TForm_st_zaksieguj dlg(this, srodki::do_zaksiegowania(okres.rok, okres.mc, m.minday, srodki::suma(odpisy)));
+    // A posting the book refuses is said over the form, which stays open
+    // with what was typed.
+    ksiega::Wynik w;
+    dlg.zapis = [&] {
+        w = srodki::zaksieguj(d, *d.FBCONNf, ak, okres.rok, okres.mc, dlg.dzien(), dlg.wynik(), odpisy);
+        if (!w.ok)
+            blad(&dlg, QStringLiteral("Zapis zakończony porażką"), wNawiasach(w.text));
+        return w.ok;
+    };
     dlg.exec();
-    if (dlg.ico == 1) {
-        const ksiega::Wynik w =
-            srodki::zaksieguj(d, *d.FBCONNf, ak, okres.rok, okres.mc, dlg.dzien(), dlg.wynik(), odpisy);
-        if (w.ok) {
-            id_doksiegowane = w.id_kpr;
-            Label_zaksiegowano->setVisible(true);
-        } else {
-            blad(this, QStringLiteral("Zapis zakończony porażką"), wNawiasach(w.text));
-            Button_F9->setEnabled(true);
-        }
+    if (dlg.ico == 1 && w.ok) {
+        id_doksiegowane = w.id_kpr;
+        Label_zaksiegowano->setVisible(true);
     } else {
         Button_F9->setEnabled(true);
     }

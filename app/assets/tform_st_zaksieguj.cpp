@@ -74,10 +74,7 @@ TForm_st_zaksieguj::TForm_st_zaksieguj(QWidget *owner, const srodki::rdo_zaksieg
     connect(Button_OK, &QPushButton::clicked, this, &TForm_st_zaksieguj::Button_OKClick);
     connect(Button_anuluj, &QPushButton::clicked, this, [this] {
         // "Tak" to "Zapisać zmiany?" is the answer to OK's own question
-        if (!dialogi::zamknacBezZmian(this, m_naWejsciu, [this] {
-                ico = 1;
-                done(1);
-            }))
+        if (!dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { zaksieguj(); }))
             return;
         ico = 0;
         done(0);
@@ -104,8 +101,7 @@ void TForm_st_zaksieguj::Button_OKClick()
 {
     switch (dm().taknieesc(QStringLiteral("Podejmij decyzję"), QStringLiteral("Czy zarejestrować podane wartości?"), 1)) {
     case 1:
-        ico = 1;
-        done(1);
+        zaksieguj();
         break;
     case 2:
         ico = 0;
@@ -114,6 +110,14 @@ void TForm_st_zaksieguj::Button_OKClick()
     default:
         Edit_nr->setFocus();
     }
+}
+
+void TForm_st_zaksieguj::zaksieguj()
+{
+    if (zapis && !zapis())
+        return;
+    ico = 1;
+    done(1);
 }
 
 void TForm_st_zaksieguj::keyPressEvent(QKeyEvent *e)

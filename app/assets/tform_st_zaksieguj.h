@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <pole_daty.h>
 #include <pole_kwoty.h>
 
@@ -36,6 +38,10 @@ public:
     srodki::rdo_zaksiegowania wynik() const;
     int dzien() const;
     void Button_OKClick();
+    // The caller's posting of what is typed, run when the posting is
+    // confirmed, before the form closes: false (the book refused and it was
+    // said) keeps the form open with what was typed, to be posted again.
+    std::function<bool()> zapis;
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -43,6 +49,7 @@ protected:
     void reject() override;
 
 private:
+    void zaksieguj();
     // The posting as proposed (dialogi::stanPol): Esc over a change asks
     // whether to post it.
     QStringList m_naWejsciu;

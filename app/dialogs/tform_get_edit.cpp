@@ -116,6 +116,8 @@ void TForm_get_edit::Button_OKClick()
                    clYellow, clBlack);
         return;
     }
+    if (zapisz && !zapisz())
+        return;
     klawisz = 13;
     zamknij(QDialog::Accepted);
 }
@@ -160,6 +162,17 @@ void podaj_tekst(QWidget *owner, const QString &prompt, const QString &tekst, in
         wynik.ok = true;
         wynik.text = f.Edit1->text();
     }
+}
+
+bool podaj_tekst_do_zapisu(QWidget *owner, const QString &prompt, const QString &tekst, int minimum, int maksimum,
+                           const std::function<bool(QWidget &, const QString &)> &zapisz)
+{
+    TForm_get_edit f(owner);
+    f.pytajOZmiany = true;
+    f.ustaw(prompt, tekst, minimum, maksimum);
+    f.zapisz = [&] { return zapisz(f, f.Edit1->text()); };
+    f.exec();
+    return f.klawisz == 13;
 }
 
 } // namespace vimo::dialogi

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,6 +37,9 @@ public:
     // A text that is kept (a description), not one used once (a search):
     // Esc over it changed asks "Zapisać zmiany?", "Tak" confirming it.
     bool pytajOZmiany = false;
+    // The caller's save of the text, run by OK before the box closes: false
+    // (the save failed and said so) keeps the box open with what was typed.
+    std::function<bool()> zapisz;
 
     void Edit1Change();
     void Button_OKClick();
@@ -53,5 +58,12 @@ private:
 // and empty. `pytajOZmiany` for a text that is kept (TForm_get_edit).
 void podaj_tekst(QWidget *owner, const QString &prompt, const QString &tekst, int minimum, int maksimum,
                  refekt &wynik, bool pytajOZmiany = false);
+
+// A text that is kept (a description): OK runs `zapisz` with the box and the
+// text before the box closes; false (the save failed and said so over the
+// box) keeps it open with what was typed. True once saved, false when
+// cancelled. Esc over a change asks "Zapisać zmiany?".
+bool podaj_tekst_do_zapisu(QWidget *owner, const QString &prompt, const QString &tekst, int minimum, int maksimum,
+                           const std::function<bool(QWidget &, const QString &)> &zapisz);
 
 } // namespace vimo::dialogi

@@ -39,7 +39,7 @@ TForm_biuro::TForm_biuro(QWidget *owner)
     resize(480, height());
     connect(Button_OK, &QPushButton::clicked, this, &TForm_biuro::przyjmij);
     connect(Button_esc, &QPushButton::clicked, this, [this] {
-        // "Tak" is OK: the caller writes what was accepted.
+        // "Tak" is OK: saved before the form closes.
         if (dialogi::zamknacBezZmian(this, m_naWejsciu, [this] { przyjmij(); }))
             zamknij(QDialog::Rejected);
     });
@@ -54,6 +54,8 @@ void TForm_biuro::przyjmij()
         Edit_nip->setFocus(Qt::OtherFocusReason);
         return;
     }
+    if (zapis && !zapis())
+        return;
     zamknij(QDialog::Accepted);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <vdialog.h>
 
 #include <QStringList>
@@ -25,6 +27,10 @@ public:
     QLineEdit *Edit_nip = nullptr;
     QPushButton *Button_OK = nullptr;
     QPushButton *Button_esc = nullptr;
+    // The caller's save of what is typed, run by OK (and Esc's "Tak") before
+    // the form closes: false (the save failed and said so) keeps the form
+    // open with what was typed, to be saved again.
+    std::function<bool()> zapis;
 
 protected:
     void pierwszePokazanie() override;
@@ -32,7 +38,7 @@ protected:
 
 private:
     // OK: the NIP refused with its reason (Tdm::powod_nip), the form kept
-    // open at it; else closed as accepted.
+    // open at it; else saved (zapis) and closed as accepted.
     void przyjmij();
     // The fields as they opened (dialogi::stanPol): Esc asks about a
     // change, as an entry form does.

@@ -158,14 +158,14 @@ void TForm_logowanie::Button_zalogujClick()
         return;
     }
     if (w.wynik == Operatorzy::Wynik::WymaganeNoweHaslo) {
-        const QString nowe = podaj_nowe_haslo(this, w.login);
-        if (nowe.isEmpty()) {
+        const auto ustaw = [&](QWidget &okno, const QString &nowe) {
+            const refekt r = Operatorzy::ustaw_haslo(*d.FBCONNm, w.login, nowe);
+            if (!r.ok)
+                pokazBlad(&okno, QStringLiteral("Wystąpił błąd"), r.text);
+            return r.ok;
+        };
+        if (!podaj_nowe_haslo(this, w.login, ustaw)) {
             Edit_haslo->setFocus();
-            return;
-        }
-        const refekt r = Operatorzy::ustaw_haslo(*d.FBCONNm, w.login, nowe);
-        if (!r.ok) {
-            pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text);
             return;
         }
         zalogowany(w.login, w.nazwa, false);
@@ -244,7 +244,7 @@ public:
                 blad->setText(QStringLiteral("Hasło nie może być puste."));
             else if (e1->text() != e2->text())
                 blad->setText(QStringLiteral("Hasła nie są zgodne."));
-            else
+            else if (!ustaw || ustaw(*this, e1->text().trimmed()))
                 zamknij(QDialog::Accepted);
         });
     }
@@ -253,6 +253,9 @@ public:
     QLabel *blad = nullptr;
     QPushButton *ok = nullptr;
     QPushButton *esc = nullptr;
+    // The password's write, run by OK before the box closes: false keeps
+    // the box open with what was typed.
+    std::function<bool(QWidget &, const QString &)> ustaw;
 
 protected:
     bool FormKeyDown(QKeyEvent *k) override
@@ -272,12 +275,12 @@ protected:
 
 } // namespace
 
-QString podaj_nowe_haslo(QWidget *owner, const QString &login)
+bool podaj_nowe_haslo(QWidget *owner, const QString &login,
+                      const std::function<bool(QWidget &, const QString &)> &ustaw)
 {
     TForm_nowe_haslo dlg(owner, login);
-    if (dlg.exec() != QDialog::Accepted)
-        return QString();
-    return dlg.e1->text().trimmed();
+    dlg.ustaw = ustaw;
+    return dlg.exec() == QDialog::Accepted;
 }
 
 } // namespace vimo::rama

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <vdialog.h>
 
 class QLabel;
@@ -43,7 +45,11 @@ private:
 // True when ADM signed in with the administrator master password.
 extern bool sesja_serwisowa;
 
-// Asks twice for the administrator's first password; empty when cancelled.
-QString podaj_nowe_haslo(QWidget *owner, const QString &login);
+// Asks twice for the administrator's first password. OK runs `ustaw` with
+// the box and the password (trimmed) before the box closes: false (the
+// write failed and said so over the box) keeps it open with what was typed.
+// True once set, false when cancelled.
+bool podaj_nowe_haslo(QWidget *owner, const QString &login,
+                      const std::function<bool(QWidget &, const QString &)> &ustaw);
 
 } // namespace vimo::rama

@@ -969,13 +969,17 @@ void TMain_form::pokazWersje()
 void TMain_form::Biuro1Click()
 {
     TForm_biuro f(this);
-    if (f.exec() != QDialog::Accepted)
-        return;
-    const bool ok = zapisz_dane_biura(dm(), f.CB_biuro->isChecked(), f.Edit_nazwa->text(), f.Edit_nip->text());
-    pokazWersje();
-    if (!ok)
-        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis danych biura zakończony porażką"),
-                        QString(), clRed, clBlack);
+    // A write that failed is said over the form, which stays open with what
+    // was typed.
+    f.zapis = [&] {
+        const bool ok = zapisz_dane_biura(dm(), f.CB_biuro->isChecked(), f.Edit_nazwa->text(), f.Edit_nip->text());
+        pokazWersje();
+        if (!ok)
+            dm().pokaz_info(&f, QStringLiteral("BŁĄD"), QStringLiteral("Zapis danych biura zakończony porażką"),
+                            QString(), clRed, clBlack);
+        return ok;
+    };
+    f.exec();
 }
 
 void TMain_form::Conowego1Click()

@@ -184,8 +184,9 @@ void TForm_operatorzy::Button_OKClick()
             d.pokaz_info(this, QStringLiteral("UWAGA"), r.text, QStringLiteral("Zastosuj inny."), clYellow, clBlack);
         else
             pokazBladLog(this, QStringLiteral("Wystąpił błąd"), r.text, QStringLiteral("Form_operatorzy.Button_OK"));
-        if (r.text.startsWith(QStringLiteral("LOGIN")) || r.text.startsWith(QStringLiteral("Taki")))
-            return;
+        // Whatever refused it, the panel stays with what was typed, to be
+        // put right and saved again, or left by Esc.
+        return;
     }
     edycja(false);
     odswiez();

@@ -163,6 +163,8 @@ void TFEditFilters::btnOkClick()
         for (size_t i = 0; i < edits.size(); ++i)
             FMgrid->GridFilters[i].name = edits[i]->text().trimmed();
     }
+    if (edited && zapis && !zapis())
+        return;
     zamknij(edited ? 13 : 27);
 }
 

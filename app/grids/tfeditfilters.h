@@ -2,6 +2,7 @@
 
 #include "vdialog.h"
 
+#include <functional>
 #include <vector>
 
 class QLineEdit;
@@ -30,6 +31,11 @@ public:
     std::vector<QPushButton *> btnUse;
     std::vector<QPushButton *> btnEdit;   // "Edytuj nazwę"
     std::vector<QPushButton *> btnDelete;
+
+    // The caller's save of the sets, run by "Zatwierdź" over changes before
+    // the dialog closes: false (the save failed and said so) keeps the
+    // dialog open with what was typed, to be saved again.
+    std::function<bool()> zapis;
 
     void btnOkClick();
     void btnCancelClick();

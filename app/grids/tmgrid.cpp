@@ -1421,15 +1421,20 @@ void TMgrid::zestawyFiltrow()
     if (!pyxParamsRec.GridFBConnection)
         return;
     TFEditFilters d(basePanel, this, true);
-    if (d.exec() == 13) {
+    // A save that failed is said over the dialog, which stays open with the
+    // sets as they were typed.
+    d.zapis = [&] {
         try {
             saveFiltersToDB();
+            return true;
         } catch (const std::exception &e) {
-            pokaz_info(basePanel, QStringLiteral("BŁĄD"), QStringLiteral("Błąd zapisu zestawów filtrów"),
-                       tekstBledu(e), clRed, dialogi::kolory::clWhite);
+            pokaz_info(&d, QStringLiteral("BŁĄD"), QStringLiteral("Błąd zapisu zestawów filtrów"), tekstBledu(e), clRed,
+                       dialogi::kolory::clWhite);
+            return false;
         }
+    };
+    if (d.exec() == 13)
         loadFiltersFromDB();
-    }
     Fgrid->setFocus();
 }
 

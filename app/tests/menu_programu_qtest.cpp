@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QStackedWidget>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -562,6 +563,121 @@ private slots:
         }
         wariant_programu = 1;
         dane_biura = rdane_biura();
+    }
+
+    // Office data the settings refuse are said over the form, which stays
+    // open with what was typed (OK and Esc's "Tak" alike); once the settings
+    // take them, the same key saves them and the form closes.
+    void officeDataTheSettingsRefuseStayToBeSavedAgain()
+    {
+        db::Connection &m = *m_t.dm->FBCONNm;
+        m.execute("CREATE EXCEPTION test_biuro 'zapis biura'");
+        for (const bool esc : {false, true}) {
+            QVERIFY(zapisz_dane_biura(*m_t.dm, true, QStringLiteral("Biuro Łza"), QString()));
+            m.execute("CREATE TRIGGER test_biuro_bu FOR konfiguracja_qx ACTIVE BEFORE INSERT OR UPDATE"
+                      " AS BEGIN EXCEPTION test_biuro; END");
+            m_t.okna.komunikaty.clear();
+            QStringList przebieg;
+            naModalnym<rama::TForm_biuro>([&](rama::TForm_biuro *f) {
+                const auto przyjmij = [&] {
+                    if (esc) {
+                        m_t.okna.odpowiedzi = {1};
+                        QTest::keyClick(f->Edit_nazwa, Qt::Key_Escape);
+                    } else {
+                        QTest::keyClick(f->Edit_nazwa, Qt::Key_Return);
+                    }
+                };
+                f->Edit_nazwa->setFocus();
+                f->Edit_nazwa->selectAll();
+                QTest::keyClicks(f->Edit_nazwa, QStringLiteral("Biuro Nowe"));
+                przyjmij();
+                przebieg << (f->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"))
+                         << f->Edit_nazwa->text();
+                if (!f->isVisible())
+                    return;
+                m.execute("DROP TRIGGER test_biuro_bu");
+                przyjmij();
+                przebieg << (f->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+                if (f->isVisible())
+                    f->zamknij(QDialog::Rejected);
+            });
+            akcja("Biuro1Click")->trigger();
+            QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("Biuro Nowe"),
+                                            QStringLiteral("zamknięty")}));
+            QVERIFY2(m_t.okna.komunikaty.contains(QStringLiteral("BŁĄD/Zapis danych biura zakończony porażką/")),
+                     qPrintable(m_t.okna.komunikaty.join(u'\n')));
+            QCOMPARE(m_t.dm->konfiguracja_czytaj(QStringLiteral("biuro"), QStringLiteral("nazwa"), QString()),
+                     QStringLiteral("Biuro Nowe"));
+        }
+        m.execute("DROP EXCEPTION test_biuro");
+        wariant_programu = 1;
+        dane_biura = rdane_biura();
+    }
+
+    // The administrator's first password the database refuses is said over
+    // its box, which stays open with what was typed; once the database
+    // takes it, OK sets it and the login goes on.
+    void aFirstPasswordTheDatabaseRefusesStaysToBeSetAgain()
+    {
+        db::Connection &m = *m_t.dm->FBCONNm;
+        const QString login = login_operatora;
+        const auto przywroc = qScopeGuard([login] { login_operatora = login; });
+        {
+            // the fresh database's administrator, with no password yet
+            db::Transaction t(m);
+            Operatorzy::log_adm(t);
+            t.execute("UPDATE loginy_qx SET haslo='' WHERE login='ADM'");
+            t.commit();
+        }
+        m.execute("CREATE EXCEPTION test_haslo 'zapis hasła'");
+        m.execute("CREATE TRIGGER test_haslo_bu FOR loginy_qx ACTIVE BEFORE UPDATE AS BEGIN EXCEPTION test_haslo; END");
+        m_t.okna.komunikaty.clear();
+        rama::TForm_logowanie f(nullptr);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QStringList przebieg;
+        bool odmawia = true;
+        naModalnym<dialogi::VDialog>([&](dialogi::VDialog *n) {
+            auto *e1 = n->findChild<QLineEdit *>(QStringLiteral("Edit_nowe1"));
+            auto *e2 = n->findChild<QLineEdit *>(QStringLiteral("Edit_nowe2"));
+            QPushButton *ok = nullptr;
+            for (QPushButton *b : n->findChildren<QPushButton *>())
+                if (b->text() == QStringLiteral("OK [Enter]"))
+                    ok = b;
+            if (!e1 || !e2 || !ok) {
+                przebieg << n->objectName();
+                n->zamknij(QDialog::Rejected);
+                return;
+            }
+            e1->setText(QStringLiteral("Nowe1"));
+            e2->setText(QStringLiteral("Nowe1"));
+            ok->click();
+            przebieg << (n->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"))
+                     << e1->text() + u'|' + e2->text();
+            if (!n->isVisible())
+                return;
+            m.execute("DROP TRIGGER test_haslo_bu");
+            odmawia = false;
+            ok->click();
+            przebieg << (n->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+            if (n->isVisible())
+                n->zamknij(QDialog::Rejected);
+        });
+        f.Edit_login->setText(QStringLiteral("adm"));
+        f.Edit_haslo->clear();
+        f.Button_zaloguj->click();
+        if (odmawia)
+            m.execute("DROP TRIGGER test_haslo_bu");
+        m.execute("DROP EXCEPTION test_haslo");
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("Nowe1|Nowe1"),
+                                        QStringLiteral("zamknięty")}));
+        QVERIFY2(m_t.okna.komunikaty.size() == 1
+                     && m_t.okna.komunikaty.front().startsWith(QStringLiteral("BŁĄD/Wystąpił błąd/")),
+                 qPrintable(m_t.okna.komunikaty.join(u'\n')));
+        QCOMPARE(login_operatora, QStringLiteral("ADM"));
+        QVERIFY(!f.isVisible());
+        QCOMPARE(Operatorzy::zaloguj(m, QStringLiteral("ADM"), QStringLiteral("Nowe1"), QString()).wynik,
+                 Operatorzy::Wynik::Zalogowany);
     }
 
     // This workstation's line in bold; the others not; dead ones left out.

@@ -113,17 +113,23 @@ private slots:
         QCOMPARE(fg->CDS.recordCount(), 1);
         QCOMPARE(fg->CDS.fieldByName("ID").asInteger(), st.id);
 
-        // The refusal in the program's own box, read whole; the dialog's
-        // question answered with its default, Yes.
+        // The refusal in the program's own box, read whole, over the posting
+        // form, which stays open; the dialog's question answered with its
+        // default, Yes.
         QString oferta;
+        bool zostal = false;
         std::optional<testing::PudelkoKomunikatow> pudelko;
         naModalnym<srodki::TForm_st_zaksieguj>([&](srodki::TForm_st_zaksieguj *z) {
             oferta = z->Edit_nr->text() + u'|' + z->VE_kwota->text() + u'|' + QString::number(z->VE_dz->value())
                      + z->Label_mc_rok->text();
             pudelko.emplace();
             z->Button_OK->click();
+            zostal = z->isVisible();
+            if (zostal)
+                z->done(0);
         });
         lista->Button_F9->click();
+        QVERIFY(zostal);
         QCOMPARE(oferta, QStringLiteral("DW-st/12|200,00|31.12.2025"));
         QVERIFY(pudelko);
         QCOMPARE(pudelko->pytania, QStringList{QStringLiteral("Czy zarejestrować podane wartości?")});

@@ -463,6 +463,73 @@ private slots:
                      1);
     }
 
+    // A posting the book refuses is said over the posting's form, which
+    // stays open with what was typed (OK and Esc's "Tak" alike); once the
+    // book takes it, the same key posts it, with what was typed.
+    void aPostingTheBookRefusesStaysToBePostedAgain()
+    {
+        testy::FirmaSrodkow t;
+        okres = rokres{2024, 9};
+        data_robocza = TDate::fromYmd(2024, 9, 30);
+        t.f.execute("INSERT INTO kpr (id, nr_kpr, data_kpr, coto, skasowany) VALUES (?, ?, '2024-01-01', 99, 'N')",
+                    {Tdm::get_id(QStringLiteral("kpr"), t.f), t.ksiega.id_ks});
+        srodki::SrodekTrwaly s;
+        s.opis = QStringLiteral("Samochód");
+        s.dane.wart_pocz = Money::fromUnits(12000);
+        s.dane.stawka = Money::fromUnits(10);
+        s.dane.data_przyj = TDate::fromYmd(2024, 2, 15);
+        QVERIFY(srodki::zapisz(t.dm, t.f, 0, s, 2024).ok);
+        t.f.execute("CREATE EXCEPTION test_amort 'zapis amortyzacji'");
+        for (const bool esc : {false, true}) {
+            grids::TForm_grid fg;
+            auto *f = naRamce<TForm_sr_trw>(&fg, 3);
+            f->ak = t.ksiega;
+            fg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&fg));
+            t.f.execute("CREATE TRIGGER test_amort_bi FOR kpr ACTIVE BEFORE INSERT AS BEGIN EXCEPTION test_amort; END");
+            t.okna.boxy.clear();
+            QStringList przebieg;
+            naModalnym<TForm_st_zaksieguj>([&](TForm_st_zaksieguj *z) {
+                const auto zaksieguj = [&] {
+                    if (esc) {
+                        t.okna.odpowiedzi = {1};
+                        QTest::keyClick(z->Edit_uwagi, Qt::Key_Escape);
+                    } else {
+                        z->Button_OK->click(); // the question's default: Yes
+                    }
+                };
+                z->Edit_uwagi->setFocus();
+                QTest::keyClicks(z->Edit_uwagi, QStringLiteral("za IX"));
+                zaksieguj();
+                przebieg << (z->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"))
+                         << z->Edit_uwagi->text();
+                if (!z->isVisible())
+                    return;
+                t.f.execute("DROP TRIGGER test_amort_bi");
+                zaksieguj();
+                przebieg << (z->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+                if (z->isVisible())
+                    z->done(0);
+            });
+            f->Button_F9->click();
+            QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("za IX"),
+                                            QStringLiteral("zamknięty")}));
+            QCOMPARE(t.okna.boxy.size(), 1);
+            QVERIFY2(t.okna.boxy.front().startsWith(QStringLiteral("BŁĄD|Zapis zakończony porażką|")),
+                     qPrintable(t.okna.boxy.front()));
+            QVERIFY(f->id_doksiegowane > 0);
+            QVERIFY(f->Label_zaksiegowano->isVisibleTo(f));
+            QVERIFY(!f->Button_F9->isEnabled());
+            QCOMPARE(QString::fromStdString(
+                         t.f.queryValue("SELECT TRIM(uwagi) FROM kpr WHERE id=?", {f->id_doksiegowane}).toString()),
+                     QStringLiteral("za IX"));
+            // the next round posts the month after
+            okres = rokres{2024, 10};
+            data_robocza = TDate::fromYmd(2024, 10, 31);
+        }
+        t.f.execute("DROP EXCEPTION test_amort");
+    }
+
     // L sums what the list shows, with the months running and the rates
     // left out; Ctrl+P prints the chosen columns through the table print.
     void theListIsSummedAndPrinted()

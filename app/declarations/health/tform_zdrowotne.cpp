@@ -29,7 +29,7 @@
 
 using vimo::dialogi::EkranDokowany;
 using vimo::kwoty::PoleKwoty;
-using vimo::dialogi::podaj_tekst;
+using vimo::dialogi::podaj_tekst_do_zapisu;
 using vimo::dialogi::pokazBlad;
 using vimo::dialogi::pokaz_tekst;
 
@@ -338,19 +338,20 @@ void TForm_zdrowotne::Button_opisClick()
                                  [&](const health::WierszZdrowotnej &z) { return z.id == id; });
     if (it == m_wiersze.end())
         return;
-    refekt w;
-    podaj_tekst(this, QStringLiteral("Opis deklaracji"), it->opis, 0, 60, w, true);
-    if (w.ok) {
+    const auto zapisz = [&](QWidget &okno, const QString &opis) {
         try {
             db::Transaction t(m_f);
             t.execute(std::string("UPDATE ") + (ryczalt ? "zdrow" : "zdrow2") + " SET opis=:x_opis WHERE id=:x_id",
-                      db::Params{{"x_opis", w.text.trimmed().left(60).toStdString()}, {"x_id", id}});
+                      db::Params{{"x_opis", opis.trimmed().left(60).toStdString()}, {"x_id", id}});
             t.commit();
-            odswiez(id);
+            return true;
         } catch (const std::exception &e) {
-            pokazBlad(nullptr, QStringLiteral("Opis nie został zapisany"), e);
+            pokazBlad(&okno, QStringLiteral("Opis nie został zapisany"), e);
+            return false;
         }
-    }
+    };
+    if (podaj_tekst_do_zapisu(this, QStringLiteral("Opis deklaracji"), it->opis, 0, 60, zapisz))
+        odswiez(id);
     Grid->setFocus();
 }
 

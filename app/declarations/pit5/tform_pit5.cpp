@@ -36,7 +36,7 @@
 
 using vimo::dialogi::EkranDokowany;
 using vimo::kwoty::PoleKwoty;
-using vimo::dialogi::podaj_tekst;
+using vimo::dialogi::podaj_tekst_do_zapisu;
 using vimo::dialogi::pokazBlad;
 using vimo::dialogi::pokaz_tekst;
 using vimo::dialogi::wybor;
@@ -981,15 +981,14 @@ void TForm_PIT5::Button_opisClick()
     if (!w || w->status <= 0)
         return;
     const int id = w->id;
-    refekt r;
-    podaj_tekst(this, QStringLiteral("Opis deklaracji"), w->opis, 0, 60, r, true);
-    if (r.ok) {
-        const pit5::WynikZapisu z = pit5::zapiszOpis(m_f, id, r.text);
+    const auto zapisz = [&](QWidget &okno, const QString &opis) {
+        const pit5::WynikZapisu z = pit5::zapiszOpis(m_f, id, opis);
         if (!z.ok)
-            pokazBlad(nullptr, QStringLiteral("Opis nie został zapisany"), z.blad);
-        else
-            odswiez(id);
-    }
+            pokazBlad(&okno, QStringLiteral("Opis nie został zapisany"), z.blad);
+        return z.ok;
+    };
+    if (podaj_tekst_do_zapisu(this, QStringLiteral("Opis deklaracji"), w->opis, 0, 60, zapisz))
+        odswiez(id);
     Grid->setFocus();
 }
 

@@ -608,12 +608,14 @@ void TForm_VAT7::Button_opisClick()
     if (!w)
         return;
     const int id = w->id;
-    if (const std::optional<QString> opis = deklaracje::zapytajOpis(this, w->opis, szerokoscKolumny("opis"), false)) {
-        const refekt r = zapiszOpis(m_f, id, *opis);
+    const auto zapisz = [&](QWidget &okno, const QString &opis) {
+        const refekt r = zapiszOpis(m_f, id, opis);
         if (!r.ok)
-            pokazBlad(this, QStringLiteral("Opis nie został zapisany"), r.text);
+            pokazBlad(&okno, QStringLiteral("Opis nie został zapisany"), r.text);
+        return r.ok;
+    };
+    if (deklaracje::zapytajOpis(this, w->opis, szerokoscKolumny("opis"), false, zapisz))
         odswiez(id);
-    }
     Grid->setFocus();
 }
 

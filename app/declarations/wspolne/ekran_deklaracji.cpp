@@ -168,6 +168,14 @@ class OknoOpisu : public QDialog
 public:
     using QDialog::QDialog;
     QStringList naWejsciu;
+    std::function<bool()> zapisz;
+    // A description not saved keeps the prompt with what was typed.
+    void accept() override
+    {
+        if (zapisz && !zapisz())
+            return;
+        QDialog::accept();
+    }
     void reject() override
     {
         if (dialogi::zamknacBezZmian(this, naWejsciu, [this] { accept(); }))
@@ -177,7 +185,8 @@ public:
 
 } // namespace
 
-std::optional<QString> zapytajOpis(QWidget *rodzic, const QString &opis, int szer, bool tytulWOknie)
+bool zapytajOpis(QWidget *rodzic, const QString &opis, int szer, bool tytulWOknie,
+                 const std::function<bool(QWidget &, const QString &)> &zapisz)
 {
     OknoOpisu d(rodzic);
     d.setObjectName(QStringLiteral("TForm_empty"));
@@ -200,13 +209,14 @@ std::optional<QString> zapytajOpis(QWidget *rodzic, const QString &opis, int sze
     lb->addWidget(ok);
     lb->addWidget(anuluj);
     l->addLayout(lb);
+    // Enter in the edit is OK's, once: the save it runs may keep the prompt
+    // open, and a second OK would save and say a failure twice.
+    ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
     QObject::connect(anuluj, &QPushButton::clicked, &d, &QDialog::reject);
-    QObject::connect(edit, &QLineEdit::returnPressed, &d, &QDialog::accept);
     d.naWejsciu = dialogi::stanPol(&d);
-    if (d.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return edit->text();
+    d.zapisz = [&] { return zapisz(d, edit->text()); };
+    return d.exec() == QDialog::Accepted;
 }
 
 bool firmaWybrana(QWidget *owner)
@@ -802,13 +812,14 @@ void EkranDeklaracji::Button_opisClick()
     if (!w || !Button_opis->isEnabled())
         return;
     const int id = w->id;
-    if (const std::optional<QString> opis =
-            zapytajOpis(this, w->opis, szerokoscKolumny(m_opis.tabela, "opis"), true)) {
-        const Wynik<> r = zapiszOpis(m_f, m_opis.tabela, id, *opis);
+    const auto zapisz = [&](QWidget &okno, const QString &opis) {
+        const Wynik<> r = zapiszOpis(m_f, m_opis.tabela, id, opis);
         if (!r)
-            pokazBlad(this, QStringLiteral("Opis nie został zapisany"), r);
+            pokazBlad(&okno, QStringLiteral("Opis nie został zapisany"), r);
+        return bool(r);
+    };
+    if (zapytajOpis(this, w->opis, szerokoscKolumny(m_opis.tabela, "opis"), true, zapisz))
         odswiez(id);
-    }
     Grid->setFocus();
 }
 

@@ -252,8 +252,12 @@ void ustawPrzyciskiListy(const PrzyciskiListy &p, bool jest, int status, bool po
 
 // Asks the description "Opis deklaracji" of a row, at most `szer`
 // characters; the caption stands in the window title, or with
-// `tytulWOknie` false as a label above the edit. Nothing when cancelled.
-std::optional<QString> zapytajOpis(QWidget *rodzic, const QString &opis, int szer, bool tytulWOknie);
+// `tytulWOknie` false as a label above the edit. OK runs `zapisz` with the
+// prompt and the text before the prompt closes: false (the save failed and
+// said so over the prompt) keeps it open with what was typed. True once
+// saved, false when cancelled.
+bool zapytajOpis(QWidget *rodzic, const QString &opis, int szer, bool tytulWOknie,
+                 const std::function<bool(QWidget &, const QString &)> &zapisz);
 
 // The opening the period screens share: the period's working row made
 // (`zapewnij` gives the cause of a failure, nothing when it is there), then

@@ -961,6 +961,44 @@ private slots:
                      m_t.conn->queryValue("SELECT TRIM(login) FROM loginy_qx WHERE TRIM(username)='Jan Nowak'").toString()),
                  QStringLiteral("JN"));
     }
+
+    // An operator the database refuses is said, and the panel stays with
+    // what was typed; once the database takes it, OK saves it and the panel
+    // closes.
+    void operatorTheDatabaseRefusesStaysToBeSavedAgain()
+    {
+        login_operatora = QStringLiteral("ADM");
+        m_t.conn->execute("CREATE EXCEPTION test_operator 'zapis operatora'");
+        m_t.conn->execute("CREATE TRIGGER test_operator_bi FOR loginy_qx ACTIVE BEFORE INSERT"
+                          " AS BEGIN EXCEPTION test_operator; END");
+        m_t.okna.komunikaty.clear();
+        QStringList przebieg;
+        naModalnym<rama::TForm_operatorzy>([&](rama::TForm_operatorzy *f) {
+            QTest::keyClick(f->DBGrid1, Qt::Key_F3);
+            f->Edit_login->clear();
+            QTest::keyClicks(f->Edit_login, QStringLiteral("JK"));
+            QTest::keyClicks(f->Edit_nazwa, QStringLiteral("Jan Kowalski"));
+            f->Button_OK->click();
+            przebieg << (f->Panel_edycja->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"))
+                     << f->Edit_login->text() + u'|' + f->Edit_nazwa->text();
+            if (f->Panel_edycja->isVisible()) {
+                m_t.conn->execute("DROP TRIGGER test_operator_bi");
+                f->Button_OK->click();
+                przebieg << (f->Panel_edycja->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+            }
+            f->Button_zakoncz->click();
+        });
+        m_t.okno->Operatorzy1Click();
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("JK|Jan Kowalski"),
+                                        QStringLiteral("zamknięty")}));
+        QCOMPARE(m_t.okna.komunikaty.size(), 1);
+        QVERIFY2(m_t.okna.komunikaty.front().startsWith(QStringLiteral("BŁĄD/Wystąpił błąd/")),
+                 qPrintable(m_t.okna.komunikaty.front()));
+        QCOMPARE(QString::fromStdString(
+                     m_t.conn->queryValue("SELECT TRIM(username) FROM loginy_qx WHERE TRIM(login)='JK'").toString()),
+                 QStringLiteral("Jan Kowalski"));
+        m_t.conn->execute("DROP EXCEPTION test_operator");
+    }
 };
 
 VIMO_QTEST(TMainFormFirmaTest)

@@ -518,37 +518,49 @@ private slots:
         poStarcie();
         wariant_programu = 1;
         dane_biura = rdane_biura();
-        naModalnym<TForm_biuro>([](TForm_biuro *f) {
+        // Without a main database the settings cannot be written: said, and
+        // the form stays with what was typed (the choice held for the run).
+        bool zostal = false;
+        naModalnym<TForm_biuro>([&](TForm_biuro *f) {
             QVERIFY(!f->CB_biuro->isChecked());
             f->CB_biuro->setChecked(true);
             f->Edit_nazwa->setText(QStringLiteral("  Biuro Rachunkowe Łza  "));
             f->Edit_nip->setText(QStringLiteral(" 1234563218 "));
             f->Button_OK->click();
+            zostal = f->isVisible();
+            if (zostal)
+                f->zamknij(QDialog::Rejected);
         });
         testing::OknaTestowe okna;
         m_dm->ustawOkna(&okna);
         m_okno->akcja(QStringLiteral("Biuro1Click"))->trigger();
+        QVERIFY(zostal);
         QCOMPARE(wariant_programu, 2);
         QCOMPARE(dane_biura.nazwa, QStringLiteral("Biuro Rachunkowe Łza"));
         QCOMPARE(dane_biura.nip, QStringLiteral("1234563218"));
         QVERIFY(m_okno->Panel_wersja->text().endsWith(QStringLiteral(" [BR]")));
-        // Without a main database the settings cannot be written: said.
         QVERIFY(!okna.komunikaty.isEmpty());
         QCOMPARE(okna.komunikaty.last(), QStringLiteral("BŁĄD/Zapis danych biura zakończony porażką/"));
 
-        naModalnym<TForm_biuro>([](TForm_biuro *f) {
+        zostal = false;
+        naModalnym<TForm_biuro>([&](TForm_biuro *f) {
             QVERIFY(f->CB_biuro->isChecked());
             QCOMPARE(f->Edit_nazwa->text(), QStringLiteral("Biuro Rachunkowe Łza"));
             f->CB_biuro->setChecked(false);
             f->Button_OK->click();
+            zostal = f->isVisible();
+            if (zostal)
+                f->zamknij(QDialog::Rejected);
         });
         m_okno->akcja(QStringLiteral("Biuro1Click"))->trigger();
+        QVERIFY(zostal);
         QCOMPARE(wariant_programu, 1);
         QVERIFY(!m_okno->Panel_wersja->text().contains(QStringLiteral("[BR]")));
 
         // Esc: nothing changed closes without a question; a typed name asks
         // "Zapisać zmiany?", "Anuluj" stays with it, "Nie" keeps the office
-        // as it was, "Tak" takes it as OK does.
+        // as it was, "Tak" takes it as OK does (the write failing here, the
+        // form stays).
         const QStringList pytanie{QStringLiteral("Zapisać zmiany?")};
         okna.pytania.clear();
         bool zamkniete = false;
@@ -571,12 +583,14 @@ private slots:
                 okna.odpowiedzi = {odpowiedz};
                 QTest::keyClick(f->Edit_nazwa, Qt::Key_Escape);
                 zamkniete = !f->isVisible();
+                if (!zamkniete)
+                    f->zamknij(QDialog::Rejected);
             });
             okna.pytania.clear();
             m_okno->akcja(QStringLiteral("Biuro1Click"))->trigger();
             QCOMPARE(okna.pytania, (QStringList{pytanie.first(), pytanie.first()}));
             QCOMPARE(poAnuluj, (QStringList{QStringLiteral("otwarte"), QStringLiteral("Biuro Nowe")}));
-            QVERIFY(zamkniete);
+            QCOMPARE(zamkniete, odpowiedz == 2);
             QCOMPARE(dane_biura.nazwa,
                      odpowiedz == 1 ? QStringLiteral("Biuro Nowe") : QStringLiteral("Biuro Rachunkowe Łza"));
         }

@@ -986,6 +986,51 @@ private slots:
         QCOMPARE(w[0].name, nazwa);
     }
 
+    // Sets the database refuses are said over the dialog, which stays open
+    // with the names typed; once the database takes them, "Zatwierdź" saves
+    // them and the dialog closes.
+    void filterSetsTheDatabaseRefusesStayToBeSavedAgain()
+    {
+        db::testing::TempDatabase baza;
+        {
+            db::Connection upgrade = baza.connect("NONE");
+            QVERIFY(sprawdzStrukture(upgrade, tabeleBazyGlownej(), baza.filePath("vimo_update.log")));
+        }
+        db::Connection c = baza.connect();
+        c.execute("CREATE EXCEPTION test_zestawy 'zapis zestawów'");
+        c.execute("CREATE TRIGGER test_zestawy_bi FOR gridfilters ACTIVE BEFORE INSERT AS BEGIN EXCEPTION test_zestawy; END");
+        Ekran e(q("ZESTAWY_ODMOWA"), &c);
+        e.grid->filtr()->LastBrowseFiltr()->setTextNoWait(q("alfa"));
+        QStringList przebieg;
+        naModalnym<TFEditFilters>([&](TFEditFilters *d) {
+            QTest::keyClicks(d->Edit1, q("Tylko Alfa"));
+            QTest::mouseClick(d->btnAdd, Qt::LeftButton);
+            naModalnym<TForm_info>([&](TForm_info *i) {
+                przebieg << i->Panel1->text() + u'|' + i->Label_info1->text();
+                i->Button_ok->click();
+            });
+            QTest::keyClick(d, Qt::Key_PageDown);
+            przebieg << (d->isVisible() ? q("otwarty") : q("zamknięty"))
+                     << (d->edits.empty() ? QString() : d->edits.back()->text());
+            if (!d->isVisible())
+                return;
+            c.execute("DROP TRIGGER test_zestawy_bi");
+            QTest::keyClick(d, Qt::Key_PageDown);
+            przebieg << (d->isVisible() ? q("otwarty") : q("zamknięty"));
+            if (d->isVisible())
+                d->btnCancelClick();
+        });
+        e.grid->zestawyFiltrow();
+        QCOMPARE(przebieg, (QStringList{q("BŁĄD|Błąd zapisu zestawów filtrów"), q("otwarty"), q("Tylko Alfa"),
+                                        q("zamknięty")}));
+        std::vector<TGridFilter> w;
+        wczytajZestawy(c, q("ZESTAWY_ODMOWA"), w);
+        QCOMPARE(w.size(), size_t(1));
+        QCOMPARE(w[0].name, q("Tylko Alfa"));
+        QCOMPARE(e.grid->GridFilters.size(), size_t(1));
+        QCOMPARE(e.grid->GridFilters[0].name, q("Tylko Alfa"));
+    }
+
 private:
     QTemporaryDir m_dom;
 };

@@ -81,6 +81,30 @@ private slots:
         QCOMPARE(e->Label_tytul->text(), QStringLiteral("Łucja Żółkiewska - składka zdrowotna za 2024r. (zas.og.skala)"));
     }
 
+    // A month's description the database refuses is said over its box,
+    // which stays open with what was typed; once the database takes it,
+    // Enter saves it and the box closes.
+    void aDescriptionTheDatabaseRefusesStaysToBeSavedAgain()
+    {
+        okres = rokres{2024, 3};
+        otworzBazy(false);
+        auto e = ekran(false, 3);
+        QVERIFY(e);
+        QCOMPARE(e->CDS.recNo(), 3);
+        const int id = e->wiersze()[2].id;
+        QVERIFY(id > 0);
+        okna.komunikaty.clear();
+        const QStringList przebieg =
+            testy::opisOdrzuconyIZapisanyPonownie(*f, "zdrow2", [&] { e->Button_opisClick(); });
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("K"),
+                                        QStringLiteral("zamknięty")}));
+        QCOMPARE(okna.komunikaty.size(), 1);
+        QVERIFY2(okna.komunikaty.front().startsWith(QStringLiteral("BŁĄD/Opis nie został zapisany/")),
+                 qPrintable(okna.komunikaty.front()));
+        QCOMPARE(QString::fromStdString(f->queryValue("SELECT opis FROM zdrow2 WHERE id=?", {id}).toTrimmed()),
+                 QStringLiteral("K"));
+    }
+
     // General rules, March 2024 from February's book: the dialog proposes
     // the partner's half, the base and the minimum; the save fills the row.
     void generalRulesMonthIsComputedAndSaved()

@@ -144,6 +144,29 @@ private slots:
         QCOMPARE(dm().podatnik_deklaracji(*f, bazy->wspolnik("Nowak", "Jan", 0, false)).nazwisko, QStringLiteral("Nowak"));
     }
 
+    // A saved filing's description the database refuses is said over its
+    // box, which stays open with what was typed; once the database takes
+    // it, Enter saves it and the box closes.
+    void aDescriptionTheDatabaseRefusesStaysToBeSavedAgain()
+    {
+        QVERIFY(ekran(1)->przygotuj());
+        f->execute("UPDATE pit5 SET status=4, opis='Styczeń'");
+        auto e = ekran(1);
+        QVERIFY(e->przygotuj());
+        const pit5::WersjaPit5 *w = e->biezaca();
+        QVERIFY(w && w->status > 0);
+        const int id = w->id;
+        okna.komunikaty.clear();
+        const QStringList przebieg = testy::opisOdrzuconyIZapisanyPonownie(*f, "pit5", [&] { e->Button_opisClick(); });
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("StyczeńK"),
+                                        QStringLiteral("zamknięty")}));
+        QCOMPARE(okna.komunikaty.size(), 1);
+        QVERIFY2(okna.komunikaty.front().startsWith(QStringLiteral("BŁĄD/Opis nie został zapisany/")),
+                 qPrintable(okna.komunikaty.front()));
+        QCOMPARE(QString::fromStdString(f->queryValue("SELECT opis FROM pit5 WHERE id=?", {id}).toTrimmed()),
+                 QStringLiteral("StyczeńK"));
+    }
+
     // The first opening makes the empty first filing; F4 computes it from
     // the book, a typed amount recomputes, F9 saves it and adds Korekta 1.
     void computeFromTheBookAndSave()

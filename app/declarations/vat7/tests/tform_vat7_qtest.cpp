@@ -399,6 +399,50 @@ private slots:
         QVERIFY(m_okna.boxy.last().startsWith(QStringLiteral("BŁĄD|Deklaracja nie została zapisana|")));
     }
 
+    // A description the database refuses is said over its prompt, which
+    // stays open with what was typed; once the database takes it, OK saves
+    // it and the prompt closes.
+    void opisOdrzuconyZostajeDoPonownegoZapisu()
+    {
+        otworz();
+        const vat7::WierszListyV7 *w = m_ekran->biezacy();
+        QVERIFY(w);
+        const int id = w->id;
+        const QString przed = w->opis.trimmed();
+        m_b->f.execute("CREATE EXCEPTION test_opis 'zapis opisu'");
+        m_b->f.execute("CREATE TRIGGER test_opis_bu FOR vat7 ACTIVE BEFORE UPDATE AS BEGIN EXCEPTION test_opis; END");
+        m_okna.boxy.clear();
+        QStringList przebieg;
+        naModalnym<QDialog>([&](QDialog *d) {
+            auto *e = d->findChild<QLineEdit *>(QStringLiteral("Edit_opis"));
+            if (!e) {
+                przebieg << QStringLiteral("no Edit_opis");
+                d->done(QDialog::Rejected);
+                return;
+            }
+            e->setFocus();
+            QTest::keyClick(e, Qt::Key_End);
+            QTest::keyClicks(e, QStringLiteral("K"));
+            QTest::keyClick(e, Qt::Key_Return);
+            przebieg << (d->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty")) << e->text();
+            if (!d->isVisible())
+                return;
+            m_b->f.execute("DROP TRIGGER test_opis_bu");
+            QTest::keyClick(e, Qt::Key_Return);
+            przebieg << (d->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+            if (d->isVisible())
+                d->done(QDialog::Rejected);
+        });
+        m_ekran->Button_opisClick();
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), przed + u'K', QStringLiteral("zamknięty")}));
+        QVERIFY2(m_okna.boxy.size() == 1, qPrintable(m_okna.boxy.join(u'\n')));
+        QVERIFY2(m_okna.boxy.front().startsWith(QStringLiteral("BŁĄD|Opis nie został zapisany|")),
+                 qPrintable(m_okna.boxy.front()));
+        QCOMPARE(QString::fromStdString(m_b->f.queryValue("SELECT opis FROM vat7 WHERE id=?", {id}).toTrimmed()),
+                 przed + u'K');
+        m_b->f.execute("DROP EXCEPTION test_opis");
+    }
+
     // The whole road: the registers' month computed, saved, and its form
     // printed to a PDF file through the print options dialog.
     void zapisanaDeklaracjaDrukowanaDoPdf()

@@ -436,6 +436,61 @@ private slots:
         QCOMPARE(opis(), przed + u'X');
     }
 
+    // A description the database refuses is said over its prompt, which
+    // stays open with what was typed (OK and Esc's "Tak" alike); once the
+    // database takes it, the same key saves it and the prompt closes.
+    void opisOdrzuconyZostajeDoPonownegoZapisu()
+    {
+        otworz();
+        edytuj();
+        zapisz();
+        QVERIFY(m_ekran->biezacy());
+        const auto opis = [this] {
+            return QString::fromStdString(m_b->f.queryValue("SELECT opis FROM vat_ue_l WHERE status>0").toTrimmed());
+        };
+        m_b->f.execute("CREATE EXCEPTION test_opis 'zapis opisu'");
+        for (const bool esc : {false, true}) {
+            m_b->f.execute("CREATE TRIGGER test_opis_bu FOR vat_ue_l ACTIVE BEFORE UPDATE AS BEGIN EXCEPTION test_opis; END");
+            const QString przed = opis();
+            const QString wpis = esc ? QStringLiteral("E") : QStringLiteral("K");
+            m_okna.boxy.clear();
+            QStringList przebieg;
+            naModalnym<QDialog>([&](QDialog *d) {
+                auto *e = d->findChild<QLineEdit *>(QStringLiteral("Edit_opis"));
+                if (!e) {
+                    przebieg << QStringLiteral("no Edit_opis");
+                    d->done(QDialog::Rejected);
+                    return;
+                }
+                const auto przyjmij = [&] {
+                    if (esc)
+                        m_okna.odpowiedzi = {1};
+                    QTest::keyClick(e, esc ? Qt::Key_Escape : Qt::Key_Return);
+                };
+                e->setFocus();
+                QTest::keyClick(e, Qt::Key_End);
+                QTest::keyClicks(e, wpis);
+                przyjmij();
+                przebieg << (d->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty")) << e->text();
+                if (!d->isVisible())
+                    return;
+                m_b->f.execute("DROP TRIGGER test_opis_bu");
+                przyjmij();
+                przebieg << (d->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+                if (d->isVisible())
+                    d->done(QDialog::Rejected);
+            });
+            m_ekran->Button_opisClick();
+            QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), przed + wpis, QStringLiteral("zamknięty")}));
+            QVERIFY2(m_okna.boxy.size() == 1, qPrintable(m_okna.boxy.join(u'\n')));
+            QVERIFY2(m_okna.boxy.front().startsWith(QStringLiteral("BŁĄD|Opis nie został zapisany|")),
+                     qPrintable(m_okna.boxy.front()));
+            QCOMPARE(opis(), przed + wpis);
+            QCOMPARE(m_ekran->biezacy()->opis.trimmed(), przed + wpis);
+        }
+        m_b->f.execute("DROP EXCEPTION test_opis");
+    }
+
     void drukFormularzaIInformacji()
     {
         QStringList strony;

@@ -1,14 +1,20 @@
 #pragma once
 
 #include <bazy_testowe.h>
+#include <modalne_vdialog.h>
 #include <okna_testowe.h>
 #include <tdm.h>
+#include <tform_get_edit.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
+#include <QLineEdit>
 #include <QString>
+#include <QStringList>
+#include <QTest>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -57,6 +63,44 @@ struct BazyWspolnika
     db::Connection m{glowna.connect()};
     db::Connection f{firma.connect()};
 };
+
+// The description box ("Opis deklaracji") `otworz` opens over a row the
+// firm's `tabela` refuses: "K" typed at its end and Enter; the box open (or
+// closed), its text; the refusal dropped, Enter again; open or closed. What
+// was seen, for the test to compare.
+inline QStringList opisOdrzuconyIZapisanyPonownie(db::Connection &f, const char *tabela,
+                                                  const std::function<void()> &otworz)
+{
+    f.execute("CREATE EXCEPTION test_opis 'zapis opisu'");
+    f.execute(std::string("CREATE TRIGGER test_opis_bu FOR ") + tabela
+              + " ACTIVE BEFORE UPDATE AS BEGIN EXCEPTION test_opis; END");
+    QStringList przebieg;
+    bool odmawia = true;
+    const auto stan = [&](QWidget *d) {
+        przebieg << (d->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"));
+    };
+    naModalnym<dialogi::TForm_get_edit>([&](dialogi::TForm_get_edit *d) {
+        d->Edit1->setFocus();
+        QTest::keyClick(d->Edit1, Qt::Key_End);
+        QTest::keyClicks(d->Edit1, QStringLiteral("K"));
+        QTest::keyClick(d->Edit1, Qt::Key_Return);
+        stan(d);
+        przebieg << d->Edit1->text();
+        if (!d->isVisible())
+            return;
+        f.execute("DROP TRIGGER test_opis_bu");
+        odmawia = false;
+        QTest::keyClick(d->Edit1, Qt::Key_Return);
+        stan(d);
+        if (d->isVisible())
+            d->zamknij(QDialog::Rejected);
+    });
+    otworz();
+    if (odmawia)
+        f.execute("DROP TRIGGER test_opis_bu");
+    f.execute("DROP EXCEPTION test_opis");
+    return przebieg;
+}
 
 // What a partner declaration screen's Qt test holds. A test class derives
 // from QObject first, then from this: przygotujGlobalne() in its init(),
