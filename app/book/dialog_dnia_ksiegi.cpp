@@ -49,17 +49,7 @@ QString DialogDniaKsiegi::stanKwoty(const kwoty::PoleKwoty *k)
 
 bool DialogDniaKsiegi::zamknacBezZmian(const std::function<void()> &zapisz) const
 {
-    if (m_naWejsciu.isEmpty() || stanWpisu() == m_naWejsciu)
-        return true;
-    switch (dialogi::zapytajOZmiany()) {
-    case 1:
-        zapisz();
-        return false;
-    case 2:
-        return true;
-    default:
-        return false;
-    }
+    return dialogi::zamknacBezZmian(m_naWejsciu.isEmpty() ? m_naWejsciu : stanWpisu(), m_naWejsciu, zapisz);
 }
 
 void DialogDniaKsiegi::zamknij(int id)

@@ -46,7 +46,12 @@ int zapytajOZmiany()
 
 bool zamknacBezZmian(const QWidget *forma, const QStringList &naWejsciu, const std::function<void()> &zapisz)
 {
-    if (naWejsciu.isEmpty() || stanPol(forma) == naWejsciu)
+    return zamknacBezZmian(naWejsciu.isEmpty() ? naWejsciu : stanPol(forma), naWejsciu, zapisz);
+}
+
+bool zamknacBezZmian(const QStringList &teraz, const QStringList &naWejsciu, const std::function<void()> &zapisz)
+{
+    if (naWejsciu.isEmpty() || teraz == naWejsciu)
         return true;
     switch (zapytajOZmiany()) {
     case 1:

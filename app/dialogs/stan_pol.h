@@ -23,5 +23,8 @@ int zapytajOZmiany();
 // close (nothing changed, or "Nie"); "Tak" runs `zapisz`, the form's save,
 // which closes it when it saves, and "Anuluj" keeps it, both false.
 bool zamknacBezZmian(const QWidget *forma, const QStringList &naWejsciu, const std::function<void()> &zapisz);
+// The same over a form's own record of its fields (`teraz` against
+// `naWejsciu`), for a form that keeps one of its own.
+bool zamknacBezZmian(const QStringList &teraz, const QStringList &naWejsciu, const std::function<void()> &zapisz);
 
 } // namespace vimo::dialogi
