@@ -210,6 +210,22 @@ void escPytaONowyRekord(testy::FirmaSrodkow &t, QPushButton *nowy, QLineEdit *Ed
              QStringLiteral("Szafa"));
 }
 
+// September 2024 in a book opened by a stock-taking on 1 January, with a
+// car of 12 000,00 at 10 % taken into use on 15 February.
+bool samochodWeWrzesniu(testy::FirmaSrodkow &t)
+{
+    okres = rokres{2024, 9};
+    data_robocza = TDate::fromYmd(2024, 9, 30);
+    t.f.execute("INSERT INTO kpr (id, nr_kpr, data_kpr, coto, skasowany) VALUES (?, ?, '2024-01-01', 99, 'N')",
+                {Tdm::get_id(QStringLiteral("kpr"), t.f), t.ksiega.id_ks});
+    srodki::SrodekTrwaly s;
+    s.opis = QStringLiteral("Samochód");
+    s.dane.wart_pocz = Money::fromUnits(12000);
+    s.dane.stawka = Money::fromUnits(10);
+    s.dane.data_przyj = TDate::fromYmd(2024, 2, 15);
+    return srodki::zapisz(t.dm, t.f, 0, s, 2024).ok;
+}
+
 } // namespace
 
 class SrodkiTrwaleTest : public QObject
@@ -426,16 +442,7 @@ private slots:
     void theListFollowsTheWorkMonth()
     {
         testy::FirmaSrodkow t;
-        okres = rokres{2024, 9};
-        data_robocza = TDate::fromYmd(2024, 9, 30);
-        t.f.execute("INSERT INTO kpr (id, nr_kpr, data_kpr, coto, skasowany) VALUES (?, ?, '2024-01-01', 99, 'N')",
-                    {Tdm::get_id(QStringLiteral("kpr"), t.f), t.ksiega.id_ks});
-        srodki::SrodekTrwaly s;
-        s.opis = QStringLiteral("Samochód");
-        s.dane.wart_pocz = Money::fromUnits(12000);
-        s.dane.stawka = Money::fromUnits(10);
-        s.dane.data_przyj = TDate::fromYmd(2024, 2, 15);
-        QVERIFY(srodki::zapisz(t.dm, t.f, 0, s, 2024).ok);
+        QVERIFY(samochodWeWrzesniu(t));
         grids::TForm_grid fg;
         auto *f = naRamce<TForm_sr_trw>(&fg, 3);
         f->ak = t.ksiega;
@@ -469,16 +476,7 @@ private slots:
     void aPostingTheBookRefusesStaysToBePostedAgain()
     {
         testy::FirmaSrodkow t;
-        okres = rokres{2024, 9};
-        data_robocza = TDate::fromYmd(2024, 9, 30);
-        t.f.execute("INSERT INTO kpr (id, nr_kpr, data_kpr, coto, skasowany) VALUES (?, ?, '2024-01-01', 99, 'N')",
-                    {Tdm::get_id(QStringLiteral("kpr"), t.f), t.ksiega.id_ks});
-        srodki::SrodekTrwaly s;
-        s.opis = QStringLiteral("Samochód");
-        s.dane.wart_pocz = Money::fromUnits(12000);
-        s.dane.stawka = Money::fromUnits(10);
-        s.dane.data_przyj = TDate::fromYmd(2024, 2, 15);
-        QVERIFY(srodki::zapisz(t.dm, t.f, 0, s, 2024).ok);
+        QVERIFY(samochodWeWrzesniu(t));
         t.f.execute("CREATE EXCEPTION test_amort 'zapis amortyzacji'");
         for (const bool esc : {false, true}) {
             grids::TForm_grid fg;
