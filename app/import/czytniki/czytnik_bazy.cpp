@@ -87,6 +87,14 @@ QString txt(const db::Value &v)
     return v.isNull() ? QString() : QString::fromStdString(v.toString());
 }
 
+// "Dokument FV 1/2024", or "Dokument bez numeru", as a refusal names the
+// invoice by its number column.
+QString dokument(const db::Value &nr)
+{
+    const QString numer = txt(nr).trimmed();
+    return QStringLiteral("Dokument ") + (numer.isEmpty() ? QStringLiteral("bez numeru") : numer);
+}
+
 // An invoice of the range whose side is none of the two, or of the import's
 // side without its kind: the query's conditions would leave it out of every
 // import without a word, so the reading ends naming it.
@@ -102,8 +110,7 @@ void sprawdzStroneIRodzaj(db::Connection &mag, const UstawieniaJpk &u)
     if (q.rows.empty())
         return;
     const auto &r = q.rows.front();
-    const QString numer = txt(r[0]).trimmed();
-    const QString czyja = QStringLiteral("Dokument ") + (numer.isEmpty() ? QStringLiteral("bez numeru") : numer);
+    const QString czyja = dokument(r[0]);
     const QString gdzie = QStringLiteral("faktury, id ") + txt(r[3]);
     if (r[1].isNull())
         throw std::runtime_error((czyja + QStringLiteral(": brak wartości kolumny typ (") + gdzie + u')').toStdString());
@@ -127,9 +134,7 @@ void sprawdzDateWystawienia(db::Connection &mag, const UstawieniaJpk &u)
         "(rodzaj IS NULL OR (rodzaj<20 AND MOD(rodzaj, 10) IN (" + rodzaje + "))) ORDER BY id");
     if (q.rows.empty())
         return;
-    const QString numer = txt(q.rows.front()[0]).trimmed();
-    throw std::runtime_error((QStringLiteral("Dokument ") + (numer.isEmpty() ? QStringLiteral("bez numeru") : numer) +
-                              QStringLiteral(": brak wartości kolumny data_wyst_f (faktury, id ") +
+    throw std::runtime_error((dokument(q.rows.front()[0]) + QStringLiteral(": brak wartości kolumny data_wyst_f (faktury, id ") +
                               txt(q.rows.front()[1]) + u')')
                                  .toStdString());
 }
@@ -151,9 +156,7 @@ void sprawdzJednostkiKursu(db::Connection &mag, const UstawieniaJpk &u)
     if (q.rows.empty())
         return;
     const auto &r = q.rows.front();
-    const QString numer = txt(r[0]).trimmed();
-    throw std::runtime_error((QStringLiteral("Dokument ") + (numer.isEmpty() ? QStringLiteral("bez numeru") : numer) +
-                              QStringLiteral(": przelicznik kursu ") + txt(r[1]) +
+    throw std::runtime_error((dokument(r[0]) + QStringLiteral(": przelicznik kursu ") + txt(r[1]) +
                               QStringLiteral(" nie jest liczbą jednostek waluty (nbp_unit, faktury, id ") + txt(r[2]) +
                               u')')
                                  .toStdString());
