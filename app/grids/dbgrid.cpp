@@ -63,11 +63,18 @@ QString tekstDouble(double v)
     return QString::fromLatin1(buf, r.ptr - buf).replace(u'.', u',');
 }
 
+// A double past what Money holds (or no number at all) has no amount: the
+// range error sends the cell to its plain text, where llround would have
+// given an unspecified value shown as money.
 Money doMoney(const db::Value &v)
 {
     if (v.holds<double>()) {
-        const double d = v.toDouble();
-        return Money::fromRaw(static_cast<int64_t>(std::llround(d * Money::kScale)));
+        const double d = v.toDouble() * Money::kScale;
+        // 2^63 exactly; the largest double below it is an int64
+        constexpr double granica = 9223372036854775808.0;
+        if (!(d > -granica && d < granica))
+            Money::pozaZakresem();
+        return Money::fromRaw(static_cast<int64_t>(std::llround(d)));
     }
     return v.toMoney();
 }

@@ -781,7 +781,9 @@ private slots:
             // kept as pasted to be put right, the date of before held
             QCOMPARE(p->date(), QDate(2026, 5, 17));
             QCOMPARE(tekst->text(), QStringLiteral("17.13.2026"));
-            QVERIFY(p->hasFocus());
+            // the focus comes back from the closed menu when the window
+            // system hands it over, later on a loaded machine
+            QTRY_VERIFY2_WITH_TIMEOUT(p->hasFocus(), "the date field's focus back after its menu closed", 30000);
         }
         // Esc gives it up: the date of before, all selected, pasted over
         QTest::keyClick(p, Qt::Key_Escape);

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
 using vimo::dane::ClientDataSet;
 using vimo::dane::TFieldType;
 
@@ -146,6 +148,28 @@ private slots:
         QCOMPARE(grid.displayText(1, grid.Columns[2]), QString());
         grid.Columns[2].DisplayFormat = QStringLiteral("#0");
         QCOMPARE(grid.displayText(0, grid.Columns[2]), QStringLiteral("1234568"));
+    }
+
+    // A floating column shown as money: a value past what an amount holds,
+    // or none at all, keeps its plain text, never a wrapped figure.
+    void aDoublePastTheRangeIsShownAsItIs()
+    {
+        const double nic = std::numeric_limits<double>::quiet_NaN();
+        const double wiele = std::numeric_limits<double>::infinity();
+        ClientDataSet ds;
+        ds.load({{"KWOTA", TFieldType::ftFloat, 0, 0, "", false}},
+                {{db::Value(1234.5)}, {db::Value(1e300)}, {db::Value(-1e300)}, {db::Value(9.3e14)},
+                 {db::Value(-9.3e14)}, {db::Value(nic)}, {db::Value(wiele)}, {db::Value(9.2e14)}});
+        TJvDBGrid grid;
+        grid.setDataSet(&ds);
+        grid.Columns[0].DisplayFormat = QStringLiteral("###,###,##0.00");
+        const QString oczekiwane[] = {
+            QStringLiteral("1 234,50"), QStringLiteral("1e+300"), QStringLiteral("-1e+300"),
+            QStringLiteral("930000000000000"), QStringLiteral("-930000000000000"), QStringLiteral("nan"),
+            QStringLiteral("inf"), QStringLiteral("920 000 000 000 000,00"),
+        };
+        for (int i = 0; i < int(std::size(oczekiwane)); ++i)
+            QCOMPARE(grid.displayText(i, grid.Columns[0]), oczekiwane[i]);
     }
 
     void currentRowFollowsTheCursorBothWays()

@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <tuple>
 
 #include <QDir>
@@ -205,6 +207,30 @@ TEST(KwotyFaktury, LineValuesRoundLikeEveryAmount)
         EXPECT_EQ(iloczyn2(zl(c.x), zl("1")), zl(c.grosze)) << c.x;
         EXPECT_EQ(bruttoZNetto(zl(c.x), Money()), zl(c.grosze)) << c.x;
         EXPECT_EQ(nettoZBrutto(zl(c.x), Money()), zl(c.grosze)) << c.x;
+    }
+}
+
+// The line's values in grosze are narrowed to Money through its range: a
+// product past it is refused with the program's reason, never wrapped.
+TEST(KwotyFaktury, AValuePastWhatMoneyHoldsIsRefusedNeverNarrowed)
+{
+    const Money najwiecej = Money::fromRaw(INT64_MAX / 100 * 100);
+    EXPECT_EQ(iloczyn2(najwiecej, zl("1")), najwiecej);
+    EXPECT_EQ(iloczyn2(-najwiecej, zl("1")), -najwiecej);
+    const struct { const char *co; std::function<Money()> f; } poza[] = {
+        {"twice the largest", [&] { return iloczyn2(najwiecej, zl("2")); }},
+        {"twice the smallest", [&] { return iloczyn2(-najwiecej, zl("2")); }},
+        {"its gross at 23 %", [&] { return bruttoZNetto(najwiecej, zl("23")); }},
+        {"the net of a gross at -99,99 %", [&] { return nettoZBrutto(najwiecej, zl("-99.99")); }},
+    };
+    for (const auto &p : poza) {
+        SCOPED_TRACE(p.co);
+        try {
+            const Money m = p.f();
+            ADD_FAILURE() << "no refusal: " << m.toString();
+        } catch (const std::range_error &e) {
+            EXPECT_STREQ(e.what(), "Kwota zbyt duża");
+        }
     }
 }
 

@@ -8,25 +8,27 @@ namespace vimo::jpk {
 
 namespace {
 
-// Divides with halves away from zero.
-int64_t dzielZaokraglajac(__int128 licznik, int64_t mianownik)
+// Divides with halves away from zero, left wide: the caller's multiple goes
+// back to Money through its range check, so a rounding up at the edge of the
+// range is refused ("Kwota zbyt duża") instead of wrapping into another sign.
+__int128 dzielZaokraglajac(__int128 licznik, int64_t mianownik)
 {
     const bool ujemna = licznik < 0;
     const __int128 m = ujemna ? -licznik : licznik;
     const __int128 q = (m + mianownik / 2) / mianownik;
-    return static_cast<int64_t>(ujemna ? -q : q);
+    return ujemna ? -q : q;
 }
 
 } // namespace
 
 Money naGrosze(Money kwota)
 {
-    return Money::fromRaw(dzielZaokraglajac(kwota.raw(), 100) * 100);
+    return Money::fromWide(dzielZaokraglajac(kwota.raw(), 100) * 100);
 }
 
 Money procentNaGrosze(Money kwota, int procent)
 {
-    return Money::fromRaw(dzielZaokraglajac(static_cast<__int128>(kwota.raw()) * procent, 10000) * 100);
+    return Money::fromWide(dzielZaokraglajac(static_cast<__int128>(kwota.raw()) * procent, 10000) * 100);
 }
 
 QString jpk_amount_text(int8_t poprz, Money value)
@@ -34,7 +36,7 @@ QString jpk_amount_text(int8_t poprz, Money value)
     int64_t dzielnik = 1;
     for (int i = poprz; i < 4; ++i)
         dzielnik *= 10;
-    const Money r = Money::fromRaw(dzielZaokraglajac(value.raw(), dzielnik) * dzielnik);
+    const Money r = Money::fromWide(dzielZaokraglajac(value.raw(), dzielnik) * dzielnik);
     if (r.isZero())
         return QStringLiteral("0");
     QString t = QString::fromStdString(r.toString(4));

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 using namespace vimo;
 using namespace vimo::jpk;
 
@@ -18,6 +21,32 @@ TEST(RamaJpk, AmountTexts)
     };
     for (const P &p : przypadki)
         EXPECT_EQ(jpk_amount_text(2, Money::fromRaw(p.raw)), QString::fromUtf8(p.tekst)) << p.raw;
+}
+
+// At the edge of the range an amount rounded up to its places would be past
+// what Money holds: refused with the program's reason, never wrapped into a
+// figure of the other sign.
+TEST(RamaJpk, AnAmountRoundedPastTheRangeIsRefused)
+{
+    const Money max = Money::fromRaw(INT64_MAX);
+    const Money min = Money::fromRaw(INT64_MIN);
+    const struct { const char *co; std::function<Money()> f; } przypadki[] = {
+        {"whole zloty of the largest", [&] { return *Money::parse(jpk_amount_text(0, max).toStdString()); }},
+        {"whole zloty of the smallest", [&] { return *Money::parse(jpk_amount_text(0, min).toStdString()); }},
+        {"150 % of the largest", [&] { return procentNaGrosze(max, 150); }},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.co);
+        try {
+            const Money m = p.f();
+            ADD_FAILURE() << "no refusal: " << m.toString(4);
+        } catch (const std::range_error &e) {
+            EXPECT_STREQ(e.what(), "Kwota zbyt duża");
+        }
+    }
+    // one place short of the edge still reads whole
+    EXPECT_EQ(jpk_amount_text(0, Money::fromRaw(INT64_MAX - 10000)), QStringLiteral("922337203685477"));
+    EXPECT_EQ(naGrosze(max), Money::fromRaw(INT64_MAX - 7));
 }
 
 // The builders under their own names give what the functions give.
