@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -126,16 +127,6 @@ const char *const NAZWY_UPO[] = {"NazwaPodmiotuPrzyjmujacego", "NumerReferencyjn
                                  "SkrotDokumentu", "NazwaStrukturyLogicznej", "DataWplyniecia", "StempelCzasu",
                                  "NIP1", "NIP2", "KodUrzedu", "KodFormularza", "Przyjeto", "xades:SigningTime"};
 
-// The child elements by their local name: the receipt's fields are the same
-// with the gateway's namespace or without one.
-QDomElement dziecko(const QDomElement &e, const QString &nazwa)
-{
-    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
-        if (c.localName() == nazwa || (c.localName().isEmpty() && c.tagName() == nazwa))
-            return c;
-    return {};
-}
-
 // The first element of that local name below `e`, depth-first in document
 // order: the one the receipt's view shows. In a document read without its
 // namespaces the name goes with any prefix.
@@ -215,6 +206,90 @@ bool strukturaFormularza(const QString &nazwa, const QString &kodSystemowy)
 
 } // namespace
 
+namespace {
+
+// The receipt's fields as the check reads them: the child elements of its
+// Potwierdzenie (the root, or in the first ds:Object of the enveloping
+// signature that holds one) by their local name, each with the text of
+// everything inside it, in document order.
+struct PotwierdzenieUpo {
+    enum Stan { Jest, Wada, NieXml, BrakPotwierdzenia } stan = NieXml;
+    QString wada;
+    QHash<QString, QStringList> pola;
+    QStringList teksty(const QString &nazwa) const { return pola.value(nazwa); }
+    bool ma(const QString &nazwa) const { return pola.contains(nazwa); }
+    // the first field of that name, empty when none
+    QString tekst(const QString &nazwa) const
+    {
+        const auto it = pola.constFind(nazwa);
+        return it == pola.constEnd() || it->isEmpty() ? QString() : it->front();
+    }
+};
+
+// One pass of the bounded reader over the whole text: the bounds, the
+// markup's faults and the fields at once. A receipt may be megabytes of
+// signature; a tree of it only to read a dozen fields would be a second
+// reading.
+PotwierdzenieUpo czytajPotwierdzenie(const QByteArray &upo)
+{
+    PotwierdzenieUpo w;
+    if (upo.trimmed().isEmpty())
+        return w;
+    static const QString dsig = QStringLiteral("http://www.w3.org/2000/09/xmldsig#");
+    vimo::CzytnikXml c(upo);
+    const QXmlStreamReader &r = c.r();
+    int glebokosc = 0;
+    bool podpis = false;       // the root is ds:Signature
+    int obiekt = 0;            // depth of the ds:Object being read, 0 outside one
+    int potwierdzenie = 0;     // depth of the Potwierdzenie read, 0 before it
+    bool przeczytane = false;  // its end passed: later ones are no fields
+    QStringList *pole = nullptr;
+    QString *tekst = nullptr;
+    while (c.readNext() != QXmlStreamReader::Invalid && !r.atEnd()) {
+        if (r.isStartElement()) {
+            ++glebokosc;
+            const QStringView nazwa = r.name();
+            if (glebokosc == 1) {
+                podpis = nazwa == u"Signature" && r.namespaceUri() == dsig;
+                if (nazwa == u"Potwierdzenie")
+                    potwierdzenie = 1;
+            } else if (!przeczytane && potwierdzenie == 0) {
+                if (podpis && glebokosc == 2 && nazwa == u"Object" && r.namespaceUri() == dsig)
+                    obiekt = 2;
+                else if (obiekt == 2 && glebokosc == 3 && nazwa == u"Potwierdzenie")
+                    potwierdzenie = 3;
+            } else if (!przeczytane && glebokosc == potwierdzenie + 1) {
+                pole = &w.pola[nazwa.toString()];
+                pole->append(QString());
+                tekst = &pole->back();
+            }
+        } else if (r.isEndElement()) {
+            if (glebokosc == potwierdzenie + 1)
+                tekst = nullptr;
+            if (glebokosc == potwierdzenie && potwierdzenie > 0)
+                przeczytane = true;
+            if (glebokosc == obiekt)
+                obiekt = 0;
+            --glebokosc;
+        } else if (tekst && r.isCharacters()) {
+            *tekst += r.text();
+        }
+    }
+    if (!c.wada().isEmpty()) {
+        w.stan = PotwierdzenieUpo::Wada;
+        w.wada = c.wada();
+    } else if (c.hasError()) {
+        w.stan = PotwierdzenieUpo::NieXml;
+    } else {
+        w.stan = przeczytane ? PotwierdzenieUpo::Jest : PotwierdzenieUpo::BrakPotwierdzenia;
+    }
+    if (w.stan != PotwierdzenieUpo::Jest)
+        w.pola.clear();
+    return w;
+}
+
+} // namespace
+
 OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z)
 {
     OcenaUpo o;
@@ -223,58 +298,42 @@ OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z)
         return o;
     };
     const QString &ref = z.ref;
-    if (const QString w = vimo::CzytnikXml::wadaTekstu(upo); !w.isEmpty())
-        return odmowa(QStringLiteral("odpowiedź nie jest dokumentem UPO: dokument ") + w);
-    QDomDocument doc;
-    if (upo.trimmed().isEmpty() || !doc.setContent(upo, true))
+    const PotwierdzenieUpo p = czytajPotwierdzenie(upo);
+    if (p.stan == PotwierdzenieUpo::Wada)
+        return odmowa(QStringLiteral("odpowiedź nie jest dokumentem UPO: dokument ") + p.wada);
+    if (p.stan == PotwierdzenieUpo::NieXml)
         return odmowa(QStringLiteral("odpowiedź nie zawiera dokumentu UPO"));
-    const QDomElement korzen = doc.documentElement();
-    QDomElement p;
-    if (korzen.localName() == u"Potwierdzenie") {
-        p = korzen;
-    } else if (korzen.localName() == u"Signature" && korzen.namespaceURI() == u"http://www.w3.org/2000/09/xmldsig#") {
-        for (QDomElement obj = korzen.firstChildElement(); !obj.isNull() && p.isNull(); obj = obj.nextSiblingElement())
-            if (obj.localName() == u"Object" && obj.namespaceURI() == korzen.namespaceURI())
-                p = dziecko(obj, QStringLiteral("Potwierdzenie"));
-    }
-    if (p.isNull())
+    if (p.stan == PotwierdzenieUpo::BrakPotwierdzenia)
         return odmowa(QStringLiteral("odpowiedź nie zawiera elementu Potwierdzenie"));
     // Each field once, a child of Potwierdzenie: a receipt with two of one
     // field says two things, and the check cannot tell which is the gateway's.
-    auto dzieci = [&p](const QString &nazwa) {
-        QList<QDomElement> l;
-        for (QDomElement c = p.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
-            if (c.localName() == nazwa || (c.localName().isEmpty() && c.tagName() == nazwa))
-                l << c;
-        return l;
-    };
     const QStringList identyfikatory{QStringLiteral("NIP1"), QStringLiteral("PESEL1"),
                                      QStringLiteral("NumerIdentyfikacyjny")};
-    QList<QDomElement> podatnik;
+    QStringList podatnik;
     QStringList nazwyPodatnika;
     for (const QString &n : identyfikatory)
-        for (const QDomElement &e : dzieci(n)) {
-            podatnik << e;
+        for (const QString &t : p.teksty(n)) {
+            podatnik << t;
             nazwyPodatnika << n;
         }
     QStringList brak;
     for (const char *pole : {"NumerReferencyjny", "SkrotDokumentu", "DataWplyniecia", "NazwaStrukturyLogicznej"})
-        if (dziecko(p, QString::fromLatin1(pole)).text().trimmed().isEmpty())
+        if (p.tekst(QString::fromLatin1(pole)).trimmed().isEmpty())
             brak << QString::fromLatin1(pole);
-    if (podatnik.isEmpty() || (podatnik.size() == 1 && podatnik.front().text().trimmed().isEmpty()))
+    if (podatnik.isEmpty() || (podatnik.size() == 1 && podatnik.front().trimmed().isEmpty()))
         brak << QStringLiteral("NIP1");
-    if (dziecko(p, QStringLiteral("KodFormularza")).text().trimmed().isEmpty())
+    if (p.tekst(QStringLiteral("KodFormularza")).trimmed().isEmpty())
         brak << QStringLiteral("KodFormularza");
     // a JPK file's receipt (UPO 5.0, 6.0) always gives the ministry's
     // verdict: one without it is not whole
-    if (!z.edeklaracja && dzieci(QStringLiteral("Przyjeto")).isEmpty())
+    if (!z.edeklaracja && !p.ma(QStringLiteral("Przyjeto")))
         brak << QStringLiteral("Przyjeto");
     if (!brak.isEmpty())
         return odmowa(QStringLiteral("w UPO brak pól: ") + brak.join(QStringLiteral(", ")));
     QStringList powtorzone;
     for (const char *pole : {"NumerReferencyjny", "SkrotDokumentu", "NazwaStrukturyLogicznej", "DataWplyniecia",
                              "KodFormularza", "KodUrzedu", "Przyjeto"})
-        if (dzieci(QString::fromLatin1(pole)).size() > 1)
+        if (p.teksty(QString::fromLatin1(pole)).size() > 1)
             powtorzone << QString::fromLatin1(pole);
     if (podatnik.size() > 1) {
         QStringList nazwy = nazwyPodatnika;
@@ -283,7 +342,7 @@ OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z)
     }
     if (!powtorzone.isEmpty())
         return odmowa(QStringLiteral("w UPO więcej niż jedno pole: ") + powtorzone.join(QStringLiteral(", ")));
-    const QString numer = dziecko(p, QStringLiteral("NumerReferencyjny")).text().trimmed();
+    const QString numer = p.tekst(QStringLiteral("NumerReferencyjny")).trimmed();
     if (numer != ref.trimmed())
         return odmowa(QStringLiteral("UPO dotyczy innej wysyłki (numer referencyjny ") + numer
                       + QStringLiteral(", oczekiwany ") + ref.trimmed() + u')');
@@ -292,7 +351,7 @@ OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z)
     // The filing names its taxpayer by NIP: a receipt naming one by PESEL or
     // another number is another taxpayer's.
     const QString nazwaPodatnika = nazwyPodatnika.front();
-    const QString identyfikator = podatnik.front().text().trimmed();
+    const QString identyfikator = podatnik.front().trimmed();
     if (nazwaPodatnika != u"NIP1")
         return odmowa(QStringLiteral("UPO dotyczy innego podatnika (") + nazwaPodatnika + u' ' + identyfikator
                       + QStringLiteral(", oczekiwany NIP1 ") + tylkoCyfry(z.nip) + u')');
@@ -301,14 +360,14 @@ OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z)
                       + QStringLiteral(", oczekiwany ") + tylkoCyfry(z.nip) + u')');
     if (z.kodyFormularza.isEmpty() || z.struktura.trimmed().isEmpty())
         return odmowa(QStringLiteral("nie można odczytać kodu formularza z wysłanego dokumentu"));
-    const QString kod = dziecko(p, QStringLiteral("KodFormularza")).text().trimmed();
+    const QString kod = p.tekst(QStringLiteral("KodFormularza")).trimmed();
     bool ten = false;
     for (const QString &k : z.kodyFormularza)
         ten = ten || kodPorownywany(k) == kodPorownywany(kod);
     if (!ten)
         return odmowa(QStringLiteral("UPO dotyczy innego formularza (KodFormularza ") + kod
                       + QStringLiteral(", oczekiwany ") + z.kodyFormularza.front() + u')');
-    const QString struktura = dziecko(p, QStringLiteral("NazwaStrukturyLogicznej")).text().trimmed();
+    const QString struktura = p.tekst(QStringLiteral("NazwaStrukturyLogicznej")).trimmed();
     // (the e-declaration's schema may go by its address as well: its
     // namespace and "schemat.xsd")
     const QString adres = z.przestrzen.trimmed().isEmpty()
@@ -319,11 +378,11 @@ OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z)
         return odmowa(QStringLiteral("UPO dotyczy innej struktury logicznej (NazwaStrukturyLogicznej ") + struktura
                       + QStringLiteral(", oczekiwana ") + z.struktura.trimmed() + u')');
     // the office the document is filed with: a receipt of another office is another filing's
-    const QString urzad = dziecko(p, QStringLiteral("KodUrzedu")).text().trimmed();
+    const QString urzad = p.tekst(QStringLiteral("KodUrzedu")).trimmed();
     if (!urzad.isEmpty() && !z.kodUrzedu.trimmed().isEmpty() && urzad != z.kodUrzedu.trimmed())
         return odmowa(QStringLiteral("UPO dotyczy innego urzędu skarbowego (KodUrzedu ") + urzad
                       + QStringLiteral(", oczekiwany ") + z.kodUrzedu.trimmed() + u')');
-    const QString wplyniecie = dziecko(p, QStringLiteral("DataWplyniecia")).text().simplified();
+    const QString wplyniecie = p.tekst(QStringLiteral("DataWplyniecia")).simplified();
     const QDate dzien = QDate::fromString(wplyniecie.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!dzien.isValid() || (wplyniecie.size() > 10 && wplyniecie.at(10) != u'T'))
         return odmowa(QStringLiteral("UPO podaje nieprawidłową datę wpłynięcia (DataWplyniecia ") + wplyniecie + u')');
@@ -347,14 +406,14 @@ OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z)
                       + wplyniecie + QStringLiteral(", pobrano ") + pobrano.toString(QStringLiteral("yyyy-MM-dd")) + u')');
     // The ministry's own verdict on this document, once the receipt is known
     // to be its receipt, whole: a verdict that is no xsd:boolean says nothing.
-    const QDomElement przyjeto = dziecko(p, QStringLiteral("Przyjeto"));
-    const QString werdykt = przyjeto.text().simplified();
-    if (!przyjeto.isNull() && werdykt != u"true" && werdykt != u"1" && werdykt != u"false" && werdykt != u"0")
+    const bool przyjeto = p.ma(QStringLiteral("Przyjeto"));
+    const QString werdykt = p.tekst(QStringLiteral("Przyjeto")).simplified();
+    if (przyjeto && werdykt != u"true" && werdykt != u"1" && werdykt != u"false" && werdykt != u"0")
         return odmowa(QStringLiteral("UPO podaje nieprawidłową wartość pola Przyjeto (") + werdykt + u')');
-    if (!przyjeto.isNull() && !przyjetoTak(werdykt)) {
+    if (przyjeto && !przyjetoTak(werdykt)) {
         o.nieprzyjety = true;
-        for (const QDomElement &b : dzieci(QStringLiteral("Blad")))
-            if (const QString t = b.text().simplified(); !t.isEmpty())
+        for (const QString &b : p.teksty(QStringLiteral("Blad")))
+            if (const QString t = b.simplified(); !t.isEmpty())
                 o.bledy << t;
         return odmowa(QStringLiteral("ministerstwo nie przyjęło dokumentu (Przyjeto: ") + werdykt + u')');
     }

@@ -468,7 +468,9 @@ QString wartoscCsv(const db::Value &v, TFieldType typ)
         // A spreadsheet takes a text beginning so as a formula (a name taken
         // from an import could open a link), also once it has taken off the
         // quotes a text of its own begins with: the apostrophe keeps it text.
-        if (wygladaNaFormule(t) || wygladaNaFormule(komorkaPoCudzyslowach(t)))
+        // (the quotes' cell made only for a text that has them: the list's
+        // every value passes here)
+        if (wygladaNaFormule(t) || (t.startsWith(u'"') && wygladaNaFormule(komorkaPoCudzyslowach(t))))
             t.prepend(u'\'');
         return t;
     }
