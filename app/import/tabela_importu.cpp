@@ -331,6 +331,21 @@ QString opisUcietych(const TabelaImportu &t)
 
 const QString kBezKwot = QStringLiteral("Dokumenty bez kwot (netto i VAT 0,00)");
 
+QString rodzajInnejStrony(bool sprzedaz)
+{
+    return sprzedaz ? QStringLiteral("Dokumenty zakupu (Typ Z), nie importowane ze sprzedażą")
+                    : QStringLiteral("Dokumenty sprzedaży (Typ S), nie importowane z zakupami");
+}
+
+QString rodzajPominietyWariantem(int wariant)
+{
+    switch (wariant) {
+    case 2: return QStringLiteral("Paragony fiskalne, pominięte (wybrano „Bez paragonów fiskalnych”)");
+    case 3: return QStringLiteral("Dokumenty fiskalne, pominięte (wybrano „Bez dok. fiskalnych”)");
+    default: return QStringLiteral("Paragony, pominięte (wybrano „Bez paragonów”)");
+    }
+}
+
 QString opisPominietych(const std::vector<Pominiete> &p)
 {
     constexpr int kNumerow = 5;

@@ -116,6 +116,12 @@ extern const QString kBezKwot;
 // `oznaczPowtorzone`.
 extern const QString kPowtorzone;
 
+// The kind of a document of the other side than the import's (a purchase
+// in a sales import, `sprzedaz`), and of one the chosen variant of sales
+// documents leaves out (2 fiscal receipts, 3 fiscal documents, 4 receipts).
+QString rodzajInnejStrony(bool sprzedaz);
+QString rodzajPominietyWariantem(int wariant);
+
 // The lines that tell it: one per kind, with the count, the sums that are
 // not zero and the first numbers.
 QString opisPominietych(const std::vector<Pominiete> &p);

@@ -742,7 +742,9 @@ TEST_F(MigracjaTest, LumpSumFirmWithoutTheYearsRatesStopsAndRollsBack)
     OpcjeMigracji o;
     o.kontrahenci = o.ryczalt = true;
     ASSERT_EQ(migruj(o), WynikMigracji::Blad);
-    EXPECT_TRUE(log.at(log.size() - 2).startsWith(q("Nie znaleziono stawek ryczałtowych"))) << log.join(u'\n').toStdString();
+    // The refusal names the year it found no rates of, and the table.
+    EXPECT_TRUE(log.at(log.size() - 2).startsWith(q("Nie znaleziono stawek ryczałtowych roku 2024 w tabeli KPR_RYCZ.DBF:")))
+        << log.join(u'\n').toStdString();
     EXPECT_EQ(ile("SELECT COUNT(*) FROM kontrahenci"), 0);
 
     stare.rycz.dodaj({{"ROK", "2024"}, {"WART1", "0.0850"}, {"WART2", "0.0300"}});
@@ -891,7 +893,7 @@ TEST_F(MigracjaTest, ATextCutToItsColumnIsToldNamingTheRecordTheFieldAndItsLengt
 // be read is named and the year's entries are not migrated (no row outside
 // every month and total); a register date that is none sends the row to the
 // waiting register, told when it is no empty date; a due date that is no
-// day is written as none, told.
+// day (zeros included) is written as none, told.
 TEST_F(MigracjaTest, ADateThatIsNoDayIsNamedAndNoEntryIsMigratedWithoutItsDay)
 {
     const struct
@@ -917,7 +919,8 @@ TEST_F(MigracjaTest, ADateThatIsNoDayIsNamedAndNoEntryIsMigratedWithoutItsDay)
          "2024-03-15|-|4|-"},
         {"DATA2X", "20240320", WynikMigracji::Sukces, nullptr, "2024-03-15|2024-03-20|0|-"},
         {"TERMIN", "", WynikMigracji::Sukces, nullptr, "2024-03-15|2024-03-15|0|-"},
-        {"TERMIN", "00000000", WynikMigracji::Sukces, nullptr, "2024-03-15|2024-03-15|0|-"},
+        {"TERMIN", "00000000", WynikMigracji::Ostrzezenia,
+         " - QX0_2024.DBF, rekord 2, pole TERMIN: '00000000' nie jest datą – zapisano bez daty", "2024-03-15|2024-03-15|0|-"},
         {"TERMIN", "20240230", WynikMigracji::Ostrzezenia,
          " - QX0_2024.DBF, rekord 2, pole TERMIN: '20240230' nie jest datą – zapisano bez daty", "2024-03-15|2024-03-15|0|-"},
         {"TERMIN", "19000101", WynikMigracji::Ostrzezenia,
