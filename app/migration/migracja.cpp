@@ -527,6 +527,8 @@ std::optional<QString> Migracja::rozpoznajKodowanie(const QStringList &pliki)
             dbf::TabelaDbf t;
             t.otworz(plik.toStdString());
             tabele.push_back({QFileInfo(plik).fileName().toUpper(), t.znakiKodowania(), t.kodowanieNaglowka()});
+            for (dbf::ProbkaDbf &p : tabele.back().z.probki)
+                p.tabela = tabele.back().nazwa.toStdString();
         } catch (const dbf::DbfError &) {
             continue;
         }
@@ -604,8 +606,13 @@ std::optional<QString> Migracja::rozpoznajKodowanie(const QStringList &pliki)
                                 + probki.join(u'\n');
         const std::optional<int> odp = m_widok->wybierzStrone(pytanie, strony);
         if (!odp || *odp < 0 || *odp >= int(rowne.size()))
-            return q("Nie można rozpoznać strony kodowej danych starej wersji (próbka: %1)")
-                .arg(probkaWStronach(razem.probka));
+        {
+            const dbf::ProbkaDbf &p = razem.probki.front();
+            return q("Nie można rozpoznać strony kodowej danych starej wersji (tabela %1, rekord %2, pole %3 – próbka: %4)")
+                .arg(QString::fromStdString(p.tabela))
+                .arg(p.rekord)
+                .arg(QString::fromStdString(p.pole).toUpper(), probkaWStronach(p.bajty));
+        }
         wybrana = rowne[size_t(*odp)];
         m_kodowanie = int(*wybrana);
         dopisz(q("Strona kodowa danych: ") + QString::fromLatin1(kNazwyStron[*wybrana]) + q(" (wybrana przez użytkownika)"));

@@ -40,12 +40,13 @@ struct DataDbf
 };
 
 // A text of a table as the file holds it (not decoded), with the record
-// and the field it stands in.
+// and the field it stands in (and the table, where a caller names it).
 struct ProbkaDbf
 {
     std::string bajty;
     uint32_t rekord = 0;
     std::string pole;
+    std::string tabela = {};
 };
 
 // What the bytes above 0x7F of a table's text fields (memo texts included)

@@ -1247,8 +1247,9 @@ TEST_F(MigracjaTest, WhereTheLettersDoNotDecideTheBookkeeperChoosesThePageFromSa
                   "czytają się poprawnie:\nCP852: „Wójt ś. Kot”\nMazovia: „Wójt Ś. Kot”");
         if (odpowiedz.isEmpty()) {
             EXPECT_FALSE(ok);
-            EXPECT_TRUE(m.log().last().startsWith(q("Nie można rozpoznać strony kodowej danych starej wersji")))
-                << m.log().join(u'|').toStdString();
+            EXPECT_EQ(m.log().last().toStdString(),
+                      "Nie można rozpoznać strony kodowej danych starej wersji (tabela KPR_KONT.DBF, rekord 1, pole "
+                      "NAZWA – próbka: CP852: „Wójt ś. Kot”, Mazovia: „Wójt Ś. Kot”, CP1250: „W˘jt \u0098. Kot”)");
             continue;
         }
         ASSERT_TRUE(ok) << m.log().join(u'|').toStdString();
