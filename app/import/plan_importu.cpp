@@ -442,6 +442,12 @@ Duplikaty oznaczDuplikaty(TabelaImportu &t, const IndeksDokumentow &indeks)
             w.skip = QStringLiteral(" ");
             continue;
         }
+        if (w.numerUciety()) {
+            w.skip = QStringLiteral(" ");
+            d.niepewne << w.numer_zrodla + QStringLiteral(" (ucięty do ") + nr + u')' + (k ? k->opis : QString())
+                              + (r ? r->opis : QString());
+            continue;
+        }
         w.skip = QStringLiteral("*");
         ++d.ile;
         d.wKsiedze = d.wKsiedze || k;

@@ -122,6 +122,10 @@ struct Duplikaty
     bool wRejestrze = false;
     bool fiskalnyJest = false;  // some looked-up document is fiscal
     QStringList linie;          // one per document found
+    // The documents whose number was cut to the table's column and whose cut
+    // number is booked: no proof that it is this document (another one may
+    // begin alike), so they are booked, and named for the bookkeeper to see.
+    QStringList niepewne;
 };
 Duplikaty oznaczDuplikaty(TabelaImportu &t, const IndeksDokumentow &indeks);
 

@@ -126,14 +126,15 @@ int TabelaImportu::dodajDokument(const WierszImportu &naglowek, std::span<const 
         w.vat_ub = k.vat_ub.left(4);
         w.vat_qx = QStringLiteral("???");
         w.skip = QStringLiteral(" ");
+        w.numer_zrodla = numer;
         if (dodane == 0) {
             w.lp = ++m_lp;
             w.first = QStringLiteral("T");
-            w.dokument = numer.left(30);
+            w.dokument = numer.left(WierszImportu::kDlugoscDokumentu);
         } else {
             w.lp = 0;
             w.first = QStringLiteral("N");
-            w.dokument = (numer + QStringLiteral(" - c.d.")).left(30);
+            w.dokument = (numer + QStringLiteral(" - c.d.")).left(WierszImportu::kDlugoscDokumentu);
             w.netto_dok = Money();
             w.brutto_dok = Money();
             w.termin = TDate();
@@ -218,7 +219,7 @@ bool tenSamDokument(const std::vector<WierszImportu> &w, std::pair<size_t, size_
                           dzienPorownania(r.termin), dzienPorownania(r.zaplata),  dzienPorownania(r.zd_term),
                           dzienPorownania(r.zd_zdnia), groszePorownania(r.netto_dok), groszePorownania(r.brutto_dok)};
     };
-    if (dni(x) != dni(y) || QStringView(x.dokument).trimmed() != QStringView(y.dokument).trimmed()
+    if (dni(x) != dni(y) || x.numerPelny() != y.numerPelny()
         || x.kontrahent != y.kontrahent || x.adres != y.adres || x.nip != y.nip || x.rd != y.rd || x.fisk != y.fisk)
         return false;
     for (size_t i = 0; i < a.second - a.first; ++i) {
@@ -238,7 +239,7 @@ size_t skrotDokumentu(const std::vector<WierszImportu> &w, std::pair<size_t, siz
     size_t h = 0;
     const auto dodaj = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
     const WierszImportu &g = w[d.first];
-    dodaj(qHash(QStringView(g.dokument).trimmed()));
+    dodaj(qHash(g.numerPelny()));
     for (const TDate t : {g.data, g.data2, g.data3, g.termin, g.zaplata, g.zd_term, g.zd_zdnia})
         dodaj(qHash(dzienPorownania(t)));
     dodaj(qHash(groszePorownania(g.netto_dok)));
@@ -286,13 +287,64 @@ int oznaczPowtorzone(TabelaImportu &t)
         const WierszImportu &g = w[dokumenty[i].first];
         for (size_t r = dokumenty[i].first; r < dokumenty[i].second; ++r)
             w[r].ignoruj = QStringLiteral("X");
-        t.pomin(kPowtorzone, g.dokument, g.netto_dok, g.brutto_dok - g.netto_dok);
+        t.pomin(kPowtorzone, g.numerPelny(), g.netto_dok, g.brutto_dok - g.netto_dok);
         ++ile;
     }
     return ile;
 }
 
+QString opisUcietych(const TabelaImportu &t)
+{
+    constexpr int kNumerow = 5;
+    QStringList uciete;
+    // Each cut number and the whole numbers of the documents it stands for
+    // (a number the source gives whole may be one of them), in table order.
+    QHash<QString, QStringList> pelne;
+    QStringList kolejnosc;
+    for (const WierszImportu &w : t.wiersze())
+        if (w.pierwszy() && w.numerUciety()) {
+            uciete << w.numer_zrodla + QStringLiteral(" → ") + w.dokument.trimmed();
+            if (!pelne.contains(w.dokument.trimmed())) {
+                pelne.insert(w.dokument.trimmed(), {});
+                kolejnosc << w.dokument.trimmed();
+            }
+        }
+    if (uciete.isEmpty())
+        return {};
+    for (const WierszImportu &w : t.wiersze()) {
+        const auto it = w.pierwszy() ? pelne.find(w.dokument.trimmed()) : pelne.end();
+        if (it != pelne.end() && !it->contains(w.numerPelny()))
+            *it << w.numerPelny();
+    }
+    QStringList linie{QStringLiteral("Numery dokumentów dłuższe niż ") + QString::number(WierszImportu::kDlugoscDokumentu)
+                      + QStringLiteral(" znaków, ucięte: ") + QString::number(uciete.size()) + QStringLiteral(" dok. (")
+                      + QStringList(uciete.mid(0, kNumerow)).join(QStringLiteral(", "))
+                      + (uciete.size() > kNumerow ? QStringLiteral(", …") : QString()) + u')'};
+    for (const QString &k : kolejnosc) {
+        const QStringList &p = pelne[k];
+        if (p.size() > 1)
+            linie << QStringLiteral("Ten sam numer po ucięciu (") + k
+                         + QStringLiteral(") mają różne dokumenty, każdy zostanie zaksięgowany: ") + p.join(QStringLiteral(", "));
+    }
+    return linie.join(u'\n');
+}
+
 const QString kBezKwot = QStringLiteral("Dokumenty bez kwot (netto i VAT 0,00)");
+
+QString rodzajInnejStrony(bool sprzedaz)
+{
+    return sprzedaz ? QStringLiteral("Dokumenty zakupu (Typ Z), nie importowane ze sprzedażą")
+                    : QStringLiteral("Dokumenty sprzedaży (Typ S), nie importowane z zakupami");
+}
+
+QString rodzajPominietyWariantem(int wariant)
+{
+    switch (wariant) {
+    case 2: return QStringLiteral("Paragony fiskalne, pominięte (wybrano „Bez paragonów fiskalnych”)");
+    case 3: return QStringLiteral("Dokumenty fiskalne, pominięte (wybrano „Bez dok. fiskalnych”)");
+    default: return QStringLiteral("Paragony, pominięte (wybrano „Bez paragonów”)");
+    }
+}
 
 QString opisPominietych(const std::vector<Pominiete> &p)
 {

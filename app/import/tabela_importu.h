@@ -26,6 +26,10 @@ struct WierszImportu
     QString edytowano = QStringLiteral(" ");
     QString ignoruj = QStringLiteral(" ");
     QString dokument;
+    // The whole number as the source gives it (trimmed), which `dokument`
+    // holds cut to its column: a repeat and a booking before are judged on
+    // it (numerPelny).
+    QString numer_zrodla;
     TDate data;
     Money kwota_netto;
     Money kwota_vat;
@@ -57,6 +61,17 @@ struct WierszImportu
     bool pierwszy() const { return first.startsWith(u'T'); }
     bool wykluczony() const { return ignoruj.startsWith(u'X'); }
     bool fiskalny() const { return fisk == QLatin1String("$"); }
+    // The source's number is longer than the column and `dokument` (of a
+    // first row) still holds its beginning: a number edited on the review is
+    // the bookkeeper's own, whole.
+    bool numerUciety() const
+    {
+        return numer_zrodla.size() > kDlugoscDokumentu
+               && QStringView(numer_zrodla).left(kDlugoscDokumentu).trimmed() == QStringView(dokument).trimmed();
+    }
+    QString numerPelny() const { return numerUciety() ? numer_zrodla : dokument.trimmed(); }
+
+    static constexpr int kDlugoscDokumentu = 30;
 };
 
 // A source rate and the register rate chosen for it (-1: none yet).
@@ -100,6 +115,12 @@ extern const QString kBezKwot;
 // The kind of a document given again, whole, by the same source:
 // `oznaczPowtorzone`.
 extern const QString kPowtorzone;
+
+// The kind of a document of the other side than the import's (a purchase
+// in a sales import, `sprzedaz`), and of one the chosen variant of sales
+// documents leaves out (2 fiscal receipts, 3 fiscal documents, 4 receipts).
+QString rodzajInnejStrony(bool sprzedaz);
+QString rodzajPominietyWariantem(int wariant);
 
 // The lines that tell it: one per kind, with the count, the sums that are
 // not zero and the first numbers.
@@ -170,12 +191,20 @@ private:
     int m_id = 0;
 };
 
-// A document that the source gives again whole (its number, dates,
-// contractor, terms, and every row's rate and amounts) would be booked
+// A document that the source gives again whole (its whole number as the
+// source gives it, never the cut one, its dates, contractor, terms, and
+// every row's rate and amounts) would be booked
 // twice: each after the first is marked not to be booked (IGNORUJ "X") and
 // told under kPowtorzone with its sums; the bookkeeper books it too by
 // taking the mark off on the review. Returns how many were marked.
 int oznaczPowtorzone(TabelaImportu &t);
+
+// The document numbers longer than the table's column, each with what it
+// was cut to, and the documents whose cut numbers are alike though the
+// source's are not (each is booked, under the one cut number); empty when
+// every number fits.
+QString opisUcietych(const TabelaImportu &t);
+
 
 // The register rate list: twelve labels whose index is the booking's
 // bucket. Entries 0-2 from the year's rates a, b, c.

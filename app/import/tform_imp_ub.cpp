@@ -827,6 +827,10 @@ TForm_imp_F9::TForm_imp_F9(QWidget *owner, TabelaImportu &t, TDate pierwszy, int
     przewijanie->setWidgetResizable(true);
     przewijanie->setObjectName(QStringLiteral("SB_obszar"));
     CheckBox_skip = new QCheckBox(QStringLiteral("Pomiń te dokumenty"), this);
+    Label_uciete = new QLabel(this);
+    Label_uciete->setObjectName(QStringLiteral("Label_uciete"));
+    Label_uciete->setWordWrap(true);
+    Label_uciete->setTextInteractionFlags(Qt::TextSelectableByMouse);
     GB_cel = new QGroupBox(QStringLiteral(" Księgować: "), this);
     auto *gc = new QVBoxLayout(GB_cel);
     RadioButton1 = new QRadioButton(QStringLiteral("do Księgi i Rejestrów"), GB_cel);
@@ -840,7 +844,7 @@ TForm_imp_F9::TForm_imp_F9(QWidget *owner, TabelaImportu &t, TDate pierwszy, int
     gc->addWidget(new QLabel(QStringLiteral("do Księgi tylko niefiskalne"), GB_cel));
     gc->addWidget(Label_fisk);
     for (QWidget *w : std::initializer_list<QWidget *>{Label_tytul, Label_dni, Label_rem, Label_zdublowane, przewijanie,
-                                                       CheckBox_skip, GB_cel})
+                                                       CheckBox_skip, Label_uciete, GB_cel})
         l->addWidget(w);
     auto *przyciski = new QHBoxLayout;
     Button_tak = przycisk(QStringLiteral("Księgować [T]"));
@@ -852,7 +856,7 @@ TForm_imp_F9::TForm_imp_F9(QWidget *owner, TabelaImportu &t, TDate pierwszy, int
     }
     l->addLayout(przyciski);
     for (QWidget *w : std::initializer_list<QWidget *>{Label_dni, Label_rem, Label_zdublowane, przewijanie, CheckBox_skip,
-                                                       GB_cel, Label_fisk})
+                                                       Label_uciete, GB_cel, Label_fisk})
         w->hide();
 
     connect(Button_tak, &QPushButton::clicked, this, [this] {
@@ -930,6 +934,13 @@ void TForm_imp_F9::sprawdz()
     for (const QString &s : m_dup.linie)
         linie += s + u'\n';
     SB->setText(linie);
+    if (!m_dup.niepewne.isEmpty()) {
+        Label_uciete->setText(QStringLiteral("Numery ucięte do ") + QString::number(WierszImportu::kDlugoscDokumentu)
+                              + QStringLiteral(" znaków, pod którymi już coś zaksięgowano; to nie dowodzi, że to te "
+                                               "same dokumenty (zostaną zaksięgowane):\n")
+                              + m_dup.niepewne.join(u'\n'));
+        Label_uciete->show();
+    }
     Label_fisk->setVisible(!m_dup.fiskalnyJest);
     Button_esc->setEnabled(true);
     Button_nie->setEnabled(true);
@@ -949,7 +960,7 @@ void TForm_imp_F9::sprawdz()
         RadioButton1->setChecked(true);
     }
     Button_tak->setEnabled(true);
-    if (m_dup.ile > 0 || m_problemDaty) {
+    if (m_dup.ile > 0 || m_problemDaty || !m_dup.niepewne.isEmpty()) {
         Label_tytul->setText(QStringLiteral("Ostrzeżenie: "));
         if (m_dup.ile > 0) {
             CheckBox_skip->show();

@@ -184,6 +184,7 @@ public:
     QLabel *Label_rem;
     QLabel *Label_zdublowane;
     QLabel *SB;
+    QLabel *Label_uciete;  // the booked cut numbers, which prove no booking
     QLabel *Label_fisk;
     QCheckBox *CheckBox_skip;
     QGroupBox *GB_cel;

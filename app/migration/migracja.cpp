@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 #include <unistd.h>
 #include <optional>
@@ -102,8 +103,91 @@ Zapis::Zapis(db::Transaction &t, std::string tabela, QString kiedy, bool audyt)
     m_kiedy = m_t.queryValue("SELECT CAST(" + kiedy.toStdString() + " AS TIMESTAMP) FROM RDB$DATABASE");
 }
 
+void Zapis::poznajKolumny(const Wiersz &w)
+{
+    if (m_1250.size() == w.size())
+        return;
+    // The character set of each column, as the database holds it: 51 is WIN1250.
+    std::unordered_map<std::string, std::pair<int, int>> zestawy;
+    const db::QueryResult r = m_t.query(
+        "SELECT TRIM(rf.RDB$FIELD_NAME), COALESCE(f.RDB$CHARACTER_SET_ID, 0), COALESCE(f.RDB$CHARACTER_LENGTH, 0) "
+        "FROM RDB$RELATION_FIELDS rf "
+        "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = :x_t",
+        db::Params{{"x_t", QString::fromStdString(m_tabela).toUpper().toStdString()}});
+    for (const auto &x : r.rows)
+        zestawy[QString::fromStdString(x[0].toTrimmed()).toUpper().toStdString()] = {int(x[1].toInt()), int(x[2].toInt())};
+    m_1250.assign(w.size(), false);
+    m_dlugosci.assign(w.size(), 0);
+    m_nazwy.clear();
+    for (size_t i = 0; i < w.size(); ++i) {
+        m_nazwy.push_back(w[i].first);
+        const auto it = zestawy.find(QString::fromStdString(w[i].first).toUpper().toStdString());
+        m_1250[i] = it != zestawy.end() && it->second.first == 51;
+        if (m_1250[i])
+            m_dlugosci[i] = it->second.second;
+    }
+}
+
+namespace {
+
+// The nearest of a character the WIN1250 set lacks: a line for a line, a
+// cross for a corner, a fraction written out.
+QString zamiennik1250(char32_t c)
+{
+    switch (c) {
+    case U'─': case U'━': case U'═': case U'┄': case U'┅': case U'┈': case U'┉': case U'╌': case U'╍': return q("-");
+    case U'│': case U'┃': case U'║': case U'┆': case U'┇': case U'┊': case U'┋': case U'╎': case U'╏': return q("|");
+    case U'½': return q("1/2");
+    case U'¼': return q("1/4");
+    case U'¾': return q("3/4");
+    case U'²': return q("2");
+    case U'³': return q("3");
+    default: break;
+    }
+    if (c >= 0x2500 && c <= 0x257F)
+        return q("+");
+    if (c >= 0x2580 && c <= 0x25A0)
+        return q("#");
+    return q("?");
+}
+
+} // namespace
+
+db::Value Zapis::wKolumnie(size_t i, const db::Value &v, const char *ktory, int nr)
+{
+    if (i >= m_1250.size() || !m_1250[i] || v.kind() != db::Value::Kind::Text)
+        return v;
+    const std::string_view b = v.textView();
+    if (std::all_of(b.begin(), b.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return v;
+    const QString s = QString::fromUtf8(b.data(), qsizetype(b.size()));
+    QString w;
+    QStringList zmiany;
+    for (const char32_t c : s.toUcs4()) {
+        if (c < 0x80 || codePageByte(c, CodePage::Cp1250) != 0) {
+            w += QString::fromUcs4(&c, 1);
+            continue;
+        }
+        const QString z = zamiennik1250(c);
+        w += z;
+        zmiany << q("„") + QString::fromUcs4(&c, 1) + q("” zapisano jako „") + z + q("”");
+    }
+    if (zmiany.isEmpty())
+        return v;
+    // A character written out longer stays within the column.
+    if (m_dlugosci[i] > 0 && w.size() > m_dlugosci[i])
+        w.truncate(m_dlugosci[i]);
+    const QString kolumna = QString::fromStdString(m_tabela + "." + m_nazwy[i]).toUpper();
+    zmiany.removeDuplicates();
+    Uciecia::zglosLinie(kolumna + u'|' + QLatin1String(ktory) + QString::number(nr) + u'|' + s,
+                        q("Znak spoza kolumny %1 (%2 %3): %4 – tekst „%5”")
+                            .arg(kolumna, QLatin1String(ktory), QString::number(nr), zmiany.join(q(", ")), w.trimmed()));
+    return db::Value(w.toStdString());
+}
+
 void Zapis::aktualizuj(int id, const Wiersz &w)
 {
+    poznajKolumny(w);
     if (!m_update) {
         std::string sql = "UPDATE " + m_tabela + " SET ";
         for (size_t i = 0; i < w.size(); ++i)
@@ -115,7 +199,7 @@ void Zapis::aktualizuj(int id, const Wiersz &w)
     }
     size_t i = 0;
     for (; i < w.size(); ++i)
-        m_update->bind(i, w[i].second);
+        m_update->bind(i, wKolumnie(i, w[i].second, "id", id));
     if (m_audyt)
         m_update->bind(i++, m_kiedy);
     m_update->bind(i, id);
@@ -124,6 +208,7 @@ void Zapis::aktualizuj(int id, const Wiersz &w)
 
 void Zapis::wstaw(int id, int lp_migr, const Wiersz &w)
 {
+    poznajKolumny(w);
     if (!m_insert) {
         std::string kolumny = "id, lp_migr";
         std::string wartosci = ":x_id, :x_lp_migr";
@@ -140,7 +225,7 @@ void Zapis::wstaw(int id, int lp_migr, const Wiersz &w)
     m_insert->bind(size_t(0), id);
     m_insert->bind(size_t(1), lp_migr);
     for (size_t i = 0; i < w.size(); ++i)
-        m_insert->bind(i + 2, w[i].second);
+        m_insert->bind(i + 2, wKolumnie(i, w[i].second, "lp_migr", lp_migr));
     if (m_audyt)
         m_insert->bind(w.size() + 2, m_kiedy);
     m_insert->execute(m_t);
@@ -209,6 +294,14 @@ void Uciecia::zglos(const dbf::TabelaDbf &t, const QString &pole, qsizetype znak
         return;
     t_uciecia->m_byly.insert(gdzie);
     t_uciecia->m_linie.push_back(q("Tekst ucięty do kolumny: %1 – %2 znaków, zapisano %3").arg(gdzie).arg(znakow).arg(n));
+}
+
+void Uciecia::zglosLinie(const QString &klucz, const QString &linia)
+{
+    if (!t_uciecia || t_uciecia->m_byly.contains(klucz))
+        return;
+    t_uciecia->m_byly.insert(klucz);
+    t_uciecia->m_linie.push_back(linia);
 }
 
 QString nazwaTabeli(const dbf::TabelaDbf &t)
@@ -391,6 +484,30 @@ QString probkaWStronach(const std::string &probka)
 
 } // namespace
 
+namespace {
+
+// The page that reads a table's bytes best, when one does alone: its
+// letters (and the symbols the old data held) are read as such, and fewer
+// of them as letters no Polish text has.
+std::optional<size_t> stronaTabeli(const dbf::ZnakiKodowania &z)
+{
+    std::optional<size_t> najlepsza;
+    bool remis = false;
+    for (size_t k = 0; k < 3; ++k) {
+        if (!najlepsza || z.wynik(k) > z.wynik(*najlepsza)) {
+            najlepsza = k;
+            remis = false;
+        } else if (z.wynik(k) == z.wynik(*najlepsza)) {
+            remis = true;
+        }
+    }
+    if (remis || z.wynik(*najlepsza) <= 0)
+        return std::nullopt;
+    return najlepsza;
+}
+
+} // namespace
+
 std::optional<QString> Migracja::rozpoznajKodowanie(const QStringList &pliki)
 {
     m_kodowanie.reset();
@@ -410,6 +527,8 @@ std::optional<QString> Migracja::rozpoznajKodowanie(const QStringList &pliki)
             dbf::TabelaDbf t;
             t.otworz(plik.toStdString());
             tabele.push_back({QFileInfo(plik).fileName().toUpper(), t.znakiKodowania(), t.kodowanieNaglowka()});
+            for (dbf::ProbkaDbf &p : tabele.back().z.probki)
+                p.tabela = tabele.back().nazwa.toStdString();
         } catch (const dbf::DbfError &) {
             continue;
         }
@@ -418,58 +537,89 @@ std::optional<QString> Migracja::rozpoznajKodowanie(const QStringList &pliki)
     // Text of ASCII alone reads alike in every page.
     if (razem.wysokie == 0)
         return std::nullopt;
-    // The page that reads every letter as one and most of them as Polish.
-    int najlepsza = -1;
-    bool remis = false;
-    for (int k = 0; k < 3; ++k) {
-        if (razem.obce[size_t(k)] > 0 || razem.polskie[size_t(k)] == 0)
-            continue;
-        if (najlepsza < 0 || razem.polskie[size_t(k)] > razem.polskie[size_t(najlepsza)]) {
-            najlepsza = k;
-            remis = false;
-        } else if (razem.polskie[size_t(k)] == razem.polskie[size_t(najlepsza)]) {
-            remis = true;
-        }
-    }
-    if (najlepsza >= 0 && remis) {
-        // Two pages read the letters alike: the one the headers name, if any.
-        std::optional<int> zNaglowka;
+    // A table whose bytes one page reads best speaks against the others.
+    // Each table counts once, whatever its size: one large table in another
+    // page outvotes no other.
+    const auto przeciw = [](const Tabela &t, size_t k) {
+        const auto s = stronaTabeli(t.z);
+        return s && *s != k;
+    };
+    std::array<int, 3> przeciwne{};
+    for (size_t k = 0; k < 3; ++k)
         for (const Tabela &t : tabele)
-            if (t.naglowek && t.z.wysokie > 0)
-                zNaglowka = int(*t.naglowek);
-        if (zNaglowka && razem.obce[size_t(*zNaglowka)] == 0
-            && razem.polskie[size_t(*zNaglowka)] == razem.polskie[size_t(najlepsza)])
-            najlepsza = *zNaglowka;
-        else
-            return q("Nie można rozpoznać strony kodowej danych starej wersji (próbka: %1)")
-                .arg(probkaWStronach(razem.probka));
-    }
-    if (najlepsza < 0) {
-        // The page the other tables read best in, and the first table whose
-        // letters it does not take.
-        int strona = -1;
-        uint64_t najwiecej = 0;
-        for (int k = 0; k < 3; ++k) {
-            uint64_t polskie = 0;
-            for (const Tabela &t : tabele)
-                if (t.z.obce[size_t(k)] == 0)
-                    polskie += t.z.polskie[size_t(k)];
-            if (polskie > najwiecej) {
-                najwiecej = polskie;
-                strona = k;
+            przeciwne[k] += przeciw(t, k);
+    const int najmniej = *std::min_element(przeciwne.begin(), przeciwne.end());
+    std::vector<size_t> kandydaci;
+    for (size_t k = 0; k < 3; ++k)
+        if (przeciwne[k] == najmniej)
+            kandydaci.push_back(k);
+    // Of the pages no table speaks against (or the fewest do), the one that
+    // reads the bytes of all the tables best.
+    std::stable_sort(kandydaci.begin(), kandydaci.end(),
+                     [&](size_t a, size_t b) { return razem.wynik(a) > razem.wynik(b); });
+    std::vector<size_t> rowne;
+    for (size_t k : kandydaci)
+        if (razem.wynik(k) == razem.wynik(kandydaci.front()))
+            rowne.push_back(k);
+    if (najmniej > 0) {
+        // Every page leaves some table's letters unread: the old data is
+        // in more than one page. The tables the best of them leaves.
+        const size_t strona = kandydaci.front();
+        QStringList linie;
+        for (const Tabela &t : tabele)
+            if (przeciw(t, strona)) {
+                const dbf::ProbkaDbf &p = !t.z.przeciw[strona].bajty.empty() ? t.z.przeciw[strona] : t.z.probki.front();
+                linie << q("Tabela %1, rekord %2, pole %3: litery nie odczytują się w stronie kodowej pozostałych "
+                           "tabel (%4) – próbka: %5")
+                             .arg(t.nazwa)
+                             .arg(p.rekord)
+                             .arg(QString::fromStdString(p.pole).toUpper(), QString::fromLatin1(kNazwyStron[strona]),
+                                  probkaWStronach(p.bajty));
             }
-        }
-        if (strona >= 0)
-            for (const Tabela &t : tabele)
-                if (t.z.obce[size_t(strona)] > 0)
-                    return q("Tabela %1: litery nie odczytują się w stronie kodowej pozostałych tabel (%2) – próbka: %3")
-                        .arg(t.nazwa, QString::fromLatin1(kNazwyStron[strona]), probkaWStronach(t.z.probka));
-        return q("Litery danych starej wersji nie odczytują się w żadnej stronie kodowej (CP852, Mazovia, CP1250) – "
-                 "próbka: %1")
-            .arg(probkaWStronach(razem.probka));
+        return linie.join(u'\n');
     }
-    m_kodowanie = najlepsza;
-    dopisz(q("Strona kodowa danych: ") + QString::fromLatin1(kNazwyStron[najlepsza]));
+    std::optional<size_t> wybrana;
+    if (rowne.size() == 1 && razem.wynik(rowne.front()) > 0) {
+        wybrana = rowne.front();
+    } else {
+        // The letters read alike in two pages: the one the headers name, if any.
+        for (const Tabela &t : tabele)
+            if (t.naglowek && t.z.wysokie > 0 && std::find(rowne.begin(), rowne.end(), size_t(*t.naglowek)) != rowne.end()
+                && razem.wynik(size_t(*t.naglowek)) > 0)
+                wybrana = size_t(*t.naglowek);
+    }
+    if (!wybrana) {
+        // The bookkeeper knows which page his old program wrote: the texts
+        // in each page the evidence leaves.
+        QStringList strony, probki;
+        for (size_t k : rowne)
+            strony << QString::fromLatin1(kNazwyStron[k]);
+        const CodePage kody[] = {CodePage::Cp852, CodePage::Mazovia, CodePage::Cp1250};
+        for (size_t k : rowne) {
+            QStringList teksty;
+            for (const dbf::ProbkaDbf &p : razem.probki)
+                teksty << q("„") + QString::fromStdString(codePageToUtf8(p.bajty, kody[k])).trimmed().left(60) + q("”");
+            probki << QString::fromLatin1(kNazwyStron[k]) + q(": ") + teksty.join(q(", "));
+        }
+        const QString pytanie = q("Litery danych starej wersji nie rozstrzygają jej strony kodowej. Wybierz stronę, w "
+                                  "której teksty czytają się poprawnie:\n")
+                                + probki.join(u'\n');
+        const std::optional<int> odp = m_widok->wybierzStrone(pytanie, strony);
+        if (!odp || *odp < 0 || *odp >= int(rowne.size()))
+        {
+            const dbf::ProbkaDbf &p = razem.probki.front();
+            return q("Nie można rozpoznać strony kodowej danych starej wersji (tabela %1, rekord %2, pole %3 – próbka: %4)")
+                .arg(QString::fromStdString(p.tabela))
+                .arg(p.rekord)
+                .arg(QString::fromStdString(p.pole).toUpper(), probkaWStronach(p.bajty));
+        }
+        wybrana = rowne[size_t(*odp)];
+        m_kodowanie = int(*wybrana);
+        dopisz(q("Strona kodowa danych: ") + QString::fromLatin1(kNazwyStron[*wybrana]) + q(" (wybrana przez użytkownika)"));
+        return std::nullopt;
+    }
+    m_kodowanie = int(*wybrana);
+    dopisz(q("Strona kodowa danych: ") + QString::fromLatin1(kNazwyStron[*wybrana]));
     return std::nullopt;
 }
 

@@ -51,6 +51,13 @@ public:
     virtual void postepKoniec() {}
     // Lets the window repaint between steps.
     virtual void odswiez() {}
+    // The question of the old data's code page, when its letters do not
+    // decide it: `pytanie` shows the texts as each of `strony` reads them;
+    // the index of the page the bookkeeper takes, none when he takes none.
+    virtual std::optional<int> wybierzStrone(const QString & /*pytanie*/, const QStringList & /*strony*/)
+    {
+        return std::nullopt;
+    }
 };
 
 // The boxes of the migration screen.
@@ -132,10 +139,13 @@ private:
     bool sprawdzListe(const QString &folder);
     bool niepowodzenie(const QString &tekst);
     // The code page of the old installation's text, decided from the bytes
-    // its Polish letters take in the tables `pliki` (paths; the missing
-    // ones left out), told in the log; the refusal's text when no page reads
-    // them as letters, when two read them alike, or when a table's letters
-    // do not read in the page the others take.
+    // its Polish letters take in the text and memo fields of the tables
+    // `pliki` (paths; the missing ones left out), told in the log. A symbol
+    // (a byte a page reads as no letter) counts against no page. Where the
+    // letters do not decide, the bookkeeper chooses from samples in each
+    // page (the view's question). The refusal's text when he does not, or
+    // when a table's letters do not read in the page the other tables take
+    // (naming the table, the record and the field).
     std::optional<QString> rozpoznajKodowanie(const QStringList &pliki);
     // The old firm's user table read into the run state and the log.
     void daneUzytkownika();

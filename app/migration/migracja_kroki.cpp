@@ -2,6 +2,8 @@
 #include "migracja.h"
 #include "migracja_p.h"
 
+#include <QFileInfo>
+
 #include <bledy_bazy.h>
 #include <tdm.h>
 #include "migracja_p.h"
@@ -269,7 +271,8 @@ void Migracja::krokStawkiRycz(Stan &s)
     dbf::TabelaDbf r;
     otworzGlowny(r, QStringLiteral("kpr_rycz.dbf"));
     if (!r.znajdz("rok", std::to_string(m_rok), true))
-        throw BladMigracji(q("Nie znaleziono stawek ryczałtowych"));
+        throw BladMigracji(q("Nie znaleziono stawek ryczałtowych roku %1 w tabeli %2").arg(m_rok).arg(
+            QFileInfo(plikGlowny(QStringLiteral("kpr_rycz.dbf"))).fileName().toUpper()));
     for (int i = 0; i < 5; ++i)
         s.stawki[size_t(i)] = r.kwota("wart" + std::to_string(i + 1)) * 100;
 }

@@ -33,6 +33,14 @@ public:
     void wstaw(int id, int lp_migr, const Wiersz &w);
 
 private:
+    // A text for a column of the WIN1250 set (the database's default), whose
+    // characters that set lacks (a box-drawing line, "½") are written as the
+    // nearest it holds, each told; the value itself otherwise.
+    db::Value wKolumnie(size_t i, const db::Value &v, const char *ktory, int nr);
+    void poznajKolumny(const Wiersz &w);
+    std::vector<bool> m_1250;
+    std::vector<std::string> m_nazwy;
+    std::vector<int> m_dlugosci; // of the WIN1250 columns, in characters
     db::Transaction &m_t;
     std::string m_tabela;
     db::Value m_kiedy;
@@ -56,6 +64,8 @@ public:
     // The text of `pole` of the table's record, `znakow` characters without
     // its trailing blanks, cut to the column's `n`.
     static void zglos(const dbf::TabelaDbf &t, const QString &pole, qsizetype znakow, int n);
+    // A line of the log told once under its key.
+    static void zglosLinie(const QString &klucz, const QString &linia);
 
 private:
     Uciecia *m_poprzednie;

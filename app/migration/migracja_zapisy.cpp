@@ -53,12 +53,16 @@ db::Value dataLubBrak(const dbf::TabelaDbf &t, int pole)
 }
 
 // The record's due date and date of payment that make no day, told.
+// Zeros are told too: the old program wrote a due date that way only when
+// one was entered and lost, and none is written in its place.
 QStringList zleTerminy(const dbf::TabelaDbf &t, const PolaRejestru &p)
 {
     QStringList w;
-    for (const int pole : {p.termin, p.data_zapl})
-        if (stanDaty(t, pole) == StanDaty::Zla)
+    for (const int pole : {p.termin, p.data_zapl}) {
+        const StanDaty d = stanDaty(t, pole);
+        if (d == StanDaty::Zla || (d == StanDaty::Brak && t.tekst(pole).find('0') != std::string::npos))
             w << opisDaty(t, pole) + q(" nie jest datą – zapisano bez daty");
+    }
     return w;
 }
 

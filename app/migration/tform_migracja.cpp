@@ -1,5 +1,7 @@
 #include "tform_migracja.h"
 
+#include <QMessageBox>
+
 #include "migracja.h"
 
 #include <bledy_bazy.h>
@@ -18,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -73,6 +76,20 @@ public:
     }
     void postepKoniec() override { m_f.ProgressBar->hide(); }
     void odswiez() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+    std::optional<int> wybierzStrone(const QString &pytanie, const QStringList &strony) override
+    {
+        QMessageBox m(QMessageBox::Question, q("Strona kodowa danych"), pytanie, QMessageBox::NoButton, &m_f);
+        m.setObjectName(QStringLiteral("PytanieStrony"));
+        std::vector<QAbstractButton *> przyciski;
+        for (const QString &s : strony)
+            przyciski.push_back(m.addButton(s, QMessageBox::AcceptRole));
+        m.addButton(q("Anuluj"), QMessageBox::RejectRole);
+        m.exec();
+        for (size_t i = 0; i < przyciski.size(); ++i)
+            if (m.clickedButton() == przyciski[i])
+                return int(i);
+        return std::nullopt;
+    }
 
 private:
     TForm_migracja &m_f;

@@ -527,7 +527,8 @@ WynikImportu importuj_rejestr(ClientDataSet &plik, db::Connection &f, const Zakr
         }
         sql += ") VALUES (" + wartosci + ")";
         auto idx = [&](std::string_view n) { return kolumna(pola, n); };
-        const auto kData = idx("DATA_REJ"), kTyp = idx("TYP_REJ"), kWar = idx("WAR_REJ"), kSkas = idx("SKASOWANY");
+        const auto kData = idx("DATA_REJ"), kTyp = idx("TYP_REJ"), kWar = idx("WAR_REJ"), kSkas = idx("SKASOWANY"),
+                   kDowod = idx("DOWOD");
         if (!kData)
             throw std::runtime_error("Brak rubryki DATA_REJ");
         const TDate d1 = TDate::fromYmd(z.rok, z.mm1, 1);
@@ -551,8 +552,13 @@ WynikImportu importuj_rejestr(ClientDataSet &plik, db::Connection &f, const Zakr
             if (kSkas && tekst(r[*kSkas]) == u"T")
                 continue;
             const TDate data = zDb(r[*kData].holds<db::Timestamp>() ? r[*kData].toTimestamp().date : r[*kData].toDate());
-            if (data.isEmpty() || data < d1 || data > d2)
+            if (data.isEmpty() || data < d1 || data > d2) {
+                const QString dowod = kDowod ? tekst(r[*kDowod]).trimmed() : QString();
+                w.pozaOkresem << (dowod.isEmpty() ? QStringLiteral("(bez numeru)") : dowod)
+                                     + (data.isEmpty() ? QStringLiteral(" bez daty")
+                                                       : QStringLiteral(" z ") + Tdm::mydatetostr(data));
                 continue;
+            }
             const QDate q = data.toQDate();
             const TDate mc = TDate::fromYmd(q.year(), q.month(), 1);
             if (std::find(miesiace.begin(), miesiace.end(), mc) == miesiace.end())
@@ -588,6 +594,7 @@ WynikImportu importuj_rejestr(ClientDataSet &plik, db::Connection &f, const Zakr
             plik.enableControls();
         w.ok = false;
         w.zaksiegowano = 0;
+        w.pozaOkresem.clear();
         w.blad = tekstBledu(e);
     }
     return w;

@@ -151,6 +151,9 @@ struct WynikImportu
     bool ok = false;
     int zaksiegowano = 0;
     int pominieteRubryki = 0; // file columns the table lacks
+    // The file's rows of the register not booked for their date (another
+    // month, or none), each as its number and date: the bookkeeper is told.
+    QStringList pozaOkresem;
     QString blad;             // the database's text when not ok
 };
 // Books the file's rows of the browser's register and variant that are not

@@ -635,7 +635,18 @@ void TForm_rej::Button_loadClick(const QString &wybrany)
     if (w.ok)
         forma_grida->CDS.first();
     d.czekaj(false);
-    if (w.ok)
+    if (w.ok && !w.pozaOkresem.isEmpty()) {
+        // The rows left out stay in sight until the bookkeeper closes the message.
+        QString l2 = QStringLiteral("Nie zaksięgowano (data spoza okresu rejestru): ")
+                     + QString::number(w.pozaOkresem.size()) + QStringLiteral(" poz. – ")
+                     + w.pozaOkresem.join(QStringLiteral(", ")) + u'.';
+        if (w.pominieteRubryki > 0)
+            l2 += QStringLiteral("\nUWAGA: Pominięto rubryk ") + QString::number(w.pominieteRubryki) + u'.';
+        pokaz_info(this, QStringLiteral("UWAGA"),
+                   QStringLiteral("Import zakończony. Zaksięgowano ") + QString::number(w.zaksiegowano)
+                       + QStringLiteral(" poz."),
+                   l2, clYellow, clBlack);
+    } else if (w.ok)
         pokaz_info_czas(this, QStringLiteral("Informacja"),
                         QStringLiteral("Import zakończony poprawnie. Zaksięgowano ") + QString::number(w.zaksiegowano)
                             + QStringLiteral(" poz."),

@@ -340,62 +340,103 @@ void ZnakiKodowania::dodaj(const ZnakiKodowania &z)
     for (size_t i = 0; i < 3; ++i) {
         polskie[i] += z.polskie[i];
         obce[i] += z.obce[i];
+        symbole[i] += z.symbole[i];
+        if (przeciw[i].bajty.empty())
+            przeciw[i] = z.przeciw[i];
     }
     wysokie += z.wysokie;
     if (probka.empty())
         probka = z.probka;
+    for (const ProbkaDbf &p : z.probki)
+        if (probki.size() < kProbek)
+            probki.push_back(p);
+}
+
+uint64_t ZnakiKodowania::inneLitery(size_t k) const
+{
+    return wysokie - polskie[k] - obce[k];
+}
+
+int64_t ZnakiKodowania::wynik(size_t k) const
+{
+    return int64_t(polskie[k] + symbole[k]) - int64_t(inneLitery(k));
 }
 
 ZnakiKodowania TabelaDbf::znakiKodowania()
 {
-    // What each byte is in each candidate: 1 a Polish letter, 0 another
-    // letter, -1 no letter.
+    // What each byte is in each candidate: 1 a Polish letter, 2 a symbol
+    // the old data held beside its letters, 0 another letter, -1 any other
+    // sign.
     static const auto rodzaje = [] {
         std::array<std::array<signed char, 128>, 3> r{};
         const CodePage strony[3] = {CodePage::Cp852, CodePage::Mazovia, CodePage::Cp1250};
         const std::u32string polskie = U"ąćęłńóśźżĄĆĘŁŃÓŚŹŻ";
+        const std::u32string symbole = U"°§½¼±×÷µ²·\u00A0";
         for (size_t k = 0; k < 3; ++k)
             for (int b = 0x80; b <= 0xFF; ++b) {
                 const char32_t c = codePageChar(static_cast<unsigned char>(b), strony[k]);
                 const bool litera = (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x370 && c <= 0x3FF);
-                r[k][size_t(b - 0x80)] = polskie.find(c) != std::u32string::npos ? 1 : litera ? 0 : -1;
+                const bool symbol = symbole.find(c) != std::u32string::npos || (c >= 0x2500 && c <= 0x257F);
+                r[k][size_t(b - 0x80)] = polskie.find(c) != std::u32string::npos ? 1 : symbol ? 2 : litera ? 0 : -1;
             }
         return r;
     }();
     ZnakiKodowania z;
-    for (bool jest = pierwszy(); jest; jest = nastepny())
-        for (const PoleDbf &p : m_pola) {
-            if (p.typ != 'C')
-                continue;
-            const std::string_view s(m_rekord.data() + p.offset, size_t(p.dlugosc));
-            bool wysoki = false;
-            for (size_t i = 0; i < s.size(); ++i) {
-                // Most text is ASCII: eight bytes of it passed at once.
-                if (uint64_t slowo; i % 8 == 0 && s.size() - i >= 8) {
-                    std::memcpy(&slowo, s.data() + i, 8);
-                    if ((slowo & 0x8080808080808080ULL) == 0) {
-                        i += 7;
-                        continue;
-                    }
-                }
-                const auto b = static_cast<unsigned char>(s[i]);
-                if (b < 0x80)
+    const auto licz = [&](std::string_view s, const PoleDbf &p) {
+        bool wysoki = false;
+        // What each page makes of this text, as ZnakiKodowania::wynik counts.
+        std::array<int64_t, 3> wynik{};
+        for (size_t i = 0; i < s.size(); ++i) {
+            // Most text is ASCII: eight bytes of it passed at once.
+            if (uint64_t slowo; i % 8 == 0 && s.size() - i >= 8) {
+                std::memcpy(&slowo, s.data() + i, 8);
+                if ((slowo & 0x8080808080808080ULL) == 0) {
+                    i += 7;
                     continue;
-                wysoki = true;
-                ++z.wysokie;
-                for (size_t k = 0; k < 3; ++k) {
-                    const signed char r = rodzaje[k][size_t(b - 0x80)];
-                    z.polskie[k] += r == 1;
-                    z.obce[k] += r == -1;
                 }
             }
-            if (wysoki && z.probka.empty())
-                z.probka = std::string(przytnij(s));
+            const auto b = static_cast<unsigned char>(s[i]);
+            if (b < 0x80)
+                continue;
+            wysoki = true;
+            ++z.wysokie;
+            for (size_t k = 0; k < 3; ++k) {
+                const signed char r = rodzaje[k][size_t(b - 0x80)];
+                z.polskie[k] += r == 1;
+                z.symbole[k] += r == 2;
+                z.obce[k] += r == -1 || r == 2;
+                wynik[k] += r == 1 || r == 2 ? 1 : r == 0 ? -1 : 0;
+            }
+        }
+        if (!wysoki)
+            return;
+        const auto probka = [&] { return ProbkaDbf{std::string(przytnij(s)), m_recno, p.nazwa}; };
+        if (z.probka.empty())
+            z.probka = std::string(przytnij(s));
+        if (z.probki.size() < ZnakiKodowania::kProbek)
+            z.probki.push_back(probka());
+        const int64_t najlepszy = *std::max_element(wynik.begin(), wynik.end());
+        for (size_t k = 0; k < 3; ++k)
+            if (wynik[k] < najlepszy && z.przeciw[k].bajty.empty())
+                z.przeciw[k] = probka();
+    };
+    for (bool jest = pierwszy(); jest; jest = nastepny())
+        for (const PoleDbf &p : m_pola) {
+            if (p.typ == 'C')
+                licz(std::string_view(m_rekord.data() + p.offset, size_t(p.dlugosc)), p);
+            else if (p.typ == 'M' && m_memo)
+                licz(memoBajty(std::string_view(m_rekord.data() + p.offset, size_t(p.dlugosc))), p);
         }
     return z;
 }
 
 std::string TabelaDbf::memo(std::string_view wskaznik) const
+{
+    const std::string b = memoBajty(wskaznik);
+    return b.empty() ? std::string() : dekoduj(b);
+}
+
+std::string TabelaDbf::memoBajty(std::string_view wskaznik) const
 {
     const std::string_view s = przytnij(wskaznik);
     if (s.empty())
@@ -428,11 +469,15 @@ std::string TabelaDbf::memo(std::string_view wskaznik) const
         if (dl < 8 || dl > bufor.size())
             throw DbfError("Plik " + m.sciezka + ": blok memo " + std::to_string(blok) +
                            " podaje długość poza końcem pliku");
-        return dekoduj(std::string_view(bufor).substr(8, dl - 8));
+        bufor.resize(dl);
+        bufor.erase(0, 8);
+        return bufor;
     }
     // dBase III: the text runs to its end mark (or to the end of the file).
     const size_t koniec = bufor.find('\x1A');
-    return dekoduj(std::string_view(bufor).substr(0, koniec));
+    if (koniec != std::string::npos)
+        bufor.resize(koniec);
+    return bufor;
 }
 
 std::string TabelaDbf::tekst(int i) const

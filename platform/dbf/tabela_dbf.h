@@ -39,16 +39,40 @@ struct DataDbf
     friend bool operator==(const DataDbf &, const DataDbf &) = default;
 };
 
-// What the bytes above 0x7F of a table's character fields say of the code
-// page they were written in, for each candidate (by Kodowanie: Cp852,
-// Mazovia, Brak for CP1250): how many read as Polish letters and how many as
-// no letter at all (a box-drawing sign, a symbol, a byte the page leaves
-// unassigned); other letters (an "ü") count for neither.
+// A text of a table as the file holds it (not decoded), with the record
+// and the field it stands in (and the table, where a caller names it).
+struct ProbkaDbf
+{
+    std::string bajty;
+    uint32_t rekord = 0;
+    std::string pole;
+    std::string tabela = {};
+};
+
+// What the bytes above 0x7F of a table's text fields (memo texts included)
+// say of the code page they were written in, for each candidate (by
+// Kodowanie: Cp852, Mazovia, Brak for CP1250): how many read as Polish
+// letters, how many as no letter at all (a box-drawing sign, a symbol, a
+// byte the page leaves unassigned) and of those how many as a symbol the
+// old data held beside its letters ("°", "§", "½", "±", "×", "÷", "µ", a
+// box-drawing line, a no-break space); the rest read as other letters (an
+// "ü"), which Polish text seldom holds.
 struct ZnakiKodowania
 {
-    std::array<uint64_t, 3> polskie{}, obce{};
+    static constexpr size_t kProbek = 5;
+    std::array<uint64_t, 3> polskie{}, obce{}, symbole{};
     uint64_t wysokie = 0;
     std::string probka; // the first text holding such a byte, as the file holds it
+    // The first texts holding such bytes, for the bookkeeper to read them in
+    // each page; and for each page the first text it reads worse than
+    // another page does (by wynik).
+    std::vector<ProbkaDbf> probki;
+    std::array<ProbkaDbf, 3> przeciw{};
+    uint64_t inneLitery(size_t k) const;
+    // What the page makes of the bytes: its Polish letters and symbols are
+    // evidence for it, the other letters against it; any other sign counts
+    // for neither.
+    int64_t wynik(size_t k) const;
     void dodaj(const ZnakiKodowania &z);
 };
 
@@ -91,8 +115,8 @@ public:
     std::optional<Kodowanie> kodowanieNaglowka() const { return m_kodowanieNaglowka; }
     // Reads the text fields in `k` from now on, whatever the header says.
     void ustawKodowanie(Kodowanie k);
-    // The bytes above 0x7F of the character fields of every record not
-    // deleted (memo texts not read); the table is left at its end.
+    // The bytes above 0x7F of the character and memo fields of every record
+    // not deleted; the table is left at its end.
     ZnakiKodowania znakiKodowania();
 
     // The number of records in the file, deleted ones included.
@@ -136,6 +160,7 @@ private:
     std::string_view surowe(int i) const;
     std::string dekoduj(std::string_view bajty) const;
     std::string memo(std::string_view wskaznik) const;
+    std::string memoBajty(std::string_view wskaznik) const;
     void czytajRekord(uint32_t recno);
     [[noreturn]] void blad(const std::string &opis) const;
 

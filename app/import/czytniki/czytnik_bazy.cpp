@@ -259,10 +259,11 @@ Wynik<TabelaImportu> czytajBazeSiostry(db::Connection &mag, const UstawieniaJpk 
                 r2.kwota_netto = n;
                 r2.kwota_vat = x;
                 r2.vat_ub = etykieta.left(4);
+                r2.numer_zrodla = numer.trimmed();
                 t.zarejestrujStawke(r2.vat_ub);
                 if (pierwszy) {
                     r2.lp = ++lp;
-                    r2.dokument = numer.left(30);
+                    r2.dokument = numer.left(WierszImportu::kDlugoscDokumentu);
                     r2.netto_dok = v("netto").toMoney() + tn;
                     r2.brutto_dok = v("netto").toMoney() + tn + v("vat").toMoney() + tv;
                     r2.termin = dzienBazy(v("termin"));
@@ -275,7 +276,7 @@ Wynik<TabelaImportu> czytajBazeSiostry(db::Connection &mag, const UstawieniaJpk 
                         txt(v("dookreslenie")).trimmed().contains(QLatin1String("OSS"), Qt::CaseInsensitive))
                         r2.ignoruj = QStringLiteral("X");
                 } else {
-                    r2.dokument = (numer + QStringLiteral(" - c.d.")).left(30);
+                    r2.dokument = (numer + QStringLiteral(" - c.d.")).left(WierszImportu::kDlugoscDokumentu);
                     r2.first = QStringLiteral("N");
                     r2.fisk.clear();
                 }

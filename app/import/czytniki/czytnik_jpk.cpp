@@ -718,8 +718,11 @@ private:
                 pominPozaOkresem(wyst, f[QLatin1String("P_2A")], [] { return std::pair<Money, Money>(); });
                 return;
             }
-            if (m_u.wariant == 4 && f[QLatin1String("P_3A")].trimmed().isEmpty())
+            // Told without its sums: a receipt left out refuses nothing.
+            if (m_u.wariant == 4 && f[QLatin1String("P_3A")].trimmed().isEmpty()) {
+                m_t.pomin(rodzajPominietyWariantem(4), f[QLatin1String("P_2A")], Money(), Money());
                 return;
+            }
             Money n[8], v[6];
             Money suma_n, suma_v;
             for (int i = 1; i <= 7; ++i) {
@@ -831,8 +834,10 @@ private:
                     return;
                 }
                 if (m_u.wariant == 4 && s[QLatin1String("NazwaKontrahenta")].trimmed().size() <= 4 &&
-                    s[QLatin1String("AdresKontrahenta")].trimmed().size() <= 4)
+                    s[QLatin1String("AdresKontrahenta")].trimmed().size() <= 4) {
+                    m_t.pomin(rodzajPominietyWariantem(4), s[QLatin1String("DowodSprzedazy")], Money(), Money());
                     return;
+                }
                 ++m_ordinal;
                 dokument(s, "DowodSprzedazy");
                 const TDate wyst = dataLubBlad(wystT, "DataWystawienia");
@@ -1157,8 +1162,10 @@ private:
                                  [&] { return sumy(kubelkiSprzedazy(s, false)); });
                 return;
             }
-            if (m_u.wariant == 4 && s[QLatin1String("NazwaKontrahenta")].trimmed().toUpper() == u"BRAK")
+            if (m_u.wariant == 4 && s[QLatin1String("NazwaKontrahenta")].trimmed().toUpper() == u"BRAK") {
+                m_t.pomin(rodzajPominietyWariantem(4), s[QLatin1String("DowodSprzedazy")], Money(), Money());
                 return;
+            }
             ++m_ordinal;
             dokument(s, "DowodSprzedazy");
             std::vector<Kub> k = kubelkiSprzedazy(s, false);

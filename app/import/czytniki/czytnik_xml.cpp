@@ -605,9 +605,24 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
     for (const Wartosci &x : dok.vaty)
         jedenRaz(czyja, x, {"Netto", "Vat", "StVat"});
     const TDate data = dataTransferu(h, "DataDok", czyja);
+    // What is not taken is told with its sums, when they can be read: an
+    // amount of a document not taken refuses nothing.
+    const auto pominiety = [&](const QString &rodzaj) {
+        Money n, v;
+        try {
+            const KwotyFaktury kw = kwotyFaktury(dok, numer);
+            n = kw.netto;
+            v = kw.vat;
+        } catch (const std::exception &) {
+            n = v = Money();
+        }
+        w.tabela.pomin(rodzaj, numer, n, v);
+    };
     // An invoice of neither side would be dropped without a word.
-    if (litera(h, "Typ", czyja, u"SZ") != (u.wariant == 0 ? u'Z' : u'S'))
+    if (litera(h, "Typ", czyja, u"SZ") != (u.wariant == 0 ? u'Z' : u'S')) {
+        pominiety(rodzajInnejStrony(u.wariant != 0));
         return;
+    }
     wymagany(h, "NumerDok", czyja);
     const int idDok = liczbaDokumentu(h, "IdDok", czyja);
     const int rodzaj = liczbaDokumentu(h, "Rodzaj", czyja);
@@ -615,8 +630,10 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
     // not to another.
     const int fisk = litera(h, "Isfisk", czyja, u"01") == u'1' ? 1 : 0;
     const bool paragon = rodzaj % 10 == 3;
-    if ((u.wariant == 2 && paragon && fisk == 1) || (u.wariant == 3 && fisk == 1) || (u.wariant == 4 && paragon))
+    if ((u.wariant == 2 && paragon && fisk == 1) || (u.wariant == 3 && fisk == 1) || (u.wariant == 4 && paragon)) {
+        pominiety(rodzajPominietyWariantem(u.wariant));
         return;
+    }
     if (data < d1 || data > d2) {
         const KwotyFaktury kw = kwotyFaktury(dok, numer);
         poza.push_back({numer, data, kw.netto, kw.vat});

@@ -241,12 +241,23 @@ void komunikatOdmowy(Tdm &d, QWidget *owner, const QString &blad, const QString 
     }
 }
 
+// The numbers the table's column cut, told before the review: the review
+// and the booking show only what is left of them.
+void pokazUciete(Tdm &d, QWidget *owner, const TabelaImportu &t)
+{
+    const QString uciete = opisUcietych(t);
+    if (!uciete.isEmpty())
+        d.pokaz_info(owner, QStringLiteral("UWAGA"), QStringLiteral("Numery dokumentów ucięte w tabeli importu:"), uciete,
+                     clYellow, clBlack);
+}
+
 // What the reading found and did not take, told before the review.
 void pokazPominiete(Tdm &d, QWidget *owner, const TabelaImportu &t)
 {
     if (!t.pominiete().empty())
         d.pokaz_info(owner, QStringLiteral("UWAGA"), QStringLiteral("Z pliku nie zaimportowano:"),
                      opisPominietych(t.pominiete()), clYellow, clBlack);
+    pokazUciete(d, owner, t);
 }
 
 bool pokazDoKsiegowania(TForm_imp_UB &s)
@@ -357,6 +368,7 @@ bool import_z_bazy(QWidget *owner, const rdanebazy &zrodlo, int od, int do_, int
                      wNawiasach(t.blad()), clRed, clBlack);
         return false;
     }
+    pokazUciete(d, owner, *t);
     if (!t->wiersze().empty()) {
         s.ustawTabele(*t);
         ustawKolumny(s, QStringLiteral("IMP_UB"), QString(), wariant);

@@ -260,6 +260,50 @@ private slots:
                  QStringLiteral("0"));
     }
 
+    // A number booked before under what the column cut the document's
+    // number to is no proof that it was this document: the confirmation
+    // names it, skips nothing, and the document is booked.
+    void aCutNumberBookedBeforeIsNamedAndTheDocumentBooked()
+    {
+        BazaImportu b;
+        b.dm.konfiguracja_pisz(QStringLiteral("stawki_ub_S"), QStringLiteral("23.0"), QStringLiteral("0"));
+        b.dm.konfiguracja_pisz(QStringLiteral("stawki_ub_S"), QStringLiteral("zw"), QStringLiteral("4"));
+        const QString pelny = QStringLiteral("FV/SKLEP-INTERNETOWY/ODDZIAŁ-ŁÓDŹ/2024/03/000002");
+        const QString uciety = pelny.left(30);
+        b.dodajWpis(TDate::fromYmd(2024, 3, 1), uciety, 1);
+        TForm_imp_UB s(nullptr);
+        s.mode = 1;
+        s.akt_ksiega = b.ksiega;
+        TabelaImportu t = dokumenty({QStringLiteral("23.0")});
+        const auto [a, z] = t.dokumentWiersza(0);
+        for (size_t i = a; i < z; ++i)
+            t.wiersze()[i].numer_zrodla = pelny;
+        t.wiersze()[0].dokument = uciety;
+        s.ustawTabele(std::move(t));
+        s.show();
+        QString tytul, uciete;
+        bool pomin = true;
+        naModalnym<TForm_imp_F9>([&](TForm_imp_F9 *f) {
+            QTRY_VERIFY(f->Button_tak->isEnabled());
+            tytul = f->Label_tytul->text();
+            const QLabel *l = f->findChild<QLabel *>(QStringLiteral("Label_uciete"));
+            uciete = l && !l->isHidden() ? l->text() : QString();
+            pomin = !f->CheckBox_skip->isHidden();
+            f->Button_tak->click();
+        });
+        QTest::keyClick(&s, Qt::Key_F9);
+        QCOMPARE(tytul, QStringLiteral("Ostrzeżenie: "));
+        QVERIFY(!pomin);
+        QVERIFY2(uciete.startsWith(QStringLiteral("Numery ucięte do 30 znaków, pod którymi już coś zaksięgowano; to nie "
+                                                  "dowodzi, że to te same dokumenty (zostaną zaksięgowane):\n")
+                                   + pelny + QStringLiteral(" (ucięty do ") + uciety + QStringLiteral(") (Id.KPR=")),
+                 qPrintable(uciete));
+        QVERIFY(s.ksiegowano);
+        const db::Params nr{{"d", uciety.toStdString()}};
+        QCOMPARE(b.ile("SELECT COUNT(*) FROM rej WHERE dowod=:d", nr), int64_t{1});
+        QCOMPARE(b.ile("SELECT COUNT(*) FROM kpr WHERE dowod=:d", nr), int64_t{2});
+    }
+
     void aRefusedPlanShowsItsStepAndWritesNothing()
     {
         BazaImportu b;

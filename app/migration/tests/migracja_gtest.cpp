@@ -742,7 +742,9 @@ TEST_F(MigracjaTest, LumpSumFirmWithoutTheYearsRatesStopsAndRollsBack)
     OpcjeMigracji o;
     o.kontrahenci = o.ryczalt = true;
     ASSERT_EQ(migruj(o), WynikMigracji::Blad);
-    EXPECT_TRUE(log.at(log.size() - 2).startsWith(q("Nie znaleziono stawek ryczałtowych"))) << log.join(u'\n').toStdString();
+    // The refusal names the year it found no rates of, and the table.
+    EXPECT_TRUE(log.at(log.size() - 2).startsWith(q("Nie znaleziono stawek ryczałtowych roku 2024 w tabeli KPR_RYCZ.DBF:")))
+        << log.join(u'\n').toStdString();
     EXPECT_EQ(ile("SELECT COUNT(*) FROM kontrahenci"), 0);
 
     stare.rycz.dodaj({{"ROK", "2024"}, {"WART1", "0.0850"}, {"WART2", "0.0300"}});
@@ -891,7 +893,7 @@ TEST_F(MigracjaTest, ATextCutToItsColumnIsToldNamingTheRecordTheFieldAndItsLengt
 // be read is named and the year's entries are not migrated (no row outside
 // every month and total); a register date that is none sends the row to the
 // waiting register, told when it is no empty date; a due date that is no
-// day is written as none, told.
+// day (zeros included) is written as none, told.
 TEST_F(MigracjaTest, ADateThatIsNoDayIsNamedAndNoEntryIsMigratedWithoutItsDay)
 {
     const struct
@@ -917,7 +919,8 @@ TEST_F(MigracjaTest, ADateThatIsNoDayIsNamedAndNoEntryIsMigratedWithoutItsDay)
          "2024-03-15|-|4|-"},
         {"DATA2X", "20240320", WynikMigracji::Sukces, nullptr, "2024-03-15|2024-03-20|0|-"},
         {"TERMIN", "", WynikMigracji::Sukces, nullptr, "2024-03-15|2024-03-15|0|-"},
-        {"TERMIN", "00000000", WynikMigracji::Sukces, nullptr, "2024-03-15|2024-03-15|0|-"},
+        {"TERMIN", "00000000", WynikMigracji::Ostrzezenia,
+         " - QX0_2024.DBF, rekord 2, pole TERMIN: '00000000' nie jest datą – zapisano bez daty", "2024-03-15|2024-03-15|0|-"},
         {"TERMIN", "20240230", WynikMigracji::Ostrzezenia,
          " - QX0_2024.DBF, rekord 2, pole TERMIN: '20240230' nie jest datą – zapisano bez daty", "2024-03-15|2024-03-15|0|-"},
         {"TERMIN", "19000101", WynikMigracji::Ostrzezenia,
@@ -1015,19 +1018,246 @@ TEST_F(MigracjaTest, TheCodePageIsTakenFromTheLettersOfTheDataOrTheFolderIsRefus
         }
     }
 
-    // One table of another page than the others.
-    StareDane dane{katalog.path().toStdString() + "/mieszane/VIMO-QX", 7, 2024, CodePage::Mazovia};
-    dane.kont.strona(CodePage::Cp1250);
-    dane.kont.dodaj({{"NAZWA", "Żaneta Gąsiorowska"}, {"ADRES", "Źródłowa 5, Świętochłowice"}});
-    dane.ksi.dodaj({{"LP", "1"}, {"TYTUL", "KPiR"}, {"OPIS", "główna źródłowa"}, {"ROK_BEGIN", "2020"}, {"ROK_END", "2030"}});
+    // One table of another page than the others, named with the record and
+    // the field whose text it shows, however many letters it holds: the
+    // tables count alike, the largest outvotes none.
+    const struct
+    {
+        CodePage strona;
+        int rekordow;
+        const char *blad;
+    } mieszane[] = {
+        {CodePage::Cp1250, 1,
+         "Tabela KPR_KONT.DBF, rekord 1, pole NAZWA: litery nie odczytują się w stronie kodowej pozostałych tabel "
+         "(Mazovia) – próbka: CP852: „»aneta G╣siorowska”, Mazovia: „»aneta G╣siorowska”, CP1250: „Żaneta "
+         "Gąsiorowska”"},
+        {CodePage::Cp852, 300,
+         "Tabela KPR_KONT.DBF, rekord 1, pole ADRES: litery nie odczytują się w stronie kodowej pozostałych tabel "
+         "(Mazovia) – próbka: CP852: „Źródłowa 5, Świętochłowice”, Mazovia: „ćródêowa 5, ùwi⌐tochêowice”, CP1250: "
+         "„Ťr˘d\u0088owa 5, —wi©toch\u0088owice”"},
+    };
+    for (const auto &x : mieszane) {
+        SCOPED_TRACE(x.rekordow);
+        StareDane dane{katalog.path().toStdString() + "/mieszane" + std::to_string(x.rekordow) + "/VIMO-QX", 7, 2024,
+                       CodePage::Mazovia};
+        dane.kont.strona(x.strona);
+        for (int r = 0; r < x.rekordow; ++r)
+            dane.kont.dodaj({{"NAZWA", "Żaneta Gąsiorowska"}, {"ADRES", "Źródłowa 5, Świętochłowice"}});
+        dane.ksi.dodaj(
+            {{"LP", "1"}, {"TYTUL", "KPiR"}, {"OPIS", "główna źródłowa"}, {"ROK_BEGIN", "2020"}, {"ROK_END", "2030"}});
+        dane.zapisz();
+        Migracja m(dm, 2024);
+        EXPECT_FALSE(m.sprawdz(QString::fromStdString(dane.folderFirmy())));
+        ASSERT_FALSE(m.log().isEmpty());
+        EXPECT_EQ(m.log().last().toStdString(), std::string(x.blad));
+        OpcjeMigracji o;
+        o.kontrahenci = true;
+        EXPECT_EQ(m.migruj(o), WynikMigracji::Blad);
+    }
+}
+
+namespace {
+
+// The symbols the old data held beside its letters, and how a column of the
+// WIN1250 set holds each.
+const std::pair<const char *, const char *> kSymbole[] = {
+    {"°", "°"}, {"§", "§"}, {"½", "1/2"}, {"±", "±"}, {"×", "×"}, {"÷", "÷"}, {"µ", "µ"},
+    {"─", "-"}, {"│", "|"}, {"┼", "+"}, {"\u00A0", "\u00A0"},
+};
+
+// Whether the page holds the character above ASCII.
+bool maZnak(CodePage strona, const char *znak)
+{
+    const QString z = QString::fromUtf8(znak);
+    return codePageByte(z.toUcs4().front(), strona) >= 0x80;
+}
+
+// The contractors' table with its notes in a memo, as older installations kept them.
+dbf::testing::PisarzDbf kontrahenciZNotatkami(CodePage strona)
+{
+    dbf::testing::PisarzDbf k({{"NAZWA", 'C', 60}, {"ADRES", 'C', 60}, {"NIP", 'C', 15}, {"REGON", 'C', 15},
+                               {"PESEL", 'C', 15}, {"TELEFON", 'C', 30}, {"KONTO", 'C', 40}, {"NAZ_ROZ", 'C', 100},
+                               {"UWAGI", 'M', 10}});
+    k.strona(strona);
+    return k;
+}
+
+// The rows of a query, each as its values joined by "|".
+std::vector<std::string> wiersze(db::Connection &c, const std::string &sql)
+{
+    std::vector<std::string> w;
+    for (const auto &r : c.query(sql).rows) {
+        std::string l;
+        for (const auto &v : r)
+            l += v.toTrimmed() + "|";
+        w.push_back(l);
+    }
+    return w;
+}
+
+// A view that answers the question of the code page with the page named
+// `odpowiedz` (none when it is empty) and keeps what it was asked.
+class OdpowiedzStrony : public vimo::migracja::WidokMigracji
+{
+public:
+    explicit OdpowiedzStrony(QString odpowiedz) : m_odpowiedz(std::move(odpowiedz)) {}
+    std::optional<int> wybierzStrone(const QString &pytanie, const QStringList &strony) override
+    {
+        pytania << pytanie;
+        this->strony = strony;
+        const int i = int(strony.indexOf(m_odpowiedz));
+        return i < 0 ? std::nullopt : std::optional<int>(i);
+    }
+    QStringList pytania, strony;
+
+private:
+    QString m_odpowiedz;
+};
+
+} // namespace
+
+// A symbol of the old data is evidence only of the pages that hold it: one
+// or several of them, in a name, an address or a memo note, leave the page
+// its letters decide, for every page and every symbol it holds. Migrated,
+// each is kept, or written as the nearest the WIN1250 column holds and told.
+TEST_F(MigracjaTest, ASymbolOfTheOldDataNeverOutvotesTheLettersAndIsKeptOrMapped)
+{
+    const struct
+    {
+        CodePage strona;
+        const char *nazwa;
+    } strony[] = {{CodePage::Cp852, "CP852"}, {CodePage::Mazovia, "Mazovia"}, {CodePage::Cp1250, "CP1250"}};
+    int i = 0;
+    for (const auto &s : strony) {
+        std::string wszystkie;
+        for (const auto &[znak, w1250] : kSymbole)
+            if (maZnak(s.strona, znak))
+                wszystkie += znak;
+        std::vector<std::string> zestawy;
+        for (const auto &[znak, w1250] : kSymbole)
+            if (maZnak(s.strona, znak))
+                zestawy.push_back(znak);
+        zestawy.push_back(wszystkie);
+        for (const std::string &z : zestawy)
+            for (int gdzie = 0; gdzie < 3; ++gdzie) {
+                SCOPED_TRACE(std::string(s.nazwa) + ", " + z + ", place " + std::to_string(gdzie));
+                StareDane dane{katalog.path().toStdString() + "/symbol" + std::to_string(++i) + "/VIMO-QX", 7, 2024,
+                               s.strona};
+                dane.kont = kontrahenciZNotatkami(s.strona);
+                dane.kont.dodaj({{"NAZWA", "Żaneta Gąsiorowska"}, {"ADRES", "Źródłowa 5, Świętochłowice"},
+                                 {"UWAGI", "zażółć gęślą jaźń"}});
+                const std::string tekst = "Skład 1" + z + "2 Róża";
+                dane.kont.dodaj({{"NAZWA", gdzie == 0 ? tekst : "Hurt"}, {"ADRES", gdzie == 1 ? tekst : "Radom"},
+                                 {"UWAGI", gdzie == 2 ? tekst : "brak"}});
+                dane.ksi.dodaj(
+                    {{"LP", "1"}, {"TYTUL", "KPiR"}, {"OPIS", "główna"}, {"ROK_BEGIN", "2020"}, {"ROK_END", "2030"}});
+                dane.zapisz();
+                Migracja m(dm, 2024);
+                ASSERT_TRUE(m.sprawdz(QString::fromStdString(dane.folderFirmy()))) << m.log().join(u'|').toStdString();
+                EXPECT_TRUE(m.log().contains(q("Strona kodowa danych: ") + q(s.nazwa))) << m.log().join(u'|').toStdString();
+                if (z != wszystkie)
+                    continue;
+                // Several at once, migrated: the notes' column holds every
+                // symbol; the name's and the address's WIN1250 set not all.
+                f().execute("DELETE FROM kontrahenci");
+                OpcjeMigracji o;
+                o.kontrahenci = true;
+                ASSERT_NE(m.migruj(o), WynikMigracji::Blad) << m.log().join(u'\n').toStdString();
+                std::string w1250 = "Skład 1";
+                QStringList zmiany;
+                for (const auto &[znak, w] : kSymbole)
+                    if (maZnak(s.strona, znak)) {
+                        w1250 += w;
+                        if (std::string(znak) != w)
+                            zmiany << q("„") + q(znak) + q("” zapisano jako „") + q(w) + q("”");
+                    }
+                w1250 += "2 Róża";
+                const char *kolumna[] = {"nazwa", "adres", "uwagi"};
+                EXPECT_EQ(f().queryValue("SELECT " + std::string(kolumna[gdzie]) + " FROM kontrahenci WHERE lp_migr=2")
+                              .toTrimmed(),
+                          gdzie == 2 ? tekst : w1250);
+                EXPECT_EQ(f().queryValue("SELECT nazwa FROM kontrahenci WHERE lp_migr=1").toTrimmed(), "Żaneta Gąsiorowska");
+                EXPECT_EQ(f().queryValue("SELECT uwagi FROM kontrahenci WHERE lp_migr=1").toTrimmed(), "zażółć gęślą jaźń");
+                const QString linia = q("Znak spoza kolumny KONTRAHENCI.") + q(kolumna[gdzie]).toUpper()
+                                      + q(" (lp_migr 2): ") + zmiany.join(q(", ")) + q(" – tekst „")
+                                      + QString::fromStdString(w1250) + q("”");
+                EXPECT_EQ(m.log().contains(linia), gdzie != 2 && !zmiany.isEmpty()) << m.log().join(u'\n').toStdString();
+            }
+    }
+}
+
+// A Mazovia installation in which no lowercase "ś" occurs, with one "µ" in
+// one record, and one whose letters are all in its memo notes: every letter
+// is read right.
+TEST_F(MigracjaTest, AMazoviaInstallationIsReadRightWithoutItsTellingLetterAndWithLettersOnlyInMemos)
+{
+    for (const bool tylkoMemo : {false, true}) {
+        SCOPED_TRACE(tylkoMemo ? "letters in memos only" : "no ś, one µ");
+        StareDane dane{katalog.path().toStdString() + (tylkoMemo ? "/memo" : "/bezs") + "/VIMO-QX", 7, 2024,
+                       CodePage::Mazovia};
+        dane.kont = kontrahenciZNotatkami(CodePage::Mazovia);
+        if (tylkoMemo) {
+            dane.user.wyczysc();
+            dane.user.dodaj({{"NAZWA_PELN", "Jan Kowalski 1975-03-12"}, {"NIP", "1234563218"},
+                             {"UZYTKOWNIK", "Jan Kowalski"}, {"MIASTO", "Lodz"}, {"DZ", "2"}, {"MG", "0"}});
+            dane.kont.dodaj({{"NAZWA", "Jan Kowalski"}, {"ADRES", "Radom"}, {"UWAGI", "zażółć gęba jaźń"}});
+            dane.kont.dodaj({{"NAZWA", "Hurt"}, {"ADRES", "Radom"}, {"UWAGI", "Łęczna, ul. Żytnia"}});
+        } else {
+            dane.kont.dodaj({{"NAZWA", "Jan Żółkiewski"}, {"ADRES", "Źródłowa 5, Łódź"}, {"UWAGI", "zażółć gęba jaźń"}});
+            dane.kont.dodaj({{"NAZWA", "Hurtownia µ-Tech"}, {"ADRES", "Łęczna, ul. Żytnia"}, {"UWAGI", "Ćma"}});
+        }
+        dane.ksi.dodaj({{"LP", "1"}, {"TYTUL", "KPiR"}, {"OPIS", tylkoMemo ? "glowna" : "główna"}, {"ROK_BEGIN", "2020"},
+                        {"ROK_END", "2030"}});
+        dane.zapisz();
+        f().execute("DELETE FROM kontrahenci");
+        Migracja m(dm, 2024);
+        ASSERT_TRUE(m.sprawdz(QString::fromStdString(dane.folderFirmy()))) << m.log().join(u'|').toStdString();
+        EXPECT_TRUE(m.log().contains(q("Strona kodowa danych: Mazovia"))) << m.log().join(u'|').toStdString();
+        OpcjeMigracji o;
+        o.kontrahenci = true;
+        ASSERT_EQ(m.migruj(o), WynikMigracji::Sukces) << m.log().join(u'\n').toStdString();
+        EXPECT_EQ(wiersze(f(), "SELECT TRIM(nazwa), TRIM(adres), TRIM(uwagi) FROM kontrahenci ORDER BY lp_migr"),
+                  tylkoMemo ? (std::vector<std::string>{"Jan Kowalski|Radom|zażółć gęba jaźń|", "Hurt|Radom|Łęczna, ul. Żytnia|"})
+                            : (std::vector<std::string>{"Jan Żółkiewski|Źródłowa 5, Łódź|zażółć gęba jaźń|",
+                                                        "Hurtownia µ-Tech|Łęczna, ul. Żytnia|Ćma|"}));
+    }
+}
+
+// Where the letters read alike in two pages, the bookkeeper is shown the
+// texts in each and chooses, and the run reads them in his page; without a
+// choice the folder is refused, never migrated in a guessed page.
+TEST_F(MigracjaTest, WhereTheLettersDoNotDecideTheBookkeeperChoosesThePageFromSamples)
+{
+    StareDane dane{katalog.path().toStdString() + "/wybor/VIMO-QX", 7, 2024, CodePage::Mazovia};
+    dane.user.wyczysc();
+    dane.user.dodaj({{"NAZWA_PELN", "Jan Kowalski 1975-03-12"}, {"NIP", "1234563218"}, {"UZYTKOWNIK", "Jan Kowalski"},
+                     {"MIASTO", "Lodz"}, {"DZ", "2"}, {"MG", "0"}});
+    // "ó" and "Ś" of Mazovia are letters in CP852 too ("ó" and "ś").
+    dane.kont.dodaj({{"NAZWA", "Wójt Ś. Kot"}, {"ADRES", "Radom"}});
     dane.zapisz();
-    Migracja m(dm, 2024);
-    EXPECT_FALSE(m.sprawdz(QString::fromStdString(dane.folderFirmy())));
-    ASSERT_FALSE(m.log().isEmpty());
-    EXPECT_EQ(m.log().last().toStdString(),
-              std::string("Tabela KPR_KONT.DBF: litery nie odczytują się w stronie kodowej pozostałych tabel (Mazovia) – próbka: "
-                "CP852: „»aneta G╣siorowska”, Mazovia: „»aneta G╣siorowska”, CP1250: „Żaneta Gąsiorowska”"));
-    OpcjeMigracji o;
-    o.kontrahenci = true;
-    EXPECT_EQ(m.migruj(o), WynikMigracji::Blad);
+    for (const QString &odpowiedz : {QString(), q("Mazovia")}) {
+        SCOPED_TRACE(odpowiedz.toStdString());
+        OdpowiedzStrony widok(odpowiedz);
+        Migracja m(dm, 2024, &widok);
+        const bool ok = m.sprawdz(QString::fromStdString(dane.folderFirmy()));
+        ASSERT_EQ(widok.pytania.size(), 1);
+        EXPECT_EQ(widok.strony, (QStringList{q("CP852"), q("Mazovia")}));
+        EXPECT_EQ(widok.pytania.front().toStdString(),
+                  "Litery danych starej wersji nie rozstrzygają jej strony kodowej. Wybierz stronę, w której teksty "
+                  "czytają się poprawnie:\nCP852: „Wójt ś. Kot”\nMazovia: „Wójt Ś. Kot”");
+        if (odpowiedz.isEmpty()) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(m.log().last().toStdString(),
+                      "Nie można rozpoznać strony kodowej danych starej wersji (tabela KPR_KONT.DBF, rekord 1, pole "
+                      "NAZWA – próbka: CP852: „Wójt ś. Kot”, Mazovia: „Wójt Ś. Kot”, CP1250: „W˘jt \u0098. Kot”)");
+            continue;
+        }
+        ASSERT_TRUE(ok) << m.log().join(u'|').toStdString();
+        EXPECT_TRUE(m.log().contains(q("Strona kodowa danych: Mazovia (wybrana przez użytkownika)")));
+        f().execute("DELETE FROM kontrahenci");
+        OpcjeMigracji o;
+        o.kontrahenci = true;
+        ASSERT_EQ(m.migruj(o), WynikMigracji::Sukces) << m.log().join(u'\n').toStdString();
+        EXPECT_EQ(f().queryValue("SELECT nazwa FROM kontrahenci").toTrimmed(), "Wójt Ś. Kot");
+    }
 }

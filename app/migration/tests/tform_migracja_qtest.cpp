@@ -3,6 +3,7 @@
 #include "tform_migracja.h"
 
 #include <globalne_testowe.h>
+#include <modalne.h>
 #include <stare_dane.h>
 #include <struktura_upgrade.h>
 #include <tdm.h>
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -151,6 +153,39 @@ private slots:
         QVERIFY(QDir(QString::fromStdString(m_stare->folderGlowny())).removeRecursively());
         TForm_migracja f(*m_dm, nullptr);
         QCOMPARE(f.DE_zrodlo->text(), dom);
+    }
+
+    // Where the old data's letters read alike in two pages, the screen asks
+    // with the texts in each: the page taken reads them, named in the log.
+    void theBookkeeperChoosesTheCodePageTheLettersLeaveOpen()
+    {
+        m_stare->user.wyczysc();
+        m_stare->user.dodaj({{"NAZWA_PELN", "Jan Kowalski 1975-03-12"}, {"NIP", "1234563218"},
+                             {"UZYTKOWNIK", "Jan Kowalski"}, {"MIASTO", "Lodz"}, {"DZ", "2"}, {"MG", "0"}});
+        // "ó" and "ś" of CP852 are "ó" and "Ś" in Mazovia.
+        m_stare->kont.dodaj({{"NAZWA", "Wójt ś. Kot"}});
+        m_stare->zapisz();
+        TForm_migracja f(*m_dm, nullptr);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.DE_zrodlo->setText(QString::fromStdString(m_stare->folderFirmy()));
+        QString pytanie;
+        QStringList przyciski;
+        naModalnym<QMessageBox>([&](QMessageBox *m) {
+            pytanie = m->text();
+            for (QAbstractButton *b : m->buttons())
+                przyciski << b->text();
+            for (QAbstractButton *b : m->buttons())
+                if (b->text() == q("CP852"))
+                    b->click();
+        });
+        QTest::mouseClick(f.Button_sprawdz, Qt::LeftButton);
+        QCOMPARE(pytanie, q("Litery danych starej wersji nie rozstrzygają jej strony kodowej. Wybierz stronę, w której "
+                            "teksty czytają się poprawnie:\nCP852: „Wójt ś. Kot”\nMazovia: „Wójt Ś. Kot”"));
+        przyciski.sort();
+        QCOMPARE(przyciski, (QStringList{q("Anuluj"), q("CP852"), q("Mazovia")}));
+        QVERIFY2(f.migracja().migracja_mozliwa, qPrintable(f.Memo_komunikat->toPlainText()));
+        QVERIFY(f.Memo_komunikat->toPlainText().contains(q("Strona kodowa danych: CP852 (wybrana przez użytkownika)")));
     }
 
     // A passed check shows the boxes; one box without a book leaves the

@@ -328,6 +328,8 @@ TEST_F(ImportTest, BooksOnlyTheSpansRowsOfTheRegisterAsNewRowsAndRenumbersInOneS
     ASSERT_TRUE(w.ok) << w.blad.toStdString();
     EXPECT_EQ(w.zaksiegowano, 2);
     EXPECT_EQ(w.pominieteRubryki, 0);
+    // The row of March, outside the span, is named for the bookkeeper.
+    EXPECT_EQ(w.pozaOkresem, QStringList{QStringLiteral("M1 z ") + Tdm::mydatetostr(d(2024, 3, 1))});
     const db::QueryResult nowe = f.query("SELECT dowod, kto, id_wkpr, id_wrycz, lp_migr, lp_rej, kiedy FROM rej "
                                          "WHERE kto='ADM^' ORDER BY lp_rej");
     ASSERT_EQ(nowe.size(), 2u);

@@ -581,6 +581,41 @@ private slots:
         delete fg;
     }
 
+    // The file's rows of another month than the browser's are named, and
+    // the message that tells them stays until it is closed.
+    void theImportNamesTheRowsOfAnotherMonthItDoesNotBook()
+    {
+        auto [fg, r] = otworz(1, 1, 3);
+        QTemporaryDir tmp;
+        const QString plik = tmp.filePath(QStringLiteral("Exp_Rejestr_S_0_F12_2024-03-15.xml"));
+        QVERIFY(eksportuj_rejestr(fg->CDS, f, plik).isEmpty());
+        delete fg;
+        auto [luty, rl] = otworz(1, 2, 2);
+        const int przed = f.queryValue("SELECT COUNT(*) FROM rej").toInt();
+        QString tytul, linia1, linia2;
+        bool samoZamyka = true;
+        naModalnym<grids::TForm_grid_easy>([&](grids::TForm_grid_easy *p) {
+            naModalnym<TForm_info>([&](TForm_info *i) {
+                tytul = i->Panel1->text();
+                samoZamyka = i->Timer_autoclose->isActive();
+                linia1 = i->Label_info1->text();
+                linia2 = i->Label_info2->text();
+                i->zamknij(0);
+            });
+            QTest::keyClick(p, Qt::Key_F9);
+        });
+        okna.odpowiedzi = {1};
+        rl->Button_loadClick(plik);
+        QCOMPARE(linia1, QStringLiteral("Import zakończony. Zaksięgowano 2 poz."));
+        QCOMPARE(linia2, QStringLiteral("Nie zaksięgowano (data spoza okresu rejestru): 1 poz. – FV/1/2024 z ")
+                             + Tdm::mydatetostr(TDate::fromYmd(2024, 1, 10)) + u'.');
+        QCOMPARE(tytul, QStringLiteral("UWAGA"));
+        QVERIFY(!samoZamyka);
+        QCOMPARE(f.queryValue("SELECT COUNT(*) FROM rej").toInt(), przed + 2);
+        f.execute("DELETE FROM rej WHERE kto='ADM^'");
+        delete luty;
+    }
+
     // "Wczytaj" reads a file from anywhere: one past the bounds of a
     // register's file, or in an encoding or with a DTD the reader would
     // follow, is refused at once with its reason in Polish, whole in sight,

@@ -37,6 +37,12 @@ public:
     void dodaj(const std::map<std::string, std::string> &wartosci, bool skasowany = false);
     void dodajSurowy(const std::map<std::string, std::string> &bajty, bool skasowany = false);
     size_t ile() const { return m_rekordy.size(); }
+    // No record (and no memo text) from now on.
+    void wyczysc()
+    {
+        m_rekordy.clear();
+        m_memo.clear();
+    }
 
     // Writes the .dbf (and the .dbt beside it when a field is a memo).
     // `liczbaWNaglowku` overrides the record count the header claims;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -70,6 +71,34 @@ TEST(TabelaDbf, ThePagesLettersAreCountedWhereverTheyStand)
     EXPECT_EQ(z.polskie[0], 22u); // ą and ć in CP852
     EXPECT_EQ(z.obce[0], 0u);
     EXPECT_EQ(z.probka, "\xA5" + std::string(20, 'a'));
+}
+
+// Memo texts count as the character fields do; a symbol the old data held
+// beside its letters (a box-drawing line) is counted for each page that
+// reads it so, and a page reading a byte as another letter is shown the text.
+TEST(TabelaDbf, MemoTextsAndTheSymbolsOfThePagesAreCounted)
+{
+    KatalogTestowy k;
+    PisarzDbf p({{"NAZWA", 'C', 10}, {"NOTA", 'M', 10}});
+    p.dodaj({{"NAZWA", "a─b"}, {"NOTA", "ą"}});
+    p.zapisz(k.plik("t.dbf"));
+    TabelaDbf t;
+    t.otworz(k.plik("t.dbf"));
+    const ZnakiKodowania z = t.znakiKodowania();
+    EXPECT_EQ(z.wysokie, 2u);
+    // 0xC4 is "─" in CP852 and Mazovia, "Ä" in CP1250; 0xA5 is "ą", "Ń" and "Ą".
+    EXPECT_EQ(z.polskie, (std::array<uint64_t, 3>{1, 1, 1}));
+    EXPECT_EQ(z.symbole, (std::array<uint64_t, 3>{1, 1, 0}));
+    EXPECT_EQ(z.inneLitery(2), 1u);
+    EXPECT_EQ(z.wynik(0), 2);
+    EXPECT_EQ(z.wynik(2), 0);
+    ASSERT_EQ(z.probki.size(), 2u);
+    EXPECT_EQ(z.probki[1].pole, "NOTA");
+    EXPECT_EQ(z.probki[1].bajty, "\xA5");
+    EXPECT_EQ(z.przeciw[2].bajty, "a\xC4" "b");
+    EXPECT_EQ(z.przeciw[2].rekord, 1u);
+    EXPECT_EQ(z.przeciw[2].pole, "NAZWA");
+    EXPECT_TRUE(z.przeciw[0].bajty.empty());
 }
 
 TEST(TabelaDbf, CodePageChosenUnlessTheHeaderNamesOne)

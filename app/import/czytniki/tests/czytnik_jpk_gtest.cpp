@@ -228,6 +228,29 @@ TEST_F(PlikiJpk, TheFirstPublicationIsReadUnderTheCurrentNamespaceAndTheFileStay
     EXPECT_EQ(czytajBajty(p), dawny);
 }
 
+// Without receipts, a sale of no buyer's name or address is left out and
+// told as such, never passed over without a word.
+TEST_F(PlikiJpk, AReceiptLeftOutByTheChosenKindIsTold)
+{
+    std::string paragon = sprzedaz(2, "PAR/1", "2022-03-06", "<tns:K_19>10</tns:K_19><tns:K_20>2.30</tns:K_20>");
+    paragon.replace(paragon.find("Nabywca"), 7, "brak");
+    const std::string v7 = v7m2(sprzedaz(1, "FV/1", "2022-03-05", "<tns:K_19>100</tns:K_19><tns:K_20>23</tns:K_20>")
+                                + paragon + kontrola(2, "25.30", 0, "0"));
+    const QString p = zapisz(v7);
+    for (const int wariant : {1, 4}) {
+        SCOPED_TRACE(wariant);
+        const auto w = czytajPlikJpk(p, QStringLiteral("JM2"), ustawienia(1, 31, wariant));
+        ASSERT_TRUE(w.ok()) << w.blad().toStdString();
+        QStringList d;
+        for (const auto &r : w->wiersze())
+            d << r.dokument;
+        EXPECT_EQ(d, wariant == 4 ? QStringList{QStringLiteral("FV/1")}
+                                  : (QStringList{QStringLiteral("FV/1"), QStringLiteral("PAR/1")}));
+        EXPECT_EQ(opisPominietych(w->pominiete()),
+                  wariant == 4 ? QStringLiteral("Paragony, pominięte (wybrano „Bez paragonów”): 1 dok. (PAR/1)") : QString());
+    }
+}
+
 TEST_F(PlikiJpk, ReadingAddsNoElementToTheDocument)
 {
     const std::string v7 = v7m2(sprzedaz(1, "FV/1", "2022-03-05", "<tns:K_19>100</tns:K_19><tns:K_20>23</tns:K_20>") +

@@ -14,6 +14,7 @@
 
 using namespace vimo;
 using namespace vimo::import;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -135,18 +136,36 @@ TEST_F(PlikTransferu, InvoicesOfTheRangeAndSideGiveRowsWithMarkersAndPayments)
     EXPECT_EQ(r[2].fisk, QStringLiteral("$"));
     EXPECT_EQ(r[2].rd, QStringLiteral("13"));
 
+    // Every invoice not taken is told with why: of the other side, left out
+    // by the kind of documents chosen, or dated outside the file's period.
+    const QString zakup = u"Dokumenty zakupu (Typ Z), nie importowane ze sprzedażą: 1 dok., netto 10,00, VAT 2,30 (FV/2)"_s;
+    const QString poza = u"Dokumenty z datą spoza okresu pliku (od 01.03.2024 do 31.03.2024): 1 dok., netto 10,00, "
+                         "VAT 2,30 (FV/3)"_s;
+    const auto paragon = [](const QString &rodzaj) { return rodzaj + u": 1 dok., netto 10,00, VAT 2,30 (PAR/1)"_s; };
     struct P
     {
         int wariant;
         QStringList dowody;
-    } przypadki[] = {{0, {"FV/2"}}, {2, {"FV/1", "FV/1 - c.d."}}, {3, {"FV/1", "FV/1 - c.d."}}, {4, {"FV/1", "FV/1 - c.d."}}};
+        QStringList pominiete;
+    } przypadki[] = {
+        {1, {"FV/1", "FV/1 - c.d.", "PAR/1"}, {zakup, poza}},
+        {0, {"FV/2"},
+         {u"Dokumenty sprzedaży (Typ S), nie importowane z zakupami: 3 dok., netto 1 354,56, VAT 27,60 "
+          "(FV/1, PAR/1, FV/3)"_s}},
+        {2, {"FV/1", "FV/1 - c.d."},
+         {zakup, paragon(u"Paragony fiskalne, pominięte (wybrano „Bez paragonów fiskalnych”)"_s), poza}},
+        {3, {"FV/1", "FV/1 - c.d."}, {zakup, paragon(u"Dokumenty fiskalne, pominięte (wybrano „Bez dok. fiskalnych”)"_s), poza}},
+        {4, {"FV/1", "FV/1 - c.d."}, {zakup, paragon(u"Paragony, pominięte (wybrano „Bez paragonów”)"_s), poza}},
+    };
     for (const P &x : przypadki) {
+        SCOPED_TRACE(x.wariant);
         const auto v = czytajPlikTransferu(p, ustawXml(x.wariant));
         ASSERT_TRUE(v.ok()) << v.blad().toStdString();
         QStringList d;
         for (const auto &row : v->tabela.wiersze())
             d << row.dokument;
-        EXPECT_EQ(d, x.dowody) << x.wariant;
+        EXPECT_EQ(d, x.dowody);
+        EXPECT_EQ(opisPominietych(v->tabela.pominiete()), x.pominiete.join(u'\n'));
     }
 }
 
@@ -739,7 +758,7 @@ TEST_F(PlikTransferu, AValueMissingEmptyOrInBlanksIsBookedAsWrittenOrRefusedNami
         {"no VAT lines, on the other side",
          {{"<Typ>S</Typ>", "<Typ>Z</Typ>"},
           {"<VATYFV><VatFV><Netto>100.00</Netto><Vat>23.00</Vat><StVat>23</StVat></VatFV></VATYFV>", ""}},
-         1, {}, ""},
+         1, {}, "", "", "Dokumenty zakupu (Typ Z), nie importowane ze sprzedażą: 1 dok. (FV/7)"},
         {"only a VAT line of zeros", {{"<Netto>100.00</Netto><Vat>23.00</Vat>", "<Netto>0.00</Netto><Vat>0</Vat>"}}, 1,
          {}, "", {}, "Dokumenty bez kwot (netto i VAT 0,00): 1 dok. (FV/7)"},
         // The document's number, named as written whatever it holds.
@@ -777,7 +796,8 @@ TEST_F(PlikTransferu, AValueMissingEmptyOrInBlanksIsBookedAsWrittenOrRefusedNami
         // The purchases' table has no GTU marker.
         {"a purchase in blanks, on the purchases side", {{"<Typ>S</Typ>", "<Typ> Z </Typ>"}}, 0,
          {"FV/7|100.00/23.00|GTU_06=-|2024-03-05"}, "", "Dokument FV/7: pole 'GTU_06' nie jest znacznikiem JPK tej tabeli"},
-        {"a purchase in blanks, on the sales side", {{"<Typ>S</Typ>", "<Typ> Z </Typ>"}}, 1, {}, ""},
+        {"a purchase in blanks, on the sales side", {{"<Typ>S</Typ>", "<Typ> Z </Typ>"}}, 1, {}, "", "",
+         "Dokumenty zakupu (Typ Z), nie importowane ze sprzedażą: 1 dok., netto 100,00, VAT 23,00 (FV/7)"},
         {"an empty side", {{"<Typ>S</Typ>", "<Typ/>"}}, 1, {}, "Dokument FV/7: brak wartości elementu Typ (wiersz 2)"},
         {"an empty side, on the purchases side", {{"<Typ>S</Typ>", "<Typ> </Typ>"}}, 0, {},
          "Dokument FV/7: brak wartości elementu Typ (wiersz 2)"},

@@ -157,6 +157,10 @@ TEST_F(JpkFa4, InvoicesOfTheRangeGiveOneRowPerRate)
     const auto bezParagonow = czytajPlikJpk(p, QStringLiteral("F4"), ustaw(1, 31, 4));
     ASSERT_TRUE(bezParagonow.ok());
     EXPECT_EQ(bezParagonow->wiersze().size(), 3u);
+    // It is told as not taken, with why.
+    EXPECT_TRUE(opisPominietych(bezParagonow->pominiete())
+                    .contains(QStringLiteral("Paragony, pominięte (wybrano „Bez paragonów”): 1 dok. (FV/2)")))
+        << opisPominietych(bezParagonow->pominiete()).toStdString();
 }
 
 // An invoice in another currency is not booked as złoty, and one with only

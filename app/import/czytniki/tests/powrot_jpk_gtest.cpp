@@ -1063,6 +1063,80 @@ TEST_F(PowrotJpk, ADocumentGivenTwiceInOneFileIsBookedOnceUnlessTheBookkeeperSay
     }
 }
 
+// A number longer than the table's column is cut there and told. A repeat
+// is judged on the whole number the file gives, so invoices whose numbers
+// agree only in their first 30 characters are each booked, whatever their
+// sums (one of them may be a number that fits whole); a document given
+// twice whole is still booked once. The look-up of numbers booked before
+// takes no cut number for proof: such a document is named and booked.
+TEST_F(PowrotJpk, NumbersAlikeOnlyInTheirFirstThirtyCharactersAreEachBookedAndTheCutTold)
+{
+    const std::string dlugi = "FV/SKLEP-INTERNETOWY/ODDZIAŁ-ŁÓDŹ/2024/03/0000";  // 46 characters
+    const std::string l1 = dlugi + "01", l2 = dlugi + "02", l3 = dlugi + "03";
+    const std::string x30 = "FV/2022/03/ABCDEFGHIJKLMNOPQRS", x31 = x30 + "T";
+    const QString ucietyL = u"FV/SKLEP-INTERNETOWY/ODDZIAŁ-Ł"_s, q30 = QString::fromStdString(x30);
+    ASSERT_EQ(q30.size(), 30);
+    const std::vector<std::array<const char *, 4>> faktury{
+        {l1.c_str(), "2022-03-05", "100.00", "23.00"},
+        {l2.c_str(), "2022-03-05", "100.00", "23.00"},  // the same sums: a subscription's next month
+        {l3.c_str(), "2022-03-05", "50.00", "11.50"},   // other sums
+        {x30.c_str(), "2022-03-06", "10.00", "2.30"},    // whole at the column's length
+        {x31.c_str(), "2022-03-06", "10.00", "2.30"},    // one over: cut to the one before
+        {"FV/7", "2022-03-07", "1.00", "0.23"},
+        {"FV/7", "2022-03-07", "1.00", "0.23"},          // given twice whole
+    };
+    const QString L1 = QString::fromStdString(l1), L2 = QString::fromStdString(l2), L3 = QString::fromStdString(l3),
+                  X31 = QString::fromStdString(x31);
+    const UstawieniaJpk u = sprzedazMarca(31);
+    for (const PlikCzytnika &c : plikiCzytnikow(faktury)) {
+        SCOPED_TRACE(c.co);
+        cel.execute("DELETE FROM rej");
+        const QString plik = zapisz(c.tekst);
+        const Wynik<TabelaImportu> t = czytajPlikCzytnika(c, plik, u);
+        ASSERT_TRUE(t.ok()) << t.blad().toStdString();
+        QStringList wiersze;
+        for (const WierszImportu &w : t->wiersze())
+            wiersze << w.dokument + u'|' + w.ignoruj;
+        EXPECT_EQ(wiersze, (QStringList{ucietyL + u"| "_s, ucietyL + u"| "_s, ucietyL + u"| "_s, q30 + u"| "_s,
+                                        q30 + u"| "_s, u"FV/7| "_s, u"FV/7|X"_s}));
+        EXPECT_EQ(opisPominietych(t->pominiete()),
+                  u"Dokumenty powtórzone w źródle importu, oznaczone X (księgowane raz): 1 dok., netto 1,00, VAT 0,23 "
+                  "(FV/7)"_s);
+        EXPECT_EQ(opisUcietych(*t),
+                  u"Numery dokumentów dłuższe niż 30 znaków, ucięte: 4 dok. ("_s + L1 + u" → "_s + ucietyL + u", "_s + L2
+                      + u" → "_s + ucietyL + u", "_s + L3 + u" → "_s + ucietyL + u", "_s + X31 + u" → "_s + q30
+                      + u")\nTen sam numer po ucięciu ("_s + ucietyL
+                      + u") mają różne dokumenty, każdy zostanie zaksięgowany: "_s + L1 + u", "_s + L2 + u", "_s + L3
+                      + u"\nTen sam numer po ucięciu ("_s + q30
+                      + u") mają różne dokumenty, każdy zostanie zaksięgowany: "_s + q30 + u", "_s + X31);
+        ksieguj(*t, 1);
+        EXPECT_EQ(linie(cel, "SELECT TRIM(dowod), netto_a, vat_a FROM rej WHERE skasowany='N' ORDER BY id"),
+                  (std::vector<std::string>{
+                      ucietyL.toStdString() + "|100.00|23.00|", ucietyL.toStdString() + "|100.00|23.00|",
+                      ucietyL.toStdString() + "|50.00|11.50|", x30 + "|10.00|2.30|", x30 + "|10.00|2.30|",
+                      "FV/7|1.00|0.23|"}));
+
+        // The same file again: the numbers that fit are proof of their
+        // booking; the cut ones are not, and are named.
+        Wynik<TabelaImportu> znowu = czytajPlikCzytnika(c, plik, u);
+        ASSERT_TRUE(znowu.ok()) << znowu.blad().toStdString();
+        const Duplikaty d = oznaczDuplikaty(znowu.wartosc(), IndeksDokumentow::wczytaj(cel, 2022));
+        EXPECT_EQ(d.ile, 2);
+        QStringList skip;
+        for (const WierszImportu &w : znowu->wiersze())
+            skip << w.skip;
+        EXPECT_EQ(skip, (QStringList{u" "_s, u" "_s, u" "_s, u"*"_s, u" "_s, u"*"_s, u" "_s}));
+        ASSERT_EQ(d.niepewne.size(), 4);
+        for (int i = 0; i < 4; ++i) {
+            const QString pelny = QStringList{L1, L2, L3, X31}[i];
+            EXPECT_TRUE(d.niepewne[i].startsWith(pelny + u" (ucięty do "_s + (i < 3 ? ucietyL : q30) + u") ("_s)
+                        && d.niepewne[i].contains(u" (Typ Rej=S, "_s))
+                << d.niepewne[i].toStdString();
+        }
+        EXPECT_EQ(d.linie.size(), 2);
+    }
+}
+
 // The invoice list's export names an invoice whose number or a rate is
 // empty before anything is written: its transfer import would refuse the
 // file whole, the month's other invoices with it. Once the invoice is
