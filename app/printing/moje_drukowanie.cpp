@@ -737,6 +737,11 @@ QString moje_drukowanie::dodsp(const QString &tekst, int n, int d)
     return t.rightJustified(n, u' ');
 }
 
+QString moje_drukowanie::kwotaCala(Money wart, int poprzecinku)
+{
+    return dodsp(dane::tekstKwoty(wart), 64, poprzecinku).trimmed();
+}
+
 QString moje_drukowanie::kolumnaKwoty(Money wart, int dlugosc, int poprzecinku)
 {
     const QString t = dodsp(wart, dlugosc - 1, poprzecinku, false);

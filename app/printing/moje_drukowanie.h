@@ -109,6 +109,9 @@ public:
     // that a figure never runs into the one on its left.
     static QString kolumnaKwoty(Money wart, int dlugosc, int poprzecinku);
     static QString dodsp(const QString &tekst, int dlugosc, int poprzecinku);
+    // An amount with every group of thousands and its decimals, in no cell:
+    // what a column must hold to print it whole.
+    static QString kwotaCala(Money wart, int poprzecinku);
     static QString formilosc(double ilosc, int dlugosc);
     static QString drukarka_domyslna();
 
