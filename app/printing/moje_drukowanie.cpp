@@ -744,8 +744,8 @@ QString moje_drukowanie::kwotaCala(Money wart, int poprzecinku)
 
 QString moje_drukowanie::kolumnaKwoty(Money wart, int dlugosc, int poprzecinku)
 {
-    const QString t = dodsp(wart, dlugosc - 1, poprzecinku, false);
-    return u' ' + t;
+    const QString t = dodsp(wart, dlugosc - 2, poprzecinku, false);
+    return QStringLiteral("  ") + t;
 }
 
 QString moje_drukowanie::formilosc(double ilosc, int n)

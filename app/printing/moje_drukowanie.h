@@ -105,8 +105,9 @@ public:
     // of thousands, or "*" and its last characters when it cannot be, never
     // a group dropped to fit.
     static QString dodsp(Money wart, int dlugosc, int poprzecinku, bool pustezero);
-    // The same in a column with no bar before it: a blank always first, so
-    // that a figure never runs into the one on its left.
+    // The same in a column with no bar before it: two blanks always first,
+    // wider than the blank between two groups, so that a figure never reads
+    // as one with the one on its left ("0,00 80 000 149,00").
     static QString kolumnaKwoty(Money wart, int dlugosc, int poprzecinku);
     static QString dodsp(const QString &tekst, int dlugosc, int poprzecinku);
     // An amount with every group of thousands and its decimals, in no cell:
