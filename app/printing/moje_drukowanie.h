@@ -49,6 +49,12 @@ public:
     // nullptr means the job did not start. Tests put a recording surface here.
     using Fabryka = std::function<std::unique_ptr<print::Surface>(QWidget *, const print::UstawieniaDrukarki &, bool)>;
     static Fabryka &fabryka();
+    // A job of its own for a printout drawn straight on a surface (a form,
+    // a transfer), through the same factory: nullptr when it did not start.
+    // A printer that would not start (none on the machine among them) has
+    // been told of then; a cancelled printer dialog says nothing.
+    static std::unique_ptr<print::Surface> zadanieDrukarki(QWidget *owner, const print::UstawieniaDrukarki &u,
+                                                           bool pytaj);
 
     explicit moje_drukowanie(QWidget *owner = nullptr);
     virtual ~moje_drukowanie();

@@ -229,16 +229,11 @@ void drukuj_pit5(TForm_PIT5 &ekran)
     u.tytulZadania = QStringLiteral("Przelew_US");
     if (rv.defaultpr)
         u.nazwaDrukarki = printing::moje_drukowanie::drukarka_domyslna();
-    std::unique_ptr<print::Surface> s = printing::moje_drukowanie::fabryka()(&ekran, u, !rv.defaultpr);
-    if (!s) {
-        // A cancelled printer choice prints nothing; the default printer
-        // that would not start says so.
-        if (rv.defaultpr)
-            d.pokaz_info_log(&ekran, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                             QStringLiteral("[Nie można rozpocząć wydruku na drukarce domyślnej.]"), clRed, clBlack,
-                             QStringLiteral("Druk przelewu PIT"));
+    // A cancelled printer choice prints nothing; a printer that would not
+    // start has said so.
+    std::unique_ptr<print::Surface> s = printing::moje_drukowanie::zadanieDrukarki(&ekran, u, !rv.defaultpr);
+    if (!s)
         return;
-    }
     d.drukuje(true);
     try {
         pit5::DanePrzelewuPit5 p;
