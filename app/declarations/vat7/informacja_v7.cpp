@@ -112,9 +112,14 @@ public:
     void naglowekZakupu(const QStringList &kolumny)
     {
         etykieta(QString(), 64, "20", "17");
-        QString l;
-        for (const QString &k : kolumny)
-            l += moje_drukowanie::doprawej(k, kZak);
+        // each caption ends where its column ends; a longer one reaches
+        // back over the empty columns before it
+        QString l(int(kolumny.size()) * kZak, u' ');
+        for (int i = 0; i < int(kolumny.size()); ++i) {
+            const QString &k = kolumny.at(i);
+            const int od = qMax(0, (i + 1) * kZak - int(k.size()));
+            l.replace(od, qMin(int(k.size()), (i + 1) * kZak), k.right((i + 1) * kZak));
+        }
         linia(l);
     }
     // settlement rows: label 92 wide in 17 cpi
