@@ -244,6 +244,7 @@ TEST_F(InformacjaV7, TenDigitBoxesPrintWholeUnderTheirHeadings)
         wszystko += n.tekst + u'\n';
     }
     EXPECT_FALSE(wszystko.contains(u'*')) << wszystko.toStdString();
+    EXPECT_TRUE(wszystko.contains(QStringLiteral("Podatek do odliczenia\n"))) << wszystko.toStdString();
     // the figures of the line after a label, read where two blanks part them
     auto figury = [&](const char *etykieta, const print::SurfaceZapisu::Napis **n = nullptr) {
         for (size_t i = 0; i + 1 < napisy.size(); ++i)
