@@ -5,6 +5,7 @@
 
 #include <bledy_bazy.h>
 #include <dbgrid.h>
+#include <eksport_listy.h>
 #include <pokaz_bledu.h>
 #include <tdm.h>
 
@@ -188,18 +189,23 @@ MiaraKolumny miaraKolumny(dane::ClientDataSet &ds, int icds, int pop)
     MiaraKolumny m;
     if (!ds.active() || ds.isEmpty())
         return m;
-    const dane::TBookmark miejsce = ds.bookmark();
+    // the list stays still (no redraw, no row handler) while it is walked
+    const grids::cds_stan stan = grids::freeze_on(ds);
     Money dodatnie, ujemne;
-    for (ds.first(); !ds.eof(); ds.next()) {
-        const dane::TField &f = ds.field(icds);
-        m.wartosci = qMax(m.wartosci, int(moje_drukowanie::dodsp(tekstRzeczywisty(f), 64, pop).trimmed().size()));
-        const Money v = Tdm::myround(kwotaPola(f), int8_t(pop));
-        (v < Money() ? ujemne : dodatnie) += v;
+    try {
+        for (ds.first(); !ds.eof(); ds.next()) {
+            const dane::TField &f = ds.field(icds);
+            m.wartosci = qMax(m.wartosci, int(moje_drukowanie::dodsp(tekstRzeczywisty(f), 64, pop).trimmed().size()));
+            const Money v = Tdm::myround(kwotaPola(f), int8_t(pop));
+            (v < Money() ? ujemne : dodatnie) += v;
+        }
+    } catch (...) {
+        grids::freeze_off(stan, true);
+        throw;
     }
+    grids::freeze_off(stan, true);
     for (Money s : {dodatnie, ujemne})
         m.sumy = qMax(m.sumy, int(moje_drukowanie::kwotaCala(s, pop).size()));
-    if (ds.bookmarkValid(miejsce))
-        ds.gotoBookmark(miejsce);
     return m;
 }
 

@@ -442,6 +442,11 @@ private slots:
             p.aa += i == 0 ? u'1' : u'2';
         }
 
+        // the row the list stands on, which the measuring and the print walk past
+        m_ds.first();
+        m_ds.next();
+        m_ds.next();
+        const int wiersz = m_ds.recNo();
         // the dialog: 8 + 31 + 16 * 17 = 311 characters, more than the page holds
         QString ostrzezenie, poKilku;
         naModalnymVDialog<TForm_stamp>([&](TForm_stamp *f) {
@@ -456,6 +461,7 @@ private slots:
         refekt w;
         druk_tabeli(nullptr, true, *m_grid, p, w);
         QVERIFY2(w.ok, qPrintable(w.text));
+        QCOMPARE(m_ds.recNo(), wiersz);
         QCOMPARE(ostrzezenie,
                  QStringLiteral("Znaków w linii: 311 (strona mieści 280, dalsze kolumny na kolejnych stronach)"));
         // ten columns: 8 + 31 + 10 * 17 = 209, printed whole lying
