@@ -772,6 +772,38 @@ TEST_F(FakturyTest, ListPrintoutSumsPagesAndRates)
     }
 }
 
+// Two invoices at the largest total the list's column holds: every figure
+// of the rows, the page sums and the summary whole with its groups, the
+// summary's apart by two blanks, and the widened table on the paper.
+TEST_F(FakturyTest, ListPrintoutHoldsTheLargestTotalsWhole)
+{
+    std::vector<WierszListy> w(2);
+    for (size_t i = 0; i < w.size(); ++i) {
+        w[i].data_fv = w[i].data_wyst = d(2024, 5, 10 + int(i));
+        w[i].numer = q("FV/%1/2024").arg(i + 1);
+        w[i].nabywca_nzw = q("Odbiorca");
+        w[i].stvatc = q("23");
+        w[i].netto = zl("8130081300.00");
+        w[i].vat = zl("1869918699.00");
+        w[i].brutto = zl("9999999999.00");
+    }
+    Zapis z;
+    printing::moje_drukowanie md;
+    ASSERT_TRUE(drukujListe(md, w, q("Lista faktur w roku 2024r."), {}, d(2024, 5, 31), true));
+    const QString t = z.wszystko();
+    EXPECT_FALSE(t.contains(u'*')) << t.toStdString();
+    EXPECT_TRUE(t.contains(q("| 8 130 081 300,00| 1 869 918 699,00| 9 999 999 999,00|"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(q("|16 260 162 600,00| 3 739 837 398,00|19 999 999 998,00|"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QRegularExpression(q("RAZEM w stawce 23 +16 260 162 600,00  +3 739 837 398,00  +19 999 999 998,00"))))
+        << t.toStdString();
+    const double szerokosc = z.s->rozmiarStrony().width();
+    for (const auto &n : z.s->napisy()) {
+        const QString tekst = QString(n.tekst).remove(QRegularExpression(q(" +$")));
+        EXPECT_LE(n.x + tekst.size() * (n.szerokoscZnaku > 0 ? n.szerokoscZnaku : n.punkty * 0.6), szerokosc + 1e-6)
+            << n.tekst.toStdString();
+    }
+}
+
 // An invoice whose total its list's column cannot hold (DECIMAL(12,2)) is
 // not approved: the engine would keep it as written, the registers could not.
 TEST_F(FakturyTest, AnInvoiceWhoseTotalNoColumnHoldsIsNotApproved)
