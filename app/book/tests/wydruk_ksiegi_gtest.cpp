@@ -1,5 +1,6 @@
 #include "baza_firmy.h"
 #include "wydruk_ksiegi.h"
+#include "dochod_roczny.h"
 
 #include <moje_drukowanie.h>
 #include <surface.h>
@@ -167,6 +168,38 @@ TEST(UkladKsiegiTest, SheetCountFollowsRowsAndTwoLineRows)
     b[0].opis_bir = QStringLiteral("długi opis kosztu");
     EXPECT_FALSE(wierszDwuliniowy(b[0], false));
     EXPECT_TRUE(wierszDwuliniowy(b[0], true));
+}
+
+// The year's income printout: ten-digit figures and a loss whole with their
+// groups, each after its caption, within a line of the upright page.
+TEST(UkladKsiegiTest, YearsIncomePrintsTenDigitFiguresWhole)
+{
+    WydrukDochodu w;
+    w.rok = 2024;
+    w.mc = 12;
+    w.przych = zl("8024690700.00");
+    w.zakup = zl("79999999.00");
+    w.koszty = zl("9999999999.99");
+    w.dochod = zl("-1975309299.99");
+    w.zapasy = {{QStringLiteral("Księga"), zl("79999999.00")}};
+    const QStringList l = linieDochodu(w);
+    struct Przypadek
+    {
+        const char *opis, *kwota;
+    };
+    const Przypadek tabela[] = {{"Przychód wg księgi:", "8 024 690 700,00"},
+                                {"Zakup towarów", "79 999 999,00"},
+                                {"Koszty uzyskania przychodu", "9 999 999 999,99"},
+                                {"Dochód", "-1 975 309 299,99"},
+                                {"  Księga", "79 999 999,00"}};
+    for (const Przypadek &c : tabela) {
+        QString wiersz;
+        for (const QString &x : l)
+            if (x.startsWith(QString::fromUtf8(c.opis) + u' '))
+                wiersz = x;
+        EXPECT_TRUE(wiersz.endsWith(u' ' + QString::fromUtf8(c.kwota))) << c.opis << ": " << wiersz.toStdString();
+        EXPECT_LE(wiersz.size(), 78) << wiersz.toStdString();
+    }
 }
 
 // The printout on the recording surface and into a PDF file.
