@@ -114,16 +114,28 @@ QString pitchDlaSzerokosci(int w, bool *poziomo)
 QList<QList<int>> czesciKolumn(const QList<rkolumna_druku> &kolumny, bool jlp, int miesci)
 {
     const int poczatek = jlp ? 8 : 1;
+    // The first column (a name, a number) opens every further part too
+    // where it leaves room, so that each row is known there as well.
+    int pierwsza = -1;
+    for (int i = 0; i < kolumny.size() && pierwsza < 0; ++i)
+        if (kolumny.at(i).aa >= 1)
+            pierwsza = i;
+    const int dlPierwszej = pierwsza >= 0 ? kolumny.at(pierwsza).szerp + 1 : 0;
     QList<QList<int>> czesci{{}};
     int w = poczatek;
     for (int i = 0; i < kolumny.size(); ++i) {
         if (kolumny.at(i).aa < 1)
             continue;
         const int dl = kolumny.at(i).szerp + 1;
-        // a part always takes one column, however wide
-        if (w + dl > miesci && !czesci.last().isEmpty()) {
+        // a part always takes one column of its own, however wide
+        const bool tylkoPierwsza = czesci.size() > 1 && czesci.last() == QList<int>{pierwsza};
+        if (w + dl > miesci && !czesci.last().isEmpty() && !tylkoPierwsza) {
             czesci.append(QList<int>{});
             w = poczatek;
+            if (poczatek + dlPierwszej + dl <= miesci) {
+                czesci.last() << pierwsza;
+                w += dlPierwszej;
+            }
         }
         czesci.last() << i;
         w += dl;
@@ -383,7 +395,8 @@ void drukujTabele(moje_drukowanie &e, dane::ClientDataSet &ds, const QList<rkolu
         if (c + 1 < ileCzesci) {
             QStringList dalej;
             for (int i : czesci.at(c + 1))
-                dalej << kolumny.at(i).nagl.trimmed();
+                if (czesci.first().isEmpty() || i != czesci.first().first()) // the first column again is no further one
+                    dalej << kolumny.at(i).nagl.trimmed();
             e.drukln(QStringLiteral("Dalsze kolumny (część ") + QString::number(c + 2) + QStringLiteral(" z ")
                          + QString::number(ileCzesci) + QStringLiteral(") na następnych stronach: ")
                          + dalej.join(QStringLiteral(", ")) + (c + 2 < ileCzesci ? QStringLiteral(", …") : QString()),

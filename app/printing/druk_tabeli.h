@@ -70,7 +70,8 @@ void drukujTabele(moje_drukowanie &e, dane::ClientDataSet &ds, const QList<rkolu
 // than that too prints its columns in parts, one after another.
 QString pitchDlaSzerokosci(int w, bool *poziomo);
 // The columns of each part of a line `miesci` characters long at most:
-// the ones that fit after the row number, then the next ones. One part
+// the ones that fit after the row number, then the next ones, each further
+// part opened by the first column again where it leaves room. One part
 // when all fit.
 QList<QList<int>> czesciKolumn(const QList<rkolumna_druku> &kolumny, bool jlp, int miesci);
 

@@ -489,8 +489,9 @@ private slots:
                          <= s.rozmiarStrony().width() + 1e-6,
                      qPrintable(n.tekst));
         }
-        // each part's rows are the table's rows: 101 in each
-        QCOMPARE(t.count(QStringLiteral("|   101|")), 2);
+        // each part's rows are the table's rows, 101 in each, known by their
+        // number and their first column
+        QCOMPARE(t.count(QStringLiteral("|   101|Samochód 101 ")), 2);
     }
 
     void shortModeStringPrintsTheRestUnsummedAndTextsNeverSum()
