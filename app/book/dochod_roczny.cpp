@@ -118,8 +118,10 @@ QString naglowekDochodu(int rok, int mc)
 QStringList linieDochodu(const WydrukDochodu &w)
 {
     using printing::moje_drukowanie;
+    // A year's figures reach ten digits and a sign: whole with their groups.
+    constexpr int kKwota = 18;
     auto linia = [](const QString &opis, Money m) {
-        return moje_drukowanie::dolewej(opis, 45) + moje_drukowanie::dodsp(m, 14, 2, false);
+        return moje_drukowanie::dolewej(opis, 45) + moje_drukowanie::dodsp(m, kKwota, 2, false);
     };
     QStringList l{QStringLiteral(" "),
                   linia(QStringLiteral("Przychód wg księgi:"), w.przych),
@@ -131,7 +133,7 @@ QStringList linieDochodu(const WydrukDochodu &w)
                   moje_drukowanie::dolewej(QStringLiteral("Remanent końcowy"), 45)};
     for (const auto &[nazwa, zapas] : w.zapasy)
         l << QStringLiteral("  ") + moje_drukowanie::dolewej(nazwa.trimmed(), 43)
-                 + moje_drukowanie::dodsp(zapas, 14, 2, false);
+                 + moje_drukowanie::dodsp(zapas, kKwota, 2, false);
     l << QStringLiteral(" ") << linia(QStringLiteral("Koszty uzyskania przychodu"), w.koszty) << QStringLiteral(" ")
       << linia(QStringLiteral("Dochód"), w.dochod) << QStringLiteral("_______ KONIEC WYDRUKU ______ ");
     return l;

@@ -44,16 +44,51 @@ constexpr int kDoKwot = 127;
 
 const Money kProgPustej = Money::fromRaw(90); // 0.009
 
-QString kwotaWiersza(Money m)
+QString kwotaWiersza(Money m, int kw)
 {
     if (m.abs() <= kProgPustej)
-        return QString(kKwota, u' ');
-    return moje_drukowanie::dodsp(m, kKwota, 2, false);
+        return QString(kw, u' ');
+    return moje_drukowanie::dodsp(m, kw, 2, false);
 }
 
-QString kwotaSumy(Money m, int dlugosc = kKwota)
+QString kwotaSumy(Money m, int dlugosc)
 {
     return moje_drukowanie::dodsp(m, dlugosc, 2, false);
+}
+
+// Where each amount column of the 12-wide layout ends (its bar), left to
+// right: nine columns, and the R&D value after its description.
+std::vector<int> konceKolumnKwot(bool bir)
+{
+    std::vector<int> k;
+    for (int i = 0; i < 9; ++i)
+        k.push_back(kDoKwot + (kKwota + 1) * i + kKwota);
+    if (bir)
+        k.push_back(kDoKwot + (kKwota + 1) * 9 + kOpisBir + 1 + kKwota);
+    return k;
+}
+
+// A line of the 12-wide layout with every amount column widened by
+// `dodac` characters: rules stay rules, the rest gets blanks before the
+// cell's bar, so that a title over several columns stays whole.
+QString poszerz(QString l, bool bir, int dodac)
+{
+    if (dodac <= 0)
+        return l;
+    const std::vector<int> k = konceKolumnKwot(bir);
+    for (auto it = k.rbegin(); it != k.rend(); ++it) {
+        qsizetype p = *it;
+        if (p > l.size())
+            continue;
+        const QChar przed = p > 0 ? l.at(p - 1) : QChar(u' ');
+        if (przed == u'_' || przed == u'-') {
+            l.insert(p, QString(dodac, przed));
+            continue;
+        }
+        const qsizetype bar = l.indexOf(u'|', p);
+        l.insert(bar >= 0 ? bar : p, QString(dodac, u' '));
+    }
+    return l;
 }
 
 QString tekst(const db::Value &v)
@@ -76,7 +111,7 @@ void wDol(moje_drukowanie &e, double linii)
     e.ustawpen(0, e.ypos + int(e.interlinia * linii));
 }
 
-void naglowekArkusza(moje_drukowanie &e, const NaglowekArkusza &n, int p, int m, int cpi, bool bir)
+void naglowekArkusza(moje_drukowanie &e, const NaglowekArkusza &n, int p, int m, int cpi, bool bir, int kw)
 {
     e.druk(QString(ESC) + QStringLiteral("10"));
     e.druk(u'"' + n.firma.trimmed() + QStringLiteral("\", NIP: ") + n.nip.trimmed() + QStringLiteral(", (Księga: ")
@@ -87,8 +122,8 @@ void naglowekArkusza(moje_drukowanie &e, const NaglowekArkusza &n, int p, int m,
     e.drukln(QStringLiteral("Miesiąc: ") + printing::nazwaMiesiaca(n.mc).trimmed() + u' ' + QString::number(n.rok)
              + QStringLiteral("r.    Arkusz ") + QString::number(p) + u'/' + QString::number(m));
     e.druk(QString(ESC) + QString::number(cpi));
-    const QStringList h = naglowekKsiegi(bir);
-    e.drukln(podkreslenieKsiegi(bir));
+    const QStringList h = naglowekKsiegi(bir, kw);
+    e.drukln(podkreslenieKsiegi(bir, kw));
     e.druk(h[0]);
     wDol(e, 0.05);
     e.drukln(h[1]);
@@ -96,7 +131,7 @@ void naglowekArkusza(moje_drukowanie &e, const NaglowekArkusza &n, int p, int m,
     e.drukln(h[3]);
     e.druk(h[4]);
     wDol(e, 0.05);
-    e.drukln(podkreslenieKsiegi(bir));
+    e.drukln(podkreslenieKsiegi(bir, kw));
 }
 
 } // namespace
@@ -173,43 +208,81 @@ std::vector<bool> arkuszeKsiegi(const std::vector<WierszDruku> &wiersze, bool bi
     return arkusze;
 }
 
-QStringList naglowekKsiegi(bool bir)
+QStringList naglowekKsiegi(bool bir, int kw)
 {
     QStringList l;
     for (const char16_t *t : bir ? kNaglowekBir : kNaglowekKlasyczny)
-        l << QString::fromUtf16(t);
+        l << poszerz(QString::fromUtf16(t), bir, kw - kKwota);
     return l;
 }
 
-QString pustyWierszKsiegi(bool bir)
+QString pustyWierszKsiegi(bool bir, int kw)
 {
-    return linieWiersza(WierszDruku{}, bir).front();
+    return linieWiersza(WierszDruku{}, bir, kw).front();
 }
 
-QString podkreslenieKsiegi(bool bir)
+QString podkreslenieKsiegi(bool bir, int kw)
 {
-    return QString(bir ? 289 : 265, u'_');
+    const int kolumn = bir ? 10 : 9;
+    return QString((bir ? 289 : 265) + kolumn * (kw - kKwota), u'_');
 }
 
-QString podkreslenieSum(bool bir)
+QString podkreslenieSum(bool bir, int kw)
 {
+    const int d = kw - kKwota;
     if (bir)
-        return QString(kDoKwot, u' ') + QString(140, u'_');
-    return QString(kDoKwot, u' ') + QString(116, u'_') + QString(22, u' ');
+        return QString(kDoKwot, u' ') + QString(140 + 10 * d, u'_');
+    return QString(kDoKwot, u' ') + QString(116 + 9 * d, u'_') + QString(22, u' ');
 }
 
-QString liniaSum(int spacji, const QString &etykieta, const SumyKsiegi &s, bool bir)
+int szerokoscKwotKsiegi(const std::vector<WierszDruku> &wiersze, const SumyKsiegi &odPoczatkuRoku, bool bir)
+{
+    // Every figure the sheets can print: each row's, and for each column
+    // the sum of its rows' sizes, which no page sum or carried total
+    // exceeds, and the year's totals.
+    int kw = kKwota;
+    auto miesci = [&](Money m) { kw = qMax(kw, int(moje_drukowanie::kwotaCala(m, 2).size())); };
+    SumyKsiegi dodatnie, ujemne;
+    for (const WierszDruku &w : wiersze) {
+        SumyKsiegi s;
+        s.dodaj(w);
+        for (Money m : {s.sprzedaz, s.przychod, s.razemPrzychod(), s.zakup, s.k_uboczny, s.k_wynagr, s.k_inne,
+                        s.razemWydatki(), s.pusta, s.ulga_bir})
+            miesci(m);
+        if (w.coto >= 90)
+            continue;
+        WierszDruku plus = w, minus = w;
+        for (Money WierszDruku::*k : {&WierszDruku::sprzedaz, &WierszDruku::przychod, &WierszDruku::zakup,
+                                      &WierszDruku::k_uboczny, &WierszDruku::k_wynagr, &WierszDruku::k_inne,
+                                      &WierszDruku::pusta, &WierszDruku::ulga_bir}) {
+            plus.*k = w.*k > Money() ? w.*k : Money();
+            minus.*k = w.*k < Money() ? w.*k : Money();
+        }
+        dodatnie.dodaj(plus);
+        ujemne.dodaj(minus);
+    }
+    for (const SumyKsiegi &s : {dodatnie, ujemne, odPoczatkuRoku})
+        for (Money m : {s.sprzedaz, s.przychod, s.razemPrzychod(), s.zakup, s.k_uboczny, s.k_wynagr, s.k_inne,
+                        s.razemWydatki(), s.pusta})
+            miesci(m);
+    if (bir)
+        for (const SumyKsiegi &s : {dodatnie, ujemne, odPoczatkuRoku})
+            miesci(s.ulga_bir);
+    return kw;
+}
+
+QString liniaSum(int spacji, const QString &etykieta, const SumyKsiegi &s, bool bir, int kw)
 {
     QString l = QString(spacji, u' ') + etykieta;
     for (Money m : {s.sprzedaz, s.przychod, s.razemPrzychod(), s.zakup, s.k_uboczny, s.k_wynagr, s.k_inne,
                     s.razemWydatki(), s.pusta})
-        l += kwotaSumy(m) + u'|';
+        l += kwotaSumy(m, kw) + u'|';
     if (bir)
-        l += kwotaSumy(s.ulga_bir, 23) + u'|';
+        l += kwotaSumy(s.ulga_bir, kOpisBir + 1 + kw) + u'|';
     return l;
 }
 
-QStringList linieWiersza(const WierszDruku &w, bool bir)
+QStringList linieWiersza(const WierszDruku &w, bool bir, int kw)
 {
     using D = moje_drukowanie;
     const PodzialTekstu dowod = podzielTekst(w.dowod, kTekst), firma = podzielTekst(w.firma, kFirma),
@@ -223,9 +296,9 @@ QStringList linieWiersza(const WierszDruku &w, bool bir)
     s.dodaj(w);
     for (Money m : {s.sprzedaz, s.przychod, s.razemPrzychod(), s.zakup, s.k_uboczny, s.k_wynagr, s.k_inne,
                     s.razemWydatki(), s.pusta})
-        l1 += kwotaWiersza(m) + u'|';
+        l1 += kwotaWiersza(m, kw) + u'|';
     if (bir)
-        l1 += D::dolewej(opisBir.pierwsza, kOpisBir) + u'|' + kwotaWiersza(w.ulga_bir) + u'|';
+        l1 += D::dolewej(opisBir.pierwsza, kOpisBir) + u'|' + kwotaWiersza(w.ulga_bir, kw) + u'|';
     l1 += D::dolewej(uwagi.pierwsza, kTekst) + u'|';
     if (!wierszDwuliniowy(w, bir))
         return {l1};
@@ -234,9 +307,9 @@ QStringList linieWiersza(const WierszDruku &w, bool bir)
                  + D::doprawej(dowod.druga, kTekst) + u'|' + D::doprawej(firma.druga, kFirma) + u'|'
                  + D::doprawej(adres.druga, kFirma) + u'|' + D::doprawej(opis.druga, kTekst) + u'|';
     for (int i = 0; i < 9; ++i)
-        l2 += QString(kKwota, u' ') + u'|';
+        l2 += QString(kw, u' ') + u'|';
     if (bir)
-        l2 += D::doprawej(opisBir.druga, kOpisBir) + u'|' + QString(kKwota, u' ') + u'|';
+        l2 += D::doprawej(opisBir.druga, kOpisBir) + u'|' + QString(kw, u' ') + u'|';
     l2 += D::doprawej(uwagi.druga, kTekst) + u'|';
     return {l1, l2};
 }
@@ -247,23 +320,28 @@ bool drukujArkusze(moje_drukowanie &e, const std::vector<WierszDruku> &wiersze, 
     const bool bir = ukladBir(n.rok);
     const std::vector<bool> arkusze = arkuszeKsiegi(wiersze, bir);
     const int m = int(arkusze.size());
+    // The amount columns as wide as the widest figure the sheets hold, and
+    // the sheet at the pitch chosen, or the nearest narrower one that holds
+    // its whole width on the paper (a printer clips what lies beyond).
+    const int kw = szerokoscKwotKsiegi(wiersze, odPoczatkuRoku, bir);
+    const int cpi = e.pitchMieszczacy(int(podkreslenieKsiegi(bir, kw).size()), z.cpi);
     int arkusz = 1;
     int i = 0;
     bool drukuj = z.od == 1;
     if (drukuj)
-        naglowekArkusza(e, n, arkusz, m, z.cpi, bir);
+        naglowekArkusza(e, n, arkusz, m, cpi, bir, kw);
 
     SumyKsiegi strony, przeniesienie;
     auto sumyArkusza = [&] {
         wGore(e, 0.95);
-        e.drukln(podkreslenieKsiegi(bir));
-        e.drukln(liniaSum(110, QStringLiteral("Suma strony     |"), strony, bir));
-        e.drukln(liniaSum(92, QStringLiteral("Przeniesienie z poprz. strony     |"), przeniesienie, bir));
+        e.drukln(podkreslenieKsiegi(bir, kw));
+        e.drukln(liniaSum(110, QStringLiteral("Suma strony     |"), strony, bir, kw));
+        e.drukln(liniaSum(92, QStringLiteral("Przeniesienie z poprz. strony     |"), przeniesienie, bir, kw));
     };
     auto razem = [&] {
-        e.drukln(liniaSum(116, QStringLiteral("Razem     |"), przeniesienie, bir));
+        e.drukln(liniaSum(116, QStringLiteral("Razem     |"), przeniesienie, bir, kw));
         wGore(e, 0.95);
-        e.drukln(podkreslenieSum(bir));
+        e.drukln(podkreslenieSum(bir, kw));
     };
 
     for (const auto &w : wiersze) {
@@ -279,11 +357,11 @@ bool drukujArkusze(moje_drukowanie &e, const std::vector<WierszDruku> &wiersze, 
             if (drukuj && nastepny)
                 e.druk(QString(ESC) + QStringLiteral("EJ"));
             if (nastepny)
-                naglowekArkusza(e, n, arkusz, m, z.cpi, bir);
+                naglowekArkusza(e, n, arkusz, m, cpi, bir, kw);
             drukuj = nastepny;
             i = 0;
         }
-        const QStringList linie = linieWiersza(w, bir);
+        const QStringList linie = linieWiersza(w, bir, kw);
         for (const QString &l : linie) {
             if (drukuj)
                 e.drukln(l);
@@ -296,7 +374,7 @@ bool drukujArkusze(moje_drukowanie &e, const std::vector<WierszDruku> &wiersze, 
 
     if (drukuj) {
         const int koniec = arkusze.back() ? kWierszyArkusza + 1 : kWierszyArkusza;
-        const QString pusty = pustyWierszKsiegi(bir);
+        const QString pusty = pustyWierszKsiegi(bir, kw);
         for (; i < koniec; ++i)
             e.drukln(pusty);
         sumyArkusza();
@@ -304,9 +382,9 @@ bool drukujArkusze(moje_drukowanie &e, const std::vector<WierszDruku> &wiersze, 
     przeniesienie += strony;
     if (drukuj) {
         razem();
-        e.drukln(liniaSum(99, QStringLiteral("Razem od początku roku     |"), odPoczatkuRoku, bir));
+        e.drukln(liniaSum(99, QStringLiteral("Razem od początku roku     |"), odPoczatkuRoku, bir, kw));
         wGore(e, 0.95);
-        e.drukln(podkreslenieSum(bir));
+        e.drukln(podkreslenieSum(bir, kw));
     }
     return z.doo >= m;
 }
@@ -451,14 +529,9 @@ bool drukujKsiege(moje_drukowanie &e, Tdm &dm, const raktywna_ksiega &ksiega, co
         sumyKsiag(*dm.FBCONNf, {ksiega.id_ks}, TDate::fromYmd(okres.rok, 1, 1), Tdm::end_of_mb());
     if (!e.druk_start(duplex ? QStringLiteral("L4") : QStringLiteral("L"), domyslna))
         return false;
-    // The sheet at the pitch chosen may be wider than the paper's printable
-    // area (the R&D layout at 25 characters an inch): it is printed at the
-    // nearest pitch that holds its whole width.
-    ZakresArkuszy zakres = z;
-    zakres.cpi = e.pitchMieszczacy(int(podkreslenieKsiegi(ukladBir(okres.rok)).size()), z.cpi);
     bool stopka = false;
     try {
-        stopka = drukujArkusze(e, wiersze, naglowekFirmy(dm, ksiega), zakres, odPoczatkuRoku);
+        stopka = drukujArkusze(e, wiersze, naglowekFirmy(dm, ksiega), z, odPoczatkuRoku);
     } catch (...) {
         e.druk_stop(false);
         throw;

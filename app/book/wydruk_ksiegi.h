@@ -64,15 +64,21 @@ bool wierszDwuliniowy(const WierszDruku &w, bool bir);
 // on line 35. There is always at least one sheet.
 std::vector<bool> arkuszeKsiegi(const std::vector<WierszDruku> &wiersze, bool bir);
 
-// The lines of the layout (265 characters, 289 with the R&D columns).
-QStringList naglowekKsiegi(bool bir);
-QString pustyWierszKsiegi(bool bir);
-QString podkreslenieKsiegi(bool bir);
-QString podkreslenieSum(bool bir);
+// The lines of the layout (265 characters, 289 with the R&D columns, when
+// the amount columns are `kw` = 12 wide; every column wider by as much
+// as `kw` exceeds 12).
+QStringList naglowekKsiegi(bool bir, int kw = 12);
+QString pustyWierszKsiegi(bool bir, int kw = 12);
+QString podkreslenieKsiegi(bool bir, int kw = 12);
+QString podkreslenieSum(bool bir, int kw = 12);
 // A sums line: `spacji` spaces, the label ending with "|", the sums.
-QString liniaSum(int spacji, const QString &etykieta, const SumyKsiegi &s, bool bir);
+QString liniaSum(int spacji, const QString &etykieta, const SumyKsiegi &s, bool bir, int kw = 12);
 // The printed line or two of one row.
-QStringList linieWiersza(const WierszDruku &w, bool bir);
+QStringList linieWiersza(const WierszDruku &w, bool bir, int kw = 12);
+// The width of the amount columns that holds every figure of these rows,
+// of their page sums, carried totals and of the year's totals whole with
+// its groups: 12, or more where a figure needs it.
+int szerokoscKwotKsiegi(const std::vector<WierszDruku> &wiersze, const SumyKsiegi &odPoczatkuRoku, bool bir);
 
 // What heads every sheet.
 struct NaglowekArkusza

@@ -165,7 +165,7 @@ void TForm_przelew::Button_drukClick()
     u.tytulZadania = QStringLiteral("Przelew_dowolny");
     if (CB_def->isChecked())
         u.nazwaDrukarki = printing::moje_drukowanie::drukarka_domyslna();
-    std::unique_ptr<print::Surface> s = printing::moje_drukowanie::fabryka()(this, u, !CB_def->isChecked());
+    std::unique_ptr<print::Surface> s = printing::moje_drukowanie::zadanieDrukarki(this, u, !CB_def->isChecked());
     if (!s)
         return;
     d.drukuje(true);

@@ -13,15 +13,18 @@ using printing::moje_drukowanie;
 
 namespace {
 
+// The quantity's, the unit price's and the tax's columns hold what a line
+// takes (99 999 999,99 and its sign) whole with its groups.
+constexpr int kIlosc = 14, kCena = 14, kVatLinii = 14;
 const QString kLinia = QStringLiteral(
-    " ___ ___________________________________ __________ _______________ _____ ____________ ____________ _____ "
-    "______________ ____________ ______________ ");
+    " ___ ___________________________________ __________ _______________ _____ ______________ ______________ _____ "
+    "______________ ______________ ______________ ");
 const QString kNaglowekWprzod = QStringLiteral(
-    "|Lp.| Nazwa towaru / usługi             | Symbol   | PKWiU         | Jm. | Ilość      | Cena netto |StVAT|"
-    "Wartość netto |  Kwota VAT |Wartość brutto|");
+    "|Lp.| Nazwa towaru / usługi             | Symbol   | PKWiU         | Jm. | Ilość        |  Cena netto  |StVAT|"
+    "Wartość netto |   Kwota VAT  |Wartość brutto|");
 const QString kNaglowekWstecz = QStringLiteral(
-    "|Lp.| Nazwa towaru / usługi             | Symbol   | PKWiU         | Jm. | Ilość      | Cena brutto|StVAT|"
-    "Wartość brutto|  Kwota VAT |Wartość netto |");
+    "|Lp.| Nazwa towaru / usługi             | Symbol   | PKWiU         | Jm. | Ilość        |  Cena brutto |StVAT|"
+    "Wartość brutto|   Kwota VAT  |Wartość netto |");
 
 QString kod(const char *k)
 {
@@ -203,19 +206,19 @@ void drukujKopie(moje_drukowanie &md, const Faktura &f, const QStringList &odwro
         if (l.ilosc == Money())
             continue;
         if (l.cb == Money()) {
-            md.drukln(u'|' + puste(3) + pole(l.nazwa, 35) + pole(l.symbol, 10) + puste(15) + puste(5) + puste(12)
-                      + puste(12) + puste(5) + puste(14) + puste(12) + puste(14));
+            md.drukln(u'|' + puste(3) + pole(l.nazwa, 35) + pole(l.symbol, 10) + puste(15) + puste(5) + puste(kIlosc)
+                      + puste(kCena) + puste(5) + puste(14) + puste(kVatLinii) + puste(14));
             continue;
         }
         const auto [nn, gg] = wartosci(l, n.wprzod);
         QString w = u'|' + moje_drukowanie::doprawej(QString::number(++lp), 3) + u'|' + pole(l.nazwa, 35)
-                    + pole(l.symbol, 10) + pole(l.pkwiu, 15) + pole(l.jm, 5) + kwota(l.ilosc, 12) + u'|'
-                    + kwota(n.wprzod ? l.cn : l.cb, 12) + u'|' + moje_drukowanie::doprawej(stawkaProcentowo(l.stvatc), 5)
+                    + pole(l.symbol, 10) + pole(l.pkwiu, 15) + pole(l.jm, 5) + kwota(l.ilosc, kIlosc) + u'|'
+                    + kwota(n.wprzod ? l.cn : l.cb, kCena) + u'|' + moje_drukowanie::doprawej(stawkaProcentowo(l.stvatc), 5)
                     + u'|';
         if (n.wprzod)
-            w += kwota(nn, 14) + u'|' + kwota(gg - nn, 12) + u'|' + kwota(gg, 14) + u'|';
+            w += kwota(nn, 14) + u'|' + kwota(gg - nn, kVatLinii) + u'|' + kwota(gg, 14) + u'|';
         else
-            w += kwota(gg, 14) + u'|' + kwota(gg - nn, 12) + u'|' + kwota(nn, 14) + u'|';
+            w += kwota(gg, 14) + u'|' + kwota(gg - nn, kVatLinii) + u'|' + kwota(nn, 14) + u'|';
         md.drukln(w);
     }
     md.ypos -= int(0.95 * md.interlinia);
@@ -223,21 +226,27 @@ void drukujKopie(moje_drukowanie &md, const Faktura &f, const QStringList &odwro
 
     md.druk(kod("12"));
     md.drukln(QString());
-    md.drukln(QStringLiteral("Podsumowanie wg stawek VAT: Stawka VAT   Kwota netto   Kwota VAT  Kwota Brutto"));
+    // The summary's columns hold an invoice's ten-digit totals whole with
+    // their groups, two blanks before each figure (12 cpi: 92 characters).
+    constexpr int kNetto = 18, kVat = 18, kBrutto = 18;
+    md.drukln(QStringLiteral("Podsumowanie wg stawek VAT:") + moje_drukowanie::doprawej(QStringLiteral("Stawka VAT"), 11)
+              + moje_drukowanie::doprawej(QStringLiteral("Kwota netto"), kNetto)
+              + moje_drukowanie::doprawej(QStringLiteral("Kwota VAT"), kVat)
+              + moje_drukowanie::doprawej(QStringLiteral("Kwota Brutto"), kBrutto));
     const QString symbole = odwrotne.join(QStringLiteral("**"));
     QStringList odwrotneStawki;
     for (const StawkaWydruku &s : stawki) {
         if (!s.klucz.isEmpty() && symbole.contains(s.klucz, Qt::CaseInsensitive))
             odwrotneStawki << s.klucz;
         md.drukln(QString(28, u' ') + moje_drukowanie::doprawej(stawkaProcentowo(s.klucz), 10)
-                  + moje_drukowanie::kolumnaKwoty(s.netto, 14, 2) + moje_drukowanie::kolumnaKwoty(s.vat, 12, 2)
-                  + moje_drukowanie::kolumnaKwoty(s.brutto, 14, 2));
+                  + moje_drukowanie::kolumnaKwoty(s.netto, kNetto, 2) + moje_drukowanie::kolumnaKwoty(s.vat, kVat, 2)
+                  + moje_drukowanie::kolumnaKwoty(s.brutto, kBrutto, 2));
     }
     if (stawki.size() > 1)
         md.drukln(QString(28, u' ') + moje_drukowanie::doprawej(QStringLiteral("Razem:"), 10)
-                  + moje_drukowanie::kolumnaKwoty(sumy.netto, 14, 2)
-                  + moje_drukowanie::kolumnaKwoty(sumy.brutto - sumy.netto, 12, 2)
-                  + moje_drukowanie::kolumnaKwoty(sumy.brutto, 14, 2));
+                  + moje_drukowanie::kolumnaKwoty(sumy.netto, kNetto, 2)
+                  + moje_drukowanie::kolumnaKwoty(sumy.brutto - sumy.netto, kVat, 2)
+                  + moje_drukowanie::kolumnaKwoty(sumy.brutto, kBrutto, 2));
     md.drukln(QString());
     md.druk(kod("10"));
     md.druk(kod("B"));

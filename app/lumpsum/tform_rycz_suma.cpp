@@ -522,7 +522,7 @@ void TForm_rycz_suma::Button_drukClick()
     u.tytulZadania = QStringLiteral("Przelew_US");
     if (rv.defaultpr)
         u.nazwaDrukarki = printing::moje_drukowanie::drukarka_domyslna();
-    std::unique_ptr<print::Surface> s = printing::moje_drukowanie::fabryka()(this, u, !rv.defaultpr);
+    std::unique_ptr<print::Surface> s = printing::moje_drukowanie::zadanieDrukarki(this, u, !rv.defaultpr);
     if (!s)
         return;
     d.drukuje(true);

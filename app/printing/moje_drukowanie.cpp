@@ -55,6 +55,17 @@ std::unique_ptr<print::Surface> drukarkaSystemu(QWidget *owner, const print::Ust
 
 const QString kBrakDrukarki = QStringLiteral("Brak drukarki w systemie.");
 
+// Why the factory gave no surface: empty only for a cancelled dialog;
+// without the dialog there was nothing to cancel.
+QString powodBrakuZadania(bool pytaj)
+{
+    QString b = bladDrukarkiSystemu();
+    if (b.isEmpty() && !pytaj)
+        b = print::drukarki().isEmpty() ? kBrakDrukarki
+                                        : QStringLiteral("Nie można rozpocząć wydruku na drukarce domyślnej.");
+    return b;
+}
+
 } // namespace
 
 moje_drukowanie::Fabryka &moje_drukowanie::fabryka()
@@ -102,12 +113,26 @@ bool moje_drukowanie::otworzPowierzchnie(const print::UstawieniaDrukarki &u, boo
     m_surface = f(m_owner, u, pytaj);
     if (m_surface)
         return true;
-    m_bladStartu = bladDrukarkiSystemu();
-    // Without the dialog there was nothing to cancel: no surface is a failure.
-    if (m_bladStartu.isEmpty() && !pytaj)
-        m_bladStartu = print::drukarki().isEmpty() ? kBrakDrukarki
-                                                   : QStringLiteral("Nie można rozpocząć wydruku na drukarce domyślnej.");
+    m_bladStartu = powodBrakuZadania(pytaj);
     return false;
+}
+
+std::unique_ptr<print::Surface> moje_drukowanie::zadanieDrukarki(QWidget *owner, const print::UstawieniaDrukarki &u,
+                                                                 bool pytaj)
+{
+    bladDrukarkiSystemu().clear();
+    const Fabryka &f = fabryka() ? fabryka() : Fabryka(drukarkaSystemu);
+    std::unique_ptr<print::Surface> s = f(owner, u, pytaj);
+    if (s)
+        return s;
+    const QString powod = powodBrakuZadania(pytaj);
+    if (powod == kBrakDrukarki)
+        dm().pokaz_info(owner, QStringLiteral("UWAGA"), powod, QStringLiteral("Wydruk nie został wykonany."), clYellow,
+                        clBlack);
+    else if (!powod.isEmpty())
+        dm().pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
+                        wNawiasach(powod), clRed, clBlack);
+    return nullptr;
 }
 
 void moje_drukowanie::pokazBladStartu()
@@ -737,10 +762,15 @@ QString moje_drukowanie::dodsp(const QString &tekst, int n, int d)
     return t.rightJustified(n, u' ');
 }
 
+QString moje_drukowanie::kwotaCala(Money wart, int poprzecinku)
+{
+    return dodsp(dane::tekstKwoty(wart), 64, poprzecinku).trimmed();
+}
+
 QString moje_drukowanie::kolumnaKwoty(Money wart, int dlugosc, int poprzecinku)
 {
-    const QString t = dodsp(wart, dlugosc - 1, poprzecinku, false);
-    return u' ' + t;
+    const QString t = dodsp(wart, dlugosc - 2, poprzecinku, false);
+    return QStringLiteral("  ") + t;
 }
 
 QString moje_drukowanie::formilosc(double ilosc, int n)

@@ -49,6 +49,12 @@ public:
     // nullptr means the job did not start. Tests put a recording surface here.
     using Fabryka = std::function<std::unique_ptr<print::Surface>(QWidget *, const print::UstawieniaDrukarki &, bool)>;
     static Fabryka &fabryka();
+    // A job of its own for a printout drawn straight on a surface (a form,
+    // a transfer), through the same factory: nullptr when it did not start.
+    // A printer that would not start (none on the machine among them) has
+    // been told of then; a cancelled printer dialog says nothing.
+    static std::unique_ptr<print::Surface> zadanieDrukarki(QWidget *owner, const print::UstawieniaDrukarki &u,
+                                                           bool pytaj);
 
     explicit moje_drukowanie(QWidget *owner = nullptr);
     virtual ~moje_drukowanie();
@@ -105,10 +111,14 @@ public:
     // of thousands, or "*" and its last characters when it cannot be, never
     // a group dropped to fit.
     static QString dodsp(Money wart, int dlugosc, int poprzecinku, bool pustezero);
-    // The same in a column with no bar before it: a blank always first, so
-    // that a figure never runs into the one on its left.
+    // The same in a column with no bar before it: two blanks always first,
+    // wider than the blank between two groups, so that a figure never reads
+    // as one with the one on its left ("0,00 80 000 149,00").
     static QString kolumnaKwoty(Money wart, int dlugosc, int poprzecinku);
     static QString dodsp(const QString &tekst, int dlugosc, int poprzecinku);
+    // An amount with every group of thousands and its decimals, in no cell:
+    // what a column must hold to print it whole.
+    static QString kwotaCala(Money wart, int poprzecinku);
     static QString formilosc(double ilosc, int dlugosc);
     static QString drukarka_domyslna();
 

@@ -185,6 +185,14 @@ void TForm_stamp::ustaw_rubryki(const QStringList &pole, const QString &aa)
         const dane::TField *f = ds.active() ? ds.findField(col.FieldName.trimmed().toStdString()) : nullptr;
         const KlasaPola k = f ? klasaPola(f->dataType()) : KlasaPola::Inna;
         r.cansum = k == KlasaPola::Calkowita || k == KlasaPola::Rzeczywista;
+        if (k == KlasaPola::Rzeczywista) {
+            // the decimals as the print takes them from the column's format
+            const qsizetype kropka = col.DisplayFormat.indexOf(u'.');
+            const int pop = kropka >= 0 ? int(col.DisplayFormat.size() - kropka - 1) : 0;
+            const MiaraKolumny m = miaraKolumny(ds, f->index(), pop);
+            r.szerWartosci = m.wartosci;
+            r.szerSum = m.sumy;
+        }
         for (int i = 0; i < pole.size(); ++i) {
             if (pole.at(i).trimmed().compare(r.nazwa_pola, Qt::CaseInsensitive) != 0)
                 continue;
@@ -215,7 +223,10 @@ void TForm_stamp::ustaw_rubryki(const QStringList &pole, const QString &aa)
             pola_dodr[tag].cbox_sum->setEnabled(v);
             pokaz_znaki_w_linii();
         });
-        connect(r.cbox_sum, &QCheckBox::toggled, this, [this, tag](bool v) { pola_dodr[tag].sumowac = v; });
+        connect(r.cbox_sum, &QCheckBox::toggled, this, [this, tag](bool v) {
+            pola_dodr[tag].sumowac = v;
+            pokaz_znaki_w_linii();
+        });
         // The row widget goes with its boxes.
         connect(r.cbox_dr, &QObject::destroyed, wiersz, &QObject::deleteLater);
         pola_dodr << r;
@@ -228,8 +239,10 @@ int TForm_stamp::pokaz_znaki_w_linii()
     int n = 1 + (params.jlp ? 7 : 0);
     for (const rpola_dodr &r : pola_dodr)
         if (r.drukowac)
-            n += r.szeruser + 1;
+            n += qMax(r.szeruser, qMax(r.szerWartosci, r.sumowac ? r.szerSum : 0)) + 1;
     QString t = QStringLiteral("Znaków w linii: ") + QString::number(n);
+    // what the page holds, as the print lays it out
+    const int poziomo20 = znakowWLinii(20, true), poziomo25 = znakowWLinii(25, true);
     TColor kolor = clRed;
     if (n <= 77)
         kolor = 0x008000;
@@ -239,11 +252,15 @@ int TForm_stamp::pokaz_znaki_w_linii()
         kolor = 0x000080;
     else if (n <= 155)
         kolor = 0x800000;
-    else if (n <= 210) {
+    else if (n <= poziomo20) {
         kolor = 0x800080;
         t += QStringLiteral(" (układ poziomy)");
+    } else if (n <= poziomo25) {
+        kolor = 0x800080;
+        t += QStringLiteral(" (układ poziomy, pismo zwężone)");
     } else {
-        t += QStringLiteral(" (wydr. obcięty)");
+        t += QStringLiteral(" (strona mieści ") + QString::number(poziomo25)
+             + QStringLiteral(", dalsze kolumny na kolejnych stronach)");
     }
     Label_long->setText(t);
     QPalette p = Label_long->palette();

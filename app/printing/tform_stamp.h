@@ -37,6 +37,10 @@ struct rpola_dodr
     int szerdef = 0;
     int szermax = 0;
     int szeruser = 0;
+    // What a real column's figures need whole (its widest value, its
+    // widest sum): the print widens the column to them.
+    int szerWartosci = 0;
+    int szerSum = 0;
 };
 
 // "Druk tabeli": the columns to print and sum, saved templates, the page

@@ -135,6 +135,7 @@ std::vector<rrubr_num> akumulatory(grids::TJvDBGrid &grid)
             for (rrubr_num &r : a) {
                 const Money v = kwotaPola(*ds, r.nazwa);
                 r.wartosc += v;
+                (v < Money() ? r.ujemne : r.dodatnie) += v;
                 if (!v.isZero())
                     r.jzawart = true;
             }
@@ -173,6 +174,20 @@ int UkladRejestru::znajdz(const QString &nazwa) const
 UkladRejestru::UkladRejestru(const QString &typ_rej, int war_rej, std::vector<rrubr_num> &akum)
     : m_typ(typ_rej.trimmed().toUpper()), m_war(war_rej), m_akum(akum)
 {
+    // Every figure whole with its groups: the cells as wide as the widest
+    // row value or sum of the print needs.
+    auto potrzeba = [](const rrubr_num &r) {
+        int n = 0;
+        for (Money m : {r.dodatnie, r.ujemne, r.wartosc})
+            n = qMax(n, int(moje_drukowanie::kwotaCala(m, 2).size()));
+        return n;
+    };
+    for (const rrubr_num &r : m_akum) {
+        if (r.nazwa.compare(QStringLiteral("WART_BR"), Qt::CaseInsensitive) == 0)
+            m_kwBr = qMax(m_kwBr, potrzeba(r));
+        else
+            m_kw = qMax(m_kw, potrzeba(r));
+    }
     auto para = [&](const char *n, const char *v) { m_sloty.push_back({Rodzaj::Para, znajdz(n), znajdz(v)}); };
     auto poj = [&](const char *n) { m_sloty.push_back({Rodzaj::Pojedyncza, znajdz(n), -1}); };
     if (m_typ == u"S") {
@@ -204,10 +219,11 @@ UkladRejestru::UkladRejestru(const QString &typ_rej, int war_rej, std::vector<rr
     }
     const Linie n = buduj(Tryb::Naglowki, nullptr, Blok::Suma);
     naglowek1 = u'|' + (m_war < 4 ? QStringLiteral("Lp.    Data") : spacje(11))
-                + QStringLiteral("                   | Firma                                            |NIP            |") + n.l1;
-    naglowek2 = QStringLiteral("|                Dokument      | Adres                                            | Wartość brutto|")
-                + n.l2;
-    linia = u'|' + kreski(30) + u'|' + kreski(50) + u'|' + kreski(15) + u'|' + n.rule;
+                + QStringLiteral("                   | Firma                                            |")
+                + lewo(QStringLiteral("NIP"), m_kwBr) + u'|' + n.l1;
+    naglowek2 = QStringLiteral("|                Dokument      | Adres                                            |")
+                + prawo(QStringLiteral(" Wartość brutto"), m_kwBr) + u'|' + n.l2;
+    linia = u'|' + kreski(30) + u'|' + kreski(50) + u'|' + kreski(m_kwBr) + u'|' + n.rule;
 }
 
 bool UkladRejestru::pokazany(const Slot &s) const
@@ -248,7 +264,7 @@ UkladRejestru::Linie UkladRejestru::buduj(Tryb tryb, ClientDataSet *ds, Blok blo
 {
     Linie L;
     const bool liczyc = tryb == Tryb::Wiersz && !(m_typ == u"S" && liczbaPola(*ds, "FP") != 0);
-    auto naglowek = [&](int a) { return prawo((m_akum[size_t(a)].nagl.trimmed() + u' ').left(12), 12) + u'|'; };
+    auto naglowek = [&](int a) { return prawo((m_akum[size_t(a)].nagl.trimmed() + u' ').left(12), m_kw) + u'|'; };
     // An amount cell; on a row it also goes into the page total.
     auto komorka = [&](int a) -> QString {
         Money v;
@@ -259,14 +275,14 @@ UkladRejestru::Linie UkladRejestru::buduj(Tryb tryb, ClientDataSet *ds, Blok blo
         } else {
             v = suma(a, blok);
         }
-        return kwota(v, 12) + u'|';
+        return kwota(v, m_kw) + u'|';
     };
     bool otwarta = false; // a printed column of singles has only its top
     auto zamknijPojedyncze = [&] {
         if (!otwarta)
             return;
-        L.l2 += spacje(12) + u'|';
-        L.rule += kreski(12) + u'|';
+        L.l2 += spacje(m_kw) + u'|';
+        L.rule += kreski(m_kw) + u'|';
         otwarta = false;
     };
     auto tekst = [&](const char *pole) { return tekstPola(*ds, pole); };
@@ -284,8 +300,8 @@ UkladRejestru::Linie UkladRejestru::buduj(Tryb tryb, ClientDataSet *ds, Blok blo
                 L.l1 += komorka(s.a);
                 L.l2 += komorka(s.b);
             }
-            L.rule += kreski(12) + u'|';
-            L.due += spacje(12) + u'|';
+            L.rule += kreski(m_kw) + u'|';
+            L.due += spacje(m_kw) + u'|';
             break;
         case Rodzaj::Pojedyncza: {
             const QString c = tryb == Tryb::Naglowki ? naglowek(s.a) : komorka(s.a);
@@ -294,7 +310,7 @@ UkladRejestru::Linie UkladRejestru::buduj(Tryb tryb, ClientDataSet *ds, Blok blo
                 otwarta = true;
             } else {
                 L.l2 += c;
-                L.rule += kreski(12) + u'|';
+                L.rule += kreski(m_kw) + u'|';
                 otwarta = false;
             }
             break;
@@ -358,7 +374,7 @@ UkladRejestru::Linie UkladRejestru::buduj(Tryb tryb, ClientDataSet *ds, Blok blo
                 L.l1 += komorka(s.a) + spacje(30) + u'|' + spacje(8) + u'|';
                 L.l2 += komorka(s.b) + spacje(30) + u'|' + spacje(8) + u'|';
             }
-            L.rule += kreski(12) + u'|' + kreski(30) + QStringLiteral("|--------|");
+            L.rule += kreski(m_kw) + u'|' + kreski(30) + QStringLiteral("|--------|");
             break;
         }
     }
@@ -382,8 +398,9 @@ QStringList UkladRejestru::wiersz(ClientDataSet &ds)
     const QString ogon = moje_drukowanie::doprawej(dowod.right(30), 30);
     const Money brutto = kwotaPola(ds, QStringLiteral("WART_BR"));
     const QString r1 = u'|' + nr + data + glowa + u'|' + lewo(tekstPola(ds, "FIRMA").trimmed(), 50) + u'|'
-                       + lewo(tekstPola(ds, "NIP").trimmed(), 15) + u'|';
-    const QString r2 = u'|' + ogon + u'|' + lewo(tekstPola(ds, "ADRES").trimmed(), 50) + u'|' + kwota(brutto, 15) + u'|';
+                       + lewo(tekstPola(ds, "NIP").trimmed(), m_kwBr) + u'|';
+    const QString r2 =
+        u'|' + ogon + u'|' + lewo(tekstPola(ds, "ADRES").trimmed(), 50) + u'|' + kwota(brutto, m_kwBr) + u'|';
     if (!(m_typ == u"S" && liczbaPola(ds, "FP") != 0))
         bruttoStrony += brutto;
     const Linie L = buduj(Tryb::Wiersz, &ds, Blok::Suma);
@@ -394,7 +411,7 @@ QStringList UkladRejestru::wiersz(ClientDataSet &ds)
         if (d1 && d2 && !d2->isNull() && (d1->isNull() || qdata(d1->asDate()) != qdata(d2->asDate()))
             && d2->asDate().year >= 2011) {
             out << u'|' + spacje(8) + lewo(krotkaData(d2->asDate()), 11) + prawo(QStringLiteral("- należny"), 11) + u'|'
-                       + spacje(50) + u'|' + spacje(15) + u'|' + L.due;
+                       + spacje(50) + u'|' + spacje(m_kwBr) + u'|' + L.due;
         }
     }
     out << r1 + L.l1 << r2 + L.l2;
@@ -410,8 +427,8 @@ QStringList UkladRejestru::sumy(Blok blok) const
                          : blok == Blok::ZPrzeniesienia ? bruttoPrzen
                                                         : bruttoPrzen + bruttoStrony;
     const Linie L = buduj(Tryb::Sumy, nullptr, blok);
-    return {u'|' + spacje(5) + u' ' + lewo(etykieta, 24) + u'|' + spacje(50) + u'|' + spacje(15) + u'|' + L.l1,
-            u'|' + spacje(30) + u'|' + spacje(50) + u'|' + kwota(brutto, 15) + u'|' + L.l2};
+    return {u'|' + spacje(5) + u' ' + lewo(etykieta, 24) + u'|' + spacje(50) + u'|' + spacje(m_kwBr) + u'|' + L.l1,
+            u'|' + spacje(30) + u'|' + spacje(50) + u'|' + kwota(brutto, m_kwBr) + u'|' + L.l2};
 }
 
 void UkladRejestru::zamknij_strone()
@@ -449,15 +466,19 @@ bool drukuj_rejestr(moje_drukowanie &e, grids::TJvDBGrid &grid, const QString &t
     UkladRejestru u(typ_rej, war_rej, akum);
     const QString typ = typ_rej.trimmed().toUpper();
     const int w = u.szerokosc();
-    const QString pitch = w <= 76 ? QStringLiteral("10")
-                          : w <= 88 ? QStringLiteral("12")
-                          : w <= 130 ? QStringLiteral("17")
-                          : w <= 156 ? QStringLiteral("20")
-                          : w <= 170 ? QStringLiteral("17")
-                                     : QStringLiteral("20");
+    QString pitch = w <= 76 ? QStringLiteral("10")
+                    : w <= 88 ? QStringLiteral("12")
+                    : w <= 130 ? QStringLiteral("17")
+                    : w <= 156 ? QStringLiteral("20")
+                    : w <= 170 ? QStringLiteral("17")
+                               : QStringLiteral("20");
     const QString uklad = (w > 156 ? QStringLiteral("L") : QString()) + (o.duplex ? u'4' : u'1');
     if (!e.druk_start(uklad, o.domyslna))
         return false;
+    // Wider than the paper holds at 20 characters an inch (columns widened
+    // for large figures): the nearest narrower pitch that holds it.
+    if (w > 170)
+        pitch = QString::number(qMin(99, e.pitchMieszczacy(w, 20)));
     int strona = 1;
     auto wZakresie = [&](int s) { return s >= o.skod && s <= o.skdo; };
     bool flaga = wZakresie(strona);
@@ -517,15 +538,16 @@ bool drukuj_rejestr(moje_drukowanie &e, grids::TJvDBGrid &grid, const QString &t
             if (e.eop_win(6))
                 nowaStrona();
             e.druk(QString(ESC) + QStringLiteral("12"));
-            e.drukln(QStringLiteral("Podsumowanie:                                                      Netto           VAT"),
+            e.drukln(lewo(QStringLiteral("Podsumowanie:"), 59) + prawo(QStringLiteral("Netto  "), 17)
+                         + prawo(QStringLiteral("VAT  "), 17),
                      flaga);
             const char *etykiety[] = {"      Dot. wyłącznie sprzedaży opodatkowanej                 ",
                                       "      Dot. sprzedaży opodatkowanej i niepodl. opodatkowaniu  ",
                                       "      Dot. sprzedaży niepodl. opodatkowaniu                  "};
             for (int i = 0; i < 3; ++i)
-                e.drukln(QString::fromUtf8(etykiety[i]) + kwota(u.netto[i], 14) + kwota(u.vat[i], 14), flaga);
+                e.drukln(QString::fromUtf8(etykiety[i]) + kwota(u.netto[i], 17) + kwota(u.vat[i], 17), flaga);
             e.drukln(QStringLiteral("      RAZEM                                                  ")
-                         + kwota(u.netto[0] + u.netto[1] + u.netto[2], 14) + kwota(u.vat[0] + u.vat[1] + u.vat[2], 14),
+                         + kwota(u.netto[0] + u.netto[1] + u.netto[2], 17) + kwota(u.vat[0] + u.vat[1] + u.vat[2], 17),
                      flaga);
         }
         if (!e.eop_win(2)) {

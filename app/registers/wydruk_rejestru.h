@@ -39,6 +39,9 @@ struct rrubr_num
     Money zprzen;    // carried from the pages already closed
     Money sumastr;   // of the page being printed
     bool jzawart = false; // some row holds a value other than 0
+    // The rows' positive and negative values each added up: no page total
+    // or carried total of the column lies beyond them.
+    Money dodatnie, ujemne;
 };
 
 // A layout column the list does not have.
@@ -66,6 +69,10 @@ public:
 
     QString naglowek1, naglowek2, linia;
     int szerokosc() const { return int(linia.size()); }
+    // The widths of the amount cells and of the gross value's cell: 12 and
+    // 15, or as much as the widest figure of the print needs.
+    int szerokoscKwoty() const { return m_kw; }
+    int szerokoscBrutto() const { return m_kwBr; }
 
     // The lines of the dataset's current row (in "T" the due-date line
     // first when the row asks for it); adds its amounts to the page totals.
@@ -102,6 +109,7 @@ private:
     std::vector<rrubr_num> &m_akum;
     std::vector<Slot> m_sloty;
     std::vector<int> m_artT; // the columns that show the article column of "T"
+    int m_kw = 12, m_kwBr = 15;
 };
 
 // What one print says about the register besides its rows.

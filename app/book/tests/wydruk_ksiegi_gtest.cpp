@@ -1,5 +1,6 @@
 #include "baza_firmy.h"
 #include "wydruk_ksiegi.h"
+#include "dochod_roczny.h"
 
 #include <moje_drukowanie.h>
 #include <surface.h>
@@ -49,35 +50,69 @@ WierszDruku wiersz(int lp, const char *dowod, const char *sprzedaz, const char *
 
 TEST(UkladKsiegiTest, LinesHaveTheLegalWidths)
 {
+    // 12 is the legal layout; 17 holds a ten-digit total and its sign.
+    for (int kw : {12, 17})
     for (bool bir : {false, true}) {
         SCOPED_TRACE(bir ? "R&D layout" : "classic layout");
-        const int szer = bir ? 289 : 265;
-        for (const QString &l : naglowekKsiegi(bir))
+        SCOPED_TRACE(kw);
+        const int kolumn = bir ? 10 : 9;
+        const int szer = (bir ? 289 : 265) + kolumn * (kw - 12);
+        for (const QString &l : naglowekKsiegi(bir, kw))
             EXPECT_EQ(l.size(), szer) << l.toStdString();
-        EXPECT_EQ(pustyWierszKsiegi(bir).size(), szer);
-        EXPECT_EQ(podkreslenieKsiegi(bir).size(), szer);
-        EXPECT_EQ(podkreslenieSum(bir).size(), bir ? 267 : 265);
+        EXPECT_EQ(pustyWierszKsiegi(bir, kw).size(), szer);
+        EXPECT_EQ(podkreslenieKsiegi(bir, kw).size(), szer);
+        EXPECT_EQ(podkreslenieSum(bir, kw).size(), (bir ? 267 : 265) + kolumn * (kw - 12));
         WierszDruku w = wiersz(1234, "FV 1/2024", "1234567.89");
         w.opis_bir = QStringLiteral("badania");
         w.ulga_bir = zl("10.00");
-        for (const QString &l : linieWiersza(w, bir))
+        for (const QString &l : linieWiersza(w, bir, kw))
             EXPECT_EQ(l.size(), szer);
         w.dowod = QStringLiteral("Dokument o bardzo długim numerze");
-        const QStringList dwie = linieWiersza(w, bir);
+        const QStringList dwie = linieWiersza(w, bir, kw);
         ASSERT_EQ(dwie.size(), 2);
         EXPECT_EQ(dwie[1].size(), szer);
-        // Every bar of a row stands under a bar of the header's column titles.
-        const QString h5 = naglowekKsiegi(bir)[2];
-        for (const QString &l : dwie + QStringList{pustyWierszKsiegi(bir)})
+        // Every bar of a row and of a sums line stands under a bar of the
+        // header's column titles.
+        const QString h5 = naglowekKsiegi(bir, kw)[2];
+        const QString s = liniaSum(110, QStringLiteral("Suma strony     |"), SumyKsiegi{}, bir, kw);
+        for (const QString &l : dwie + QStringList{pustyWierszKsiegi(bir, kw), s})
             for (qsizetype i = 0; i < l.size(); ++i) {
                 if (l[i] == u'|') {
                     EXPECT_EQ(h5[i], u'|') << "column " << i;
                 }
             }
-        const QString s = liniaSum(110, QStringLiteral("Suma strony     |"), SumyKsiegi{}, bir);
         EXPECT_EQ(s.indexOf(u'|'), 126);
-        EXPECT_EQ(s.size(), bir ? 268 : 244);
+        EXPECT_EQ(s.size(), (bir ? 268 : 244) + kolumn * (kw - 12));
         EXPECT_TRUE(s.contains(QStringLiteral("0,00|")));
+    }
+}
+
+// The columns are 12 wide until a figure of the print needs more: the
+// widest row figure, the widest sum a page or the carried total can reach
+// (the rows' sizes added up, each sign on its own) and the year's totals.
+TEST(UkladKsiegiTest, AmountColumnsAreAsWideAsTheWidestFigure)
+{
+    struct Przypadek
+    {
+        std::vector<const char *> zakupy;
+        const char *rok;
+        int kw;
+    };
+    const Przypadek tabela[] = {
+        {{"1000.00", "999999.99"}, "0", 12},
+        {{"79999999.00"}, "0", 13},
+        {{"79999999.00", "79999999.00"}, "0", 14},      // 159 999 998,00 on the sheet
+        {{"79999999.00", "-79999999.00"}, "0", 14},     // -79 999 999,00 in a row
+        {{"1.00"}, "8024690700.00", 16},                // the year's total
+        {{"-79999999.00", "-79999999.00"}, "0", 15},    // -159 999 998,00 carried
+    };
+    for (const Przypadek &c : tabela) {
+        std::vector<WierszDruku> w;
+        for (const char *z : c.zakupy)
+            w.push_back(wiersz(int(w.size()) + 1, "FV", "0", z));
+        SumyKsiegi rok;
+        rok.sprzedaz = zl(c.rok);
+        EXPECT_EQ(szerokoscKwotKsiegi(w, rok, false), c.kw) << c.zakupy.front() << " " << c.rok;
     }
 }
 
@@ -133,6 +168,38 @@ TEST(UkladKsiegiTest, SheetCountFollowsRowsAndTwoLineRows)
     b[0].opis_bir = QStringLiteral("długi opis kosztu");
     EXPECT_FALSE(wierszDwuliniowy(b[0], false));
     EXPECT_TRUE(wierszDwuliniowy(b[0], true));
+}
+
+// The year's income printout: ten-digit figures and a loss whole with their
+// groups, each after its caption, within a line of the upright page.
+TEST(UkladKsiegiTest, YearsIncomePrintsTenDigitFiguresWhole)
+{
+    WydrukDochodu w;
+    w.rok = 2024;
+    w.mc = 12;
+    w.przych = zl("8024690700.00");
+    w.zakup = zl("79999999.00");
+    w.koszty = zl("9999999999.99");
+    w.dochod = zl("-1975309299.99");
+    w.zapasy = {{QStringLiteral("Księga"), zl("79999999.00")}};
+    const QStringList l = linieDochodu(w);
+    struct Przypadek
+    {
+        const char *opis, *kwota;
+    };
+    const Przypadek tabela[] = {{"Przychód wg księgi:", "8 024 690 700,00"},
+                                {"Zakup towarów", "79 999 999,00"},
+                                {"Koszty uzyskania przychodu", "9 999 999 999,99"},
+                                {"Dochód", "-1 975 309 299,99"},
+                                {"  Księga", "79 999 999,00"}};
+    for (const Przypadek &c : tabela) {
+        QString wiersz;
+        for (const QString &x : l)
+            if (x.startsWith(QString::fromUtf8(c.opis) + u' '))
+                wiersz = x;
+        EXPECT_TRUE(wiersz.endsWith(u' ' + QString::fromUtf8(c.kwota))) << c.opis << ": " << wiersz.toStdString();
+        EXPECT_LE(wiersz.size(), 78) << wiersz.toStdString();
+    }
 }
 
 // The printout on the recording surface and into a PDF file.
@@ -313,6 +380,56 @@ TEST_F(WydrukKsiegiTest, TheSheetAtThePitchChosenKeepsThePageMargins)
     // the last column's title and the footer are on the page
     EXPECT_TRUE(t.contains(QStringLiteral("Uwagi"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Wydruk z ")));
+}
+
+// The largest net a field takes in column 10, the sheet's sums of two such
+// rows and a ten-digit year's total: every figure whole with its groups on
+// the paper, none marked as cut, and the sheet still inside the margins.
+TEST_F(WydrukKsiegiTest, EightAndTenDigitFiguresPrintWholeInsideTheMargins)
+{
+    dopisz(d(2024, 1, 10), 1, 1, "8024690700.00", "0");
+    std::vector<WierszDruku> w{wiersz(1, "FV 1", "0", "79999999.00"), wiersz(2, "FV 2", "0", "79999999.00")};
+    w[1].sprzedaz = zl("80000099.00");
+    for (int rok : {2024, 2016}) {
+        SCOPED_TRACE(rok);
+        okres = {rok, 3};
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("duze.pdf");
+        printing::moje_drukowanie::fabryka() = [&](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+            return print::powierzchniaPdf(pdf, u.poziomo);
+        };
+        printing::moje_drukowanie e;
+        ASSERT_TRUE(drukujKsiege(e, dm, ksiega, w, ZakresArkuszy{}, true, false));
+        const QString blad = vimo::testing::tuszBlizejKrawedzi(pdf, 4.5);
+        EXPECT_TRUE(blad.isEmpty()) << blad.toStdString();
+
+        // the texts drawn, read whole (the sums' rule crosses them in a PDF's text)
+        auto s = nagrywaj();
+        printing::moje_drukowanie e2;
+        ASSERT_TRUE(drukujKsiege(e2, dm, ksiega, w, ZakresArkuszy{}, true, false));
+        QStringList l;
+        for (const QStringList &x : s->strony)
+            l << x;
+        const QString t = l.join(u'\n');
+        EXPECT_FALSE(t.contains(u'*')) << t.toStdString();
+        auto linia = [&](const QString &etykieta) {
+            for (const QString &x : l)
+                if (x.contains(etykieta))
+                    return x;
+            return QString();
+        };
+        const auto cala = [](const char *kwota) {
+            return QRegularExpression(QStringLiteral("\\| *") + QString::fromUtf8(kwota) + QStringLiteral("\\|"));
+        };
+        EXPECT_TRUE(linia(QStringLiteral("FV 1")).contains(cala("79 999 999,00"))) << t.toStdString();
+        const QString strona = linia(QStringLiteral("Suma strony"));
+        EXPECT_TRUE(strona.contains(cala("80 000 099,00"))) << strona.toStdString();
+        EXPECT_TRUE(strona.contains(cala("159 999 998,00"))) << strona.toStdString();
+        if (rok == 2024) {
+            const QString r = linia(QStringLiteral("Razem od początku roku"));
+            EXPECT_EQ(r.count(cala("8 024 690 700,00")), 2) << r.toStdString();
+        }
+    }
 }
 
 } // namespace

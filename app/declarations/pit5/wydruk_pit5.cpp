@@ -46,33 +46,58 @@ QStringList linieWyliczenia(const DaneWydrukuPit5 &d)
     const DanePit5 &t = d.w.dane;
     const WynikPit5 &r = d.w.wynik;
     const OpisyPit5 &o = d.w.opisy;
-    QStringList l;
-    l << QStringLiteral("      Przychód        Koszty        Dochód        Strata");
-    l << kwota(t.prz_k, 14, 2) + kwota(t.kosz_k, 14, 2) + kwota(r.doch_k, 14, 2) + kwota(r.str_k, 14, 2)
-             + QStringLiteral(" Według księgi");
     const struct { Money prz, kosz, doch, str; const char *etykieta; QString opis; } zrodla[] = {
         {t.prz_i1, t.kosz_i1, r.doch_i1, r.str_i1, "Inne źr. 1 ", o.opis_i1},
         {t.prz_i2, t.kosz_i2, r.doch_i2, r.str_i2, "Inne źr. 2 ", o.opis_i2},
         {t.prz_n1, t.kosz_n1, r.doch_n1, r.str_n1, "Najem 1 ", o.opis_n1},
         {t.prz_n2, t.kosz_n2, r.doch_n2, r.str_n2, "Najem 2 ", o.opis_n2},
     };
+    // The table of sources: four columns as wide as its widest figure
+    // (ten digits, grosze and a sign at most) and two blanks before each,
+    // so that two figures never read as one; in 10 cpi while the line holds
+    // there, else in 12. The lines after it stand under its third column.
+    int K = 14;
+    auto miesci = [&](Money m) { K = qMax(K, int(printing::moje_drukowanie::kwotaCala(m, 2).size()) + 2); };
+    for (Money m : {t.prz_k, t.kosz_k, r.doch_k, r.str_k, r.prz_s, r.kosz_s, r.doch_s, r.str_s, t.dochzw, t.straty,
+                    r.dochod})
+        miesci(m);
+    for (const auto &z : zrodla)
+        for (Money m : {z.prz, z.kosz, z.doch, z.str})
+            miesci(m);
+    const int cpi = 4 * K + 14 <= 78 ? 10 : 12;
+    const QString tab = QString(printing::ESC) + QString::number(cpi);
+    // What the small print after the figures has of A4 less its margins,
+    // in characters: a longer caption goes on under itself.
+    const int miejsce = qMax(10, int((200 / 25.4 - (4 * K + 1) / double(cpi)) * 20));
+    auto wiersz = [&](Money prz, Money kosz, Money doch, Money str) {
+        return tab + kwota(prz, K, 2) + kwota(kosz, K, 2) + kwota(doch, K, 2) + kwota(str, K, 2);
+    };
+    QStringList l;
+    l << tab + printing::moje_drukowanie::doprawej(QStringLiteral("Przychód"), K)
+             + printing::moje_drukowanie::doprawej(QStringLiteral("Koszty"), K)
+             + printing::moje_drukowanie::doprawej(QStringLiteral("Dochód"), K)
+             + printing::moje_drukowanie::doprawej(QStringLiteral("Strata"), K);
+    l << wiersz(t.prz_k, t.kosz_k, r.doch_k, r.str_k) + QStringLiteral(" Według księgi");
     bool inne = false;
     for (const auto &z : zrodla) {
         if (z.prz.isZero() && z.kosz.isZero() && z.doch.isZero() && z.str.isZero())
             continue;
         inne = true;
-        l << kwota(z.prz, 14, 2) + kwota(z.kosz, 14, 2) + kwota(z.doch, 14, 2) + kwota(z.str, 14, 2) + u' ' + kMaly
-                 + QString::fromUtf8(z.etykieta) + z.opis.trimmed() + kZwykly;
+        const QStringList opis =
+            printing::moje_drukowanie::linieNazwy(QString::fromUtf8(z.etykieta) + z.opis.trimmed(), miejsce);
+        for (qsizetype i = 0; i < opis.size(); ++i)
+            l << (i == 0 ? wiersz(z.prz, z.kosz, z.doch, z.str) : tab + QString(4 * K, u' ')) + u' ' + kMaly
+                     + opis.at(i) + kZwykly;
     }
     if (inne)
-        l << kwota(r.prz_s, 14, 2) + kwota(r.kosz_s, 14, 2) + kwota(r.doch_s, 14, 2) + kwota(r.str_s, 14, 2)
-                 + QStringLiteral(" RAZEM");
+        l << wiersz(r.prz_s, r.kosz_s, r.doch_s, r.str_s) + QStringLiteral(" RAZEM");
     if (!t.dochzw.isZero())
-        l << kwota(t.dochzw, 42, 2) + QStringLiteral(" Dochód zwolniony");
+        l << tab + kwota(t.dochzw, 3 * K, 2) + QStringLiteral(" Dochód zwolniony");
     if (!t.straty.isZero())
-        l << kwota(t.straty, 42, 2) + QStringLiteral(" Nierozliczone straty");
+        l << tab + kwota(t.straty, 3 * K, 2) + QStringLiteral(" Nierozliczone straty");
     l << QStringLiteral(" ");
-    l << kwota(r.dochod, 42, 2) + u' ' + QString(printing::ESC) + QStringLiteral("17") + d.etykietaDochodu + kZwykly;
+    l << tab + kwota(r.dochod, 3 * K, 2) + u' ' + QString(printing::ESC) + QStringLiteral("17") + d.etykietaDochodu
+             + kZwykly;
     l << QStringLiteral(" ") << liniaReguly() << QStringLiteral(" ");
     l << kwota(t.zus, 20, 2) + QStringLiteral(" Ubezpieczenie społeczne");
     const struct { Money m; const char *e; QString opis; } odl[] = {
@@ -204,16 +229,11 @@ void drukuj_pit5(TForm_PIT5 &ekran)
     u.tytulZadania = QStringLiteral("Przelew_US");
     if (rv.defaultpr)
         u.nazwaDrukarki = printing::moje_drukowanie::drukarka_domyslna();
-    std::unique_ptr<print::Surface> s = printing::moje_drukowanie::fabryka()(&ekran, u, !rv.defaultpr);
-    if (!s) {
-        // A cancelled printer choice prints nothing; the default printer
-        // that would not start says so.
-        if (rv.defaultpr)
-            d.pokaz_info_log(&ekran, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                             QStringLiteral("[Nie można rozpocząć wydruku na drukarce domyślnej.]"), clRed, clBlack,
-                             QStringLiteral("Druk przelewu PIT"));
+    // A cancelled printer choice prints nothing; a printer that would not
+    // start has said so.
+    std::unique_ptr<print::Surface> s = printing::moje_drukowanie::zadanieDrukarki(&ekran, u, !rv.defaultpr);
+    if (!s)
         return;
-    }
     d.drukuje(true);
     try {
         pit5::DanePrzelewuPit5 p;

@@ -34,11 +34,11 @@ public:
     }
 
     void skok(const char *cpi) { m_d.druk(QString(ESC) + QString::fromLatin1(cpi)); }
-    void etykieta(const QString &tekst, int szer, const char *cpi)
+    void etykieta(const QString &tekst, int szer, const char *cpi, const char *dalej = "12")
     {
         skok(cpi);
         m_d.druk(moje_drukowanie::dolewej(tekst, szer));
-        skok("12");
+        skok(dalej);
     }
     void linia(const QString &s) { m_d.drukln(s); }
     void regula()
@@ -48,32 +48,44 @@ public:
         // the rule lies along the top of its line: the next section starts below it
         m_d.drukln(QString());
     }
-    // sales rows: label 82 wide in 17 cpi
+    // The columns hold every box whole with its groups, ten digits and a
+    // sign, two blanks before it, so that two figures never read as one.
+    // Sales rows: label 82 wide in 17 cpi, two columns of kSprz in 12 cpi.
+    static constexpr int kSprz = 16;
     void n(const char *e, const char *k)
     {
         etykieta(QString::fromUtf8(e), 82, "17");
-        linia(kw(m(k), 14));
+        linia(kw(m(k), kSprz));
     }
     void nv(const char *e, const char *kn, const char *kv)
     {
         etykieta(QString::fromUtf8(e), 82, "17");
-        linia(kw(m(kn), 14) + kw(m(kv), 12));
+        linia(kw(m(kn), kSprz) + kw(m(kv), kSprz));
     }
     void v(const char *e, const char *k)
     {
         etykieta(QString::fromUtf8(e), 82, "17");
-        linia(QString(14, u' ') + kw(m(k), 12));
+        linia(QString(kSprz, u' ') + kw(m(k), kSprz));
     }
-    // purchase rows: label 64 wide in 20 cpi
+    // The heading of the sales columns after a label `szer` wide in 17 cpi.
+    void naglowekSprzedazy(int szer)
+    {
+        etykieta(QString(), szer, "17");
+        linia(moje_drukowanie::doprawej(QStringLiteral("Podst. opodatk."), kSprz)
+              + moje_drukowanie::doprawej(QStringLiteral("Podatek należny"), kSprz));
+    }
+    // Purchase rows: label 64 wide in 20 cpi, four columns of kZak in 17
+    // cpi (the breakdown keeps its grosze).
+    static constexpr int kZak = 19;
     void p(const char *e, const char *kn, const char *kv)
     {
-        etykieta(QString::fromUtf8(e), 64, "20");
-        linia(kw(m(kn), 10) + QString(3, u' ') + QString(13, u' ') + kw(m(kv), 10) + QString(3, u' '));
+        etykieta(QString::fromUtf8(e), 64, "20", "17");
+        linia(kw(m(kn), kZak) + QString(kZak, u' ') + kw(m(kv), kZak));
     }
     void c(const char *e, Money x, const QString &dalej = {})
     {
-        etykieta(QString::fromUtf8(e), 64, "20");
-        linia(QString(26, u' ') + kw(x, 10) + dalej);
+        etykieta(QString::fromUtf8(e), 64, "20", "17");
+        linia(QString(2 * kZak, u' ') + kw(x, kZak) + dalej);
     }
     // a breakdown row of four columns, printed only with a value
     void x4(const char *e, std::initializer_list<const char *> kolumny)
@@ -83,25 +95,38 @@ public:
         QStringList cz;
         for (const char *k : kolumny) {
             if (!k) {
-                cz << QString(13, u' ');
+                cz << QString(kZak, u' ');
                 continue;
             }
             const Money x = m(k);
             jest = jest || !x.isZero();
-            cz << kw(x, 13, 2);
+            cz << kw(x, kZak, 2);
         }
         if (!jest)
             return;
         while (!cz.isEmpty() && cz.last().trimmed().isEmpty())
             cz.removeLast();
-        etykieta(QString::fromUtf8(e), 64, "20");
+        etykieta(QString::fromUtf8(e), 64, "20", "17");
         linia(cz.join(QString()));
+    }
+    void naglowekZakupu(const QStringList &kolumny)
+    {
+        etykieta(QString(), 64, "20", "17");
+        // each caption ends where its column ends; a longer one reaches
+        // back over the empty columns before it
+        QString l(int(kolumny.size()) * kZak, u' ');
+        for (int i = 0; i < int(kolumny.size()); ++i) {
+            const QString &k = kolumny.at(i);
+            const int od = qMax(0, (i + 1) * kZak - int(k.size()));
+            l.replace(od, qMin(int(k.size()), (i + 1) * kZak), k.right((i + 1) * kZak));
+        }
+        linia(l);
     }
     // settlement rows: label 92 wide in 17 cpi
     void s(const char *e, const char *k)
     {
         etykieta(QString::fromUtf8(e), 92, "17");
-        linia(kw(m(k), 12));
+        linia(kw(m(k), kSprz));
     }
 
     void drukuj();
@@ -139,8 +164,7 @@ void Informacja::drukuj()
         linia(QStringLiteral("e_Deklaracja: ") + m_o.eDeklar.trimmed());
 
     linia(QStringLiteral("ROZLICZENIE PODATKU NALEŻNEGO"));
-    skok("12");
-    linia(QString(57, u' ') + QStringLiteral("Podst. opodatk.   Podatek należny"));
+    naglowekSprzedazy(82);
     n("Dostawa towarów oraz świadczenie usług, na terytorium kraju, zwolnione od podatku", "sp_zw");
     n("Dostawa towarów oraz świadczenie usług, poza terytorium kraju", "sp_ptk");
     n("    w tym świadczenie usług, o których mowa w art. 100 ust. 1 pkt 4 ustawy", "sp_a100");
@@ -172,12 +196,11 @@ void Informacja::drukuj()
     regula();
 
     linia(QStringLiteral("ROZLICZENIE PODATKU NALICZONEGO"));
-    skok("12");
-    linia(QString(55, u' ') + QStringLiteral("Podatek do odliczenia"));
+    naglowekZakupu({QString(), QString(), QStringLiteral("Podatek do odliczenia")});
     c("Kwota nadwyżki z poprzedniej deklaracji", m("z_zprz"));
-    skok("12");
-    linia(QString(41, u' ') + (pomocnicze ? QStringLiteral("Wart.netto   Kwota VATu  Pod.nalicz.  VAT pozost.")
-                                          : QStringLiteral("Wart.netto               Pod.nalicz.")));
+    naglowekZakupu(pomocnicze ? QStringList{QStringLiteral("Wart.netto"), QStringLiteral("Kwota VATu"),
+                                            QStringLiteral("Pod.nalicz."), QStringLiteral("VAT pozost.")}
+                              : QStringList{QStringLiteral("Wart.netto"), QString(), QStringLiteral("Pod.nalicz.")});
     p("Nabycie towarów i usług zalicz. u podatnika do środków trwałych", "z_nst", "z_vst");
     if (pomocnicze) {
         x4("   Krajowe opodatkowane", {"nst_op", nullptr, "vst_op"});
@@ -221,7 +244,7 @@ void Informacja::drukuj()
             ulga("zv_zd4_");
     }
     c("Razem kwota podatku naliczonego do odliczenia", m("z_razem"),
-      pomocnicze ? QString(3, u' ') + kw(m("z_vnodl"), 13, 2) : QString());
+      pomocnicze ? kw(m("z_vnodl"), kZak, 2) : QString());
     regula();
 
     linia(QStringLiteral("OBLICZENIE WYSOKOŚCI ZOBOWIĄZANIA PODATKOWEGO LUB KWOTY ZWROTU"));
@@ -295,10 +318,9 @@ void Informacja::drukuj()
             linia(QStringLiteral("Adres e-mail: ") + t("email"));
         linia(QStringLiteral("Data wypełnienia: ") + v7p::dataFormularza(v7p::dzien(m_r.at(0, "data"))));
     } else {
-        skok("12");
-        linia(QString(57, u' ') + QStringLiteral("Podst. opodatk.   Podatek należny"));
+        naglowekSprzedazy(71);
         etykieta(QStringLiteral("Korekta, o której mowa w art. 89a ust.1 ustawy"), 71, "17");
-        linia(kw(m("kornet89a1"), 14) + kw(m("korvat89a1"), 12));
+        linia(kw(m("kornet89a1"), kSprz) + kw(m("korvat89a1"), kSprz));
         if (m_o.lista_v7.contains(u'U', Qt::CaseInsensitive)) {
             regula();
             linia(QStringLiteral("ORD-ZU:"));

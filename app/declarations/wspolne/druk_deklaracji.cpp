@@ -13,7 +13,7 @@ std::unique_ptr<print::Surface> otworzDrukarke(QWidget *rodzic, const QString &z
     u.duplex = duplex ? 4 : 1;
     if (domyslna)
         u.nazwaDrukarki = printing::moje_drukowanie::drukarka_domyslna();
-    return printing::moje_drukowanie::fabryka()(rodzic, u, !domyslna);
+    return printing::moje_drukowanie::zadanieDrukarki(rodzic, u, !domyslna);
 }
 
 report::Szablon szablonFormularza(const QString &nazwa)

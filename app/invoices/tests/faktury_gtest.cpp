@@ -18,6 +18,7 @@
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -568,13 +569,41 @@ TEST_F(FakturyTest, PrintedSummaryShowsTheTaxOnEachRatesSum)
     ASSERT_TRUE(drukujFakture(md, x, kOdwrotne, OpcjeWydruku{}));
     const QString t = z.wszystko();
     const auto wiersz = [](const char *klucz, const char *n, const char *v, const char *b) {
-        return printing::moje_drukowanie::doprawej(q(klucz), 10) + printing::moje_drukowanie::dodsp(zl(n), 14, 2, false)
-               + printing::moje_drukowanie::dodsp(zl(v), 12, 2, false) + printing::moje_drukowanie::dodsp(zl(b), 14, 2, false);
+        return printing::moje_drukowanie::doprawej(q(klucz), 10) + printing::moje_drukowanie::dodsp(zl(n), 18, 2, false)
+               + printing::moje_drukowanie::dodsp(zl(v), 18, 2, false) + printing::moje_drukowanie::dodsp(zl(b), 18, 2, false);
     };
     EXPECT_TRUE(t.contains(wiersz("23%", "4.50", "1.04", "5.54"))) << t.toStdString();
     EXPECT_TRUE(t.contains(wiersz("8%", "20.10", "1.61", "21.71"))) << t.toStdString();
     EXPECT_TRUE(t.contains(wiersz("Razem:", "24.60", "2.65", "27.25"))) << t.toStdString();
     EXPECT_TRUE(t.contains(q("Razem do zapłaty: 27,25")));
+}
+
+// A hundred lines at an eight-digit price make a ten-digit summary by rate;
+// a quantity of eight digits: every figure whole with its groups, two
+// blanks before each figure of the summary, and every text on the page.
+TEST_F(FakturyTest, EightAndTenDigitFiguresPrintWhole)
+{
+    Zapis z;
+    std::vector<Linia> linie(100, linia("Maszyna", "1", "80246907.00", "98703695.61", "23"));
+    linie.push_back(linia("Śruba", "12345678", "0.01", "0.01", "zw"));
+    Faktura x = dokument(d(2024, 6, 3), linie);
+    printing::moje_drukowanie md;
+    ASSERT_TRUE(drukujFakture(md, x, kOdwrotne, OpcjeWydruku{}));
+    const QString t = z.wszystko();
+    EXPECT_FALSE(t.contains(u'*')) << t.toStdString();
+    EXPECT_TRUE(t.contains(q("| 80 246 907,00|  23%| 80 246 907,00| 18 456 788,61| 98 703 695,61|"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(q("| 12 345 678,00|"))) << t.toStdString();
+    const QRegularExpression stawka(q("23%  +8 024 690 700,00  +1 845 678 861,00  +9 870 369 561,00"));
+    EXPECT_TRUE(t.contains(stawka)) << t.toStdString();
+    EXPECT_TRUE(t.contains(QRegularExpression(q("Razem:  +8 024 814 156,78  +1 845 678 861,00  +9 870 493 017,78"))))
+        << t.toStdString();
+    EXPECT_TRUE(t.contains(q("Razem do zapłaty: 9 870 493 017,78")));
+    const double szerokosc = z.s->rozmiarStrony().width();
+    for (const auto &n : z.s->napisy()) {
+        const QString tekst = QString(n.tekst).remove(QRegularExpression(q(" +$")));
+        EXPECT_LE(n.x + tekst.size() * (n.szerokoscZnaku > 0 ? n.szerokoscZnaku : n.punkty * 0.6), szerokosc + 1e-6)
+            << n.tekst.toStdString();
+    }
 }
 
 // The words of a whole amount carry its grosze too; an account number that
@@ -766,6 +795,38 @@ TEST_F(FakturyTest, ListPrintoutSumsPagesAndRates)
         EXPECT_TRUE(linia("w tym w stawce 8").contains(q("10,00")));
         // A buyer with a NIP takes two lines.
         EXPECT_TRUE(t.contains(q("5260250274")));
+    }
+}
+
+// Two invoices at the largest total the list's column holds: every figure
+// of the rows, the page sums and the summary whole with its groups, the
+// summary's apart by two blanks, and the widened table on the paper.
+TEST_F(FakturyTest, ListPrintoutHoldsTheLargestTotalsWhole)
+{
+    std::vector<WierszListy> w(2);
+    for (size_t i = 0; i < w.size(); ++i) {
+        w[i].data_fv = w[i].data_wyst = d(2024, 5, 10 + int(i));
+        w[i].numer = q("FV/%1/2024").arg(i + 1);
+        w[i].nabywca_nzw = q("Odbiorca");
+        w[i].stvatc = q("23");
+        w[i].netto = zl("8130081300.00");
+        w[i].vat = zl("1869918699.00");
+        w[i].brutto = zl("9999999999.00");
+    }
+    Zapis z;
+    printing::moje_drukowanie md;
+    ASSERT_TRUE(drukujListe(md, w, q("Lista faktur w roku 2024r."), {}, d(2024, 5, 31), true));
+    const QString t = z.wszystko();
+    EXPECT_FALSE(t.contains(u'*')) << t.toStdString();
+    EXPECT_TRUE(t.contains(q("| 8 130 081 300,00| 1 869 918 699,00| 9 999 999 999,00|"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(q("|16 260 162 600,00| 3 739 837 398,00|19 999 999 998,00|"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QRegularExpression(q("RAZEM w stawce 23 +16 260 162 600,00  +3 739 837 398,00  +19 999 999 998,00"))))
+        << t.toStdString();
+    const double szerokosc = z.s->rozmiarStrony().width();
+    for (const auto &n : z.s->napisy()) {
+        const QString tekst = QString(n.tekst).remove(QRegularExpression(q(" +$")));
+        EXPECT_LE(n.x + tekst.size() * (n.szerokoscZnaku > 0 ? n.szerokoscZnaku : n.punkty * 0.6), szerokosc + 1e-6)
+            << n.tekst.toStdString();
     }
 }
 

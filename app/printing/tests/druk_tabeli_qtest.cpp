@@ -10,10 +10,12 @@
 #include <tdm.h>
 #include <tform_info.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -401,6 +403,95 @@ private slots:
             }
         QVERIFY(naglowek);
         QCOMPARE(kolumnyDruku(*m_grid, p).size(), 5);
+    }
+
+    // An asset list with many amount columns: the largest net a field takes
+    // in every row and the ten-digit sums of 101 rows. Each figure whole in
+    // its column; the columns past what landscape at 25 cpi holds carried to
+    // pages of their own, which the paper announces; the dialog says so
+    // before, and says a line the page holds is not cut.
+    void wideAmountColumnsPrintWholeAndCarryOnInParts()
+    {
+        constexpr int kKolumn = 16;
+        std::vector<dane::TFieldDef> pola{{"NAZWA", TFieldType::ftWideString, 30, 0, "", false}};
+        QStringList tytuly{QStringLiteral("Nazwa środka trwałego         ")};
+        for (int i = 1; i <= kKolumn; ++i) {
+            pola.push_back({"KW" + std::to_string(i), TFieldType::ftFMTBcd, 0, 2, "", false});
+            tytuly << QStringLiteral("Kw %1").arg(i, 2, 10, QChar(u'0'));
+        }
+        std::vector<std::vector<db::Value>> rows;
+        for (int r = 1; r <= 101; ++r) {
+            std::vector<db::Value> w{"Samochód " + std::to_string(r)};
+            for (int i = 0; i < kKolumn; ++i)
+                w.push_back(db::ScaledInt{int64_t(7999999900), 2});
+            rows.push_back(std::move(w));
+        }
+        m_grid.reset();
+        m_ds.load(pola, std::move(rows));
+        m_grid = std::make_unique<TJvDBGrid>();
+        m_grid->Hint = QStringLiteral("SRT");
+        m_grid->setDataSet(&m_ds);
+        rparamstamp p = parametry();
+        p.pole.clear();
+        p.aa.clear();
+        for (int i = 0; i <= kKolumn; ++i) {
+            m_grid->Columns[i].Title.Caption = tytuly.at(i);
+            if (i > 0)
+                m_grid->Columns[i].DisplayFormat = QStringLiteral("# ##0.00");
+            p.pole << QString::fromStdString(pola[size_t(i)].name);
+            p.aa += i == 0 ? u'1' : u'2';
+        }
+
+        // the row the list stands on, which the measuring and the print walk past
+        m_ds.first();
+        m_ds.next();
+        m_ds.next();
+        const int wiersz = m_ds.recNo();
+        // the dialog: 8 + 31 + 16 * 17 = 311 characters, more than the page holds
+        QString ostrzezenie, poKilku;
+        naModalnymVDialog<TForm_stamp>([&](TForm_stamp *f) {
+            ostrzezenie = f->Label_long->text();
+            for (int i = 11; i < f->pola_dodr.size(); ++i)
+                f->pola_dodr[i].cbox_dr->setChecked(false);
+            poKilku = f->Label_long->text();
+            for (int i = 11; i < f->pola_dodr.size(); ++i)
+                f->pola_dodr[i].cbox_dr->setChecked(true);
+            f->Button_OK->click();
+        });
+        refekt w;
+        druk_tabeli(nullptr, true, *m_grid, p, w);
+        QVERIFY2(w.ok, qPrintable(w.text));
+        QCOMPARE(m_ds.recNo(), wiersz);
+        QCOMPARE(ostrzezenie,
+                 QStringLiteral("Znaków w linii: 311 (strona mieści 280, dalsze kolumny na kolejnych stronach)"));
+        // ten columns: 8 + 31 + 10 * 17 = 209, printed whole lying
+        QCOMPARE(poKilku, QStringLiteral("Znaków w linii: 209 (układ poziomy)"));
+
+        QCOMPARE(m_zapisy.size(), size_t(1));
+        const auto &s = *m_zapisy[0];
+        QVERIFY(s.rozmiarStrony().width() > s.rozmiarStrony().height());
+        const QString t = wszystko(s).join(u'\n');
+        QVERIFY2(!t.contains(u'*'), qPrintable(t));
+        QVERIFY2(t.contains(QStringLiteral("|   79 999 999,00|")), qPrintable(t));
+        QCOMPARE(t.count(QStringLiteral("|8 079 999 899,00|")), kKolumn);
+        QVERIFY2(t.contains(QStringLiteral("(kolumny, część 2 z 2)")), qPrintable(t));
+        QVERIFY2(t.contains(QRegularExpression(QStringLiteral(
+                     "Dalsze kolumny \\(część 2 z 2\\) na następnych stronach: Kw \\d\\d(, Kw \\d\\d)*\n"))),
+                 qPrintable(t));
+        // every column under its title on some page, every text on the paper
+        for (const QString &tytul : tytuly)
+            QVERIFY2(t.contains(u'|' + tytul), qPrintable(tytul));
+        for (const auto &n : s.napisy()) {
+            QString tekst = n.tekst;
+            while (tekst.endsWith(u' '))
+                tekst.chop(1);
+            QVERIFY2(n.x + tekst.size() * (n.szerokoscZnaku > 0 ? n.szerokoscZnaku : n.punkty * 0.6)
+                         <= s.rozmiarStrony().width() + 1e-6,
+                     qPrintable(n.tekst));
+        }
+        // each part's rows are the table's rows, 101 in each, known by their
+        // number and their first column
+        QCOMPARE(t.count(QStringLiteral("|   101|Samochód 101 ")), 2);
     }
 
     void shortModeStringPrintsTheRestUnsummedAndTextsNeverSum()

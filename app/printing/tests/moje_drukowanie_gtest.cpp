@@ -119,10 +119,11 @@ TEST(PolaDruku, AmountFields)
                 const QString wzor = (minus ? QStringLiteral("-") : QString()) + cyfry;
                 EXPECT_TRUE(w.trimmed().startsWith(u'*') || w.trimmed() == wzor)
                     << kwota << " in " << n << ": \"" << w.toStdString() << "\"";
-                // in a column with no bar before it, a blank before the figure
+                // in a column with no bar before it, two blanks before the
+                // figure: one would read as a blank between its groups
                 const QString k = moje_drukowanie::kolumnaKwoty(m, n, d);
                 EXPECT_EQ(k.size(), n);
-                EXPECT_TRUE(k.startsWith(u' ') && (k.trimmed().startsWith(u'*') || k.trimmed() == wzor))
+                EXPECT_TRUE(k.startsWith(QStringLiteral("  ")) && (k.trimmed().startsWith(u'*') || k.trimmed() == wzor))
                     << kwota << " in " << n << ": \"" << k.toStdString() << "\"";
             }
     EXPECT_EQ(moje_drukowanie::dodsp(Money(), 7, 2, true), q("       "));

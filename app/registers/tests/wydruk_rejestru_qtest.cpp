@@ -12,8 +12,11 @@
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "tusz_strony.h"
 
 using namespace vimo;
 using namespace vimo::registers;
@@ -187,6 +190,38 @@ private slots:
         png.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf,
                                                tmp.filePath(QStringLiteral("strona"))});
         QVERIFY(png.waitForFinished(30000));
+    }
+
+    // The largest net a field takes, its VAT and gross, and a ten-digit
+    // month: every figure whole with its groups, in every column the sales
+    // register can show, and the sheet inside the paper's margins.
+    void eightAndTenDigitFiguresPrintWhole()
+    {
+        const auto zl = [](const char *t) { return Money::parse(t).value(); };
+        rej(41, QStringLiteral("S"), QStringLiteral("2024-05-05"), 1, QStringLiteral("FV/1/05"),
+            {{"netto_a", zl("79999999.00")}, {"vat_a", zl("18399999.77")}, {"wart_br", zl("98399998.77")},
+             {"netto_b", zl("79999999.00")}, {"vat_b", zl("6399999.92")}, {"netto_c", zl("79999999.00")},
+             {"vat_c", zl("3999999.95")}, {"netto_v0", zl("79999999.00")}, {"netto_vzw", zl("79999999.00")},
+             {"netto_vexp", zl("79999999.00")}, {"netto_vwue", zl("79999999.00")}});
+        rej(42, QStringLiteral("S"), QStringLiteral("2024-05-06"), 2, QStringLiteral("FV/2/05"),
+            {{"netto_a", zl("7944690701.00")}, {"vat_a", zl("1827278861.23")}, {"wart_br", zl("9771969562.23")}});
+        ZakresWydruku z;
+        z.typ_rej = QStringLiteral("S");
+        z.rok = 2024;
+        z.mm1 = z.mm2 = 5;
+        const QString pdf = tmp.filePath(QStringLiteral("rejestr_duze.pdf"));
+        const refekt r = drukuj_rejestr_firmy(nullptr, f, z, UkladWydruku::Rejestr, OpcjeRejestru{}, pdf);
+        f.execute("DELETE FROM rej WHERE id IN (41, 42)");
+        QVERIFY2(r.ok, qPrintable(r.text));
+        const QString blad = vimo::testing::tuszBlizejKrawedzi(pdf, 4.5);
+        QVERIFY2(blad.isEmpty(), qPrintable(blad));
+        const QString t = pdfTekst(pdf);
+        QVERIFY2(!t.contains(u'*'), qPrintable(t));
+        for (const char *k : {"79 999 999,00", "18 399 999,77", "98 399 998,77", "6 399 999,92", "3 999 999,95",
+                              "8 024 690 700,00", "1 845 678 861,00", "9 870 369 561,00"}) {
+            const QRegularExpression cala(QStringLiteral("[| ]") + QString::fromLatin1(k) + QStringLiteral(" *\\|"));
+            QVERIFY2(t.contains(cala), qPrintable(QString::fromLatin1(k) + u'\n' + t));
+        }
     }
 
     void layoutsOfTheRegistersOnTheRecordingSurface()

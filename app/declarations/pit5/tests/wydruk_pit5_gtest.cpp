@@ -5,6 +5,8 @@
 #include <moje_drukowanie.h>
 #include <surface.h>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace vimo;
@@ -54,36 +56,72 @@ TEST(WydrukPit5, ComputationPrintsOnlyTheSourcesItHas)
     EXPECT_TRUE(std::any_of(l.begin(), l.end(), [](const QString &x) { return x.endsWith(QStringLiteral(" RAZEM")); }));
 }
 
-// 8- and 9-digit figures in the columns that stand side by side: each one
-// whole with its groups and a blank before it, or marked as cut, never run
+// The figures of a line as they read on paper: its text without the
+// pitch codes, split where two blanks or more stand (one blank is the gap
+// between groups of thousands).
+QStringList figury(const QString &linia, const QString &etykieta, qsizetype *koniecTrzeciej = nullptr)
+{
+    QString t = linia;
+    for (qsizetype i = t.indexOf(printing::ESC); i >= 0; i = t.indexOf(printing::ESC))
+        t.remove(i, 3);
+    t = t.left(t.indexOf(etykieta));
+    QStringList f;
+    static const QRegularExpression liczba(QStringLiteral("-?\\d{1,3}( \\d{3})*,\\d\\d"));
+    for (const QString &k : t.split(QRegularExpression(QStringLiteral(" {2,}")), Qt::SkipEmptyParts))
+        if (liczba.match(k.trimmed()).capturedLength() == k.trimmed().size())
+            f << k.trimmed();
+    if (koniecTrzeciej && f.size() >= 3) {
+        qsizetype od = 0;
+        for (int i = 0; i < 3; ++i)
+            od = t.indexOf(f[i], od) + f[i].size();
+        *koniecTrzeciej = od;
+    }
+    return f;
+}
+
+// 8- to 10-digit figures in the columns that stand side by side: each one
+// whole with its groups and two blanks before it, never run
 // into its neighbour ("1 000,00" then "123 456 789,00" read as one).
 TEST(WydrukPit5, LargeFiguresKeepTheirGroupsAndAGap)
 {
     struct P
     {
-        const char *prz, *kosz, *doch;
-        QString widoczne;
+        const char *prz, *kosz, *doch, *str;
+        QStringList widoczne;
     };
     const P przypadki[] = {
-        {"12345678", "1000", "12344678", QStringLiteral(" 12 345 678,00      1 000,00 12 344 678,00")},
-        // 14 signs with no room for the blank: marked as cut
-        {"123456789", "1000", "123455789", QStringLiteral(" *3 456 789,00      1 000,00 *3 455 789,00")},
-        {"99999999.99", "12345678.9", "87654321.09", QStringLiteral(" 99 999 999,99 12 345 678,90 87 654 321,09")},
+        {"12345678", "1000", "12344678", "0", {"12 345 678,00", "1 000,00", "12 344 678,00", "0,00"}},
+        {"0", "80000149", "0", "80000149", {"0,00", "80 000 149,00", "0,00", "80 000 149,00"}},
+        {"123456789", "1000", "123455789", "0", {"123 456 789,00", "1 000,00", "123 455 789,00", "0,00"}},
+        {"8024690700", "99999999.99", "7924690700.01", "0", {"8 024 690 700,00", "99 999 999,99", "7 924 690 700,01", "0,00"}},
+        {"-8024690700", "-8024690700", "0", "0", {"-8 024 690 700,00", "-8 024 690 700,00", "0,00", "0,00"}},
     };
     for (const P &p : przypadki) {
         DaneWydrukuPit5 d = wersjaDoWydruku(16);
         d.w.dane.prz_k = zl(p.prz);
         d.w.dane.kosz_k = zl(p.kosz);
         d.w.wynik.doch_k = zl(p.doch);
+        d.w.wynik.str_k = zl(p.str);
+        d.w.dane.dochzw = zl("8024690700");
         const QStringList l = linieWyliczenia(d);
-        EXPECT_TRUE(zawiera(l, p.widoczne)) << p.prz << ": " << l.join(u'\n').toStdString();
+        QString ksiega, zwolniony;
+        for (const QString &x : l) {
+            if (x.contains(QStringLiteral("Według księgi")))
+                ksiega = x;
+            if (x.contains(QStringLiteral("Dochód zwolniony")))
+                zwolniony = x;
+        }
+        qsizetype koniec = -1, koniecZw = -1;
+        EXPECT_EQ(figury(ksiega, QStringLiteral(" Według księgi"), &koniec), p.widoczne)
+            << p.prz << ": " << ksiega.toStdString();
+        // the exempt income under the third column
+        const QStringList zw = figury(zwolniony, QStringLiteral(" Dochód zwolniony"));
+        EXPECT_EQ(zw, QStringList{QStringLiteral("8 024 690 700,00")}) << zwolniony.toStdString();
+        QString bez = zwolniony;
+        bez.remove(0, 3);
+        koniecZw = bez.indexOf(QStringLiteral("8 024 690 700,00")) + 16;
+        EXPECT_EQ(koniecZw, koniec) << zwolniony.toStdString();
     }
-    // a figure past its column is marked so, whole groups in what is shown
-    DaneWydrukuPit5 d = wersjaDoWydruku(16);
-    d.w.dane.prz_k = zl("1234567890");
-    d.w.dane.kosz_k = zl("1000");
-    const QStringList l = linieWyliczenia(d);
-    EXPECT_TRUE(zawiera(l, QStringLiteral(" *4 567 890,00      1 000,00"))) << l.join(u'\n').toStdString();
 }
 
 // On paper the pitch codes switch the pitch and are never printed; every
@@ -98,6 +136,14 @@ TEST(WydrukPit5, PrintedComputationCarriesNoControlCodeAndStaysOnThePage)
     d.w.opisy.opis_p1 = QStringLiteral("Ulga na internet");
     d.w.wynik.ogr = zl("5");
     d.w.opisy.opis_ogr = QStringLiteral("decyzja US");
+    // and with ten-digit figures, the table in a narrower pitch
+    for (bool duze : {false, true}) {
+    SCOPED_TRACE(duze);
+    if (duze) {
+        d.w.dane.prz_i1 = zl("8024690700");
+        d.w.wynik.doch_i1 = zl("-8024690700");
+        d.w.opisy.opis_i1 = QStringLiteral("Sprzedaż środka trwałego, który był w najmie przez lata");
+    }
     print::SurfaceZapisu *zapis = nullptr;
     printing::moje_drukowanie::fabryka() = [&zapis](QWidget *, const print::UstawieniaDrukarki &, bool) {
         auto s = std::make_unique<print::SurfaceZapisu>();
@@ -119,11 +165,17 @@ TEST(WydrukPit5, PrintedComputationCarriesNoControlCodeAndStaysOnThePage)
         }
         const QString caly = teksty.join(u'|');
         EXPECT_TRUE(caly.contains(QStringLiteral("|Dochód po odliczeniach d. zw. i strat"))) << caly.toStdString();
-        EXPECT_TRUE(caly.contains(QStringLiteral("|Inne źr. 1 Sprzedaż środka trwałego"))) << caly.toStdString();
+        EXPECT_TRUE(caly.contains(QStringLiteral("|Inne źr. 1 Sprzedaż środka"))) << caly.toStdString();
         EXPECT_TRUE(caly.contains(QStringLiteral("|Ogr. poboru decyzja US"))) << caly.toStdString();
+        if (duze) {
+            EXPECT_TRUE(caly.contains(QStringLiteral("  8 024 690 700,00"))) << caly.toStdString();
+            EXPECT_TRUE(caly.contains(QStringLiteral("  -8 024 690 700,00"))) << caly.toStdString();
+            EXPECT_TRUE(QString(caly).remove(u'|').contains(QStringLiteral("przez lata"))) << caly.toStdString();
+        }
         e.druk_stop(true);
     }
     printing::moje_drukowanie::fabryka() = nullptr;
+    }
 }
 
 TEST(WydrukPit5, TransferFormOfAQuarterlyLinearCorrection)

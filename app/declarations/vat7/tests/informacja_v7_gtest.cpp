@@ -11,6 +11,8 @@
 #include <moje_drukowanie.h>
 #include <strony_deklaracji.h>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace vimo::vat7 {
@@ -77,7 +79,7 @@ TEST_F(InformacjaV7, Wersja22BezPomocniczychZDwiemaLiniamiZwrotu)
     EXPECT_TRUE(t.contains(QStringLiteral("ROZLICZENIE PODATKU NALEŻNEGO")));
     EXPECT_TRUE(t.contains(QStringLiteral("Kwota pod. od wewnątrzwsp. nabycia towarów (art.103)")));
     EXPECT_FALSE(t.contains(QStringLiteral("(dost.)")));
-    EXPECT_TRUE(t.contains(QStringLiteral("Wart.netto               Pod.nalicz.")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Wart.netto") + QString(27, u' ') + QStringLiteral("Pod.nalicz.")));
     EXPECT_FALSE(t.contains(QStringLiteral("   Krajowe opodatkowane")));
     EXPECT_TRUE(t.contains(QStringLiteral("            w 40 dni -, w 60 dni X   , w 180 dni -")));
     EXPECT_TRUE(t.contains(QStringLiteral("INFORMACJE DODATKOWE")));
@@ -104,7 +106,7 @@ TEST_F(InformacjaV7, Wersja15ZPomocniczymiIKontaktem)
     o.eDeklar = QStringLiteral("0202 / ABC123 ");
     const QString t = drukuj(id, o);
     EXPECT_TRUE(t.contains(QStringLiteral("e_Deklaracja: 0202 / ABC123")));
-    EXPECT_TRUE(t.contains(QStringLiteral("Wart.netto   Kwota VATu  Pod.nalicz.  VAT pozost.")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Wart.netto         Kwota VATu        Pod.nalicz.        VAT pozost.")));
     // a breakdown row with only a negative value is printed, empty ones are not
     EXPECT_TRUE(t.contains(QStringLiteral("   Krajowe opodatkowane")));
     EXPECT_FALSE(t.contains(QStringLiteral("   Krajowe zwolnione")));
@@ -191,6 +193,85 @@ TEST_F(InformacjaV7, DrukowanePoleRownaZapisanemu)
     const auto p = parametryDeklaracji(b.f, id, d);
     EXPECT_EQ(p.value(QStringLiteral("zn_in")), QStringLiteral("  6 601"));
     EXPECT_EQ(p.value(QStringLiteral("zn_st")), QStringLiteral("  2 000"));
+}
+
+// Ten-digit boxes, the largest net a field takes and the breakdown's grosze:
+// every figure whole with its groups and two blanks before it, the headings
+// ending where their columns end, and nothing past the paper's edge.
+TEST_F(InformacjaV7, TenDigitBoxesPrintWholeUnderTheirHeadings)
+{
+    const int id = zapisany(2023, 3, true, [](ZapisV7 &z) {
+        z.k.na = kwota("8024690700");
+        z.k.va = kwota("1845678861");
+        z.k.zn_in_op = kwota("79999999");
+        z.k.zv_in_op = kwota("18399999.77");
+    });
+    std::vector<print::SurfaceZapisu::Napis> napisy;
+    double szerokosc = 0;
+    struct Zbierz : print::SurfaceZapisu
+    {
+        std::vector<Napis> *cel;
+        double *szer;
+        bool zakoncz() override
+        {
+            cel->assign(napisy().begin(), napisy().end());
+            *szer = rozmiarStrony().width();
+            return SurfaceZapisu::zakoncz();
+        }
+    };
+    printing::moje_drukowanie::fabryka() = [&](QWidget *, const print::UstawieniaDrukarki &, bool) {
+        auto s = std::make_unique<Zbierz>();
+        s->cel = &napisy;
+        s->szer = &szerokosc;
+        return std::unique_ptr<print::Surface>(std::move(s));
+    };
+    OpcjeInformacji o;
+    o.wersja = 22;
+    o.war_v7 = 5;
+    printing::moje_drukowanie d;
+    ASSERT_TRUE(drukujInformacje(d, b.f, id, o));
+    ASSERT_FALSE(napisy.empty());
+    // where a text's ink ends (the heading's centred lines end in blanks)
+    auto prawa = [](const print::SurfaceZapisu::Napis &n) {
+        qsizetype dl = n.tekst.size();
+        while (dl > 0 && n.tekst.at(dl - 1) == u' ')
+            --dl;
+        return n.x + dl * (n.szerokoscZnaku > 0 ? n.szerokoscZnaku : n.punkty * 0.6);
+    };
+    QString wszystko;
+    for (const auto &n : napisy) {
+        EXPECT_LE(prawa(n), szerokosc + 1e-6) << n.tekst.toStdString();
+        wszystko += n.tekst + u'\n';
+    }
+    EXPECT_FALSE(wszystko.contains(u'*')) << wszystko.toStdString();
+    EXPECT_TRUE(wszystko.contains(QStringLiteral("Podatek do odliczenia\n"))) << wszystko.toStdString();
+    // the figures of the line after a label, read where two blanks part them
+    auto figury = [&](const char *etykieta, const print::SurfaceZapisu::Napis **n = nullptr) {
+        for (size_t i = 0; i + 1 < napisy.size(); ++i)
+            if (napisy[i].tekst.contains(QString::fromUtf8(etykieta))) {
+                if (n)
+                    *n = &napisy[i + 1];
+                return napisy[i + 1].tekst.trimmed().split(QRegularExpression(QStringLiteral(" {2,}")));
+            }
+        return QStringList{QStringLiteral("brak wiersza")};
+    };
+    EXPECT_EQ(figury("opod. stawką 22% albo 23%").join(u'|'), QStringLiteral("8 024 690 700|1 845 678 861"));
+    const print::SurfaceZapisu::Napis *zakup = nullptr, *rozbicie = nullptr;
+    EXPECT_EQ(figury("Nabycie towarów i usług pozostałych", &zakup).join(u'|'), QStringLiteral("79 999 999|18 400 000"));
+    EXPECT_EQ(figury("   Krajowe opodatkowane", &rozbicie).join(u'|'), QStringLiteral("79 999 999,00|18 399 999,77"));
+    // "Pod.nalicz." ends where the purchases' and the breakdown's third
+    // column ends
+    const print::SurfaceZapisu::Napis *naglowek = nullptr;
+    for (const auto &n : napisy)
+        if (n.tekst.endsWith(QStringLiteral("VAT pozost.")))
+            naglowek = &n;
+    ASSERT_NE(naglowek, nullptr);
+    ASSERT_NE(zakup, nullptr);
+    ASSERT_NE(rozbicie, nullptr);
+    const double kolumna = prawa(*naglowek) / 4 * 3 + naglowek->x / 4; // the end of the third of four columns
+    EXPECT_NEAR(prawa(*zakup), kolumna, 0.01);
+    EXPECT_NEAR(prawa(*rozbicie), kolumna, 0.01);
+    printing::moje_drukowanie::fabryka() = nullptr;
 }
 
 } // namespace

@@ -502,7 +502,22 @@ private slots:
             const QString tusz = testing::tuszBlizejKrawedzi(pdf, 4.5);
             QVERIFY2(tusz.isEmpty(), qPrintable(pdf + u' ' + tusz));
         }
+        // on a machine with no printer, the default printer ticked: the
+        // transfer form's print says so rather than nothing; then the
+        // screen goes on
         printing::moje_drukowanie::fabryka() = nullptr;
+        if (print::drukarki().isEmpty()) {
+            m_okna.boxy.clear();
+            naModalnym<printing::TForm_druk>([](printing::TForm_druk *d) {
+                d->CB_def_prin->setChecked(true);
+                d->RB_V7_przelew->setChecked(true);
+                d->Button_drukujClick();
+            });
+            klawisz(m_ekran->Grid, Qt::Key_P, Qt::ControlModifier);
+            QTRY_COMPARE(m_okna.boxy.filter(QStringLiteral("drukarki")),
+                         QStringList{QStringLiteral("UWAGA|Brak drukarki w systemie.|Wydruk nie został wykonany.")});
+            QVERIFY(m_ekran->Button_druk->isEnabled());
+        }
     }
 
     void formularzWersji20DoPdf()
