@@ -24,7 +24,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -565,28 +564,8 @@ void TForm_FV_przycisk::kolumny()
 
 void TForm_FV_przycisk::poszerzKolumnyKwot()
 {
-    if (!forma_grida || !cds_fv->active())
-        return;
-    grids::TJvDBGrid &g = *forma_grida->grid;
-    // measured bold, as a marked row may be drawn, with the cell's margins
-    QFont pismo = g.Font().font;
-    pismo.setBold(true);
-    const QFontMetrics miara(pismo);
-    bool poszerzona = false;
-    for (const char *pole : {"CN", "CB", "ILOSC", "WN", "WB"}) {
-        grids::TColumn *c = g.Columns.findByField(QLatin1String(pole));
-        if (!c || !c->Visible)
-            continue;
-        int potrzeba = 0;
-        for (int i = 0; i < cds_fv->recordCount(); ++i)
-            potrzeba = std::max(potrzeba, miara.horizontalAdvance(g.displayText(i, *c)) + 10);
-        if (c->Width < potrzeba) {
-            c->Width = potrzeba;
-            poszerzona = true;
-        }
-    }
-    if (poszerzona)
-        g.Columns.changed();
+    if (forma_grida)
+        faktury::poszerzKolumnyKwot(*forma_grida->grid, {"CN", "CB", "ILOSC", "WN", "WB"});
 }
 
 void TForm_FV_przycisk::przelicz()

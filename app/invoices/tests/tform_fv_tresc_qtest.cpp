@@ -715,7 +715,8 @@ private slots:
         t->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(t));
         grids::TJvDBGrid &g = *t->Form_grid->grid;
-        const auto pokazany = [&g](const char *pole) {
+        // the first row's cell of the field as the grid paints it
+        const auto pokazany = [](grids::TJvDBGrid &g, const char *pole) {
             const grids::TColumn *c = g.Columns.findByField(QLatin1String(pole));
             if (!c)
                 return QStringLiteral("no column ") + QLatin1String(pole);
@@ -728,10 +729,10 @@ private slots:
         };
         for (bool wtyl : {false, true}) {
             t->Form_FV_przycisk->RB_wtyl->setChecked(wtyl);
-            QCOMPARE(pokazany("WN"), QStringLiteral("8 024 690 700,00"));
-            QCOMPARE(pokazany("WB"), QStringLiteral("9 870 369 561,00"));
-            QCOMPARE(pokazany("CN"), QStringLiteral("80 246 907,00"));
-            QCOMPARE(pokazany("CB"), QStringLiteral("98 703 695,61"));
+            QCOMPARE(pokazany(g, "WN"), QStringLiteral("8 024 690 700,00"));
+            QCOMPARE(pokazany(g, "WB"), QStringLiteral("9 870 369 561,00"));
+            QCOMPARE(pokazany(g, "CN"), QStringLiteral("80 246 907,00"));
+            QCOMPARE(pokazany(g, "CB"), QStringLiteral("98 703 695,61"));
         }
         QStringList ceny;
         naModalnymVDialog<TForm_FV_edit>([&](TForm_FV_edit *e) {
@@ -749,8 +750,22 @@ private slots:
         QCOMPARE(ceny, (QStringList{QStringLiteral("80 246 907,00"), QStringLiteral("98 703 695,61"),
                                     QStringLiteral("20 000 000,00"), QStringLiteral("24 600 000,00")}));
         QCOMPARE(wczytajTresc(*x.f).at(0).cn, Money::fromUnits(20000000));
-        QCOMPARE(pokazany("WN"), QStringLiteral("2 000 000 000,00"));
-        t->Form_FV_przycisk->zamknij();
+        QCOMPARE(pokazany(g, "WN"), QStringLiteral("2 000 000 000,00"));
+        // approved, the list shows its totals whole
+        TForm_FV_przycisk *p = t->Form_FV_przycisk;
+        wpisz(p->Form_wyb_k->Edit_nazwa, QStringLiteral("Kupiec S.A."));
+        wpisz(p->Form_wyb_k->Edit_adres, QStringLiteral("ul. Krótka 2, 00-002 Kraków"));
+        naModalnymVDialog<TForm_FV_F9>([&](TForm_FV_F9 *f9) { QTest::keyClick(f9->CB_typ, Qt::Key_PageDown); });
+        QTest::keyClick(p->Form_wyb_k->Edit_adres, Qt::Key_F9);
+        QVERIFY(!p->Button_F3->isEnabled());
+        p->zamknij();
+        grids::TForm_grid *fg = pokazListe(x);
+        QVERIFY(fg);
+        QCOMPARE(fg->CDS.recordCount(), 1);
+        QCOMPARE(pokazany(*fg->grid, "NETTO"), QStringLiteral("2 000 000 000,00"));
+        QCOMPARE(pokazany(*fg->grid, "BRUTTO"), QStringLiteral("2 460 000 000,00"));
+        QCOMPARE(pokazany(*fg->grid, "VAT"), QStringLiteral("460 000 000,00"));
+        delete fg;
     }
 
     // A line the database refuses to write (another station holds it) keeps
