@@ -16,7 +16,7 @@ namespace vimo::ksiega {
 void naPoleProcentu(QComboBox *c, int miejsca)
 {
     c->setEditable(true);
-    auto *e = new kwoty::PoleKwoty(c, zakresProcentu(miejsca));
+    auto *e = new kwoty::PoleKwoty(c, kwoty::ZakresKwoty::od_do(0, 100, miejsca));
     c->setLineEdit(e);
     e->setMaxLength(7);
 }

@@ -20,7 +20,8 @@ class QComboBox;
 namespace vimo::ksiega {
 
 // An editable percentage list whose text is typed as the amount fields take
-// one (zakresProcentu); `miejsca` places.
+// one, 0 to 100 with `miejsca` places: a key past the bounds is refused with
+// them beside the box, never held at 100 when the entry is saved.
 void naPoleProcentu(QComboBox *c, int miejsca);
 
 // The rate of a currency for a day (the data module's get_kurs).

@@ -12,6 +12,7 @@
 #include <tform_rej.h>
 #include <znaczniki_jpk.h>
 #include <kolory.h>
+#include <odmowa_pola.h>
 #include <pole_daty.h>
 #include <pole_kwoty.h>
 #include <pokaz_bledu.h>
@@ -1042,7 +1043,16 @@ void TForm_QX_Edit::Button_PgDnClick()
         pokaz_zapis(true);
         return;
     }
-    if (!Form_kontr_wybor->zapisacBezKontrahenta())
+    // The box takes 0 to 100 at its keys; a share of 0 would book none of
+    // the other expenses typed, and is no share the book takes.
+    if (mode == 0 && CB_proc_pit->isVisibleTo(this) && CE_k_inne->kwota() != Money()
+        && liczbaProcentu(CB_proc_pit->currentText(), 4) <= Money()) {
+        CB_proc_pit->setFocus(Qt::OtherFocusReason);
+        kwoty::pokazOdmowe(CB_proc_pit->lineEdit(), QStringLiteral("Procent odliczenia musi być większy od 0 (do 100)"),
+                           CB_proc_pit->currentText());
+        return;
+    }
+    if (!Form_kontr_wybor->przyjmij())
         return;
     const int odp = d.taknieesc(QStringLiteral("Podejmij decyzję"), QStringLiteral("Czy zarejestrować podane wartości?"), 1);
     if (odp == 3) {

@@ -301,7 +301,7 @@ void TForm_QX_pomocniczy::Button_OKClick()
         CE_vat->setFocus();
         return;
     }
-    if (!Form_kontr_wybor->zapisacBezKontrahenta())
+    if (!Form_kontr_wybor->przyjmij())
         return;
     if (!zapytaj_o_zapis(Edit_dowod, [this] { zamknijZ(0); }))
         return;

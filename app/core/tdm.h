@@ -124,6 +124,10 @@ public:
     // the number is kept as its digits (Tdm::stringcyfrowy).
     static QString powod_nip(const QString &nip);
     static QString powod_regon(const QString &regon);
+    // The same of a partner's number, which may be another country's
+    // ("DE123456789", kept in its own form): numery_qt.h's
+    // powodNipKontrahenta.
+    static QString powod_nip_kontrahenta(const QString &nip);
     // `rok` is the year of the period the number is used for: Northern
     // Ireland (XI) has its own prefix from 2021, Great Britain (GB) counts
     // only before 2021. 0 (no period known) accepts both.

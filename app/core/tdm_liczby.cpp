@@ -528,6 +528,11 @@ QString Tdm::powod_nip(const QString &nip)
     return powodNip(nip);
 }
 
+QString Tdm::powod_nip_kontrahenta(const QString &nip)
+{
+    return powodNipKontrahenta(nip);
+}
+
 QString Tdm::powod_regon(const QString &regon)
 {
     return powodRegon(regon);

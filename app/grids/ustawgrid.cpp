@@ -474,7 +474,10 @@ QString grid_kol_n(TJvDBGrid &grid, const QString &nazwa, const QString &naglowe
         const TField *pole = c.Field();
         const TFieldType typ = pole ? pole->dataType() : TFieldType::ftUnknown;
         if (zmiennoprzecinkowy(typ)) {
-            c.DisplayFormat = QStringLiteral("# ##0.") + QString(d, u'0');
+            // grouped by thousands however many, as ustawgrid's amounts are
+            // ("# ##0.00" held its one blank: 8 024 690 700,00 showed as
+            // "8024690 700,00")
+            c.DisplayFormat = QStringLiteral("###,###,##0.") + QString(d, u'0');
             c.DisplayWidth = w >= 0 ? w : 14;
         } else if (jestCalkowity(typ)) {
             c.DisplayFormat = QStringLiteral("#0");

@@ -1,16 +1,21 @@
 #pragma once
 // Field makers the invoice screens share.
+#include <dbgrid.h>
 #include <dlugosc_pola.h>
 #include <pole_daty.h>
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace vimo::faktury {
 
@@ -88,6 +93,35 @@ inline QGroupBox *grupaWyliczaniaVat(QWidget *rodzic, const QString &tytul, QRad
     l->addWidget(wprzod);
     l->addWidget(wtyl);
     return g;
+}
+
+// The amount columns `pola` of a grid widened where a row's figure, grouped,
+// would be cut ("8 024 690 700,00" shown "8 024 690 70…"): measured bold, as
+// a marked row may be drawn, with the cell's margins. Narrower than the
+// catalogue's width they never get.
+inline void poszerzKolumnyKwot(grids::TJvDBGrid &g, std::initializer_list<const char *> pola)
+{
+    const dane::ClientDataSet *ds = g.DataSet();
+    if (!ds || !ds->active())
+        return;
+    QFont pismo = g.Font().font;
+    pismo.setBold(true);
+    const QFontMetrics miara(pismo);
+    bool poszerzona = false;
+    for (const char *pole : pola) {
+        grids::TColumn *c = g.Columns.findByField(QLatin1String(pole));
+        if (!c || !c->Visible)
+            continue;
+        int potrzeba = 0;
+        for (int i = 0; i < ds->recordCount(); ++i)
+            potrzeba = std::max(potrzeba, miara.horizontalAdvance(g.displayText(i, *c)) + 10);
+        if (c->Width < potrzeba) {
+            c->Width = potrzeba;
+            poszerzona = true;
+        }
+    }
+    if (poszerzona)
+        g.Columns.changed();
 }
 
 } // namespace vimo::faktury

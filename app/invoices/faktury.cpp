@@ -142,12 +142,23 @@ Money nettoZBrutto(Money brutto, Money stawka)
     return zGroszy(static_cast<i128>(brutto.raw()) * 10000, czynnik);
 }
 
-QString uwagaWartosci(Money ilosc, Money cn, Money cb, const QString &stvatc, bool wprzod)
+QString uwagaStawki(const QString &stvatc)
 {
     // No tax is below zero; a line of such a rate (typed before the rate
     // field refused the minus) is refused with it.
-    if (wartoscStawki(stvatc).isNegative())
+    const Money r = wartoscStawki(stvatc);
+    if (r.isNegative())
         return QStringLiteral("Stawka VAT nie może być ujemna (") + stvatc.trimmed() + u')';
+    // No rate of the law takes more than the price itself.
+    if (r > Money::fromUnits(100))
+        return QStringLiteral("Stawka VAT spoza zakresu od 0 do 100 (") + stvatc.trimmed() + u')';
+    return QString();
+}
+
+QString uwagaWartosci(Money ilosc, Money cn, Money cb, const QString &stvatc, bool wprzod)
+{
+    if (QString u = uwagaStawki(stvatc); !u.isEmpty())
+        return u;
     const auto [n, b] = groszeLinii(ilosc, cn, cb, stvatc, wprzod);
     // The invoice's totals are kept in DECIMAL(12,2) columns (FV_LISTA NETTO
     // and BRUTTO): a line worth more could never be approved or listed.

@@ -35,9 +35,14 @@ Money wartoscStawki(const QString &stvatc);
 // round2(n * (1 + r/100)) and round2(b / (1 + r/100)).
 Money bruttoZNetto(Money netto, Money stawka);
 Money nettoZBrutto(Money brutto, Money stawka);
-// Why a line of these prices and quantity cannot be invoiced: its net or
-// gross value (exact, by the direction) past what the invoice's totals
-// hold, in the program's words with the value; empty when it fits.
+// Why a line cannot take the rate `stvatc`: its value below 0 or past 100
+// (a mark such as "zw" is 0), in the program's words with the rate as
+// typed; empty when it is taken.
+QString uwagaStawki(const QString &stvatc);
+// Why a line of these prices and quantity cannot be invoiced: its rate
+// (uwagaStawki), its net or gross value (exact, by the direction) past what
+// the invoice's totals hold, in the program's words with the value; empty
+// when it fits.
 QString uwagaWartosci(Money ilosc, Money cn, Money cb, const QString &stvatc, bool wprzod);
 // The same for every priced line of a document, then for its totals.
 QString uwagaWartosci(const std::vector<Linia> &linie, bool wprzod);

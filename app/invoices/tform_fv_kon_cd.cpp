@@ -2,6 +2,7 @@
 #include "dialogi_fv_p.h"
 #include "ekrany_fv_p.h"
 
+#include <odmowa_pola.h>
 #include <stan_pol.h>
 #include <tdm.h>
 
@@ -53,6 +54,13 @@ TForm_FV_kon_cd::TForm_FV_kon_cd(QWidget *owner) : dialogi::VDialog(owner)
     }
     g->addLayout(przyciskiFv(*this, QStringLiteral("Zapisz [PgDn]"), false), w, 0, 1, 2);
     connect(Button_OK, &QPushButton::clicked, this, [this] {
+        // the buyer's NIP typed, as the invoice's own editor takes it; the
+        // invoice's as it stood is kept
+        if (const QString p = Tdm::powod_nip_kontrahenta(Edit_NIP->text()); Edit_NIP->isModified() && !p.isEmpty()) {
+            Edit_NIP->setFocus(Qt::OtherFocusReason);
+            kwoty::pokazOdmowe(Edit_NIP, p, Edit_NIP->text());
+            return;
+        }
         if (zapis && !zapis())
             return;
         zamknij(QDialog::Accepted);

@@ -1,4 +1,5 @@
 #include "tform_fv_lista.h"
+#include "ekrany_fv_p.h"
 
 #include <ekran_dokowany.h>
 
@@ -200,6 +201,7 @@ void TForm_FV_lista::odswiez(double id)
     const bool bylFiltr = ds.filtered();
     ds.load(std::move(pola), std::move(wiersze));
     ds.setFiltered(bylFiltr);
+    poszerzKolumnyKwot(*forma_grida->grid, {"NETTO", "BRUTTO", "VAT"});
     if (id > 0 && ds.locate("ID", {db::Value(id)}))
         return;
     ds.last();
@@ -482,6 +484,7 @@ grids::TForm_grid *utworz_liste_faktur(QWidget *owner, db::Connection &firma, in
             if (!znana)
                 k.Visible = false;
         }
+        poszerzKolumnyKwot(*fg->grid, {"NETTO", "BRUTTO", "VAT"});
     }
     const QString mc = QString::number(okres.mc);
     const QString r = QString::number(rok);

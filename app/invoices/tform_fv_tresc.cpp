@@ -9,6 +9,7 @@
 #include <katalog_kolumn.h>
 #include <kolory.h>
 #include <moje_drukowanie.h>
+#include <odmowa_pola.h>
 #include <pokaz_bledu.h>
 #include <stan_pol.h>
 #include <tdm.h>
@@ -50,13 +51,12 @@ using faktury::Linia;
 const QString kMaskaKwot = QStringLiteral("# ### ### ##0.00");
 
 // Prices and quantities as the line keeps them: two places, within what
-// the columns hold.
+// the columns hold; shown grouped as every amount field shows its figure
+// ("20 000 000,00", never "20000000,00").
 PoleKwoty *poleCenyFv(QWidget *rodzic, const char *nazwa)
 {
     const Money granica = Money::fromRaw(999999999999);
-    auto *e = new PoleKwoty(QString::fromLatin1(nazwa), {-granica, granica, 2}, rodzic);
-    e->ustawOdstepy(false);
-    return e;
+    return new PoleKwoty(QString::fromLatin1(nazwa), {-granica, granica, 2}, rodzic);
 }
 
 // A line's value for the grid; one Money cannot hold (a line written
@@ -244,6 +244,13 @@ void TForm_FV_edit::Button_OKClick()
         CE_ilosc->setFocus();
         return;
     }
+    // A rate past 100 (pasted, or from a line of before) is refused beside
+    // its field, as its key is.
+    if (faktury::wartoscStawki(Edit_vat->text()) > Money::fromUnits(100)) {
+        Edit_vat->setFocus();
+        kwoty::pokazOdmowe(Edit_vat, faktury::uwagaStawki(Edit_vat->text()), Edit_vat->text());
+        return;
+    }
     const Linia l = linia();
     if (const QString uwaga = faktury::uwagaLinii({l.cn, l.cb, l.ilosc, l.stvatc}, wprzod); !uwaga.isEmpty()) {
         dm().qq(uwaga);
@@ -274,6 +281,22 @@ void TForm_FV_edit::Button_escClick()
 
 bool TForm_FV_edit::FormKeyDown(QKeyEvent *e)
 {
+    // A key that would make the rate more than 100 % is refused at once
+    // with the bounds beside the field, the text as it was ("250" kept "25").
+    if (Edit_vat->hasFocus() && !e->text().isEmpty() && e->text().at(0).isPrint()
+        && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QString t = Edit_vat->text();
+        int poz = Edit_vat->cursorPosition();
+        if (Edit_vat->hasSelectedText()) {
+            poz = Edit_vat->selectionStart();
+            t.remove(poz, Edit_vat->selectedText().size());
+        }
+        t.insert(poz, e->text());
+        if (faktury::wartoscStawki(t) > Money::fromUnits(100)) {
+            kwoty::pokazOdmowe(Edit_vat, faktury::uwagaStawki(t), t);
+            return true;
+        }
+    }
     switch (e->key()) {
     case Qt::Key_PageDown:
         nacisnij(Button_OK);
@@ -455,6 +478,7 @@ void TForm_FV_przycisk::wczytajLinie(const std::vector<Linia> &l, int64_t naLini
     cds_fv->load(std::move(pola), std::move(wiersze));
     if (naLinii <= 0 || !cds_fv->locate("ID", {db::Value(naLinii)}))
         cds_fv->first();
+    poszerzKolumnyKwot();
 }
 
 void TForm_FV_przycisk::odswiez(int64_t naLinii)
@@ -534,7 +558,14 @@ void TForm_FV_przycisk::kolumny()
         grids::grid_kol_n(g, QStringLiteral("WB"), QStringLiteral("Wart. brutto {14.2}"));
         grids::grid_kol_n(g, QStringLiteral("WN"), QStringLiteral("(Wart. netto) {14.2}"));
     }
+    poszerzKolumnyKwot();
     przelicz();
+}
+
+void TForm_FV_przycisk::poszerzKolumnyKwot()
+{
+    if (forma_grida)
+        faktury::poszerzKolumnyKwot(*forma_grida->grid, {"CN", "CB", "ILOSC", "WN", "WB"});
 }
 
 void TForm_FV_przycisk::przelicz()
@@ -663,6 +694,9 @@ void TForm_FV_przycisk::ustawIlosc(int ilosc)
 void TForm_FV_przycisk::Button_F9Click()
 {
     VE_numer_2->interpretText();
+    // The buyer's NIP goes onto the invoice and into the sale's register.
+    if (!Form_wyb_k->przyjmijNip())
+        return;
     faktury::Faktura f = dokument();
     f.id = 0;
     const faktury::Wynik s = faktury::sprawdzZatwierdzenie(f);

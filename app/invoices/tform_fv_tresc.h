@@ -146,6 +146,9 @@ protected:
 
 private:
     void wczytajLinie(const std::vector<faktury::Linia> &l, int64_t naLinii);
+    // The price, quantity and value columns widened where a line's figure,
+    // grouped, would not be shown whole ("8 024 690 700,00" cut short).
+    void poszerzKolumnyKwot();
     void odswiez(int64_t naLinii);
     db::Connection &m_firma;
     int64_t m_id_dok = 0;

@@ -727,7 +727,7 @@ void TForm_QX_ryczalt::Button_OKClick()
         return;
     }
     Tdm &d = dm();
-    if (!Form_kontr_wybor->zapisacBezKontrahenta())
+    if (!Form_kontr_wybor->przyjmij())
         return;
     const int8_t o = pola_waluty().zapytaj_o_zapis();
     if (o == 2) {

@@ -25,6 +25,15 @@ QString brak_pola(const rkontr &k)
     return {};
 }
 
+BladNumeru blad_numeru(const rkontr &k)
+{
+    if (QString p = Tdm::powod_nip_kontrahenta(k.nip); !p.isEmpty())
+        return {BladNumeru::Nip, p};
+    if (QString p = Tdm::powod_regon(k.regon); !p.isEmpty())
+        return {BladNumeru::Regon, p};
+    return {};
+}
+
 namespace {
 
 std::string t(const QString &s, int n)
@@ -41,6 +50,10 @@ int z(int8_t v)
 refekt zapisz_kontrahenta(db::Connection &firma, const rkontr &k, const QString &login)
 {
     refekt r;
+    if (const BladNumeru b = blad_numeru(k); b.pole != BladNumeru::Brak) {
+        r.text = b.powod;
+        return r;
+    }
     try {
         db::Transaction tr(firma);
         int id = k.id;

@@ -23,11 +23,23 @@ inline constexpr int kDlugoscNazwy = 50;
 // empty.
 QString brak_pola(const rkontr &k);
 
+// Why the contractor's NIP or REGON as typed cannot be saved, and which
+// it is: a Polish NIP (digits, or "PL" before them) or a REGON with a
+// wrong check digit, a wrong length or another sign (Tdm::powod_nip_kontrahenta,
+// Tdm::powod_regon). Another country's number ("DE123456789") and a field
+// left blank are taken.
+struct BladNumeru
+{
+    enum Pole { Brak, Nip, Regon } pole = Brak;
+    QString powod;
+};
+BladNumeru blad_numeru(const rkontr &k);
+
 // Inserts (id < 1: a new id from the table's generator) or updates the
 // contractor in one transaction: texts trimmed and cut to their columns,
 // markers '1'/'0', skasowany 'N', kto the operator, kiedy the server's
 // time. ok with the id, or ok false with the database's message after a
-// rollback.
+// rollback; a number blad_numeru refuses is not written, its reason said.
 refekt zapisz_kontrahenta(db::Connection &firma, const rkontr &k, const QString &login);
 
 // Marks the contractor deleted (one statement).

@@ -11,6 +11,7 @@
 #include "uslugi_nip.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -113,9 +114,10 @@ TForm_kon_edit::TForm_kon_edit(QWidget *owner) : dialogi::VDialog(owner)
     });
     connect(Edit_nip, &QLineEdit::editingFinished, this, [this] {
         const QString n = Edit_nip->text().trimmed();
-        const bool dobry = Tdm::nip_pl_ok(n);
-        Edit_nip->setStyleSheet(n.isEmpty() || dobry ? QString() : QStringLiteral("background-color: yellow"));
-        if (dobry && Button_F7->isEnabled() && Edit_nazwa->text().trimmed().isEmpty())
+        // marked as the save will refuse it
+        const QString powod = Tdm::powod_nip_kontrahenta(n);
+        Edit_nip->setStyleSheet(powod.isEmpty() ? QString() : QStringLiteral("background-color: yellow"));
+        if (powod.isEmpty() && Button_F7->isEnabled() && Edit_nazwa->text().trimmed().isEmpty())
             Button_F7->setFocus();
     });
 }
@@ -207,6 +209,14 @@ void TForm_kon_edit::Button_zapiszClick()
             kwoty::pokazOdmowe(e, kwoty::komunikatDlugosci(kDlugoscNazwy), e->text());
             return;
         }
+    // A Polish NIP or REGON with a wrong check digit would go from here into
+    // every entry, register and JPK that names the contractor.
+    if (const BladNumeru b = blad_numeru(k); b.pole != BladNumeru::Brak) {
+        QLineEdit *e = b.pole == BladNumeru::Nip ? Edit_nip : Edit_regon;
+        e->setFocus();
+        kwoty::pokazOdmowe(e, b.powod, e->text());
+        return;
+    }
     Tdm &d = dm();
     if (!d.FBCONNf) {
         info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis danych napotkał błąd:"), QStringLiteral("[brak bazy firmy]"));
@@ -230,6 +240,18 @@ void TForm_kon_edit::Button_anulujClick()
         return;
     idk = 0;
     zamknij(0);
+}
+
+void TForm_kon_edit::closeEvent(QCloseEvent *e)
+{
+    if (zamkniecieDozwolone()) {
+        VDialog::closeEvent(e);
+        return;
+    }
+    // The title bar's X and Alt+F4 go the way of Esc: what was typed is
+    // asked about, never dropped and never left without an answer.
+    e->ignore();
+    Button_anulujClick();
 }
 
 void TForm_kon_edit::Button_F7Click()

@@ -41,6 +41,8 @@ public:
 
 protected:
     bool FormKeyDown(QKeyEvent *e) override;
+    // The window's close box and Alt+F4 do what Esc does.
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     void sprawdzDlugosc();

@@ -7,6 +7,7 @@
 #include "uslugi_nip.h"
 
 #include <dlugosc_pola.h>
+#include <odmowa_pola.h>
 #include <vimo/db/db.h>
 
 #include <QCheckBox>
@@ -249,6 +250,27 @@ bool TForm_kontr_wybor::zapisacBezKontrahenta()
     return false;
 }
 
+bool TForm_kontr_wybor::przyjmijNip()
+{
+    // What the bookkeeper typed is judged; a number as the host filled it
+    // (an entry saved before the check, edited and saved unchanged) or a
+    // pick from the list brought is kept as it was.
+    if (!Edit_NIP->isModified())
+        return true;
+    const QString powod = Tdm::powod_nip_kontrahenta(Edit_NIP->text());
+    if (powod.isEmpty())
+        return true;
+    oznaczNip();
+    fokusNip();
+    kwoty::pokazOdmowe(Edit_NIP, powod, Edit_NIP->text());
+    return false;
+}
+
+bool TForm_kontr_wybor::przyjmij()
+{
+    return przyjmijNip() && zapisacBezKontrahenta();
+}
+
 void TForm_kontr_wybor::Button_GUSClick()
 {
     if (!Button_GUS->isEnabled())
@@ -394,10 +416,10 @@ void TForm_kontr_wybor::wstaw_kontrahenta(const QString &prefiks)
 
 void TForm_kontr_wybor::oznaczNip()
 {
-    const QString n = Edit_NIP->text().trimmed();
-    const bool zly = !n.isEmpty() && !Tdm::nip_pl_ok(n);
-    Edit_NIP->setStyleSheet(zly ? QStringLiteral("background-color: yellow") : QString());
-    Edit_NIP->setToolTip(zly ? QStringLiteral("Nieprawidłowy NIP") : QString());
+    // marked as the entry's save will refuse it
+    const QString powod = Tdm::powod_nip_kontrahenta(Edit_NIP->text());
+    Edit_NIP->setStyleSheet(powod.isEmpty() ? QString() : QStringLiteral("background-color: yellow"));
+    Edit_NIP->setToolTip(powod.isEmpty() ? QString() : QStringLiteral("Nieprawidłowy NIP"));
 }
 
 void TForm_kontr_wybor::opuszczono(QLineEdit *e)

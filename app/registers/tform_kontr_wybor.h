@@ -67,6 +67,16 @@ public:
     // the focus on the name, for the bookkeeper to type it or pick the
     // contractor; true when there is nothing to ask or Yes was chosen.
     bool zapisacBezKontrahenta();
+    // A Polish NIP typed with a wrong check digit, a wrong length or
+    // another sign (Tdm::powod_nip_kontrahenta) is refused with its reason
+    // beside the field, the focus on it: false, for the host to save
+    // nothing. Another country's number and a blank field are taken, and
+    // so is a number the bookkeeper did not type (as the host filled the
+    // field, or as a pick from the list brought it).
+    bool przyjmijNip();
+    // The host's check before its save: przyjmijNip, then
+    // zapisacBezKontrahenta.
+    bool przyjmij();
 
     // "Lista" (Ctrl+L): the contractor list to pick from; waits until it
     // hands back.

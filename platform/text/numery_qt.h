@@ -85,6 +85,21 @@ inline QString powodNip(const QString &nip)
     return QString();
 }
 
+// Why a partner's tax number as typed is no Polish NIP, when it is meant as
+// one: digits from its first sign, or "PL" before them ("PL 526-025-02-74").
+// A number of another country keeps its own form and is not judged here:
+// one that starts with a letter other than "PL" ("DE123456789"), or with
+// no digit at all ("brak"). Empty also when left blank.
+inline QString powodNipKontrahenta(const QString &nip)
+{
+    QString t = nip.trimmed();
+    if (t.size() >= 2 && t.at(0).toUpper() == u'P' && t.at(1).toUpper() == u'L')
+        t = t.mid(2);
+    else if (t.isEmpty() || t.at(0) < u'0' || t.at(0) > u'9')
+        return QString();
+    return powodNip(t);
+}
+
 // The same for a REGON: nine or fourteen digits.
 inline QString powodRegon(const QString &regon)
 {

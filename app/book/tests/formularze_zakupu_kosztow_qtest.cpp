@@ -5,6 +5,8 @@
 #include "tform_qx_zakup.h"
 
 #include <dbgrid.h>
+#include <odmowa_pola.h>
+#include <odmowy_pokazane.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <tform_kontr_wybor.h>
@@ -120,6 +122,47 @@ private slots:
         QCOMPARE(kwota("SELECT wart_br FROM rej WHERE id=?", id), zl("130.00"));
         wierszTylkoRejestru(r, id);
         QCOMPARE(f().queryValue("SELECT COUNT(*) FROM rej").toInt(), 1);
+    }
+
+    // The seller's Polish NIP with a wrong check digit is refused at PgDn
+    // with its reason beside the chooser's NIP, the focus on it, nothing
+    // written (it went into the register, its printout and the JPK); an EU
+    // number keeps its own form and is saved as typed.
+    void aSellersNipWithAWrongCheckDigitIsRefusedAtTheSave()
+    {
+        std::unique_ptr<QObject> regula(kwoty::odmowaKlawiszyPol(*qApp));
+        auto [fg, r] = otworz(kRejestrZakupu);
+        QStringList pokazane, niewidoczne, przebieg;
+        klawisz<TForm_QX_zakup>(*fg, Qt::Key_F3, [&](TForm_QX_zakup *s) {
+            s->activateWindow();
+            if (!QTest::qWaitForWindowActive(s))
+                przebieg << QStringLiteral("the form never active");
+            s->Form_kontr_wybor->CB_dontsearch->setChecked(true);
+            s->Edit_dowod->setText(QStringLiteral("FZ 8/03"));
+            s->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Dostawca Sp. z o.o."));
+            s->Form_kontr_wybor->Edit_NIP->setFocus();
+            QTest::keyClicks(s->Form_kontr_wybor->Edit_NIP, QStringLiteral("1234563219"));
+            wpisz(s->CE_n[0], "100");
+            {
+                testing::PudloOdmow odmowy;
+                QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
+                pokazane = odmowy.pokazane;
+                niewidoczne = odmowy.niewidoczne;
+            }
+            przebieg << (s->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"))
+                     << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString())
+                     << QString::number(f().queryValue("SELECT COUNT(*) FROM rej").toInt());
+            s->Form_kontr_wybor->Edit_NIP->selectAll();
+            QTest::keyClicks(s->Form_kontr_wybor->Edit_NIP, QStringLiteral("DE123456789"));
+            QTest::keyClick(s->Form_kontr_wybor->Edit_NIP, Qt::Key_PageDown);
+        });
+        QCOMPARE(pokazane, QStringList{QStringLiteral("Nieprawidłowy NIP: błędna cyfra kontrolna/1234563219")});
+        QVERIFY2(niewidoczne.isEmpty(), qPrintable(niewidoczne.join(u'|')));
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("otwarty"), QStringLiteral("Edit_NIP"), QStringLiteral("0")}));
+        const int id = m_zwroty.id_rej();
+        QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(tekst("SELECT nip FROM rej WHERE id=?", id), QStringLiteral("DE123456789"));
+        QCOMPARE(kwota("SELECT netto_a FROM rej WHERE id=?", id), zl("100.00"));
     }
 
     // F4 on a purchase posted from the book: the row comes in with its

@@ -5,6 +5,9 @@
 #include "modalne.h"
 
 #include <client_dataset.h>
+#include <kwoty_wpisane.h>
+#include <odmowa_pola.h>
+#include <odmowy_pokazane.h>
 #include <dbgrid.h>
 #include <tdm.h>
 #include <tform_grid.h>
@@ -24,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -312,7 +316,7 @@ private slots:
     {
         const int t = wpis(2, "TP/1", "10.00", "0", 5);
         f().execute("INSERT INTO kontrahenci (id, logo, nazwa, adres, nip, skasowany) VALUES (0, 'KUP', 'Kupiec', "
-                    "'Radom', '725-000-00-00', 'N')");
+                    "'Radom', '725-000-00-16', 'N')");
         otworzKsiege();
         QVERIFY(m_ramka->CDS.locate("ID", {db::Value(t)}));
         TForm_QX_Edit *e = edytor(0);
@@ -320,7 +324,7 @@ private slots:
         QVERIFY(c->Edit_logo->isVisible());
         QVERIFY(!c->Edit_nazwa->isReadOnly());
         c->Edit_NIP->setFocus();
-        QTest::keyClicks(c->Edit_NIP, QStringLiteral("7250000000"));
+        QTest::keyClicks(c->Edit_NIP, QStringLiteral("7250000016"));
         QTest::keyClick(c->Edit_NIP, Qt::Key_Tab);
         QCOMPARE(c->Edit_nazwa->text(), QStringLiteral("Kupiec"));
         e->Edit_dowod->setText(QStringLiteral("Z/1"));
@@ -905,11 +909,12 @@ private slots:
         QVERIFY(e->CB_proc_pit->isVisible());
         e->CE_wynagr->setText(QStringLiteral("10,00"));
         e->CE_k_inne->setText(QStringLiteral("200,00"));
-        // What is typed as the percentage, and the expenses it gives; what
-        // lies outside (0, 100] counts as 100.
+        // What is typed as the percentage, and the expenses it gives; the
+        // box takes 0 to 100 at its keys ("-5" is 5, "100,01" is 100,0),
+        // and 0 or nothing counts as 100 while typed.
         struct P { const char *procent; const char *wydatki; };
         const P procenty[] = {{"  75", "160,00"}, {"20", "50,00"}, {"33,5", "77,00"}, {"100", "210,00"},
-                              {"0", "210,00"},    {"100,01", "210,00"}, {"-5", "210,00"}, {"x", "210,00"},
+                              {"0", "210,00"},    {"100,01", "210,00"}, {"-5", "20,00"}, {"x", "210,00"},
                               {"", "210,00"},     {"75", "160,00"}};
         for (const P &p : procenty) {
             e->CB_proc_pit->setFocus();
@@ -927,6 +932,63 @@ private slots:
         QCOMPARE(r.at(0, "k_wynagr").toMoney(), *Money::parse("10.00"));
         QCOMPARE(r.at(0, "pit_proc_odl").toMoney(), Money::fromUnits(75));
         QCOMPARE(r.at(0, "coto").toInt(), 3);
+    }
+
+    // "% odliczenia" typed past its bounds: the key that makes 150 is
+    // refused with them beside the box ("15" kept), never saved as 100; a
+    // share of 0 is refused at the save with its reason, nothing written.
+    // The entry saved at what the box shows, opened again, shows it.
+    void theDeductionPercentageIsRefusedPastItsBoundsAndSavedAsTyped()
+    {
+        std::unique_ptr<QObject> regula(kwoty::odmowaKlawiszyPol(*qApp));
+        otworzKsiege();
+        TForm_QX_Edit *e = edytor(0);
+        e->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(e));
+        e->CE_zakup->setText(QStringLiteral("100,00"));
+        e->CE_k_inne->setText(QStringLiteral("50,00"));
+        e->Edit_dowod->setText(QStringLiteral("PW/2"));
+        QLineEdit *pole = e->CB_proc_pit->lineEdit();
+        const auto wpiszProcent = [&](const char *klawisze) {
+            e->CB_proc_pit->setFocus();
+            QTRY_VERIFY(pole->hasFocus());
+            pole->selectAll();
+            QTest::keyClick(pole, Qt::Key_Delete);
+            testing::wpiszKlawiszami(pole, QString::fromLatin1(klawisze));
+        };
+        const int przed = f().queryValue("SELECT COUNT(*) FROM kpr").toInt();
+        {
+            testing::PudloOdmow odmowy;
+            wpiszProcent("150");
+            QCOMPARE(odmowy.pokazane, QStringList{QStringLiteral("Kwota spoza zakresu od 0,0000 do 100,0000/150")});
+            QCOMPARE(pole->text(), QStringLiteral("15"));
+            QCOMPARE(e->Label_razem_wyd->text(), QStringLiteral("Razem wydatki: 7,50"));
+            wpiszProcent("0");
+            QTest::keyClick(pole, Qt::Key_PageDown);
+            QCOMPARE(odmowy.pokazane.last(), QStringLiteral("Procent odliczenia musi być większy od 0 (do 100)/0,0000"));
+            // the box holds the focus for its line, which takes its keys
+            const QStringList niewidoczne = odmowy.niewidoczne.filter(
+                QRegularExpression(QStringLiteral("^(?!.*took the focus to CB_proc_pit$)")));
+            QVERIFY2(niewidoczne.isEmpty(), qPrintable(niewidoczne.join(u'|')));
+        }
+        QVERIFY(e->isVisible());
+        QVERIFY(pole->hasFocus());
+        QCOMPARE(m_t.okna.pytania, QStringList());
+        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), przed);
+        wpiszProcent("15");
+        QTest::keyClick(pole, Qt::Key_PageDown); // the question's default: save
+        const int id = e->edited_id;
+        QVERIFY(id > 0);
+        const db::QueryResult r = f().query("SELECT zakup, k_inne, pit_proc_odl FROM kpr WHERE id=?", {id});
+        QCOMPARE(r.at(0, "zakup").toMoney(), Money::fromUnits(100));
+        QCOMPARE(r.at(0, "k_inne").toMoney(), *Money::parse("7.50"));
+        QCOMPARE(r.at(0, "pit_proc_odl").toMoney(), Money::fromUnits(15));
+        otworzKsiege();
+        QVERIFY(m_ramka->CDS.locate("ID", {db::Value(id)}));
+        TForm_QX_Edit *g = edytor(1);
+        QVERIFY(g->Label_info_niepelny_PIT->isVisible());
+        QCOMPARE(g->Label_info_niepelny_PIT->text(), QStringLiteral("Zaksięgowano\n15% kosztu"));
+        QCOMPARE(g->CE_k_inne->text(), QStringLiteral("7,50"));
     }
 };
 

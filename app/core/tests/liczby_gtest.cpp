@@ -222,6 +222,27 @@ TEST(Nip, LenientAndStrictTable)
     }
 }
 
+// A partner's number as its save judges it: every number the entry forms
+// mark passes or fails alike, with the reason; a sign that is no digit,
+// dash or blank between the digits is refused too, never read past.
+TEST(Nip, APartnersNumberIsRefusedWithItsReason)
+{
+    for (const auto &c : nipCases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(Tdm::powod_nip_kontrahenta(q(c.nip)).isEmpty(), c.lenient) << c.nip;
+    }
+    const struct { const char *nip, *powod; } przypadki[] = {
+        {"1234563219", "Nieprawidłowy NIP: błędna cyfra kontrolna"},
+        {"PL 1234563219", "Nieprawidłowy NIP: błędna cyfra kontrolna"},
+        {"12345632", "NIP musi mieć 10 cyfr (wpisano 8)"},
+        {"1234x563218", "NIP może zawierać tylko cyfry, kreski i spacje (znak „x”)"},
+        {"DE123456789", ""},
+        {"brak", ""},
+    };
+    for (const auto &p : przypadki)
+        EXPECT_EQ(Tdm::powod_nip_kontrahenta(QString::fromUtf8(p.nip)).toStdString(), p.powod) << p.nip;
+}
+
 TEST(DataOk, YearRange)
 {
     const struct { int y, m, d; bool ok; } cases[] = {

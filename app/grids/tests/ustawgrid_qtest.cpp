@@ -589,7 +589,7 @@ private slots:
                  QStringLiteral("Kwota       "));
         TColumn &k = *g.Columns.findByField("KWOTA");
         QCOMPARE(k.Title.Caption, QStringLiteral("(Wart. netto) "));
-        QCOMPARE(k.DisplayFormat, QStringLiteral("# ##0.00"));
+        QCOMPARE(k.DisplayFormat, QStringLiteral("###,###,##0.00"));
         QCOMPARE(k.DisplayWidth, 14);
         grid_kol_n(g, QStringLiteral("KWOTA"), QStringLiteral("Suma"));
         QCOMPARE(k.Title.Caption, QStringLiteral("Suma"));

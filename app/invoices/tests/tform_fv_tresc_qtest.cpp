@@ -55,6 +55,8 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QPainter>
+#include <QImage>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QProcess>
@@ -605,6 +607,165 @@ private slots:
         QCOMPARE(tr[0].cn, Money::parse("92.59").value());
         QCOMPARE(t->Form_FV_przycisk->wb, Money::fromUnits(100));
         t->Form_FV_przycisk->zamknij();
+    }
+
+    // A rate past 100 %: the key that makes it is refused at once with the
+    // bounds beside the field ("250" keeps "25"); one pasted is refused at
+    // PgDn beside the field, nothing written; a line of before at 250 keeps
+    // the invoice from its approval with the reason. So does a buyer's NIP
+    // with a wrong check digit, beside its field. The line mended, the
+    // invoice is approved with the rate and the NIP as typed.
+    void aRateOver100AndABuyersWrongNipAreRefused()
+    {
+        std::unique_ptr<QObject> regula(kwoty::odmowaKlawiszyPol(*qApp));
+        FirmaFv x;
+        x.roboczaLinia("Towar", "100.00", "1", "250");
+        const std::vector<Linia> przed = wczytajTresc(*x.f);
+        TForm_FV_tresc *t = pokaz_dokument_fv(nullptr, nullptr, *x.f, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(t));
+        t->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(t));
+        TForm_FV_przycisk *p = t->Form_FV_przycisk;
+        const QString poza = QStringLiteral("Stawka VAT spoza zakresu od 0 do 100 (250)");
+        // the line as stored, its rate with a point
+        const QString pozaStara = QStringLiteral("Stawka VAT spoza zakresu od 0 do 100 (250.0)");
+        QCOMPARE(p->Label_netto->text(), pozaStara);
+        wpisz(p->Form_wyb_k->Edit_nazwa, QStringLiteral("Kupiec S.A."));
+        wpisz(p->Form_wyb_k->Edit_adres, QStringLiteral("ul. Krótka 2, 00-002 Kraków"));
+        // the approval's type dialog, taken once both refusals are mended
+        bool f9Otwarty = false;
+        naModalnymVDialog<TForm_FV_F9>([&](TForm_FV_F9 *f9) {
+            f9Otwarty = true;
+            QTest::keyClick(f9->CB_typ, Qt::Key_PageDown);
+        });
+        QTest::keyClick(p->Form_wyb_k->Edit_adres, Qt::Key_F9);
+        QCOMPARE(x.okna.boxy,
+                 QStringList{QStringLiteral("UWAGA|") + pozaStara + QStringLiteral("|Zatwierdzenie niemożliwe")});
+        QVERIFY(!f9Otwarty);
+        QStringList odmowy, niewidoczne, przebieg;
+        naModalnymVDialog<TForm_FV_edit>([&](TForm_FV_edit *e) {
+            QApplication::setActiveWindow(e);
+            e->Edit_vat->setFocus();
+            QTRY_VERIFY(e->Edit_vat->hasFocus());
+            testing::PudloOdmow pudlo;
+            e->Edit_vat->selectAll();
+            testing::wpiszKlawiszami(e->Edit_vat, QStringLiteral("250"));
+            przebieg << e->Edit_vat->text();
+            // pasted past the bound: refused at PgDn, the line kept
+            e->Edit_vat->selectAll();
+            e->Edit_vat->insert(QStringLiteral("250"));
+            QTest::keyClick(e->Edit_vat, Qt::Key_PageDown);
+            przebieg << (e->isVisible() ? QStringLiteral("otwarty") : QStringLiteral("zamknięty"))
+                     << QApplication::focusWidget()->objectName() << wczytajTresc(*x.f).at(0).stvatc.trimmed();
+            e->Edit_vat->selectAll();
+            testing::wpiszKlawiszami(e->Edit_vat, QStringLiteral("23"));
+            odmowy = pudlo.pokazane;
+            niewidoczne = pudlo.niewidoczne;
+            QTest::keyClick(e->Edit_vat, Qt::Key_PageDown);
+        });
+        t->Form_grid->grid->setFocus();
+        QTest::keyClick(t->Form_grid->grid, Qt::Key_F4);
+        QCOMPARE(przebieg, (QStringList{QStringLiteral("25"), QStringLiteral("otwarty"), QStringLiteral("Edit_vat"),
+                                        przed.at(0).stvatc.trimmed()}));
+        QCOMPARE(odmowy, (QStringList{poza + QStringLiteral("/250"), poza + QStringLiteral("/250")}));
+        QVERIFY2(niewidoczne.isEmpty(), qPrintable(niewidoczne.join(u'|')));
+        const std::vector<Linia> tr = wczytajTresc(*x.f);
+        QCOMPARE(tr.size(), size_t(1));
+        QCOMPARE(tr[0].stvatc.trimmed(), QStringLiteral("23.0"));
+        QCOMPARE(tr[0].cb, Money::fromUnits(123));
+
+        // the buyer's NIP: refused at F9 beside its field, nothing approved
+        t->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(t));
+        x.okna.boxy.clear();
+        p->Form_wyb_k->CB_dontsearch->setChecked(true);
+        wpisz(p->Form_wyb_k->Edit_NIP, QStringLiteral("1234563219"));
+        {
+            testing::PudloOdmow pudlo;
+            QTest::keyClick(p->Form_wyb_k->Edit_NIP, Qt::Key_F9);
+            QCOMPARE(pudlo.pokazane,
+                     QStringList{QStringLiteral("Nieprawidłowy NIP: błędna cyfra kontrolna/1234563219")});
+            QVERIFY2(pudlo.niewidoczne.isEmpty(), qPrintable(pudlo.niewidoczne.join(u'|')));
+        }
+        QVERIFY(!f9Otwarty);
+        QVERIFY(p->Form_wyb_k->Edit_NIP->hasFocus());
+        QCOMPARE(x.f->queryValue("SELECT COUNT(*) FROM fv_lista").toInt64(), int64_t(0));
+        wpisz(p->Form_wyb_k->Edit_NIP, QStringLiteral("DE123456789"));
+        QTest::keyClick(p->Form_wyb_k->Edit_NIP, Qt::Key_F9);
+        QVERIFY(f9Otwarty);
+        QCOMPARE(x.okna.boxy, QStringList());
+        const db::QueryResult r = x.f->query("SELECT l.nabywca_nip, z.stvatn, z.stvatc, z.cb FROM fv_lista l"
+                                             " JOIN fv_zawartosc z ON z.id_fv=l.id");
+        QCOMPARE(r.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(r.at(0, "NABYWCA_NIP").toString()).trimmed(), QStringLiteral("DE123456789"));
+        QCOMPARE(r.at(0, "STVATN").toInt64(), int64_t(23));
+        QCOMPARE(r.at(0, "CB").toMoney(), Money::fromUnits(123));
+        p->zamknij();
+    }
+
+    // Figures of ten digits whole with their grouping: the grid's values in
+    // columns wide enough for them ("8024690 700…" dropped a blank and cut
+    // the rest), the line dialog's prices as the amount fields show them.
+    void tenDigitFiguresAreShownWholeAndGrouped()
+    {
+        FirmaFv x;
+        x.roboczaLinia("Maszyna", "80246907.00", "100", "23");
+        TForm_FV_tresc *t = pokaz_dokument_fv(nullptr, nullptr, *x.f, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(t));
+        t->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(t));
+        grids::TJvDBGrid &g = *t->Form_grid->grid;
+        // the first row's cell of the field as the grid paints it
+        const auto pokazany = [](grids::TJvDBGrid &g, const char *pole) {
+            const grids::TColumn *c = g.Columns.findByField(QLatin1String(pole));
+            if (!c)
+                return QStringLiteral("no column ") + QLatin1String(pole);
+            const int j = g.Columns.indexOf(c);
+            const QRect komorka = g.CellRect(0, j);
+            QImage obraz(komorka.size(), QImage::Format_RGB32);
+            QPainter malarz(&obraz);
+            g.paintCell(malarz, QRect(QPoint(), komorka.size()), 0, j);
+            return g.Canvas()->ostatnio().pokazany;
+        };
+        for (bool wtyl : {false, true}) {
+            t->Form_FV_przycisk->RB_wtyl->setChecked(wtyl);
+            QCOMPARE(pokazany(g, "WN"), QStringLiteral("8 024 690 700,00"));
+            QCOMPARE(pokazany(g, "WB"), QStringLiteral("9 870 369 561,00"));
+            QCOMPARE(pokazany(g, "CN"), QStringLiteral("80 246 907,00"));
+            QCOMPARE(pokazany(g, "CB"), QStringLiteral("98 703 695,61"));
+        }
+        QStringList ceny;
+        naModalnymVDialog<TForm_FV_edit>([&](TForm_FV_edit *e) {
+            ceny << e->CE_cn->text() << e->CE_cb->text();
+            e->CE_cn->setFocus();
+            QTRY_VERIFY(e->CE_cn->hasFocus());
+            e->CE_cn->selectAll();
+            QTest::keyClicks(e->CE_cn, QStringLiteral("20000000"));
+            QTest::keyClick(e->CE_cn, Qt::Key_Tab);
+            ceny << e->CE_cn->text() << e->CE_cb->text();
+            QTest::keyClick(e->CE_cb, Qt::Key_PageDown);
+        });
+        g.setFocus();
+        QTest::keyClick(&g, Qt::Key_F4);
+        QCOMPARE(ceny, (QStringList{QStringLiteral("80 246 907,00"), QStringLiteral("98 703 695,61"),
+                                    QStringLiteral("20 000 000,00"), QStringLiteral("24 600 000,00")}));
+        QCOMPARE(wczytajTresc(*x.f).at(0).cn, Money::fromUnits(20000000));
+        QCOMPARE(pokazany(g, "WN"), QStringLiteral("2 000 000 000,00"));
+        // approved, the list shows its totals whole
+        TForm_FV_przycisk *p = t->Form_FV_przycisk;
+        wpisz(p->Form_wyb_k->Edit_nazwa, QStringLiteral("Kupiec S.A."));
+        wpisz(p->Form_wyb_k->Edit_adres, QStringLiteral("ul. Krótka 2, 00-002 Kraków"));
+        naModalnymVDialog<TForm_FV_F9>([&](TForm_FV_F9 *f9) { QTest::keyClick(f9->CB_typ, Qt::Key_PageDown); });
+        QTest::keyClick(p->Form_wyb_k->Edit_adres, Qt::Key_F9);
+        QVERIFY(!p->Button_F3->isEnabled());
+        p->zamknij();
+        grids::TForm_grid *fg = pokazListe(x);
+        QVERIFY(fg);
+        QCOMPARE(fg->CDS.recordCount(), 1);
+        QCOMPARE(pokazany(*fg->grid, "NETTO"), QStringLiteral("2 000 000 000,00"));
+        QCOMPARE(pokazany(*fg->grid, "BRUTTO"), QStringLiteral("2 460 000 000,00"));
+        QCOMPARE(pokazany(*fg->grid, "VAT"), QStringLiteral("460 000 000,00"));
+        delete fg;
     }
 
     // A line the database refuses to write (another station holds it) keeps

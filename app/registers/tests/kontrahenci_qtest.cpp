@@ -12,11 +12,13 @@
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -49,7 +51,7 @@ private slots:
         rkontr k;
         k.id = -1;
         k.logo = QStringLiteral("DLUGI");
-        k.nip = QStringLiteral("7250000000");
+        k.nip = QStringLiteral("7250000016");
         e.ustaw(k);
         QCOMPARE(e.windowTitle(), QStringLiteral("Nowy kontrahent"));
         e.show();
@@ -108,7 +110,7 @@ private slots:
         k2.id = e.idk;
         k2.logo = QStringLiteral("DLUGI");
         k2.nazwa = QStringLiteral("Łąka i Synowie");
-        k2.nip = QStringLiteral("725-000-00-00");
+        k2.nip = QStringLiteral("725-000-00-16");
         const refekt z = zapisz_kontrahenta(f, k2, login_operatora);
         QVERIFY2(z.ok, qPrintable(z.text));
         QCOMPARE(z.id, e.idk);
@@ -121,11 +123,138 @@ private slots:
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         w->Edit_NIP->setFocus();
-        QTest::keyClicks(w->Edit_NIP, QStringLiteral("PL7250000000"));
+        QTest::keyClicks(w->Edit_NIP, QStringLiteral("PL7250000016"));
         QTest::keyClick(w->Edit_NIP, Qt::Key_Tab);
         QCOMPARE(w->Edit_nazwa->text(), QStringLiteral("Łąka i Synowie"));
         QCOMPARE(dm.kontrahent.id, e.idk);
         vimo::testing::zrzutOkna(&host, "wybor_kontrahenta");
+    }
+
+    // A Polish NIP or REGON the check refuses (a wrong check digit, a
+    // wrong length) is refused at PgDn with its reason beside its field,
+    // the focus on it, nothing written; another country's number keeps its
+    // own form. Mended, the contractor is saved as typed, and read back.
+    void aNipOrRegonWithAWrongCheckDigitIsRefusedAtTheSave()
+    {
+        const struct
+        {
+            const char *nip, *regon;
+            const char *odmowa; // "reason/text", nullptr: saved at once
+            const char *pole, *poprawiony;
+        } przypadki[] = {
+            {"1234563219", "", "Nieprawidłowy NIP: błędna cyfra kontrolna/1234563219", "Edit_nip", "1234563218"},
+            {"PL 123-456-3219", "", "Nieprawidłowy NIP: błędna cyfra kontrolna/PL 123-456-3219", "Edit_nip",
+             "PL1234563218"},
+            {"123456321", "", "NIP musi mieć 10 cyfr (wpisano 9)/123456321", "Edit_nip", "123-456-32-18"},
+            {"1234563218", "123456786", "Nieprawidłowy REGON: błędna cyfra kontrolna/123456786", "Edit_regon",
+             "123456785"},
+            {"DE123456789", "12345678512347", nullptr, nullptr, nullptr},
+            {"", "", nullptr, nullptr, nullptr},
+        };
+        int n = 0;
+        for (const auto &p : przypadki) {
+            const QString gdzie = QString::fromUtf8(p.nip) + u'|' + QString::fromUtf8(p.regon);
+            TForm_kon_edit e(nullptr);
+            rkontr k;
+            k.id = -1;
+            k.logo = QStringLiteral("NUMER") + QString::number(++n);
+            k.nazwa = QStringLiteral("Kowal i Syn");
+            e.ustaw(k);
+            e.show();
+            e.activateWindow();
+            QVERIFY2(QTest::qWaitForWindowActive(&e), qPrintable(gdzie));
+            e.Edit_nip->setText(QString::fromUtf8(p.nip));
+            e.Edit_regon->setText(QString::fromUtf8(p.regon));
+            e.Edit_nazwa->setFocus();
+            QTRY_VERIFY2(e.Edit_nazwa->hasFocus(), qPrintable(gdzie));
+            const size_t przed = f.query("SELECT id FROM kontrahenci").size();
+            QString nip = QString::fromUtf8(p.nip), regon = QString::fromUtf8(p.regon);
+            if (p.odmowa) {
+                testing::PudloOdmow odmowy;
+                QTest::keyClick(e.Edit_nazwa, Qt::Key_PageDown);
+                QCOMPARE(odmowy.pokazane, QStringList{QString::fromUtf8(p.odmowa)});
+                QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(gdzie + odmowy.niewidoczne.join(u'|')));
+                QVERIFY2(e.isVisible(), qPrintable(gdzie));
+                QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(p.pole));
+                QCOMPARE(f.query("SELECT id FROM kontrahenci").size(), przed);
+                (QLatin1String(p.pole) == QLatin1String("Edit_nip") ? nip : regon) = QString::fromUtf8(p.poprawiony);
+                auto *pole = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                pole->selectAll();
+                QTest::keyClicks(pole, QString::fromUtf8(p.poprawiony));
+                QTest::keyClick(pole, Qt::Key_PageDown);
+                QCOMPARE(odmowy.pokazane.size(), 1);
+            } else {
+                QTest::keyClick(e.Edit_nazwa, Qt::Key_PageDown);
+            }
+            QVERIFY2(!e.isVisible(), qPrintable(gdzie));
+            QVERIFY2(e.idk > 0, qPrintable(gdzie));
+            const db::QueryResult r = f.query("SELECT nip, regon FROM kontrahenci WHERE id=?", db::Params{e.idk});
+            QCOMPARE(r.size(), size_t(1));
+            QCOMPARE(QString::fromStdString(r.at(0, "NIP").toString()).trimmed(), nip);
+            QCOMPARE(QString::fromStdString(r.at(0, "REGON").toString()).trimmed(), regon);
+            f.execute("DELETE FROM kontrahenci WHERE id=?", db::Params{e.idk});
+        }
+        // The save itself refuses it too, whoever calls it.
+        rkontr k;
+        k.logo = QStringLiteral("BEZOKNA");
+        k.nazwa = QStringLiteral("Kowal");
+        k.nip = QStringLiteral("1234563219");
+        const refekt r = zapisz_kontrahenta(f, k, login_operatora);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.text, QStringLiteral("Nieprawidłowy NIP: błędna cyfra kontrolna"));
+        QVERIFY(f.query("SELECT id FROM kontrahenci WHERE logo='BEZOKNA'").empty());
+    }
+
+    // The title bar's close box and Alt+F4 (the window system's close)
+    // do what Esc does: a form left as filled closes; a changed one asks
+    // "Zapisać zmiany?", and "Tak" saves it, a refused NIP keeping it open.
+    void theWindowsCloseAsksAsEscDoes()
+    {
+        vimo::testing::NagraneOkna okna;
+        dm.ustawOkna(&okna);
+        const std::unique_ptr<Tdm, void (*)(Tdm *)> zdejmij(&dm, [](Tdm *d) { d->ustawOkna(nullptr); });
+        rkontr k;
+        k.id = -1;
+        k.logo = QStringLiteral("ZAMYKANY");
+        k.nazwa = QStringLiteral("Kowal");
+        {
+            TForm_kon_edit e(nullptr);
+            e.ustaw(k);
+            e.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&e));
+            e.windowHandle()->close();
+            QVERIFY(!e.isVisible());
+            QCOMPARE(e.idk, 0);
+            QCOMPARE(okna.pytania, QStringList());
+        }
+        TForm_kon_edit e(nullptr);
+        e.ustaw(k);
+        e.show();
+        e.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        e.Edit_nip->setText(QStringLiteral("1234563219"));
+        // "Anuluj": back to the form; "Tak" with the NIP refused: still there
+        okna.odpowiedzi = {3, 1};
+        {
+            testing::PudloOdmow odmowy;
+            e.windowHandle()->close();
+            QVERIFY(e.isVisible());
+            e.windowHandle()->close();
+            QVERIFY(e.isVisible());
+            QCOMPARE(odmowy.pokazane,
+                     QStringList{QStringLiteral("Nieprawidłowy NIP: błędna cyfra kontrolna/1234563219")});
+        }
+        QCOMPARE(okna.pytania, (QStringList{QStringLiteral("Zapisać zmiany?"), QStringLiteral("Zapisać zmiany?")}));
+        QVERIFY(f.query("SELECT id FROM kontrahenci WHERE logo='ZAMYKANY'").empty());
+        e.Edit_nip->setText(QStringLiteral("1234563218"));
+        okna.odpowiedzi = {1};
+        e.windowHandle()->close();
+        QVERIFY(!e.isVisible());
+        QVERIFY(e.idk > 0);
+        QCOMPARE(QString::fromStdString(
+                     f.queryValue("SELECT TRIM(nip) FROM kontrahenci WHERE id=?", db::Params{e.idk}).toString()),
+                 QStringLiteral("1234563218"));
+        f.execute("DELETE FROM kontrahenci WHERE id=?", db::Params{e.idk});
     }
 
     void emptyLogoOrNameIsRefusedAndDeleteMarksTheRow()
