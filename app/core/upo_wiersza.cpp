@@ -319,4 +319,11 @@ bool odtworzFolderPosto(const QString &folder, const QString &plikXml, const Upo
            && zapiszPlik(d.filePath(QStringLiteral("dokument.ini")), zadanie);
 }
 
+db::Value czasDoBazy(const QDateTime &t)
+{
+    const QDate d = t.date();
+    const QTime c = t.time();
+    return db::Value(db::Timestamp{db::Date{d.year(), d.month(), d.day()}, db::Time{c.hour(), c.minute(), c.second(), 0}});
+}
+
 } // namespace vimo

@@ -275,10 +275,21 @@ QString bezZapisuPosto()
                           "wysłany, jego numer referencyjny jest nieznany (podało go okno programu posto).");
 }
 
-QString postoPrzedUpo()
+namespace {
+
+// posto as the bookkeeper knows it from its window's title
+QString programPosto(bool edeklaracja)
 {
-    return QStringLiteral("Program komunikacyjny Wyslo JPK (posto) zakończył pracę przed otrzymaniem UPO: dokument "
-                          "został wysłany i czeka na UPO.");
+    return edeklaracja ? QStringLiteral("Program komunikacyjny Wyslo E-Deklaracje (posto)")
+                       : QStringLiteral("Program komunikacyjny Wyslo JPK (posto)");
+}
+
+} // namespace
+
+QString postoPrzedUpo(bool edeklaracja)
+{
+    return programPosto(edeklaracja)
+           + QStringLiteral(" zakończył pracę przed otrzymaniem UPO: dokument został wysłany i czeka na UPO.");
 }
 
 QString folderInnejProby(const QString &ref, const QString &odlozony)
@@ -301,10 +312,10 @@ QString postoPracuje(long pid, const QString &folder)
                             "został uruchomiony.");
 }
 
-QString postoPodczasWysylki()
+QString postoPodczasWysylki(bool edeklaracja)
 {
-    return QStringLiteral("Program komunikacyjny Wyslo JPK (posto) zakończył pracę podczas wysyłania dokumentu: dokument "
-                          "mógł dotrzeć do bramki.");
+    return programPosto(edeklaracja)
+           + QStringLiteral(" zakończył pracę podczas wysyłania dokumentu: dokument mógł dotrzeć do bramki.");
 }
 
 QString bezOdpowiedziBramki()

@@ -85,8 +85,9 @@ ZajecieWysylki zajmijDoWysylki(db::Connection &f, const QString &tabela, int id,
 QString zajeciePrzejete();
 // posto ended with kKodPostoBezZapisu: what the transmitters say and note.
 QString bezZapisuPosto();
-// posto ended abnormally after the gateway took the document.
-QString postoPrzedUpo();
+// posto ended abnormally after the gateway took the document (`edeklaracja`:
+// posto filing an e-declaration, named so).
+QString postoPrzedUpo(bool edeklaracja = false);
 // A filed row (reference `ref`) whose working folder here was left by an
 // earlier attempt that never reached the gateway: the folder went aside
 // (`odlozony`, its new name) and nothing is sent from it.
@@ -99,7 +100,7 @@ QString postoPracuje(long pid, const QString &folder);
 // posto's send got no answer from the gateway: what the transmitters say and note.
 QString bezOdpowiedziBramki();
 // posto ended abnormally with a signed document it may have been sending.
-QString postoPodczasWysylki();
+QString postoPodczasWysylki(bool edeklaracja = false);
 
 // A filing handed to posto as the lists show it beside the row's status:
 // who files it, when it was last heard of (its alive time, `wiek` seconds

@@ -336,7 +336,7 @@ TEST_F(Przebieg, PostoEndedBeforeTheReceiptLeavesTheFilingWaitingSaidAsSuch)
     Transmiter t(f, Rodzaj::vat7, 5, u);
     ASSERT_TRUE(t.przygotuj());
     const WynikPrzebiegu w = t.uruchom({}, true);
-    EXPECT_EQ(w.komunikat, "Program komunikacyjny Wyslo JPK (posto) zakończył pracę przed otrzymaniem UPO: dokument "
+    EXPECT_EQ(w.komunikat, "Program komunikacyjny Wyslo E-Deklaracje (posto) zakończył pracę przed otrzymaniem UPO: dokument "
                            "został wysłany i czeka na UPO.");
     EXPECT_FALSE(w.blad);
     EXPECT_TRUE(w.wyslano);
@@ -609,7 +609,7 @@ TEST_F(Przebieg, AMissingSenderOrAFailedCheckStartsNothing)
     ASSERT_TRUE(t.przygotuj());
     WynikPrzebiegu w = t.uruchom({}, true);
     EXPECT_EQ(w.kod, -1);
-    EXPECT_EQ(w.komunikat, "Niestety, nie znaleziono programu komunikacyjnego Wyslo JPK (posto).");
+    EXPECT_EQ(w.komunikat, "Niestety, nie znaleziono programu komunikacyjnego Wyslo E-Deklaracje (posto).");
 
     UstawieniaTransmitera u = ustawienia();
     u.firma.id_us = 3024;
