@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -176,6 +177,54 @@ TEST_F(Przebieg, PostosConfirmationGivesSixteenAndItsReference)
     EXPECT_FALSE(r.at(0, "kiedy_edek").isNull());
     EXPECT_EQ(r.at(0, "edek_idus").toTrimmed(), "1471");
     EXPECT_TRUE(QDir(t.rvat7().xmldir).exists());
+}
+
+// The row's send time is when posto sent the document (its answer says),
+// not when posto ended: a posto left open past midnight files nothing on
+// another day; an answer that records no sending takes the server's time.
+// What posto could not check of the receipt it took stands beside the row.
+TEST_F(Przebieg, TheSendTimeIsPostosOwnAndAnUncheckedOfficeIsNoted)
+{
+    const QString uwaga = QStringLiteral("UPO nie podaje kodu urzędu skarbowego (KodUrzedu): nie sprawdzono, czy "
+                                         "dokument trafił do urzędu 1471.");
+    const struct
+    {
+        const char *nazwa;
+        QByteArray odp;
+        QDateTime kiedy;  // invalid: the server's time now
+        QString uwaga;
+    } przypadki[] = {
+        {"sent before midnight, posto closed after it",
+         "[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Details=ABC123\r\n"
+         "Odpowiedz_InitUploadSigned_Data=2019-04-24\r\nOdpowiedz_InitUploadSigned_Czas=23:59:10\r\n"
+         "[VIMO_JPK]\r\nUWAGA_UPO=" + QStringEncoder("windows-1250")(uwaga) + "\r\n",
+         QDateTime(QDate(2019, 4, 24), QTime(23, 59, 10)), uwaga},
+        {"no sending recorded",
+         "[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Details=ABC123\r\n"
+         "Odpowiedz_InitUploadSigned_Data=1899-12-30\r\nOdpowiedz_InitUploadSigned_Czas=00:00:00\r\n",
+         QDateTime(), QString()},
+    };
+    for (const auto &c : przypadki) {
+        SCOPED_TRACE(c.nazwa);
+        ustawStatus(4);
+        UstawieniaTransmitera u = ustawienia();
+        u.programPosto = nadawca("posto", c.odp);
+        Transmiter t(f, Rodzaj::vat7, 5, u);
+        ASSERT_TRUE(t.przygotuj());
+        const WynikPrzebiegu w = t.uruchom({}, true);
+        EXPECT_EQ(w.nowyStatus, 16) << w.komunikat.toStdString();
+        db::Connection druga = baza.connect();
+        const db::Value kiedy = druga.queryValue("SELECT kiedy_edek FROM vat7 WHERE id = 5");
+        ASSERT_FALSE(kiedy.isNull());
+        const db::Timestamp z = kiedy.toTimestamp();
+        const QDateTime zapisany(QDate(z.date.year, z.date.month, z.date.day), QTime(z.time.hour, z.time.minute, z.time.second));
+        if (c.kiedy.isValid())
+            EXPECT_EQ(zapisany, c.kiedy);
+        else
+            EXPECT_GT(zapisany.date().year(), 2020);
+        EXPECT_EQ(wczytajUwage(druga, QStringLiteral("vat7"), 5).powod, c.uwaga);
+        QDir(t.rvat7().xmldir).removeRecursively();
+    }
 }
 
 TEST_F(Przebieg, ATestServersAnswerLeavesTheRowAsItWas)
