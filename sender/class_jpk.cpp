@@ -346,23 +346,22 @@ OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z)
     // or after the sending, it is no arrival of this document (the gateway
     // stamps a document as it comes in). (An arrival without its zone is
     // the station's time.)
-    if (const QDateTime kiedy = QDateTime::fromString(wplyniecie, Qt::ISODate);
-        z.wyslanoCzas.isValid() && kiedy.isValid() && wplyniecie.size() > 10) {
-        const qint64 roznica = kiedy.secsTo(z.wyslanoCzas);
-        const QString wyslano = z.wyslanoCzas.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-        if (roznica > ZAPAS_ZEGARA_S)
-            return odmowa(QStringLiteral("UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia ") + wplyniecie
-                          + QStringLiteral(", wysłano ") + wyslano + u')');
-        if (-roznica > ZAPAS_ZEGARA_S)
-            return odmowa(QStringLiteral("UPO podaje datę wpłynięcia o ponad 16 godzin późniejszą niż wysyłka "
-                                         "(DataWplyniecia ")
-                          + wplyniecie + QStringLiteral(", wysłano ") + wyslano + u')');
-    }
+    const QDateTime kiedy = QDateTime::fromString(wplyniecie, Qt::ISODate);
+    const bool porownanie = z.wyslanoCzas.isValid() && kiedy.isValid() && wplyniecie.size() > 10;
+    const qint64 roznica = porownanie ? kiedy.secsTo(z.wyslanoCzas) : 0;
+    const QString wyslano = z.wyslanoCzas.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (roznica > ZAPAS_ZEGARA_S)
+        return odmowa(QStringLiteral("UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia ") + wplyniecie
+                      + QStringLiteral(", wysłano ") + wyslano + u')');
     // nor later than the day after the receipt came: no arrival yet
     const QDate pobrano = z.pobrano.isValid() ? z.pobrano : QDate::currentDate();
     if (dzien > pobrano.addDays(1))
         return odmowa(QStringLiteral("UPO podaje datę wpłynięcia późniejszą niż dzień pobrania (DataWplyniecia ")
                       + wplyniecie + QStringLiteral(", pobrano ") + pobrano.toString(QStringLiteral("yyyy-MM-dd")) + u')');
+    if (-roznica > ZAPAS_ZEGARA_S)
+        return odmowa(QStringLiteral("UPO podaje datę wpłynięcia o ponad 16 godzin późniejszą niż wysyłka "
+                                     "(DataWplyniecia ")
+                      + wplyniecie + QStringLiteral(", wysłano ") + wyslano + u')');
     // The ministry's own verdict on this document, once the receipt is known
     // to be its receipt, whole: a verdict that is no xsd:boolean says nothing.
     const QDomElement przyjeto = dziecko(p, QStringLiteral("Przyjeto"));

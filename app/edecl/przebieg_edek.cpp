@@ -363,7 +363,8 @@ void Transmiter::uruchomZajety(const Zalaczniki &z, bool transmisja, WynikPrzebi
         m_przedWysylka(m_uwaga);
     // (a message left open past the lock window let another station take
     // the filing over: this one sends nothing)
-    if (!odswiezWysylke(m_f, QString::fromLatin1(tabelaRodzaju(m_rodzaj)), m_id, m_u.stanowisko.komp)) {
+    // (from here on the filing may reach the gateway)
+    if (!przekazanieWysylki(m_f, QString::fromLatin1(tabelaRodzaju(m_rodzaj)), m_id, m_u.stanowisko.komp)) {
         out.blad = true;
         out.zajete = true;
         out.komunikat = zajeciePrzejete();

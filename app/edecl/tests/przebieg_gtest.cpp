@@ -337,6 +337,64 @@ TEST_F(Przebieg, ARowWaitingWithoutAReferenceIsAFailedSendAndIsSentAgain)
 // The filing taken over by another station while this one's message was
 // still open (its claim past the lock window, that bookkeeper's explicit
 // word): nothing is handed to posto here.
+// A filing broken off before posto was started (its program killed while
+// it built the document, on this station or another) sent nothing: the
+// lists say so, and the next F6 files the row without asking whether the
+// document may have reached the gateway. One handed to posto is still asked
+// about, by default sending nothing.
+TEST_F(Przebieg, AFilingBrokenOffBeforePostoStartedSentNothingAndIsNotAskedAbout)
+{
+    const struct
+    {
+        const char *nazwa;
+        int stan;       // the claim left behind
+        int komp;       // by which station
+        bool pytanie;   // F6 asks first
+    } przypadki[] = {
+        {"another station died preparing it", int(StanWysylki::przygotowanie), 2, false},
+        {"this station's earlier session, killed preparing it", int(StanWysylki::przygotowanie), 1, false},
+        {"another station died with posto started", int(StanWysylki::wTrakcie), 2, true},
+    };
+    for (const auto &c : przypadki) {
+        SCOPED_TRACE(c.nazwa);
+        ustawStatus(4);
+        f.execute("UPDATE vat7 SET wysyla_stan = ?, wysyla_komp = ?, wysyla_stacja = ?, "
+                  "wysyla_zywy = DATEADD(-120 SECOND TO CURRENT_TIMESTAMP) WHERE id = 5",
+                  {db::Value(c.stan), db::Value(c.komp), db::Value(c.komp == 1 ? "S1" : "S2")});
+        db::Connection druga = baza.connect();
+        const QString opis = uwagaZZajeciem(druga, QStringLiteral("vat7"), 5).powod;
+        if (c.pytanie) {
+            EXPECT_TRUE(opis.endsWith(QStringLiteral(" – dokument mógł dotrzeć do bramki"))) << opis.toStdString();
+        } else {
+            EXPECT_TRUE(opis.startsWith(QStringLiteral("wysyłka przerwana na stanowisku ") + (c.komp == 1 ? "S1" : "S2")
+                                        + QStringLiteral(" (ID=") + QString::number(c.komp) + QStringLiteral(") ("))
+                        && opis.endsWith(QStringLiteral(") przed uruchomieniem programu posto – nic nie wysłano")))
+                << opis.toStdString();
+        }
+        UstawieniaTransmitera u = ustawienia();
+        u.programPosto = nadawca("posto", "[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Details=ABC123\r\n");
+        u.stanowisko = {1, QStringLiteral("S1")};
+        Transmiter t(f, Rodzaj::vat7, 5, u);
+        QStringList pytania;
+        t.pytanieOZajecie([&](const QString &p) {
+            pytania << p;
+            return false;
+        });
+        ASSERT_TRUE(t.przygotuj());
+        const WynikPrzebiegu w = t.uruchom({}, true);
+        EXPECT_EQ(pytania.size(), c.pytanie ? 1 : 0) << pytania.join(u'\n').toStdString();
+        EXPECT_EQ(w.wyslano, !c.pytanie) << w.komunikat.toStdString();
+        EXPECT_EQ(wiersz().at(0, "status").toInt(), c.pytanie ? 4 : 16);
+        // filed: nothing of a filing under way stands beside the row
+        if (!c.pytanie) {
+            EXPECT_EQ(uwagaZZajeciem(druga, QStringLiteral("vat7"), 5).powod, QString());
+        }
+        QDir(t.rvat7().xmldir).removeRecursively();
+        QFile::remove(tmp.filePath("argumenty"));
+        f.execute("UPDATE vat7 SET wysyla_stan = 0 WHERE id = 5");
+    }
+}
+
 TEST_F(Przebieg, AFilingTakenOverMeanwhileIsNotHandedToPosto)
 {
     UstawieniaTransmitera u = ustawienia();

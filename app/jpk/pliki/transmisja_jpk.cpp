@@ -296,6 +296,10 @@ void TransmisjaJpk::uruchom()
         if (const Wynik<> z = zapiszZadanie(m_xmldir, m_typ); !z)
             return koniecBezPosto(z.blad());
         m_argumenty = argumentyStaregoNadawcy(m_u.test, m_xmldir);
+        if (!przekazanieWysylki(m_f, m_u.tabela, m_u.id, m_u.stanowisko.komp)) {
+            m_zajete = false;
+            return koniecBezPosto(zajeciePrzejete());
+        }
         emit postep(QStringLiteral("Czekaj na zakończenie programu komunikacyjnego Wyslo JPK."));
         m_zegar->start();
         m_posto.uruchom(m_u.programStary, m_argumenty);
@@ -311,7 +315,8 @@ void TransmisjaJpk::uruchom()
     auto start = [this] {
         // (a question or message left open past the lock window let another
         // station take the filing over: this one sends nothing)
-        if (!odswiezWysylke(m_f, m_u.tabela, m_u.id, m_u.stanowisko.komp)) {
+        // (from here on the filing may reach the gateway)
+        if (!przekazanieWysylki(m_f, m_u.tabela, m_u.id, m_u.stanowisko.komp)) {
             m_zajete = false;
             return koniecBezPosto(zajeciePrzejete());
         }

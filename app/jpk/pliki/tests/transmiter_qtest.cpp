@@ -853,8 +853,8 @@ private slots:
         QVERIFY(!QFile::exists(kat.path() + QStringLiteral("/uruchomienia")));
         db::QueryResult r = wiersz();
         QCOMPARE(r.rows[0][0].toInt(), 4);
-        // the claim stays the other station's
-        QCOMPARE(r.rows[0][1].toInt(), int(StanWysylki::wTrakcie));
+        // the claim stays the other station's (preparing its own send there)
+        QCOMPARE(r.rows[0][1].toInt(), int(StanWysylki::przygotowanie));
         QCOMPARE(r.rows[0][2].toInt(), 2);
 
         // F6 here while the other station files: refused, naming it
