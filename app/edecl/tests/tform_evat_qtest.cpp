@@ -430,6 +430,8 @@ private slots:
         db::Connection druga = m_baza->connect();
         const ZajecieWysylki z = zajmijWysylke(druga, QStringLiteral("vat7"), 9, {2, QStringLiteral("Komputer_VIMO-VZ_nr_002")}, 12);
         QCOMPARE(int(z.wynik), int(ZajecieWysylki::Wynik::zajete));
+        // (its posto started: from here the filing may reach the gateway)
+        QVERIFY(przekazanieWysylki(druga, QStringLiteral("vat7"), 9, 2));
         UstawieniaTransmitera u = ustawienia("[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Description=OK\r\n"
                                              "Odpowiedz_Status_Details=ABC123\r\n");
         u.stanowisko = {1, QStringLiteral("Komputer_VIMO-VZ_nr_001")};
