@@ -4,6 +4,7 @@
 // written into the row, failed folders moved aside, a sent request kept.
 
 #include <przebieg_edek.h>
+#include <odpowiedz_posto.h>
 
 #include <bazy_testowe.h>
 #include <inifile.h>
@@ -393,6 +394,39 @@ TEST_F(Przebieg, AFilingBrokenOffBeforePostoStartedSentNothingAndIsNotAskedAbout
         QFile::remove(tmp.filePath("argumenty"));
         f.execute("UPDATE vat7 SET wysyla_stan = 0 WHERE id = 5");
     }
+}
+
+// posto that could not lock its working folder (exit code 4) touched
+// nothing: the row stays as it was, free, with the true reason naming the
+// folder beside it on every station; the next F6 files it without a question.
+TEST_F(Przebieg, APostoThatCouldNotLockItsFolderLeavesTheRowWithTheReason)
+{
+    UstawieniaTransmitera u = ustawienia();
+    const QString s = tmp.filePath("posto_bez_blokady");
+    zapisz(s, "#!/bin/sh\nexit 4\n", true);
+    u.programPosto = s;
+    Transmiter t(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(t.przygotuj());
+    const WynikPrzebiegu w = t.uruchom({}, true);
+    const QString powod = postoBezBlokady(t.rvat7().xmldir);
+    EXPECT_EQ(w.komunikat, powod);
+    EXPECT_FALSE(w.nowyStatus);
+    db::Connection druga = baza.connect();
+    EXPECT_EQ(druga.queryValue("SELECT status FROM vat7 WHERE id = 5").toInt(), 4);
+    EXPECT_EQ(druga.queryValue("SELECT COALESCE(wysyla_stan, 0) FROM vat7 WHERE id = 5").toInt(), 0);
+    EXPECT_EQ(uwagaZZajeciem(druga, QStringLiteral("vat7"), 5).powod, powod);
+
+    u.programPosto = nadawca("posto", "[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Details=ABC123\r\n");
+    Transmiter d(f, Rodzaj::vat7, 5, u);
+    QStringList pytania;
+    d.pytanieOZajecie([&](const QString &p) {
+        pytania << p;
+        return false;
+    });
+    ASSERT_TRUE(d.przygotuj());
+    EXPECT_EQ(d.uruchom({}, true).nowyStatus, 16);
+    EXPECT_EQ(pytania, QStringList());
+    EXPECT_EQ(uwagaZZajeciem(druga, QStringLiteral("vat7"), 5).powod, QString());
 }
 
 TEST_F(Przebieg, AFilingTakenOverMeanwhileIsNotHandedToPosto)
