@@ -7,24 +7,42 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace posto {
 
+namespace {
+
+// The file whole, or nothing with `powod` naming it.
+std::optional<QByteArray> bajtyPodgladu(const QString &plik, QString &powod)
+{
+    std::optional<QByteArray> bajty = vimo::pliki::czytajPlik(plik, kMaksPodgladu, powod);
+    if (!bajty)
+        powod = QStringLiteral("Plik „") + plik + QStringLiteral("” nie został odczytany: ") + powod;
+    return bajty;
+}
+
+QString tekstPodgladu(const QByteArray &bajty, bool utf8)
+{
+    if (utf8)
+        return QString::fromUtf8(bajty.startsWith("\xEF\xBB\xBF") ? bajty.mid(3) : bajty);
+    QStringDecoder dekoder("windows-1250");
+    return dekoder.isValid() ? QString(dekoder(bajty)) : QString::fromLatin1(bajty);
+}
+
+} // namespace
+
 std::optional<QString> wczytajTekst(const QString &plik, bool utf8, QString &powod)
 {
-    const std::optional<QByteArray> bajty = vimo::pliki::czytajPlik(plik, kMaksPodgladu, powod);
-    if (!bajty) {
-        powod = QStringLiteral("Plik „") + plik + QStringLiteral("” nie został odczytany: ") + powod;
+    const std::optional<QByteArray> bajty = bajtyPodgladu(plik, powod);
+    if (!bajty)
         return std::nullopt;
-    }
-    if (utf8)
-        return QString::fromUtf8(bajty->startsWith("\xEF\xBB\xBF") ? bajty->mid(3) : *bajty);
-    QStringDecoder dekoder("windows-1250");
-    return dekoder.isValid() ? QString(dekoder(*bajty)) : QString::fromLatin1(*bajty);
+    return tekstPodgladu(*bajty, utf8);
 }
 
 TF_text_view::TF_text_view(QWidget *parent)
@@ -60,6 +78,7 @@ TF_text_view::TF_text_view(QWidget *parent)
 void TF_text_view::ustaw(const QString &title, const QString &text, const QString &fileName, TFtextViewOptions options)
 {
     textOptions = options;
+    m_bajty.reset();
     btnSaveAs->setVisible(options & txtSave);
     Memo1->setReadOnly(!(options & txtEdit));
     if (!fileName.isEmpty()) {
@@ -67,8 +86,9 @@ void TF_text_view::ustaw(const QString &title, const QString &text, const QStrin
         // why in place of its text, and there is nothing to save
         if (QFile::exists(fileName)) {
             QString powod;
-            if (const std::optional<QString> tekst = wczytajTekst(fileName, options & txtUTF8, powod)) {
-                Memo1->setPlainText(*tekst);
+            m_bajty = bajtyPodgladu(fileName, powod);
+            if (m_bajty) {
+                Memo1->setPlainText(tekstPodgladu(*m_bajty, options & txtUTF8));
             } else {
                 Memo1->setPlainText(powod);
                 Memo1->setReadOnly(true);
@@ -84,17 +104,30 @@ void TF_text_view::ustaw(const QString &title, const QString &text, const QStrin
 
 void TF_text_view::btnSaveAsClick()
 {
-    const QString plik = QFileDialog::getSaveFileName(this, "Zapisz jako");
+    // Qt's own dialog, the same on every desktop
+    QFileDialog wybor(this, "Zapisz jako");
+    wybor.setObjectName("dlgZapiszJako");
+    wybor.setAcceptMode(QFileDialog::AcceptSave);
+    wybor.setFileMode(QFileDialog::AnyFile);
+    wybor.setOption(QFileDialog::DontUseNativeDialog);
+    if (wybor.exec() != QDialog::Accepted || wybor.selectedFiles().isEmpty())
+        return;
+    const QString plik = wybor.selectedFiles().constFirst();
     if (plik.isEmpty())
         return;
+    // the file as it was read, unless its text was changed here: a copy kept
+    // as proof must be the very file that was sent
     QByteArray tresc;
-    if (textOptions & txtUTF8) {
+    if (m_bajty && !Memo1->document()->isModified()) {
+        tresc = *m_bajty;
+    } else if (textOptions & txtUTF8) {
         tresc = Memo1->toPlainText().toUtf8();
     } else {
         QStringEncoder koder("windows-1250");
         tresc = koder(Memo1->toPlainText());
     }
-    (void)vimo::pliki::zapiszPlik(plik, tresc);
+    if (const QString powod = vimo::pliki::zapiszPlik(plik, tresc); !powod.isEmpty())
+        QMessageBox::critical(this, "Błąd", "Nie można zapisać pliku " + plik + ": " + powod + ". Kopia nie została zapisana.");
 }
 
 void TF_text_view::keyPressEvent(QKeyEvent *e)

@@ -25,10 +25,15 @@ public:
     QPlainTextEdit *Memo1;
 
 public slots:
+    // "Zapisz jako": the file shown is saved as the bytes it holds (its BOM
+    // and line ends kept, so that its digest is still the one sent); a text
+    // edited in the viewer as its text. A write that fails says so and why.
     void btnSaveAsClick();
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    // the file shown, as it was read; none for a text given
+    std::optional<QByteArray> m_bajty;
     void resizeEvent(QResizeEvent *e) override;
 };
 

@@ -26,9 +26,13 @@ namespace posto {
 
 namespace {
 
+// (the process's: main tells the desktop program by the exit code)
+std::atomic<bool> g_folderBezBlokady{false};
+
 const char *const ODPOWIEDZ = "VIMO_JPK";
-// how far before the sending a receipt's arrival may lie: more than a
-// station's clock is off by, or any two zones differ, less than a day
+// how far from the sending a receipt's arrival may lie, before or after it:
+// more than a station's clock is off by, or any two zones differ, less than
+// a day (the gateway stamps the arrival as the document comes in)
 constexpr qint64 ZAPAS_ZEGARA_S = 16 * 3600;
 const char *const DANE = "VIMO_JPK_SIGN_DATA";
 // a receipt question that failed: the document was sent, only its receipt
@@ -382,6 +386,12 @@ OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z)
     if (!urzad.isEmpty() && !z.kodUrzedu.trimmed().isEmpty() && urzad != z.kodUrzedu.trimmed())
         return odmowa(QStringLiteral("UPO dotyczy innego urzędu skarbowego (KodUrzedu ") + urzad
                       + QStringLiteral(", oczekiwany ") + z.kodUrzedu.trimmed() + u')');
+    // (a receipt without the office proves the rest; that the office was
+    // not checked is said beside the row)
+    if (urzad.isEmpty() && !z.kodUrzedu.trimmed().isEmpty())
+        o.uwaga = QStringLiteral("UPO nie podaje kodu urzędu skarbowego (KodUrzedu): nie sprawdzono, czy dokument "
+                                 "trafił do urzędu ")
+                  + z.kodUrzedu.trimmed() + u'.';
     const QString wplyniecie = p.tekst(QStringLiteral("DataWplyniecia")).simplified();
     const QDate dzien = QDate::fromString(wplyniecie.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!dzien.isValid() || (wplyniecie.size() > 10 && wplyniecie.at(10) != u'T'))
@@ -392,18 +402,25 @@ OcenaUpo ocenUpo(const QByteArray &upo, const Zlozenie &z)
                       + QStringLiteral(", wysłano ") + z.wyslano.toString(QStringLiteral("yyyy-MM-dd")) + u')');
     // Where the sending's time is known, the arrival's is compared with it:
     // more than any station's clock is off by (hours, never a day) before
-    // the sending, it is no arrival of this document. (An arrival without
-    // its zone is the station's time.)
-    if (const QDateTime kiedy = QDateTime::fromString(wplyniecie, Qt::ISODate);
-        z.wyslanoCzas.isValid() && kiedy.isValid() && wplyniecie.size() > 10
-        && kiedy.secsTo(z.wyslanoCzas) > ZAPAS_ZEGARA_S)
+    // or after the sending, it is no arrival of this document (the gateway
+    // stamps a document as it comes in). (An arrival without its zone is
+    // the station's time.)
+    const QDateTime kiedy = QDateTime::fromString(wplyniecie, Qt::ISODate);
+    const bool porownanie = z.wyslanoCzas.isValid() && kiedy.isValid() && wplyniecie.size() > 10;
+    const qint64 roznica = porownanie ? kiedy.secsTo(z.wyslanoCzas) : 0;
+    const QString wyslano = z.wyslanoCzas.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (roznica > ZAPAS_ZEGARA_S)
         return odmowa(QStringLiteral("UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia ") + wplyniecie
-                      + QStringLiteral(", wysłano ") + z.wyslanoCzas.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u')');
+                      + QStringLiteral(", wysłano ") + wyslano + u')');
     // nor later than the day after the receipt came: no arrival yet
     const QDate pobrano = z.pobrano.isValid() ? z.pobrano : QDate::currentDate();
     if (dzien > pobrano.addDays(1))
         return odmowa(QStringLiteral("UPO podaje datę wpłynięcia późniejszą niż dzień pobrania (DataWplyniecia ")
                       + wplyniecie + QStringLiteral(", pobrano ") + pobrano.toString(QStringLiteral("yyyy-MM-dd")) + u')');
+    if (-roznica > ZAPAS_ZEGARA_S)
+        return odmowa(QStringLiteral("UPO podaje datę wpłynięcia o ponad 16 godzin późniejszą niż wysyłka "
+                                     "(DataWplyniecia ")
+                      + wplyniecie + QStringLiteral(", wysłano ") + wyslano + u')');
     // The ministry's own verdict on this document, once the receipt is known
     // to be its receipt, whole: a verdict that is no xsd:boolean says nothing.
     const bool przyjeto = p.ma(QStringLiteral("Przyjeto"));
@@ -467,10 +484,23 @@ TJPK::TJPK(int aType, int aSerwerType, const QString &aPath)
         return;
     // one posto a folder: a second one would send what the first may be sending
     FBlokada = std::make_unique<vimo::pliki::BlokadaFolderu>(s(Fpath));
-    if (!FBlokada->trzyma()) {
+    if (FBlokada->zajety()) {
         FBladDokumentu = "Nad tym folderem roboczym pracuje już inny program posto"
                          + (FBlokada->wlasciciel() > 0 ? " (PID " + QString::number(FBlokada->wlasciciel()) + ")" : QString())
                          + ": zamknij go albo poczekaj na jego zakończenie.";
+        return;
+    }
+    // No lock at all is no second posto: it is said as it is. Without the
+    // lock nothing keeps a second posto off this folder (one left running by
+    // a desktop program that ended goes unseen), so nothing is sent from it.
+    if (!FBlokada->trzyma()) {
+        const int e = FBlokada->blad();
+        FBladDokumentu = "Nie można założyć blokady folderu roboczego " + aPath + ": "
+                         + (e == ENOLCK ? QStringLiteral("system plików tego folderu nie obsługuje blokad plików")
+                                        : "błąd systemu " + QString::number(e) + " (" + q(std::strerror(e)) + ")")
+                         + ". Bez niej nie można wykluczyć, że nad folderem pracuje drugi program posto, więc dokument "
+                           "nie został wysłany. Przenieś folder danych programu na dysk obsługujący blokady plików.";
+        g_folderBezBlokady = true;
         return;
     }
     const int serwer = ansi(Fpath + "dokument.ini").readInteger(ODPOWIEDZ, "serwer", -1);
@@ -602,6 +632,7 @@ void TJPK::czytajZadanie()
     // send the gateway took would read as none)
     std::string odmowa;
     FNieprzyjety = ini.readBool(ODPOWIEDZ, "NIEPRZYJETY", false, &odmowa);
+    FUwagaUpo = q(ini.readString(ODPOWIEDZ, "UWAGA_UPO"));
     FOdpowiedzWysylki = ini.readBool(ODPOWIEDZ, "ODPOWIEDZ_WYSYLKI", false, &odmowa);
     FWyslanoBezOdpowiedzi = ini.readBool(ODPOWIEDZ, "WYSLANO_BEZ_ODPOWIEDZI", false, &odmowa);
     FBladZadania = q(odmowa);
@@ -711,6 +742,7 @@ bool TJPK::zapiszOdpowiedz()
         zapis(ini.writeString(odp, "Odpowiedz_HTTP_Status", FOdmowaHttp ? std::to_string(FOdmowaHttp) : std::string()));
         zapis(ini.writeString(ODPOWIEDZ, "BEZ_ODPOWIEDZI", s(FBezOdpowiedzi)));
         zapis(ini.writeInteger(ODPOWIEDZ, "NIEPRZYJETY", FNieprzyjety ? 1 : 0));
+        zapis(ini.writeString(ODPOWIEDZ, "UWAGA_UPO", s(FUwagaUpo)));
         zapis(ini.writeInteger(ODPOWIEDZ, "ODPOWIEDZ_WYSYLKI", FOdpowiedzWysylki ? 1 : 0));
         zapis(ini.writeInteger(ODPOWIEDZ, "WYSLANO_BEZ_ODPOWIEDZI", FWyslanoBezOdpowiedzi ? 1 : 0));
         zapis(ini.writeString(DANE, "nazwisko", s(SignDataNazwisko)));
@@ -734,6 +766,11 @@ bool TJPK::zapiszOdpowiedz()
 namespace {
 std::atomic<bool> g_odpowiedzNiezapisana{false};
 } // namespace
+
+bool folderBezBlokady()
+{
+    return g_folderBezBlokady.load();
+}
 
 bool odpowiedzNiezapisana()
 {
@@ -1078,6 +1115,7 @@ void TJPK::krokStatusu()
         z.pobrano = QDate::currentDate();
         const OcenaUpo ocena = ocenUpo(vimo::pliki::otworzDoOdczytu(f) ? f.readAll() : QByteArray(), z);
         braki = ocena.braki;
+        FUwagaUpo = braki.isEmpty() ? ocena.uwaga : QString();
         f.close();
         if (!braki.isEmpty()) {
             QFile::remove(obok);
@@ -1091,6 +1129,8 @@ void TJPK::krokStatusu()
     if (r == 200 && braki.isEmpty()) {
         FOdpowiedzStatusDescription = "Pobrano UPO";
         FText << "Pobrano UPO";
+        if (!FUwagaUpo.isEmpty())
+            FText << FUwagaUpo;
         FProgress = 4;
         FUpoDate = QDate::currentDate();
         FUpoTime = QTime::currentTime();

@@ -25,6 +25,10 @@ namespace posto {
 // not be written into the working folder: the desktop program takes the filing as sent, its
 // reference unknown, and never sends it again on its own.
 inline constexpr int KOD_BEZ_ZAPISU_ODPOWIEDZI = 3;
+// posto's exit code when the working folder's lock could not be taken at all
+// (its file system takes no locks): nothing was signed nor sent, and the
+// desktop program notes why beside the row.
+inline constexpr int KOD_BEZ_BLOKADY_FOLDERU = 4;
 
 // A send cancelled once its request may have reached the gateway: the
 // journal's first line, and what the window says before it goes.
@@ -33,6 +37,8 @@ inline constexpr const char *PRZERWANO_PO_WYSLANIU =
     "Nie zostanie wysłany ponownie bez Twojej decyzji.";
 // Whether a job of this process failed to write its answer.
 bool odpowiedzNiezapisana();
+// A job of this process found that its folder's lock cannot be taken.
+bool folderBezBlokady();
 
 struct TCertificate {
     int id = 0;          // the index in the library's list
@@ -100,6 +106,9 @@ struct OcenaUpo {
     // the document: a refusal, not a receipt to wait for again
     bool nieprzyjety = false;
     QStringList bledy;  // the receipt's Blad texts: the ministry's reasons
+    // what could not be checked of a receipt taken (no KodUrzedu where the
+    // document names its office): the confirmed row's note; empty for none
+    QString uwaga;
     // "Ministerstwo nie przyjęło dokumentu: <reason>; <reason>", empty
     // unless `nieprzyjety`
     QString opisOdmowy() const;
@@ -161,7 +170,8 @@ public:
     const QString &bladDokumentu() const { return FBladDokumentu; }
     // The last send went out and its answer never came: the gateway may have taken it.
     bool wyslanoBezOdpowiedzi() const { return FWyslanoBezOdpowiedzi; }
-    // Another posto works this folder (its lock is held): the job does nothing.
+    // The folder's lock is not this job's (another posto holds it, or it
+    // cannot be taken at all): the job does nothing, `bladDokumentu` says why.
     bool folderZajety() const { return FBlokada && !FBlokada->trzyma(); }
     int serwerType() const { return FserwerType; }
     const QString &filename() const { return FFilename; }
@@ -267,6 +277,8 @@ private:
     int FOdmowaHttp = 0;
     // the filing's own receipt said the ministry did not accept the document
     bool FNieprzyjety = false;
+    // OcenaUpo::uwaga of the receipt taken (VIMO_JPK/UWAGA_UPO)
+    QString FUwagaUpo;
     // The code and description are the send's answer: the gateway took the
     // document and no receipt question has been answered since. The desktop
     // program reads the filing as sent whatever that code is.

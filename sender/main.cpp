@@ -39,5 +39,8 @@ int main(int argc, char **argv)
     // screen, and to the desktop program by the exit code
     if (posto::odpowiedzNiezapisana())
         return posto::KOD_BEZ_ZAPISU_ODPOWIEDZI;
+    // a folder whose lock cannot be taken: nothing was sent from it
+    if (posto::folderBezBlokady())
+        return posto::KOD_BEZ_BLOKADY_FOLDERU;
     return kod;
 }

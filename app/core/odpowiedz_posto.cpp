@@ -23,6 +23,14 @@ OdpowiedzJpk czytajOdpowiedz(const QString &xmldir)
         o.opis = QString::fromStdString(ini.readString(sekcja, "Odpowiedz_Status_Description", "")).trimmed();
         o.szczegoly = QString::fromStdString(ini.readString(sekcja, "Odpowiedz_Status_Details", "")).trimmed();
         o.odmowaHttp = ini.readInteger(sekcja, "Odpowiedz_HTTP_Status", 0);
+        // (posto writes its day 0, 1899-12-30, for no sending)
+        const QDate dzien = QDate::fromString(
+            QString::fromStdString(ini.readString(sekcja, "Odpowiedz_InitUploadSigned_Data", "")).trimmed(),
+            QStringLiteral("yyyy-MM-dd"));
+        const QTime godzina = QTime::fromString(
+            QString::fromStdString(ini.readString(sekcja, "Odpowiedz_InitUploadSigned_Czas", "")).trimmed(),
+            QStringLiteral("HH:mm:ss"));
+        o.wyslano = dzien.isValid() && dzien.year() >= 2000 && godzina.isValid() ? QDateTime(dzien, godzina) : QDateTime();
     };
     czytaj("WysloJPK");
     // (a filing the gateway took holds its reference before any code of the
@@ -42,6 +50,7 @@ OdpowiedzJpk czytajOdpowiedz(const QString &xmldir)
     o.postep = ini.readInteger("VIMO_JPK", "progress", 0);
     o.wyslanieBezOdpowiedzi = ini.readBool("VIMO_JPK", "WYSLANO_BEZ_ODPOWIEDZI", false, &odmowa);
     o.odpowiedzWysylki = ini.readBool("VIMO_JPK", "ODPOWIEDZ_WYSYLKI", false, &odmowa);
+    o.uwagaUpo = QString::fromStdString(ini.readString("VIMO_JPK", "UWAGA_UPO", "")).trimmed();
     o.blad = QString::fromStdString(odmowa);
     const QFileInfo upo(d + QStringLiteral("/upo.xml"));
     o.upo = upo.exists() && upo.size() > 0;
@@ -108,6 +117,13 @@ UwagaWiersza uwagaOdpowiedzi(const OdpowiedzJpk &o, int nowy)
     if (!o.bezOdpowiedzi.isEmpty())
         return {o.numer, o.bezOdpowiedzi, {}};
     return {o.numer, QString(), {}};
+}
+
+QString postoBezBlokady(const QString &folder)
+{
+    return QStringLiteral("Program posto nie mógł założyć blokady folderu roboczego ") + folder
+           + QStringLiteral(" (system plików tego folderu nie obsługuje blokad plików): dokument nie został wysłany. "
+                            "Przenieś folder danych programu na dysk obsługujący blokady plików.");
 }
 
 } // namespace vimo

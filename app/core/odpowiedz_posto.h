@@ -7,6 +7,7 @@
 
 #include <upo_wiersza.h>
 
+#include <QDateTime>
 #include <QString>
 
 namespace vimo {
@@ -14,6 +15,11 @@ namespace vimo {
 // posto's exit code when an answer of the gateway's could not be written
 // into the folder: the filing is sent, its reference unknown.
 inline constexpr int kKodPostoBezZapisu = 3;
+// posto's exit code when its working folder's lock cannot be taken (a file
+// system without locks): it signed and sent nothing.
+inline constexpr int kKodPostoBezBlokady = 4;
+// What the transmitters say and note then, naming the folder.
+QString postoBezBlokady(const QString &folder);
 
 // The answer in dokument.ini: section "WysloJPK", else "WysloJPKTest".
 struct OdpowiedzJpk
@@ -51,6 +57,12 @@ struct OdpowiedzJpk
     // Sent: posto holds the gateway's reference number of a document it
     // took, and no receipt question has answered since. Whatever the send's
     // code, the filing waits for its receipt; it is never sent again.
+    // When posto sent the document (its own clock, as it wrote it before
+    // the request went out); invalid when the folder records no sending.
+    QDateTime wyslano;
+    // What posto could not check of a receipt it took (a receipt without the
+    // office's code): the note of the confirmed row; empty for none.
+    QString uwagaUpo;
     bool wyslanaBezOdpowiedziUpo() const { return postep == 3 && odpowiedzWysylki && !szczegoly.trimmed().isEmpty(); }
 };
 OdpowiedzJpk czytajOdpowiedz(const QString &xmldir);

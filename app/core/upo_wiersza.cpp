@@ -215,7 +215,7 @@ UwagaWiersza uwagaListy(const std::function<db::Value(int)> &kolumna, int status
                     zywy = kolumna(5), wiek = kolumna(6);
     u.kod = kod.isNull() ? 0 : kod.toInt();
     u.powod = powod.isNull() ? QString() : QString::fromStdString(powod.toString()).trimmed();
-    if (stan.isNull() || stan.toInt() != int(StanWysylki::wTrakcie))
+    if (stan.isNull() || (stan.toInt() != int(StanWysylki::wTrakcie) && stan.toInt() != int(StanWysylki::przygotowanie)))
         return u;
     QDateTime kiedy;
     if (!zywy.isNull()) {
@@ -223,7 +223,8 @@ UwagaWiersza uwagaListy(const std::function<db::Value(int)> &kolumna, int status
         kiedy = QDateTime(QDate(z.date.year, z.date.month, z.date.day), QTime(z.time.hour, z.time.minute, z.time.second));
     }
     const QString o = opisWysylkiWToku({stacja.isNull() ? QString() : QString::fromStdString(stacja.toString()).trimmed(),
-                                        komp.isNull() ? 0 : komp.toInt(), kiedy, wiek.isNull() ? -1 : wiek.toInt64()},
+                                        komp.isNull() ? 0 : komp.toInt(), kiedy, wiek.isNull() ? -1 : wiek.toInt64(),
+                                        stan.toInt() == int(StanWysylki::przygotowanie)},
                                        status);
     // (what is under way first; the note, with its code, after it)
     const QString dotad = u.tekst();
@@ -317,6 +318,13 @@ bool odtworzFolderPosto(const QString &folder, const QString &plikXml, const Upo
     return zapiszPlik(d.filePath(plikXml), u.dokument) && (!zUpo || zapiszPlik(d.filePath(QStringLiteral("upo.xml")), u.tekst))
            && zapiszPlik(d.filePath(QStringLiteral("posto.ini")), "; Plik kontrolny - NIE KASUJ\r\n")
            && zapiszPlik(d.filePath(QStringLiteral("dokument.ini")), zadanie);
+}
+
+db::Value czasDoBazy(const QDateTime &t)
+{
+    const QDate d = t.date();
+    const QTime c = t.time();
+    return db::Value(db::Timestamp{db::Date{d.year(), d.month(), d.day()}, db::Time{c.hour(), c.minute(), c.second(), 0}});
 }
 
 } // namespace vimo

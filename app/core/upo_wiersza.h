@@ -112,5 +112,7 @@ bool odtworzFolderPosto(const QString &folder, const QString &plikXml, const Upo
                         const QDateTime &wyslano);
 // When row `id` of `tabela` was sent (`kiedy_edek`); invalid when it holds none.
 QDateTime czasWysylki(db::Connection &f, const QString &tabela, int id);
+// `t` as a TIMESTAMP value (kiedy_edek), to the second.
+db::Value czasDoBazy(const QDateTime &t);
 
 } // namespace vimo

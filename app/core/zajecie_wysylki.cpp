@@ -58,9 +58,11 @@ ZajecieWysylki czytajZajecie(db::Connection &f, const std::string &t, int id, in
                                                           : ZajecieWysylki::Wynik::bezOdpowiedzi;
             return z;
         }
-        if (stan == int(StanWysylki::wTrakcie)) {
+        if (stan == int(StanWysylki::wTrakcie) || stan == int(StanWysylki::przygotowanie)) {
             const bool zywy = !w[4].isNull() && !w[5].isNull() && w[5].toInt() <= okno;
-            z.wynik = zywy && z.kto.komp != komp ? ZajecieWysylki::Wynik::zywe : ZajecieWysylki::Wynik::martwe;
+            z.wynik = zywy && z.kto.komp != komp            ? ZajecieWysylki::Wynik::zywe
+                      : stan == int(StanWysylki::wTrakcie) ? ZajecieWysylki::Wynik::martwe
+                                                            : ZajecieWysylki::Wynik::przedPosto;
             return z;
         }
         if (proba >= 100) {
@@ -90,8 +92,9 @@ ZajecieWysylki zajmijWysylke(db::Connection &f, const QString &tabela, int id, c
     // Free, or (the bookkeeper's word) held by nobody alive: one UPDATE, so
     // that of two stations pressing F6 at once one wins and the other is
     // refused by the row's lock or by the claim it then reads.
+    // (taken as being prepared: handed to posto only the moment it starts)
     std::string sql = "UPDATE " + t
-                      + " SET wysyla_stan = 1, wysyla_komp = ?, wysyla_stacja = ?, wysyla_zywy = CURRENT_TIMESTAMP "
+                      + " SET wysyla_stan = 4, wysyla_komp = ?, wysyla_stacja = ?, wysyla_zywy = CURRENT_TIMESTAMP "
                         "WHERE id = ? AND (COALESCE(wysyla_stan, 0) = 0";
     db::Params p{db::Value(kto.komp), db::Value(kto.stacja.left(60).toStdString()), db::Value(id)};
     if (przejmij) {
@@ -142,6 +145,9 @@ ZajecieWysylki zajmijDoWysylki(db::Connection &f, const QString &tabela, int id,
             return folderTu + QStringLiteral(" (tego foldera wysyłki nie ma już na tym stanowisku)");
         return folderTu;
     };
+    // broken off before posto started: nothing was sent, nothing to ask
+    if (c.wynik == ZajecieWysylki::Wynik::przedPosto)
+        c = zajmijWysylke(f, tabela, id, kto, okno, true);
     if (c.wynik == ZajecieWysylki::Wynik::martwe || c.wynik == ZajecieWysylki::Wynik::bezNumeru
         || c.wynik == ZajecieWysylki::Wynik::bezOdpowiedzi) {
         if (c.status > 13 || wyslanyWFolderze || (pytaj && pytaj(pytanieOZajecie(c, folder())))) {
@@ -161,8 +167,23 @@ bool odswiezWysylke(db::Connection &f, const QString &tabela, int id, int komp)
     try {
         db::Transaction tr(f, db::TransactionOptions::noWait());
         const int64_t n = tr.execute("UPDATE " + tabelaWysylki(tabela)
-                                         + " SET wysyla_zywy = CURRENT_TIMESTAMP WHERE id = ? AND wysyla_stan = 1 "
+                                         + " SET wysyla_zywy = CURRENT_TIMESTAMP WHERE id = ? AND wysyla_stan IN (1, 4) "
                                            "AND wysyla_komp = ?",
+                                     {db::Value(id), db::Value(komp)});
+        tr.commit();
+        return n == 1;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool przekazanieWysylki(db::Connection &f, const QString &tabela, int id, int komp)
+{
+    try {
+        db::Transaction tr(f, db::TransactionOptions::noWait());
+        const int64_t n = tr.execute("UPDATE " + tabelaWysylki(tabela)
+                                         + " SET wysyla_stan = 1, wysyla_zywy = CURRENT_TIMESTAMP WHERE id = ? AND "
+                                           "wysyla_stan IN (1, 4) AND wysyla_komp = ?",
                                      {db::Value(id), db::Value(komp)});
         tr.commit();
         return n == 1;
@@ -241,6 +262,9 @@ QString opisZajecia(const ZajecieWysylki &z, const QString &folder)
                + QStringLiteral(" wysłał dokument i nie otrzymał odpowiedzi bramki: dokument mógł dotrzeć do bramki "
                                 "ministerstwa. Folder roboczy wysyłki: ")
                + folder + u'.';
+    case ZajecieWysylki::Wynik::przedPosto:
+        return QStringLiteral("Wysyłka tego dokumentu rozpoczęta na stanowisku ") + stanowisko(z) + kiedy(z)
+               + QStringLiteral(" została przerwana przed uruchomieniem programu posto: nic nie zostało wysłane.");
     case ZajecieWysylki::Wynik::blad:
         break;
     }
@@ -255,6 +279,10 @@ QString opisWysylkiWToku(const WysylkaWToku &w, int status)
     // (renewed every half second while posto works: a minute's silence is a
     // station or a posto that has gone)
     const bool przerwana = w.wiek < 0 || w.wiek > 60;
+    if (w.przedPosto)
+        return przerwana ? QStringLiteral("wysyłka przerwana na stanowisku ") + stanowisko(z) + kiedy(z)
+                               + QStringLiteral(" przed uruchomieniem programu posto – nic nie wysłano")
+                         : QStringLiteral("przygotowywane do wysyłki na stanowisku ") + stanowisko(z) + kiedy(z);
     if (status > 13)
         return przerwana ? QStringLiteral("wysłane, czeka na UPO – pytanie o UPO przerwane na stanowisku ") + stanowisko(z)
                                + kiedy(z)
@@ -275,10 +303,21 @@ QString bezZapisuPosto()
                           "wysłany, jego numer referencyjny jest nieznany (podało go okno programu posto).");
 }
 
-QString postoPrzedUpo()
+namespace {
+
+// posto as the bookkeeper knows it from its window's title
+QString programPosto(bool edeklaracja)
 {
-    return QStringLiteral("Program komunikacyjny Wyslo JPK (posto) zakończył pracę przed otrzymaniem UPO: dokument "
-                          "został wysłany i czeka na UPO.");
+    return edeklaracja ? QStringLiteral("Program komunikacyjny Wyslo E-Deklaracje (posto)")
+                       : QStringLiteral("Program komunikacyjny Wyslo JPK (posto)");
+}
+
+} // namespace
+
+QString postoPrzedUpo(bool edeklaracja)
+{
+    return programPosto(edeklaracja)
+           + QStringLiteral(" zakończył pracę przed otrzymaniem UPO: dokument został wysłany i czeka na UPO.");
 }
 
 QString folderInnejProby(const QString &ref, const QString &odlozony)
@@ -301,10 +340,10 @@ QString postoPracuje(long pid, const QString &folder)
                             "został uruchomiony.");
 }
 
-QString postoPodczasWysylki()
+QString postoPodczasWysylki(bool edeklaracja)
 {
-    return QStringLiteral("Program komunikacyjny Wyslo JPK (posto) zakończył pracę podczas wysyłania dokumentu: dokument "
-                          "mógł dotrzeć do bramki.");
+    return programPosto(edeklaracja)
+           + QStringLiteral(" zakończył pracę podczas wysyłania dokumentu: dokument mógł dotrzeć do bramki.");
 }
 
 QString bezOdpowiedziBramki()

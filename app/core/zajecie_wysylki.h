@@ -27,9 +27,10 @@ struct Wysylajacy
 };
 
 // `wysyla_stan`: nothing under way, handed to posto, posto ended without
-// recording what the gateway answered (its reference unknown), or posto's
-// request of the send went out and its answer never came.
-enum class StanWysylki { brak = 0, wTrakcie = 1, bezNumeru = 2, bezOdpowiedzi = 3 };
+// recording what the gateway answered (its reference unknown), posto's
+// request of the send went out and its answer never came, or claimed and
+// still being prepared: nothing handed to posto yet, so nothing sent.
+enum class StanWysylki { brak = 0, wTrakcie = 1, bezNumeru = 2, bezOdpowiedzi = 3, przygotowanie = 4 };
 
 struct ZajecieWysylki
 {
@@ -40,6 +41,9 @@ struct ZajecieWysylki
                    // earlier session): it may have reached the gateway
         bezNumeru, // posto could not record the gateway's answer: it may have been sent
         bezOdpowiedzi, // the send's request went out unanswered: it may have been taken
+        przedPosto, // a filing begun and broken off before posto was started
+                    // (its station died, or this one in an earlier session):
+                    // nothing was sent
         blad,      // the database failed (`blad` says how)
     };
     Wynik wynik = Wynik::blad;
@@ -58,6 +62,10 @@ ZajecieWysylki zajmijWysylke(db::Connection &f, const QString &tabela, int id, c
                              bool przejmij = false);
 // The claim's alive time renewed; false when this station no longer holds it.
 bool odswiezWysylke(db::Connection &f, const QString &tabela, int id, int komp);
+// The claim (taken as `przygotowanie`) marked as handed to posto, or to the
+// older sender, the moment before it starts; false when this station no
+// longer holds it (another took the filing over meanwhile): nothing starts.
+bool przekazanieWysylki(db::Connection &f, const QString &tabela, int id, int komp);
 // The filing has ended and its answer is recorded: the row is free.
 Wynik<> zwolnijWysylke(db::Connection &f, const QString &tabela, int id, int komp);
 // posto ended without recording the gateway's answer: the claim stays as
@@ -72,7 +80,8 @@ Wynik<> wysylkaBezOdpowiedzi(db::Connection &f, const QString &tabela, int id, i
 // station's earlier session, posto's unknown answer) is taken over without a
 // question when the filing is known to have reached the gateway (the row
 // above 13, or `wyslanyWFolderze`: this station's folder holds the
-// gateway's reference), since it is only asked about; else only when
+// gateway's reference), since it is only asked about, or when it was broken
+// off before posto started (nothing was sent); else only when
 // `pytaj` answers true to the question. Refused, `komunikat` says why
 // ("Dokument nie został wysłany." after an unfinished claim);
 // `folderTu`: the folder here, `folderWzgledny`: as another station names it.
@@ -85,8 +94,9 @@ ZajecieWysylki zajmijDoWysylki(db::Connection &f, const QString &tabela, int id,
 QString zajeciePrzejete();
 // posto ended with kKodPostoBezZapisu: what the transmitters say and note.
 QString bezZapisuPosto();
-// posto ended abnormally after the gateway took the document.
-QString postoPrzedUpo();
+// posto ended abnormally after the gateway took the document (`edeklaracja`:
+// posto filing an e-declaration, named so).
+QString postoPrzedUpo(bool edeklaracja = false);
 // A filed row (reference `ref`) whose working folder here was left by an
 // earlier attempt that never reached the gateway: the folder went aside
 // (`odlozony`, its new name) and nothing is sent from it.
@@ -99,7 +109,7 @@ QString postoPracuje(long pid, const QString &folder);
 // posto's send got no answer from the gateway: what the transmitters say and note.
 QString bezOdpowiedziBramki();
 // posto ended abnormally with a signed document it may have been sending.
-QString postoPodczasWysylki();
+QString postoPodczasWysylki(bool edeklaracja = false);
 
 // A filing handed to posto as the lists show it beside the row's status:
 // who files it, when it was last heard of (its alive time, `wiek` seconds
@@ -112,6 +122,8 @@ struct WysylkaWToku
     int komp = 0;
     QDateTime kiedy;
     qint64 wiek = -1;
+    // claimed, not handed to posto yet: broken off, it sent nothing
+    bool przedPosto = false;
 };
 QString opisWysylkiWToku(const WysylkaWToku &w, int status);
 

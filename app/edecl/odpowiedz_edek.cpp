@@ -49,6 +49,8 @@ OdpowiedzPosto czytajOdpowiedzPosto(const QString &folder)
     o.bezOdpowiedzi = j.bezOdpowiedzi;
     o.wyslanaBezOdpowiedziUpo = j.wyslanaBezOdpowiedziUpo();
     o.wyslanieBezOdpowiedzi = j.wyslanieBezOdpowiedzi && j.postep < 3;
+    o.wyslano = j.wyslano;
+    o.uwagaUpo = j.uwagaUpo;
     // An answer that cannot be taken decides nothing: its reason stands
     // beside the row as posto's own reason does, without a code that would
     // read as the gateway's word on it.
@@ -199,7 +201,7 @@ QStringList linieOpisu(const QString &opis)
 
 Wynik<> zapiszStatus(db::Connection &f, Rodzaj r, int id, int nowy, int stary, const QString &kodUs,
                      const QString &ref, const std::optional<QString> &edekZal, const UpoWiersza *wysylka,
-                     const UwagaWiersza *uwaga)
+                     const UwagaWiersza *uwaga, const QDateTime &wyslano)
 {
     return naKrawedzi([&] {
         std::string sql = std::string("UPDATE ") + tabelaRodzaju(r) + " SET status=:x_s, edek_ref=:x_ref";
@@ -207,8 +209,11 @@ Wynik<> zapiszStatus(db::Connection &f, Rodzaj r, int id, int nowy, int stary, c
         // The answer to a document this run sent (a refused one sent anew is
         // a transmission of its own): the time it went and the office it
         // went to. A question for a filing that waits keeps both.
+        // (the time posto sent it, not when it ended)
         if (stary <= 13) {
-            sql += ", kiedy_edek=CURRENT_TIMESTAMP, edek_idus=:x_us";
+            sql += wyslano.isValid() ? ", kiedy_edek=:x_kiedy, edek_idus=:x_us" : ", kiedy_edek=CURRENT_TIMESTAMP, edek_idus=:x_us";
+            if (wyslano.isValid())
+                p.add("x_kiedy", czasDoBazy(wyslano));
             p.add("x_us", kodUs.toStdString());
         }
         if (edekZal && r == Rodzaj::vat7) {

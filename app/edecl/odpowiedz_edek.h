@@ -41,6 +41,10 @@ struct OdpowiedzPosto
     // the send's request went out and its answer never came: the gateway
     // may have taken the document
     bool wyslanieBezOdpowiedzi = false;
+    // when posto sent the document (OdpowiedzJpk::wyslano), invalid for none
+    QDateTime wyslano{};
+    // what posto could not check of the receipt it took (OdpowiedzJpk::uwagaUpo)
+    QString uwagaUpo{};
 };
 
 OdpowiedzPosto czytajOdpowiedzPosto(const QString &folder);
@@ -86,9 +90,12 @@ QStringList linieOpisu(const QString &opis);
 // same transaction; `uwaga`: the row's note (a refusal's code and reason, an
 // empty one clears it; a row sent anew, from 13 or below, keeps nothing of
 // the note its earlier file had).
+// `wyslano`: when posto sent the document, kiedy_edek's value (invalid: the
+// server's time now).
 Wynik<> zapiszStatus(db::Connection &f, Rodzaj r, int id, int nowy, int stary, const QString &kodUs,
                      const QString &ref, const std::optional<QString> &edekZal = std::nullopt,
-                     const UpoWiersza *wysylka = nullptr, const UwagaWiersza *uwaga = nullptr);
+                     const UpoWiersza *wysylka = nullptr, const UwagaWiersza *uwaga = nullptr,
+                     const QDateTime &wyslano = {});
 // The row's note alone, its status untouched, in its own transaction.
 Wynik<> zapiszUwageWiersza(db::Connection &f, Rodzaj r, int id, const UwagaWiersza &uwaga);
 

@@ -269,7 +269,7 @@ void Transmiter::wTrakcie(const Zalaczniki &)
     const int kod = kodOdpowiedzi(o.kod);
     const UwagaWiersza zKodem{kod >= 100 ? kod : 0, {}};
     if (zapiszStatus(m_f, m_rodzaj, m_id, 14, m_w.status, kodUrzedu(m_u.firma.id_us), ref, std::nullopt, &wysylka,
-                     &zKodem))
+                     &zKodem, o.wyslano))
         m_zapisanyRef = ref;
 }
 
@@ -363,7 +363,8 @@ void Transmiter::uruchomZajety(const Zalaczniki &z, bool transmisja, WynikPrzebi
         m_przedWysylka(m_uwaga);
     // (a message left open past the lock window let another station take
     // the filing over: this one sends nothing)
-    if (!odswiezWysylke(m_f, QString::fromLatin1(tabelaRodzaju(m_rodzaj)), m_id, m_u.stanowisko.komp)) {
+    // (from here on the filing may reach the gateway)
+    if (!przekazanieWysylki(m_f, QString::fromLatin1(tabelaRodzaju(m_rodzaj)), m_id, m_u.stanowisko.komp)) {
         out.blad = true;
         out.zajete = true;
         out.komunikat = zajeciePrzejete();
@@ -382,7 +383,7 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
         if (!QFileInfo(pol.program).isFile()) {
             out.kod = -1;
             out.blad = true;
-            out.komunikat = QStringLiteral("Niestety, nie znaleziono programu komunikacyjnego Wyslo JPK (posto).");
+            out.komunikat = QStringLiteral("Niestety, nie znaleziono programu komunikacyjnego Wyslo E-Deklaracje (posto).");
             return;
         }
     } else {
@@ -416,7 +417,7 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
         // (a posto that ended abnormally with its document signed may have
         // been sending it: only one that ends normally puts it back unsent)
         if (!wynik && postepWysylki(m_r.xmldir) == 2) {
-            wyslanaBezOdpowiedzi(postoPodczasWysylki(), QString(), out);
+            wyslanaBezOdpowiedzi(postoPodczasWysylki(true), QString(), out);
             return;
         }
     }
@@ -426,7 +427,7 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
         // or the next run would send it a second time.
         if (n == Nadawca::posto && postepWysylki(m_r.xmldir) >= 3) {
             out.wyslano = true;
-            out.komunikat = postoPrzedUpo();
+            out.komunikat = postoPrzedUpo(true);
         } else {
             out.blad = true;
             out.komunikat = n == Nadawca::posto
@@ -434,6 +435,13 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
                                 : QStringLiteral("Błąd procedury ShellExecuteEx(@SEInfo) przy wywołaniu programu e-Deklaracje.");
             return;
         }
+    } else if (n == Nadawca::posto && *wynik == kKodPostoBezBlokady) {
+        // posto could not lock its folder and touched nothing: the row stays
+        // as it was, the true reason beside it on every station
+        out.komunikat = postoBezBlokady(m_r.xmldir);
+        if (const Wynik<> u = zapiszUwageWiersza(m_f, m_rodzaj, m_id, {0, out.komunikat, {}}); !u)
+            out.bladZapisu = u.blad();
+        return;
     } else if (n == Nadawca::posto && *wynik == kKodPostoBezZapisu && postepWysylki(m_r.xmldir) < 3) {
         // posto had the gateway's answer and could not write it: the filing
         // may have been sent, its reference unknown. It is never read as a
@@ -448,9 +456,11 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
     std::optional<QString> zal;
     UwagaWiersza uwaga;   // the refusal's code and reason
     QString bezOdpowiedzi;
+    QDateTime wyslano;
+    QString uwagaUpo;
     if (n == Nadawca::posto) {
         if (wynik)
-            out.komunikat = QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony.");
+            out.komunikat = QStringLiteral("Program komunikacyjny Wyslo E-Deklaracje (posto) został zakończony.");
         if (wynik && *wynik == kKodPostoBezZapisu)
             out.memo << bezZapisuPosto();
         const OdpowiedzPosto o = czytajOdpowiedzPosto(m_r.xmldir);
@@ -465,6 +475,8 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
         ref = o.szczegoly;
         uwaga = {kodOdpowiedzi(o.kod), o.opis};
         bezOdpowiedzi = o.bezOdpowiedzi;
+        wyslano = o.wyslano;
+        uwagaUpo = o.uwagaUpo;
         if (d || o.test)
             out.memo = liniePosto(o, kodOdpowiedzi(o.kod)) + out.memo;
         if (!d)
@@ -542,7 +554,12 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
     else if (d->status > 13)
         uwaga.powod.clear();
     const Wynik<> zapis = zapiszStatus(m_f, m_rodzaj, m_id, d->status, stary, kodUrzedu(m_u.firma.id_us), ref, zal,
-                                       wysylka ? &*wysylka : nullptr, &uwaga);
+                                       wysylka ? &*wysylka : nullptr, &uwaga, wyslano);
+    // what posto could not check of the receipt it took stands beside the
+    // confirmed row on every station
+    if (zapis && d->status == 16 && !uwagaUpo.isEmpty())
+        if (const Wynik<> u = zapiszUwageWiersza(m_f, m_rodzaj, m_id, {0, uwagaUpo, {}}); !u)
+            out.bladZapisu = u.blad();
     if (zapis)
         out.bylaZmiana = true;
     else

@@ -1,5 +1,7 @@
 #include "blokada_folderu.h"
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -36,11 +38,20 @@ long kto(int fd)
 BlokadaFolderu::BlokadaFolderu(const std::string &folder)
 {
     const int fd = ::open(plikBlokady(folder).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (fd < 0) {
+        m_blad = errno;
         return;
+    }
     struct flock l = calyPlik(F_WRLCK);
     if (::fcntl(fd, F_SETLK, &l) != 0) {
-        m_wlasciciel = kto(fd);
+        // (POSIX lets a held lock answer either way)
+        const int e = errno;
+        if (e == EAGAIN || e == EACCES) {
+            m_zajety = true;
+            m_wlasciciel = kto(fd);
+        } else {
+            m_blad = e;
+        }
         ::close(fd);
         return;
     }

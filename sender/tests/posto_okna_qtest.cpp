@@ -28,9 +28,14 @@
 #include "uslugi_testpki.h"
 
 #include <fiskwire.h>
+#include <cstring>
+#include <cerrno>
 #include <instalacja.h>
 #include <surface.h>
 
+#include <QCryptographicHash>
+#include <QFileDialog>
+#include <QTextCursor>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QDir>
@@ -1161,6 +1166,80 @@ private slots:
         brak.ustaw(QString(), QString(), plik + ".nie", txtSave);
         QVERIFY(brak.Memo1->toPlainText().isEmpty());
         QVERIFY(!brak.btnSaveAs->isHidden());
+    }
+
+    // "Zapisz jako" of the document shown keeps the very file that was sent
+    // (its BOM and every CR, so that its SHA-256 is still the envelope's
+    // HashValue), in Qt's own dialog; a write that fails says so and why,
+    // and leaves nothing at the name; a text edited in the viewer is saved
+    // as its text.
+    void zapiszJakoZapisujeTenSamPlik()
+    {
+        // the name typed as the bookkeeper types it, and the dialog's own
+        // accept, which checks it (reached through its base)
+        const auto wybierzPlik = [](QFileDialog *d, const QString &plik) {
+            auto *nazwa = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(nazwa);
+            nazwa->setText(plik);
+            static_cast<QDialog *>(d)->accept();
+        };
+        Srodowisko sr;
+        const QString folder = QString::fromStdString(sr.katalog) + "/";
+        const std::string jpk = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<JPK>\r\n"
+                                "  <Naglowek>Łódź</Naglowek>\r\n</JPK>\r\n";
+        zapisz(folder + "JPK.XML", jpk);
+        TF_text_view okno;
+        okno.ustaw(QString(), QString(), folder + "JPK.XML", txtSave | txtUTF8);
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&okno));
+        const QString brak = folder + "nie_ma/kopia.xml";
+        const struct
+        {
+            QString cel;
+            QString blad;  // the message shown, none when saved
+        } przypadki[] = {
+            {folder + "kopia.xml", QString()},
+            {brak, "Nie można zapisać pliku " + brak + ": " + QString::fromLocal8Bit(std::strerror(ENOENT))
+                       + ". Kopia nie została zapisana."},
+        };
+        for (const auto &c : przypadki) {
+            bool wybrano = false;
+            QString komunikat;
+            naModalnym<QFileDialog>([&](QFileDialog *d) {
+                wybrano = true;
+                wybierzPlik(d, c.cel);
+            });
+            if (!c.blad.isEmpty())
+                naModalnym<QMessageBox>([&](QMessageBox *m) {
+                    komunikat = m->text();
+                    m->accept();
+                });
+            okno.btnSaveAs->click();
+            QVERIFY2(wybrano, qPrintable(c.cel));
+            QCOMPARE(komunikat, c.blad);
+            if (c.blad.isEmpty()) {
+                QCOMPARE(wczytaj(c.cel), jpk);
+                QCOMPARE(QCryptographicHash::hash(QByteArray::fromStdString(wczytaj(c.cel)), QCryptographicHash::Sha256),
+                         QCryptographicHash::hash(QByteArray::fromStdString(jpk), QCryptographicHash::Sha256));
+            } else {
+                QVERIFY(!QFileInfo::exists(c.cel));
+            }
+            QVERIFY(okno.isVisible());
+        }
+        // the viewer's own text once it was edited there
+        TF_text_view edycja;
+        edycja.ustaw(QString(), QString(), folder + "JPK.XML", txtSave | txtUTF8 | txtEdit);
+        edycja.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edycja));
+        edycja.Memo1->setFocus();
+        edycja.Memo1->moveCursor(QTextCursor::End);
+        QTest::keyClicks(edycja.Memo1, "x");
+        const QString zmieniony = folder + "zmieniony.xml";
+        naModalnym<QFileDialog>([&](QFileDialog *d) {
+            wybierzPlik(d, zmieniony);
+        });
+        edycja.btnSaveAs->click();
+        QCOMPARE(QString::fromStdString(wczytaj(zmieniony)), edycja.Memo1->toPlainText());
     }
 
     // dokument.ini, the journal or the document standing at its name as a

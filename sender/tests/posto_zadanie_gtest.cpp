@@ -625,15 +625,36 @@ TEST(PostoZadanie, ReceiptProvesTheFilingOnlyWithItsFields)
          "UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia 2024-06-19T17:00:00Z, wysłano "
              + oUrzedzie.wyslanoCzas.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + ")"},
         {"15 hours before, in UTC", zamiast("2024-06-20T10:15:07+02:00", "2024-06-19T19:00:00Z"), ""},
+        // the gateway stamps the document as it comes in: as far after the
+        // sending as before it
+        {"15 hours after the sending", zamiast("2024-06-20T10:15:07", "2024-06-21T03:00:00"), ""},
+        {"20 hours after the sending", zamiast("2024-06-20T10:15:07", "2024-06-21T08:00:00"),
+         "UPO podaje datę wpłynięcia o ponad 16 godzin późniejszą niż wysyłka (DataWplyniecia "
+         "2024-06-21T08:00:00+02:00, wysłano "
+             + oUrzedzie.wyslanoCzas.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + ")"},
+        {"17 hours after, in UTC", zamiast("2024-06-20T10:15:07+02:00", "2024-06-21T03:00:00Z"),
+         "UPO podaje datę wpłynięcia o ponad 16 godzin późniejszą niż wysyłka (DataWplyniecia 2024-06-21T03:00:00Z, "
+         "wysłano "
+             + oUrzedzie.wyslanoCzas.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + ")"},
     };
     for (const auto &c : czasy) {
         SCOPED_TRACE(c.nazwa);
         EXPECT_EQ(posto::brakiUpo(QByteArray::fromStdString(c.upo), oUrzedzie), c.braki);
     }
+    // A receipt that names no office is taken for the rest it proves, and
+    // says that the office the document names was not checked; a document
+    // that names none has nothing to check.
+    const std::string bezKodu = zamiast(urzad, "");
+    const posto::OcenaUpo bezKoduUrzedu = posto::ocenUpo(QByteArray::fromStdString(bezKodu), oUrzedzie);
+    EXPECT_EQ(bezKoduUrzedu.braki, "");
+    EXPECT_EQ(bezKoduUrzedu.uwaga, "UPO nie podaje kodu urzędu skarbowego (KodUrzedu): nie sprawdzono, czy dokument "
+                                   "trafił do urzędu 1471.");
+    EXPECT_EQ(posto::ocenUpo(QByteArray::fromStdString(dobre), oUrzedzie).uwaga, "");
     // a document that names no office compares none
     posto::Zlozenie bezUrzedu = oUrzedzie;
     bezUrzedu.kodUrzedu.clear();
     EXPECT_EQ(posto::brakiUpo(QByteArray::fromStdString(zamiast(urzad, "<KodUrzedu>0202</KodUrzedu>")), bezUrzedu), "");
+    EXPECT_EQ(posto::ocenUpo(QByteArray::fromStdString(bezKodu), bezUrzedu).uwaga, "");
 }
 
 // The e-declaration gateway's receipt is taken as the JPK one is, and must

@@ -309,7 +309,7 @@ private:
                                   QStringLiteral("-P"), w.folder}));
             QCOMPARE(w.w.nowyStatus, 16);
             QCOMPARE(w.w.serwis, QStringLiteral("Status: 4 => 16"));
-            QCOMPARE(w.w.komunikat, QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony."));
+            QCOMPARE(w.w.komunikat, QStringLiteral("Program komunikacyjny Wyslo E-Deklaracje (posto) został zakończony."));
         }();
         if (QTest::currentTestFailed())
             return {};
@@ -990,7 +990,7 @@ private slots:
             dobra.upo.replace(dobra.upo.find("<KodUrzedu>1471<"), 16, "<KodUrzedu>1435<");
             dobra.rokPracy = rok;
             const Wysylka nowa = CalaWysylkaEdek::wyslij(fi, rodzaj, id, kat.path(), dobra);
-            QCOMPARE(nowa.w.komunikat, QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony."));
+            QCOMPARE(nowa.w.komunikat, QStringLiteral("Program komunikacyjny Wyslo E-Deklaracje (posto) został zakończony."));
             QVERIFY(nowa.w.zbudowano);
             QCOMPARE(nowa.folder, w.folder);
             QCOMPARE(nowa.w.serwis, QStringLiteral("Status: 13 => 16"));

@@ -4,6 +4,7 @@
 // written into the row, failed folders moved aside, a sent request kept.
 
 #include <przebieg_edek.h>
+#include <odpowiedz_posto.h>
 
 #include <bazy_testowe.h>
 #include <inifile.h>
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -178,6 +180,54 @@ TEST_F(Przebieg, PostosConfirmationGivesSixteenAndItsReference)
     EXPECT_TRUE(QDir(t.rvat7().xmldir).exists());
 }
 
+// The row's send time is when posto sent the document (its answer says),
+// not when posto ended: a posto left open past midnight files nothing on
+// another day; an answer that records no sending takes the server's time.
+// What posto could not check of the receipt it took stands beside the row.
+TEST_F(Przebieg, TheSendTimeIsPostosOwnAndAnUncheckedOfficeIsNoted)
+{
+    const QString uwaga = QStringLiteral("UPO nie podaje kodu urzędu skarbowego (KodUrzedu): nie sprawdzono, czy "
+                                         "dokument trafił do urzędu 1471.");
+    const struct
+    {
+        const char *nazwa;
+        QByteArray odp;
+        QDateTime kiedy;  // invalid: the server's time now
+        QString uwaga;
+    } przypadki[] = {
+        {"sent before midnight, posto closed after it",
+         "[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Details=ABC123\r\n"
+         "Odpowiedz_InitUploadSigned_Data=2019-04-24\r\nOdpowiedz_InitUploadSigned_Czas=23:59:10\r\n"
+         "[VIMO_JPK]\r\nUWAGA_UPO=" + QStringEncoder("windows-1250")(uwaga) + "\r\n",
+         QDateTime(QDate(2019, 4, 24), QTime(23, 59, 10)), uwaga},
+        {"no sending recorded",
+         "[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Details=ABC123\r\n"
+         "Odpowiedz_InitUploadSigned_Data=1899-12-30\r\nOdpowiedz_InitUploadSigned_Czas=00:00:00\r\n",
+         QDateTime(), QString()},
+    };
+    for (const auto &c : przypadki) {
+        SCOPED_TRACE(c.nazwa);
+        ustawStatus(4);
+        UstawieniaTransmitera u = ustawienia();
+        u.programPosto = nadawca("posto", c.odp);
+        Transmiter t(f, Rodzaj::vat7, 5, u);
+        ASSERT_TRUE(t.przygotuj());
+        const WynikPrzebiegu w = t.uruchom({}, true);
+        EXPECT_EQ(w.nowyStatus, 16) << w.komunikat.toStdString();
+        db::Connection druga = baza.connect();
+        const db::Value kiedy = druga.queryValue("SELECT kiedy_edek FROM vat7 WHERE id = 5");
+        ASSERT_FALSE(kiedy.isNull());
+        const db::Timestamp z = kiedy.toTimestamp();
+        const QDateTime zapisany(QDate(z.date.year, z.date.month, z.date.day), QTime(z.time.hour, z.time.minute, z.time.second));
+        if (c.kiedy.isValid())
+            EXPECT_EQ(zapisany, c.kiedy);
+        else
+            EXPECT_GT(zapisany.date().year(), 2020);
+        EXPECT_EQ(wczytajUwage(druga, QStringLiteral("vat7"), 5).powod, c.uwaga);
+        QDir(t.rvat7().xmldir).removeRecursively();
+    }
+}
+
 TEST_F(Przebieg, ATestServersAnswerLeavesTheRowAsItWas)
 {
     UstawieniaTransmitera u = ustawienia();
@@ -288,6 +338,97 @@ TEST_F(Przebieg, ARowWaitingWithoutAReferenceIsAFailedSendAndIsSentAgain)
 // The filing taken over by another station while this one's message was
 // still open (its claim past the lock window, that bookkeeper's explicit
 // word): nothing is handed to posto here.
+// A filing broken off before posto was started (its program killed while
+// it built the document, on this station or another) sent nothing: the
+// lists say so, and the next F6 files the row without asking whether the
+// document may have reached the gateway. One handed to posto is still asked
+// about, by default sending nothing.
+TEST_F(Przebieg, AFilingBrokenOffBeforePostoStartedSentNothingAndIsNotAskedAbout)
+{
+    const struct
+    {
+        const char *nazwa;
+        int stan;       // the claim left behind
+        int komp;       // by which station
+        bool pytanie;   // F6 asks first
+    } przypadki[] = {
+        {"another station died preparing it", int(StanWysylki::przygotowanie), 2, false},
+        {"this station's earlier session, killed preparing it", int(StanWysylki::przygotowanie), 1, false},
+        {"another station died with posto started", int(StanWysylki::wTrakcie), 2, true},
+    };
+    for (const auto &c : przypadki) {
+        SCOPED_TRACE(c.nazwa);
+        ustawStatus(4);
+        f.execute("UPDATE vat7 SET wysyla_stan = ?, wysyla_komp = ?, wysyla_stacja = ?, "
+                  "wysyla_zywy = DATEADD(-120 SECOND TO CURRENT_TIMESTAMP) WHERE id = 5",
+                  {db::Value(c.stan), db::Value(c.komp), db::Value(c.komp == 1 ? "S1" : "S2")});
+        db::Connection druga = baza.connect();
+        const QString opis = uwagaZZajeciem(druga, QStringLiteral("vat7"), 5).powod;
+        if (c.pytanie) {
+            EXPECT_TRUE(opis.endsWith(QStringLiteral(" – dokument mógł dotrzeć do bramki"))) << opis.toStdString();
+        } else {
+            EXPECT_TRUE(opis.startsWith(QStringLiteral("wysyłka przerwana na stanowisku ") + (c.komp == 1 ? "S1" : "S2")
+                                        + QStringLiteral(" (ID=") + QString::number(c.komp) + QStringLiteral(") ("))
+                        && opis.endsWith(QStringLiteral(") przed uruchomieniem programu posto – nic nie wysłano")))
+                << opis.toStdString();
+        }
+        UstawieniaTransmitera u = ustawienia();
+        u.programPosto = nadawca("posto", "[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Details=ABC123\r\n");
+        u.stanowisko = {1, QStringLiteral("S1")};
+        Transmiter t(f, Rodzaj::vat7, 5, u);
+        QStringList pytania;
+        t.pytanieOZajecie([&](const QString &p) {
+            pytania << p;
+            return false;
+        });
+        ASSERT_TRUE(t.przygotuj());
+        const WynikPrzebiegu w = t.uruchom({}, true);
+        EXPECT_EQ(pytania.size(), c.pytanie ? 1 : 0) << pytania.join(u'\n').toStdString();
+        EXPECT_EQ(w.wyslano, !c.pytanie) << w.komunikat.toStdString();
+        EXPECT_EQ(wiersz().at(0, "status").toInt(), c.pytanie ? 4 : 16);
+        // filed: nothing of a filing under way stands beside the row
+        if (!c.pytanie) {
+            EXPECT_EQ(uwagaZZajeciem(druga, QStringLiteral("vat7"), 5).powod, QString());
+        }
+        QDir(t.rvat7().xmldir).removeRecursively();
+        QFile::remove(tmp.filePath("argumenty"));
+        f.execute("UPDATE vat7 SET wysyla_stan = 0 WHERE id = 5");
+    }
+}
+
+// posto that could not lock its working folder (exit code 4) touched
+// nothing: the row stays as it was, free, with the true reason naming the
+// folder beside it on every station; the next F6 files it without a question.
+TEST_F(Przebieg, APostoThatCouldNotLockItsFolderLeavesTheRowWithTheReason)
+{
+    UstawieniaTransmitera u = ustawienia();
+    const QString s = tmp.filePath("posto_bez_blokady");
+    zapisz(s, "#!/bin/sh\nexit 4\n", true);
+    u.programPosto = s;
+    Transmiter t(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(t.przygotuj());
+    const WynikPrzebiegu w = t.uruchom({}, true);
+    const QString powod = postoBezBlokady(t.rvat7().xmldir);
+    EXPECT_EQ(w.komunikat, powod);
+    EXPECT_FALSE(w.nowyStatus);
+    db::Connection druga = baza.connect();
+    EXPECT_EQ(druga.queryValue("SELECT status FROM vat7 WHERE id = 5").toInt(), 4);
+    EXPECT_EQ(druga.queryValue("SELECT COALESCE(wysyla_stan, 0) FROM vat7 WHERE id = 5").toInt(), 0);
+    EXPECT_EQ(uwagaZZajeciem(druga, QStringLiteral("vat7"), 5).powod, powod);
+
+    u.programPosto = nadawca("posto", "[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Details=ABC123\r\n");
+    Transmiter d(f, Rodzaj::vat7, 5, u);
+    QStringList pytania;
+    d.pytanieOZajecie([&](const QString &p) {
+        pytania << p;
+        return false;
+    });
+    ASSERT_TRUE(d.przygotuj());
+    EXPECT_EQ(d.uruchom({}, true).nowyStatus, 16);
+    EXPECT_EQ(pytania, QStringList());
+    EXPECT_EQ(uwagaZZajeciem(druga, QStringLiteral("vat7"), 5).powod, QString());
+}
+
 TEST_F(Przebieg, AFilingTakenOverMeanwhileIsNotHandedToPosto)
 {
     UstawieniaTransmitera u = ustawienia();
@@ -336,7 +477,7 @@ TEST_F(Przebieg, PostoEndedBeforeTheReceiptLeavesTheFilingWaitingSaidAsSuch)
     Transmiter t(f, Rodzaj::vat7, 5, u);
     ASSERT_TRUE(t.przygotuj());
     const WynikPrzebiegu w = t.uruchom({}, true);
-    EXPECT_EQ(w.komunikat, "Program komunikacyjny Wyslo JPK (posto) zakończył pracę przed otrzymaniem UPO: dokument "
+    EXPECT_EQ(w.komunikat, "Program komunikacyjny Wyslo E-Deklaracje (posto) zakończył pracę przed otrzymaniem UPO: dokument "
                            "został wysłany i czeka na UPO.");
     EXPECT_FALSE(w.blad);
     EXPECT_TRUE(w.wyslano);
@@ -609,7 +750,7 @@ TEST_F(Przebieg, AMissingSenderOrAFailedCheckStartsNothing)
     ASSERT_TRUE(t.przygotuj());
     WynikPrzebiegu w = t.uruchom({}, true);
     EXPECT_EQ(w.kod, -1);
-    EXPECT_EQ(w.komunikat, "Niestety, nie znaleziono programu komunikacyjnego Wyslo JPK (posto).");
+    EXPECT_EQ(w.komunikat, "Niestety, nie znaleziono programu komunikacyjnego Wyslo E-Deklaracje (posto).");
 
     UstawieniaTransmitera u = ustawienia();
     u.firma.id_us = 3024;

@@ -43,6 +43,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include <signal.h>
 #include <unistd.h>
@@ -114,7 +115,16 @@ QStringList zakonczony(const QString &komunikat, int status)
     return {QStringLiteral("KOMUNIKAT: ") + komunikat, QStringLiteral("STATUS: ") + QString::number(status)};
 }
 
-const QString kPostoZakonczony = QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony.");
+// posto named as it files the path's document
+bool edeklaracja(const Sciezka &s)
+{
+    return s.nazwa == std::string_view("edek");
+}
+QString postoZakonczony(const Sciezka &s)
+{
+    return edeklaracja(s) ? QStringLiteral("Program komunikacyjny Wyslo E-Deklaracje (posto) został zakończony.")
+                          : QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony.");
+}
 // What F6 says of a filing that may have reached the gateway, `opis`, when
 // the bookkeeper keeps the default answer: nothing is sent.
 QStringList nieWyslanoBezZgody(const QString &opis)
@@ -516,16 +526,16 @@ TEST_P(StacjeWysylki, TwoStationsPressingF6SendOnce)
         const std::vector<pid_t> posto = postoStacji(zwyciezca);
         ASSERT_EQ(posto.size(), 1u);
         ::kill(posto[0], SIGKILL);
-        EXPECT_EQ(linie(koniec(wygralA ? a : b)), zakonczony(postoPrzedUpo(), 14));
+        EXPECT_EQ(linie(koniec(wygralA ? a : b)), zakonczony(postoPrzedUpo(edeklaracja(GetParam())), 14));
         EXPECT_EQ(uwaga().powod, kPrzedOdpowiedzia);
         EXPECT_EQ(wiersz().stan, 0);
         // the other station's F6 afterwards only asks, on the first reference
-        EXPECT_EQ(linie(uruchom(wygralA ? 2 : 1)), zakonczony(kPostoZakonczony, 16)) << klikacz();
+        EXPECT_EQ(linie(uruchom(wygralA ? 2 : 1)), zakonczony(postoZakonczony(GetParam()), 16)) << klikacz();
         EXPECT_EQ(wysylki(), 1);
         EXPECT_EQ(pytania(), 2);
         EXPECT_EQ(ref(), pierwszy);
         // and the first's, whose folder never got the receipt, asks too
-        EXPECT_EQ(linie(uruchom(zwyciezca)), zakonczony(kPostoZakonczony, 16)) << klikacz();
+        EXPECT_EQ(linie(uruchom(zwyciezca)), zakonczony(postoZakonczony(GetParam()), 16)) << klikacz();
         EXPECT_EQ(wysylki(), 1);
         EXPECT_EQ(pytania(), 3);
         EXPECT_EQ(ref(), pierwszy);
@@ -578,7 +588,7 @@ TEST_P(StacjeWysylki, TheProgramKilledWhilePostoWaitsIsNeverSentAgain)
             }
             // started again, the receipt question fails (the gateway answers 503)
             nowaBramka(0, 0, true);
-            EXPECT_EQ(linie(uruchom(kto)), zakonczony(kPostoZakonczony, 14)) << klikacz();
+            EXPECT_EQ(linie(uruchom(kto)), zakonczony(postoZakonczony(GetParam()), 14)) << klikacz();
             EXPECT_EQ(wysylki(), 1);
             EXPECT_EQ(pytania(), 2);
             EXPECT_EQ(ref(), pierwszy);
@@ -592,7 +602,7 @@ TEST_P(StacjeWysylki, TheProgramKilledWhilePostoWaitsIsNeverSentAgain)
                                                      : QStringLiteral("Usługa chwilowo niedostępna (HTTP 503)")));
             // the gateway answers
             nowaBramka(0);
-            EXPECT_EQ(linie(uruchom(kto)), zakonczony(kPostoZakonczony, 16)) << klikacz();
+            EXPECT_EQ(linie(uruchom(kto)), zakonczony(postoZakonczony(GetParam()), 16)) << klikacz();
             EXPECT_EQ(wysylki(), 1);
             EXPECT_EQ(pytania(), 3);
             EXPECT_EQ(ref(), pierwszy);
@@ -632,7 +642,7 @@ TEST_P(StacjeWysylki, AFolderTheGatewayTookIsOnlyAskedAbout)
     EXPECT_EQ(linie(uruchom(2)), nieWyslanoBezZgody(opisNiezakonczonej(wiersz().kiedy, QString::fromLatin1(GetParam().folder))));
     EXPECT_EQ(wysylki(), 1);
 
-    EXPECT_EQ(linie(uruchom(1)), zakonczony(kPostoZakonczony, 16)) << klikacz();
+    EXPECT_EQ(linie(uruchom(1)), zakonczony(postoZakonczony(GetParam()), 16)) << klikacz();
     EXPECT_EQ(wysylki(), 1);
     EXPECT_EQ(pytania(), 2);
     // the document as it was sent, never built anew
@@ -761,7 +771,7 @@ TEST_P(StacjeWysylki, AFailedAttemptsFolderNeverSendsARowFiledSince)
             // S1's next F6, its old folder still there, answering no
             nowaBramka(0);
             const int pytaniaPrzed = pytania();
-            EXPECT_EQ(linie(uruchom(1)), zakonczony(kPostoZakonczony, 16)) << klikacz();
+            EXPECT_EQ(linie(uruchom(1)), zakonczony(postoZakonczony(GetParam()), 16)) << klikacz();
             EXPECT_EQ(wysylki(), 2) << klikacz();
             EXPECT_EQ(ref(), refS2);
             if (koniecS2 == 14) {
@@ -794,10 +804,10 @@ TEST_P(StacjeWysylki, APostoKilledWhileSendingMayHaveSent)
     const std::vector<pid_t> posto = postoStacji(1);
     ASSERT_EQ(posto.size(), 1u) << klikacz();
     ::kill(posto[0], SIGKILL);
-    EXPECT_EQ(linie(koniec(a)), zakonczony(postoPodczasWysylki() + QString::fromUtf8(GetParam().nieWyslano), 4)) << klikacz();
+    EXPECT_EQ(linie(koniec(a)), zakonczony(postoPodczasWysylki(edeklaracja(GetParam())) + QString::fromUtf8(GetParam().nieWyslano), 4)) << klikacz();
     const vimo::testing::ZajecieWiersza z = wiersz();
     EXPECT_EQ(z.stan, int(StanWysylki::bezOdpowiedzi));
-    EXPECT_EQ(uwaga().powod, postoPodczasWysylki());
+    EXPECT_EQ(uwaga().powod, postoPodczasWysylki(edeklaracja(GetParam())));
     EXPECT_EQ(wysylki(), 1);
     nowaBramka(0);
     ASSERT_NO_FATAL_FAILURE(pytajaObieNieWysylajac(z));
@@ -867,7 +877,7 @@ TEST_P(StacjeWysylki, APostoLeftByAKilledProgramKeepsItsFolder)
     ASSERT_NO_FATAL_FAILURE(czekaj([&] { return postoStacji(1).empty(); }, "the left posto to end"));
     postarzZajecie();
     nowaBramka(0);
-    EXPECT_EQ(linie(uruchom(1)), zakonczony(kPostoZakonczony, 16)) << klikacz();
+    EXPECT_EQ(linie(uruchom(1)), zakonczony(postoZakonczony(GetParam()), 16)) << klikacz();
     EXPECT_EQ(wysylki(), 1);
     // ended: the list says nothing more than its status
     EXPECT_EQ(notaListy().trimmed(), nazwaStatusu(16));

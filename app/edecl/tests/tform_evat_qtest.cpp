@@ -353,7 +353,7 @@ private slots:
         inne.activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), &inne);
         QTest::mouseClick(e->Button_run, Qt::LeftButton);
-        QCOMPARE(e->Label_komunikat->text(), QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony."));
+        QCOMPARE(e->Label_komunikat->text(), QStringLiteral("Program komunikacyjny Wyslo E-Deklaracje (posto) został zakończony."));
         QTRY_COMPARE(QApplication::activeWindow(), e->window());
         QVERIFY(e->Memo_odp->toPlainText().startsWith(QStringLiteral("Status: 200\nOpis: OK\nIdentyfikator: ABC123")));
         QVERIFY(e->Memo_odp->isVisible());
@@ -398,7 +398,7 @@ private slots:
                                                    " nie jest dostępny w tej instalacji – plik sprawdzi bramka ministerstwa.")});
         QVERIFY(przedPosto);
         QVERIFY2(niewidoczny.isEmpty(), qPrintable(niewidoczny));
-        QCOMPARE(e->Label_komunikat->text(), QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony."));
+        QCOMPARE(e->Label_komunikat->text(), QStringLiteral("Program komunikacyjny Wyslo E-Deklaracje (posto) został zakończony."));
         QCOMPARE(m_f->queryValue("SELECT status FROM vat7 WHERE id=9").toInt(), 16);
         QTest::keyClick(e, Qt::Key_Escape);
     }
@@ -430,6 +430,8 @@ private slots:
         db::Connection druga = m_baza->connect();
         const ZajecieWysylki z = zajmijWysylke(druga, QStringLiteral("vat7"), 9, {2, QStringLiteral("Komputer_VIMO-VZ_nr_002")}, 12);
         QCOMPARE(int(z.wynik), int(ZajecieWysylki::Wynik::zajete));
+        // (its posto started: from here the filing may reach the gateway)
+        QVERIFY(przekazanieWysylki(druga, QStringLiteral("vat7"), 9, 2));
         UstawieniaTransmitera u = ustawienia("[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Description=OK\r\n"
                                              "Odpowiedz_Status_Details=ABC123\r\n");
         u.stanowisko = {1, QStringLiteral("Komputer_VIMO-VZ_nr_001")};
@@ -488,7 +490,7 @@ private slots:
         QPointer<TForm_eVAT> e = zadokowany(panel, new TForm_eVAT(&panel, *m_f, Rodzaj::vat7, 9, QString(), u));
         QTRY_VERIFY(e->pokazanaJuz());
         QTest::mouseClick(e->Button_run, Qt::LeftButton);
-        QCOMPARE(e->Label_komunikat->text(), QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony."));
+        QCOMPARE(e->Label_komunikat->text(), QStringLiteral("Program komunikacyjny Wyslo E-Deklaracje (posto) został zakończony."));
         QCOMPARE(m_f->queryValue("SELECT status FROM vat7 WHERE id=9").toInt(), 16);
         QCOMPARE(m_f->queryValue("SELECT COALESCE(wysyla_stan, 0) FROM vat7 WHERE id=9").toInt(), 0);
     }
@@ -699,7 +701,7 @@ private slots:
         QVERIFY(tykniecia >= 10);
         QVERIFY(widziane.contains(QStringLiteral("Plik XML został zapisany w ") + m_tmp.filePath("eVAT/firma12/2016-03_0")
                                   + QStringLiteral("/deklaracja.xml")));
-        QCOMPARE(e->Label_komunikat->text(), QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony."));
+        QCOMPARE(e->Label_komunikat->text(), QStringLiteral("Program komunikacyjny Wyslo E-Deklaracje (posto) został zakończony."));
         QTest::keyClick(e, Qt::Key_Escape);
     }
 

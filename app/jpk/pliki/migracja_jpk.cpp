@@ -13,6 +13,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
 
 namespace vimo::jpk {
 
@@ -84,7 +86,18 @@ PlanMigracji planMigracji(const QString &katalogProgramu, int firma, const PlikJ
             c.status = std::max(4, statusOdpowiedzi(o, 0));
             if (c.status > 13 && !o.test)
                 c.ref = o.szczegoly.trimmed();
-            if (c.status <= 13 && o.numer != 0) {
+            // Sent, and no reference to ask for its receipt by: it waits for
+            // nothing. Locked, so that nobody edits what may have been
+            // filed, and said beside the row before it is sent again.
+            if (c.status == 14 && c.ref.isEmpty() && !o.test) {
+                c.status = 8;
+                c.uwaga = {o.numer, QStringLiteral("Folder ") + c.folder + QStringLiteral(" podaje status ")
+                                        + (o.kod.isEmpty() ? QStringLiteral("?") : o.kod)
+                                        + QStringLiteral(" bez numeru referencyjnego wysyłki: nie można zapytać bramki o "
+                                                         "UPO. Sprawdź, czy plik został złożony, zanim wyślesz go ponownie."),
+                           {}};
+            }
+            if (c.status <= 13 && o.numer != 0 && c.uwaga.powod.isEmpty()) {
                 c.uwaga = {o.numer, o.opis};
                 if (o.numer == 200)
                     c.uwaga.nieprzyjete = plikFolderu(c.folder, QStringLiteral("upo_nieprzyjete.xml"));
@@ -118,17 +131,46 @@ PlanMigracji planMigracji(const QString &katalogProgramu, int firma, const PlikJ
 
 namespace {
 
-// One file copied over the working folder's; the reason when it could not be.
+// more than any file of a JPK folder (the largest JPK files are some hundred MB)
+constexpr qint64 kMaksPlikuMigracji = qint64(2) << 30;
+
+// A failed system call of the copy in Polish words (the file engine's own
+// are English), its number for whoever mends it.
+QString powodKopii(int kod)
+{
+    switch (kod) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("dysk jest pełny – zwolnij miejsce na dysku i uruchom przeniesienie ponownie");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("brak uprawnień do zapisu w tym folderze");
+    case EROFS:
+        return QStringLiteral("dysk jest tylko do odczytu");
+    case EIO:
+        return QStringLiteral("błąd odczytu lub zapisu dysku");
+    case EISDIR:
+        return QStringLiteral("w tym miejscu jest folder");
+    default:
+        return QStringLiteral("błąd systemu nr ") + QString::number(kod);
+    }
+}
+
+// One file copied over the working folder's (written whole under a fresh
+// name, renamed over it); the reason when it could not be.
 QString kopiuj(const QString &z, const QString &d)
 {
+    const QString nie = QStringLiteral("Nie skopiowano pliku ") + z + QStringLiteral(" do ") + d + QStringLiteral(": ");
     if (QFileInfo::exists(d) && !QFile::remove(d))
-        return QStringLiteral("Nie skopiowano pliku ") + z + QStringLiteral(" do ") + d
-               + QStringLiteral(": nie można usunąć pliku, który tam jest.");
-    QFile plik(z);
-    if (!plik.copy(d))
-        return QStringLiteral("Nie skopiowano pliku ") + z + QStringLiteral(" do ") + d + QStringLiteral(": ")
-               + plik.errorString();
-    return {};
+        return nie + QStringLiteral("nie można usunąć pliku, który tam jest.");
+    QString powod;
+    const std::optional<QByteArray> tresc = pliki::czytajPlik(z, kMaksPlikuMigracji, powod);
+    if (!tresc)
+        return nie + powod + u'.';
+    errno = 0;
+    if (pliki::zapiszPlik(d, *tresc).isEmpty())
+        return {};
+    return nie + powodKopii(errno) + u'.';
 }
 
 } // namespace
@@ -164,7 +206,13 @@ Wynik<int> migrujDoMagazynu(db::Connection &f, const PlikJpk &p, int idPustego, 
                 return Blad{QStringLiteral("Błąd aktualizacji bloba  w rec. ") + QString::number(i + 1) + u' '
                             + powod};
             const QByteArray tresc = xml.readAll();
-            const int status = i + 1 == n ? c.status : std::max(c.status, 8);
+            // What the copies prove: confirmed only with the receipt in the
+            // working folder (then it goes with the row as well); one whose
+            // copy failed waits for it, asked for by its reference.
+            const QString d = folderRoboczy(katalogProgramu, firma, rodzajJpk(p.rodzaj), p.id_ks, p.rok, p.mc, c.cel);
+            const QByteArray upo = c.status == 16 ? plikFolderu(d, QStringLiteral("upo.xml")) : QByteArray();
+            const int stan = c.status == 16 && upo.isEmpty() ? 14 : c.status;
+            const int status = i + 1 == n ? stan : std::max(stan, 8);
             // (a sent file's reference with the row: the program finds it
             // there also when the folder's answer was not copied)
             t.execute("UPDATE jpk SET rok = ?, verdekl = ?, verkp = ?, mc_kw = ?, status = ?, cel = ?, kto = ?,"
@@ -176,6 +224,10 @@ Wynik<int> migrujDoMagazynu(db::Connection &f, const PlikJpk &p, int idPustego, 
                        c.ref.isEmpty() ? db::Value() : db::Value(c.ref.toStdString()), db::Value(id)});
             // the refusal's reasons stand beside the row on every station,
             // and so does a copy that failed
+            // the sent file and its receipt with the row, as the transmitter
+            // keeps them: every station holds the proof of filing
+            if ((stan == 14 || stan == 16) && !c.ref.isEmpty())
+                zapiszUpo(t, QStringLiteral("jpk"), id, {c.ref, plikFolderu(d, QStringLiteral("JPK.xml")), upo});
             UwagaWiersza u = status <= 13 ? c.uwaga : UwagaWiersza{};
             if (!bledy[i].isEmpty())
                 u.powod = (u.powod.isEmpty() ? QString() : u.powod + u' ') + bledy[i].join(u' ');

@@ -143,8 +143,16 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
         // The answer to a file this run sent (a refused one sent anew is a
         // transmission of its own): the time it went, the office, the parts.
         // A question for a file that waits keeps them.
+        // (the time posto sent it, not when it ended: a posto left open for
+        // hours, past midnight, files nothing on another day)
         if (k.status0 <= 13) {
-            sql += ", kiedy_edek = CURRENT_TIMESTAMP, edek_idus = ?";
+            if (o.wyslano.isValid()) {
+                sql += ", kiedy_edek = ?";
+                p.add(czasDoBazy(o.wyslano));
+            } else {
+                sql += ", kiedy_edek = CURRENT_TIMESTAMP";
+            }
+            sql += ", edek_idus = ?";
             p.add(db::Value((QStringLiteral("0000") + QString::number(k.id_us)).right(4).toStdString()));
             if (tabela == u"vat7") {
                 sql += ", d_i_e = ?";
@@ -167,6 +175,10 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
         if (k.status0 <= 13)
             usunUwage(t, tabela, k.id);
         zapiszUwage(t, tabela, k.id, uwaga);
+        // what posto could not check of the receipt it took (the receipt's
+        // own verdict above has cleared any refused one)
+        if (nowy == 16 && !o.uwagaUpo.isEmpty())
+            zapiszUwage(t, tabela, k.id, {0, o.uwagaUpo, {}});
         t.commit();
     });
     s.zapisano = zapis.ok();

@@ -296,6 +296,10 @@ void TransmisjaJpk::uruchom()
         if (const Wynik<> z = zapiszZadanie(m_xmldir, m_typ); !z)
             return koniecBezPosto(z.blad());
         m_argumenty = argumentyStaregoNadawcy(m_u.test, m_xmldir);
+        if (!przekazanieWysylki(m_f, m_u.tabela, m_u.id, m_u.stanowisko.komp)) {
+            m_zajete = false;
+            return koniecBezPosto(zajeciePrzejete());
+        }
         emit postep(QStringLiteral("Czekaj na zakończenie programu komunikacyjnego Wyslo JPK."));
         m_zegar->start();
         m_posto.uruchom(m_u.programStary, m_argumenty);
@@ -311,7 +315,8 @@ void TransmisjaJpk::uruchom()
     auto start = [this] {
         // (a question or message left open past the lock window let another
         // station take the filing over: this one sends nothing)
-        if (!odswiezWysylke(m_f, m_u.tabela, m_u.id, m_u.stanowisko.komp)) {
+        // (from here on the filing may reach the gateway)
+        if (!przekazanieWysylki(m_f, m_u.tabela, m_u.id, m_u.stanowisko.komp)) {
             m_zajete = false;
             return koniecBezPosto(zajeciePrzejete());
         }
@@ -403,6 +408,26 @@ void TransmisjaJpk::poZakonczeniu(bool udane, const QString &tekst)
             QStringLiteral("Błąd programu komunikacyjnego e-Wyslo. [") + tekst + u']');
     }
     wTrakcie();
+    if (!m_stary && !m_posto.awaria() && m_posto.kodWyjscia() == kKodPostoBezBlokady) {
+        // posto could not lock its folder and touched nothing: the row stays
+        // as it was, the true reason beside it on every station
+        StanOdpowiedzi s;
+        s.status = m_status0;
+        s.folder = m_xmldir;
+        s.memo = QStringList{postoBezBlokady(m_xmldir)};
+        const Wynik<> zapis = naKrawedzi([&] {
+            db::Transaction t(m_f);
+            zapiszUwage(t, m_u.tabela, m_u.id, {0, s.memo.front(), {}});
+            t.commit();
+        });
+        s.zapisano = zapis.ok();
+        if (!zapis)
+            s.blad = QStringLiteral("Błąd zapisu statusu JPK [") + zapis.blad() + u']';
+        zwolnij();
+        m_komunikat = s.memo.front();
+        emit zakonczono(true, s);
+        return;
+    }
     if (!m_stary && !m_posto.awaria() && m_posto.kodWyjscia() == kKodPostoBezZapisu && !wyslanyWFolderze()) {
         // posto had the gateway's answer and could not write it: the file
         // may have been sent, its reference unknown. It is never read as a

@@ -14,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
+
+#include <sys/statvfs.h>
 
 using namespace vimo;
 using namespace vimo::jpk;
@@ -49,6 +53,11 @@ protected:
     {
         std::filesystem::last_write_time(std::filesystem::path(d.toStdString()),
                                          std::filesystem::file_time_type::clock::now() - std::chrono::minutes(wiek));
+    }
+    static QByteArray uslugaPliku(const QString &sciezka)
+    {
+        QFile x(sciezka);
+        return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
     }
     static void plik(const QString &sciezka, const QByteArray &tresc)
     {
@@ -156,7 +165,113 @@ TEST_F(MigracjaJpk, AnOldFoldersAnswerConfirmsOnlyWithTheReceiptPostoKept)
         EXPECT_EQ(u.powod, QString::fromUtf8(c.powod));
         EXPECT_EQ(u.nieprzyjete, c.cialo);
         EXPECT_EQ(po[1].status, 0);
+        // a sent file goes with the row as the transmitter keeps it: its
+        // receipt once confirmed, every station holding the proof
+        // (a refusal's note alone holds no sent file)
+        const std::optional<UpoWiersza> zBazy = wczytajUpo(druga, QStringLiteral("jpk"), po[0].id);
+        EXPECT_EQ(zBazy && !zBazy->dokument.isEmpty(), c.status != 13);
+        if (c.status != 13 && zBazy) {
+            EXPECT_EQ(zBazy->ref, QStringLiteral("ref-") + QString::number(mc));
+            EXPECT_EQ(zBazy->tekst, c.upo ? QByteArray(c.upo) : QByteArray());
+            EXPECT_TRUE(zBazy->dokument.contains("<CelZlozenia>0</CelZlozenia>"));
+        }
     }
+}
+
+// Copies onto a disk that fills up: each failed copy told in Polish words
+// (never the file engine's English), naming the file, on the list and in the
+// row's note, and the row is what the copies in the working folder prove. A
+// sent file whose receipt could not be copied waits for it by its reference
+// (not confirmed with a receipt the program does not hold); a file not sent
+// whose XML could not be copied keeps its text with the row, from which the
+// transmitter writes it again.
+TEST_F(MigracjaJpk, CopiesOnAFullDiskAreToldAndTheRowIsWhatTheyProve)
+{
+    db::testing::SmallFilesystem dysk(4);
+    if (!dysk.mounted())
+        GTEST_SKIP() << dysk.reason();
+    const QString program = QString::fromStdString(dysk.folder());
+    auto folder = [&](const QString &nazwa, int cel) {
+        const QString d = program + QStringLiteral("/eJPK/firma5/") + nazwa;
+        EXPECT_TRUE(QDir().mkpath(d));
+        plik(d + QStringLiteral("/JPK_PKPiR.xml"),
+             QStringLiteral("<?xml version=\"1.0\"?>\n<JPK>\n<Naglowek>\n<WariantFormularza>1</WariantFormularza>\n"
+                            "<CelZlozenia>%1</CelZlozenia>\n</Naglowek>\n</JPK>\n").arg(cel).toUtf8());
+        return d;
+    };
+    const QString nie = QStringLiteral("dysk jest pełny – zwolnij miejsce na dysku i uruchom przeniesienie ponownie.");
+
+    // confirmed in the old folder: its receipt larger than the room left
+    const QString wyslany = folder(QStringLiteral("JPK_PKPiR_f5K3_202107"), 0);
+    {
+        IniFile ini(QFile::encodeName(wyslany + QStringLiteral("/dokument.ini")).toStdString(), IniEncoding::Ansi);
+        ASSERT_TRUE(ini.writeString("WysloJPK", "Odpowiedz_Status_Code", "200"));
+        ASSERT_TRUE(ini.writeString("WysloJPK", "Odpowiedz_Status_Details", "ref-lipiec"));
+    }
+    plik(wyslany + QStringLiteral("/upo.xml"), "<Potwierdzenie>" + QByteArray(1 << 20, 'u') + "</Potwierdzenie>");
+    // not sent: the whole disk taken before its copy
+    const QString zapisany = folder(QStringLiteral("JPK_PKPiR_f5K3_202108"), 0);
+    {
+        struct statvfs v {};
+        ASSERT_EQ(::statvfs(dysk.folder().c_str(), &v), 0);
+        QFile wypelnienie(program + QStringLiteral("/.wypelnienie"));
+        ASSERT_TRUE(wypelnienie.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(wypelnienie.resize(qint64(v.f_bavail) * qint64(v.f_bsize) - (256 << 10)));
+        const QByteArray blok(1 << 16, 'x');
+        for (qint64 n = 0; n < wypelnienie.size(); n += blok.size())
+            ASSERT_EQ(wypelnienie.write(blok.left(int(std::min<qint64>(blok.size(), wypelnienie.size() - n)))),
+                      std::min<qint64>(blok.size(), wypelnienie.size() - n));
+        ASSERT_TRUE(wypelnienie.flush());
+    }
+
+    const PlikJpk lipiec{2021, 7, QStringLiteral("PKPIR"), QStringLiteral("3")};
+    const auto w = otworz(lipiec);
+    QStringList bledy;
+    const Wynik<int> m = migrujDoMagazynu(f, lipiec, w[0].id, planMigracji(program, 5, lipiec), program, 5, autor, &bledy);
+    ASSERT_TRUE(m.ok()) << m.blad().toStdString();
+    const QString nowy = program + QStringLiteral("/eJPKv2/firma5/JPK_PKPIR_id3_2021-07_0");
+    const QString bladUpo = QStringLiteral("Nie skopiowano pliku ") + wyslany + QStringLiteral("/upo.xml do ") + nowy
+                            + QStringLiteral("/upo.xml: ") + nie;
+    EXPECT_EQ(bledy, QStringList{bladUpo});
+    EXPECT_FALSE(QFile::exists(nowy + QStringLiteral("/upo.xml")));
+    db::Connection druga = baza.connect();
+    const auto po = wersjeJpk(druga, lipiec);
+    ASSERT_EQ(po.size(), 2u);
+    EXPECT_EQ(po[0].status, 14);
+    EXPECT_EQ(QString::fromStdString(druga.queryValue("SELECT edek_ref FROM jpk WHERE id = ?", {db::Value(po[0].id)})
+                                         .toString()),
+              QStringLiteral("ref-lipiec"));
+    EXPECT_EQ(wczytajUwage(druga, QStringLiteral("jpk"), po[0].id).powod, bladUpo);
+    // the file sent is the row's, its receipt still to be asked for
+    const std::optional<UpoWiersza> zBazy = wczytajUpo(druga, QStringLiteral("jpk"), po[0].id);
+    ASSERT_TRUE(zBazy);
+    EXPECT_EQ(zBazy->ref, QStringLiteral("ref-lipiec"));
+    EXPECT_EQ(zBazy->tekst, QByteArray());
+    EXPECT_TRUE(zBazy->dokument.contains("<CelZlozenia>0</CelZlozenia>"));
+
+    dysk.fill();
+    const PlikJpk sierpien{2021, 8, QStringLiteral("PKPIR"), QStringLiteral("3")};
+    const auto ws = otworz(sierpien);
+    bledy.clear();
+    const Wynik<int> ms =
+        migrujDoMagazynu(f, sierpien, ws[0].id, planMigracji(program, 5, sierpien), program, 5, autor, &bledy);
+    ASSERT_TRUE(ms.ok()) << ms.blad().toStdString();
+    const QString nowyS = program + QStringLiteral("/eJPKv2/firma5/JPK_PKPIR_id3_2021-08_0");
+    const QString bladXml = QStringLiteral("Nie skopiowano pliku ") + zapisany + QStringLiteral("/JPK_PKPiR.xml do ")
+                            + nowyS + QStringLiteral("/JPK.xml: ") + nie;
+    ASSERT_FALSE(bledy.isEmpty());
+    EXPECT_EQ(bledy.front(), bladXml);
+    for (const QString &b : bledy)
+        EXPECT_TRUE(b.endsWith(nie)) << b.toStdString();
+    const auto poS = wersjeJpk(druga, sierpien);
+    ASSERT_EQ(poS.size(), 2u);
+    EXPECT_EQ(poS[0].status, 4);
+    EXPECT_TRUE(wczytajUwage(druga, QStringLiteral("jpk"), poS[0].id).powod.startsWith(bladXml));
+    // the file kept whole with the row, whatever its folder lacks
+    dysk.freeUp();
+    EXPECT_EQ(QString::fromStdString(druga.queryValue("SELECT tekst FROM jpk WHERE id = ?", {db::Value(poS[0].id)})
+                                         .toString()),
+              QString::fromUtf8(uslugaPliku(zapisany + QStringLiteral("/JPK_PKPiR.xml"))));
 }
 
 // A sent file whose folder's answer cannot be copied into the working
@@ -201,13 +316,23 @@ TEST_F(MigracjaJpk, VatFoldersByTheirCelVariantThreeOnly)
     const PlanMigracji plan = planMigracji(kat.path(), 5, p);
     ASSERT_EQ(plan.kandydaci.size(), 1u);
     EXPECT_EQ(plan.kandydaci[0].cel, 1);
-    EXPECT_EQ(plan.kandydaci[0].status, 14);
+    // "sent" with no reference to ask for its receipt by: it waits for
+    // nothing, so it is locked and says why
+    EXPECT_EQ(plan.kandydaci[0].status, 8);
     const auto w = otworz(p);
     ASSERT_TRUE(migrujDoMagazynu(f, p, w[0].id, plan, kat.path(), 5, autor).ok());
     const auto po = wersjeJpk(f, p);
     ASSERT_EQ(po.size(), 2u);
     EXPECT_EQ(po[0].cel, 1);
-    EXPECT_EQ(po[0].status, 14);
+    EXPECT_EQ(po[0].status, 8);
+    db::Connection druga = baza.connect();
+    const UwagaWiersza u = wczytajUwage(druga, QStringLiteral("jpk"), po[0].id);
+    EXPECT_EQ(u.kod, 120);
+    EXPECT_EQ(u.powod, QStringLiteral("Folder ") + plan.kandydaci[0].folder
+                           + QStringLiteral(" podaje status 120 bez numeru referencyjnego wysyłki: nie można zapytać "
+                                            "bramki o UPO. Sprawdź, czy plik został złożony, zanim wyślesz go ponownie."));
+    const std::optional<UpoWiersza> zBazy = wczytajUpo(druga, QStringLiteral("jpk"), po[0].id);
+    EXPECT_TRUE(!zBazy || zBazy->dokument.isEmpty());
     EXPECT_EQ(po[1].cel, 2);
 
     // the months of JPK_VAT (2) are left to the folder-based manager

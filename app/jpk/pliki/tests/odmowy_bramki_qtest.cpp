@@ -31,6 +31,7 @@
 #include <srodowisko_posto.h>
 #include <uslugi_standin.h>
 
+#include <odpowiedz_posto.h>
 #include <upo_wiersza.h>
 #include <vimo/db/db.h>
 
@@ -225,6 +226,7 @@ void sprawdzPokwitowania(const std::vector<Pokwitowanie> &przypadki)
         const QString folder = p.stan.folder;
         if (c.status == 16) {
             QCOMPARE(uslugitest::wczytajPlik(folder + QStringLiteral("/upo.xml")), c.upo);
+            QCOMPARE(druga.statusListy(), nazwaStatusu(16) + (c.uwaga.isEmpty() ? QString() : QStringLiteral(" – ") + c.uwaga));
             continue;
         }
         QCOMPARE(druga.uwaga.kod, 200);
@@ -493,6 +495,52 @@ private slots:
         QCOMPARE(fi.zDrugiejStacji(id, 2024, 5).statusListy(), QStringLiteral("OK - potwierdzona"));
     }
 
+    // A working folder whose file system takes no locks (ENOLCK, a share
+    // without a lock service; the lock made to fail so in posto alone): no
+    // other posto is blamed, nothing is signed or sent, and the true reason,
+    // naming the folder, is posto's word and the row's note on every
+    // station. Once the lock can be taken the row is filed once.
+    void folderBezBlokadNieJestInnymPosto()
+    {
+        odmowy_bramki::Firma fi;
+        const int id = fi.miesiac(2024, 5);
+        QVERIFY(id > 0);
+        QTemporaryDir kat;
+        odmowy_bramki::Przebieg p;
+        {
+            const QByteArray bylo = qgetenv("LD_PRELOAD");
+            qputenv("LD_PRELOAD", VIMO_BEZ_BLOKAD);
+            p = fi.wyslij(id, kat.path(), {{"status_script", {200}}, {"upo", odmowy_bramki::kUpoOdmowy}});
+            bylo.isEmpty() ? qunsetenv("LD_PRELOAD") : qputenv("LD_PRELOAD", bylo);
+        }
+        QVERIFY2(p.koniec, qPrintable(p.komunikat + u'\n' + p.dziennik));
+        const QString folder = p.stan.folder;
+        QVERIFY2(!folder.isEmpty(), qPrintable(p.dziennik));
+        const QString powod = postoBezBlokady(folder);
+        QCOMPARE(p.komunikat, powod);
+        QCOMPARE(p.stan.memo, QStringList{powod});
+        QCOMPARE(p.stan.status, 4);
+        QCOMPARE(p.wysylki, 0);
+        QVERIFY2(p.dziennik.contains(QStringLiteral("okno posto: Nie można założyć blokady folderu roboczego ") + folder
+                                     + QStringLiteral(": system plików tego folderu nie obsługuje blokad plików. Bez niej "
+                                                      "nie można wykluczyć, że nad folderem pracuje drugi program posto, "
+                                                      "więc dokument nie został wysłany. Przenieś folder danych programu "
+                                                      "na dysk obsługujący blokady plików.")),
+                 qPrintable(p.dziennik));
+        QVERIFY2(!p.dziennik.contains(QStringLiteral("inny program posto")), qPrintable(p.dziennik));
+        QVERIFY2(!p.dziennik.contains(QStringLiteral("klik: Podpisz")), qPrintable(p.dziennik));
+        const vat7::WierszListyV7 druga = fi.zDrugiejStacji(id, 2024, 5);
+        QCOMPARE(druga.status, 4);
+        QCOMPARE(druga.statusListy(), QStringLiteral("Zapisana – ") + powod);
+
+        const odmowy_bramki::Przebieg d =
+            fi.wyslij(id, kat.path(), {{"status_script", {200}}, {"upo", odmowy_bramki::kUpoOdmowy}});
+        QVERIFY2(d.koniec, qPrintable(d.komunikat + u'\n' + d.dziennik));
+        QCOMPARE(d.stan.status, 16);
+        QCOMPARE(d.wysylki, 1);
+        QCOMPARE(fi.zDrugiejStacji(id, 2024, 5).statusListy(), QStringLiteral("OK - potwierdzona"));
+    }
+
     // The sent file damaged in the folder while its receipt is awaited:
     // posto cannot read it back and asks for nothing, and its reason stands
     // beside the waiting row for every station.
@@ -624,6 +672,10 @@ private slots:
             {"arrived days before the sending", zamien(odmowy_bramki::kDzis + "T", przed.toStdString() + "T"), 14,
              nie + QStringLiteral("UPO podaje datę wpłynięcia sprzed wysyłki (DataWplyniecia ") + przed
                  + QStringLiteral("T10:15:07+02:00, wysłano ") + QString::fromStdString(odmowy_bramki::kDzis) + u')'},
+            // taken for what it proves, the office left unchecked said beside the row
+            {"no KodUrzedu", zamien("<KodUrzedu>1471</KodUrzedu>", ""), 16,
+             QStringLiteral("UPO nie podaje kodu urzędu skarbowego (KodUrzedu): nie sprawdzono, czy dokument trafił do "
+                            "urzędu 1471.")},
             {"arrived a year after the sending", zamien(odmowy_bramki::kDzis + "T", zaRok.toStdString() + "T"), 14,
              nie + QStringLiteral("UPO podaje datę wpłynięcia późniejszą niż dzień pobrania (DataWplyniecia ") + zaRok
                  + QStringLiteral("T10:15:07+02:00, pobrano ") + QString::fromStdString(odmowy_bramki::kDzis) + u')'},

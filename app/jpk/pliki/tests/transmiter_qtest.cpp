@@ -24,6 +24,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QStringEncoder>
 #include <QTest>
 
 #include <cerrno>
@@ -308,6 +309,42 @@ private slots:
                  QStringList({"5260250274", "01", "-J", "-P", "/a b"}));
         QCOMPARE(argumentyPosto(QStringLiteral("526"), 2, QStringLiteral("123-45"), true, QStringLiteral("/x")),
                  QStringList({"12345", "02", "-J", "-T", "/x"}));
+    }
+
+    // A confirmed filing's send time is when posto sent it (its answer says),
+    // not when posto ended; what posto could not check of the receipt it took
+    // is the row's note, read on another station.
+    void czasWysylkiPostoIUwagaUpo()
+    {
+        QTemporaryDir kat;
+        const QString xmldir = kat.path() + QStringLiteral("/JPK_V7M_2023-03_0");
+        QVERIFY(QDir().mkpath(xmldir));
+        const QString uwaga = QStringLiteral("UPO nie podaje kodu urzędu skarbowego (KodUrzedu): nie sprawdzono, czy "
+                                             "dokument trafił do urzędu 1471.");
+        // (in the system's code page, as posto writes it)
+        QStringEncoder cp1250("windows-1250");
+        zapisz(xmldir + "/dokument.ini",
+               cp1250(QStringLiteral("[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Details=REF-77\r\n"
+                                     "Odpowiedz_InitUploadSigned_Data=2023-04-19\r\nOdpowiedz_InitUploadSigned_Czas=23:58:01\r\n"
+                                     "[VIMO_JPK]\r\nprogress=4\r\nUWAGA_UPO=")
+                      + uwaga + QStringLiteral("\r\n")));
+        zapisz(xmldir + "/upo.xml", "<Potwierdzenie/>");
+        const int id = wierszVat7(f, 1, ewidencja(f), 2023, 4);
+        KontekstOdpowiedzi k;
+        k.tabela = QStringLiteral("vat7");
+        k.id = id;
+        k.status0 = 4;
+        k.xmldir = xmldir;
+        k.teraz = QDateTime(QDate(2023, 4, 20), QTime(0, 3, 5));
+        const StanOdpowiedzi s = sprawdzStatus(f, k);
+        QCOMPARE(s.status, 16);
+        QVERIFY(s.zapisano);
+        db::Connection druga = baza->connect();
+        const db::Timestamp t = druga.queryValue("SELECT kiedy_edek FROM vat7 WHERE id = ?", {db::Value(id)}).toTimestamp();
+        QCOMPARE(QDateTime(QDate(t.date.year, t.date.month, t.date.day), QTime(t.time.hour, t.time.minute, t.time.second)),
+                 QDateTime(QDate(2023, 4, 19), QTime(23, 58, 1)));
+        QCOMPARE(wczytajUwage(druga, QStringLiteral("vat7"), id).powod, uwaga);
+        QCOMPARE(czasWysylki(druga, QStringLiteral("vat7"), id), QDateTime(QDate(2023, 4, 19), QTime(23, 58, 1)));
     }
 
     // A failed folder that cannot go aside names the system's error number;
@@ -816,8 +853,8 @@ private slots:
         QVERIFY(!QFile::exists(kat.path() + QStringLiteral("/uruchomienia")));
         db::QueryResult r = wiersz();
         QCOMPARE(r.rows[0][0].toInt(), 4);
-        // the claim stays the other station's
-        QCOMPARE(r.rows[0][1].toInt(), int(StanWysylki::wTrakcie));
+        // the claim stays the other station's (preparing its own send there)
+        QCOMPARE(r.rows[0][1].toInt(), int(StanWysylki::przygotowanie));
         QCOMPARE(r.rows[0][2].toInt(), 2);
 
         // F6 here while the other station files: refused, naming it
