@@ -42,6 +42,8 @@ OdpowiedzJpk czytajOdpowiedz(const QString &xmldir)
     o.postep = ini.readInteger("VIMO_JPK", "progress", 0);
     o.wyslanieBezOdpowiedzi = ini.readBool("VIMO_JPK", "WYSLANO_BEZ_ODPOWIEDZI", false, &odmowa);
     o.odpowiedzWysylki = ini.readBool("VIMO_JPK", "ODPOWIEDZ_WYSYLKI", false, &odmowa);
+    o.refWysylki = QString::fromStdString(ini.readString("VIMO_JPK", "REF_WYSYLKI", "")).trimmed();
+    o.pytanieOWysylke = ini.readBool("VIMO_JPK", "PYTANIE_O_WYSYLKE", false, &odmowa);
     o.blad = QString::fromStdString(odmowa);
     const QFileInfo upo(d + QStringLiteral("/upo.xml"));
     o.upo = upo.exists() && upo.size() > 0;

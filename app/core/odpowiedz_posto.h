@@ -44,6 +44,14 @@ struct OdpowiedzJpk
     // receipt question has been answered since (a question that failed, or
     // a posto that ended before the answer)
     bool odpowiedzWysylki = false;
+    // The reference the gateway gave posto's last upload as it began
+    // (`REF_WYSYLKI`), whatever followed: the status an upload whose end
+    // went unanswered is asked by.
+    QString refWysylki;
+    // The folder was made to ask the gateway what became of such an upload
+    // (`PYTANIE_O_WYSYLKE`): it holds the reference to ask by, not a
+    // document known to have been taken.
+    bool pytanieOWysylke = false;
     // Why the answer cannot be taken: a switch of posto's (NIEPRZYJETY,
     // ODPOWIEDZ_WYSYLKI) holding neither 0 nor 1 says nothing either way.
     // The row then keeps its status, with the reason as its note.

@@ -259,6 +259,33 @@ protected:
                       : nlohmann::json{{"path", "/api/Storage/FinishUpload"}, {"mode", "silent"}, {"times", 1}};
     }
 
+    // A gateway whose status of the upload `ref` answers `kody` in turn (the
+    // others' the script's), its new uploads numbered after 500.
+    static nlohmann::json statusWysylki(const QString &ref, const std::vector<int> &kody)
+    {
+        nlohmann::json s = nlohmann::json::object();
+        s["status_by_ref"] = nlohmann::json::object();
+        s["status_by_ref"][ref.toStdString()] = kody;
+        s["ref_start"] = 500;
+        return s;
+    }
+
+    // The reference of the upload the row's claim holds, as another station reads it.
+    QString refWysylki()
+    {
+        db::Connection c(params);
+        c.open();
+        const db::Value v = c.queryValue("SELECT wysyla_ref FROM vat7 WHERE id = ?", {db::Value(GetParam().id)});
+        return v.isNull() ? QString() : QString::fromStdString(v.toString()).trimmed();
+    }
+    // The row's history as another station reads it.
+    QStringList historia()
+    {
+        db::Connection c(params);
+        c.open();
+        return wczytajOdmowy(c, QStringLiteral("vat7"), GetParam().id);
+    }
+
     // The row as it was before its first F6, no station's folder, no journal.
     void odNowa()
     {
@@ -266,7 +293,7 @@ protected:
         bramka.reset();
         wczesniejWysylki = wczesniejPytania = 0;
         f.execute("UPDATE vat7 SET status = 4, edek_ref = NULL, kiedy_edek = NULL, wysyla_stan = NULL, "
-                  "wysyla_komp = NULL, wysyla_stacja = NULL, wysyla_zywy = NULL WHERE id = ?",
+                  "wysyla_komp = NULL, wysyla_stacja = NULL, wysyla_zywy = NULL, wysyla_ref = NULL WHERE id = ?",
                   {db::Value(GetParam().id)});
         f.execute("DELETE FROM upo");
         for (const char *p : {"klikacz1.txt", "klikacz2.txt"})
@@ -720,6 +747,7 @@ TEST_P(StacjeWysylki, AFailedAttemptsFolderNeverSendsARowFiledSince)
                          + ", S2 files to " + std::to_string(koniecS2));
             odNowa();
             const bool cisza = proba == PierwszaProba::cisza;
+            QString pierwszaWysylka;
             nlohmann::json skrypt;
             if (cisza)
                 skrypt["stall"] = wstrzymanaWysylka();
@@ -738,15 +766,20 @@ TEST_P(StacjeWysylki, AFailedAttemptsFolderNeverSendsARowFiledSince)
                 const vimo::testing::ZajecieWiersza z = wiersz();
                 EXPECT_EQ(z.stan, int(StanWysylki::bezOdpowiedzi));
                 EXPECT_TRUE(uwaga().powod.startsWith(bezOdp)) << uwaga().powod.toStdString();
-                nowaBramka(0);
+                // (the JPK upload's status cannot be had either: the bookkeeper is asked)
+                pierwszaWysylka = pierwszyRef();
+                nowaBramka(0, 0, true);
                 ASSERT_NO_FATAL_FAILURE(pytajaObieNieWysylajac(z));
             } else {
                 // a refusal proves that nothing was taken: the row is free
                 EXPECT_EQ(wiersz().stan, 0) << s1.join(u'\n').toStdString();
                 EXPECT_LE(status(), 13);
             }
-            // S2 files the row (the bookkeeper's explicit word after a send left unanswered)
-            nowaBramka(0, 0, koniecS2 == 14);
+            // S2 files the row (the bookkeeper's explicit word after a send left
+            // unanswered; the JPK upload asked of the gateway first, which never
+            // finished it, or cannot say)
+            nowaBramka(0, 0, koniecS2 == 14,
+                       cisza && !edek() ? statusWysylki(pierwszaWysylka, {100}) : nlohmann::json{});
             Opcje tak;
             tak.tak = cisza;
             const QString s2 = uruchom(2, tak);
@@ -799,7 +832,7 @@ TEST_P(StacjeWysylki, APostoKilledWhileSendingMayHaveSent)
     EXPECT_EQ(z.stan, int(StanWysylki::bezOdpowiedzi));
     EXPECT_EQ(uwaga().powod, postoPodczasWysylki());
     EXPECT_EQ(wysylki(), 1);
-    nowaBramka(0);
+    nowaBramka(0, 0, true);
     ASSERT_NO_FATAL_FAILURE(pytajaObieNieWysylajac(z));
 }
 
@@ -824,7 +857,7 @@ TEST_P(StacjeWysylki, APostoClosedWhileSendingMayHaveSent)
     const vimo::testing::ZajecieWiersza z = wiersz();
     EXPECT_EQ(z.stan, int(StanWysylki::bezOdpowiedzi));
     EXPECT_EQ(wysylki(), 1);
-    nowaBramka(0);
+    nowaBramka(0, 0, true);
     ASSERT_NO_FATAL_FAILURE(pytajaObieNieWysylajac(z));
 }
 
@@ -871,6 +904,130 @@ TEST_P(StacjeWysylki, APostoLeftByAKilledProgramKeepsItsFolder)
     EXPECT_EQ(wysylki(), 1);
     // ended: the list says nothing more than its status
     EXPECT_EQ(notaListy().trimmed(), nazwaStatusu(16));
+}
+
+namespace {
+
+// How S1's upload went unanswered once FinishUpload had reached the gateway.
+enum class KoniecWysylki {
+    cisza,         // never answered: posto's own bound of a silent server
+    zamkniety,     // posto closed by the bookkeeper while it waits
+    zabity,        // posto killed while it waits, the program alive
+    programZabity  // the program killed, and its posto
+};
+// What the gateway answers when asked for that upload's status.
+enum class StatusBramki {
+    przetwarzana,  // 120, then 200 with the receipt
+    przyjeta,      // 200 with the receipt
+    brak           // 100: no finished upload of that reference
+};
+struct PytanieOWysylke
+{
+    KoniecWysylki koniec;
+    int kto;  // the station whose F6 follows
+    StatusBramki status;
+};
+
+std::string opisPytania(const PytanieOWysylke &p)
+{
+    static const char *const konce[] = {"unanswered", "posto closed", "posto killed", "program and posto killed"};
+    static const char *const statusy[] = {"120 then 200", "200", "no finished upload"};
+    return std::string(konce[int(p.koniec)]) + ", F6 on S" + std::to_string(p.kto) + ", the gateway answers "
+           + statusy[int(p.status)];
+}
+
+} // namespace
+
+// S1's JPK upload reaches FinishUpload and its answer never comes (posto's
+// bound, posto closed or killed meanwhile, the program killed with it): the
+// row keeps the reference InitUploadSigned gave, and the next F6 on either
+// station asks the gateway by it before anything else, every question
+// answered no. Taken (120, 200): the filing goes on by that reference, no
+// second upload; never finished: a new upload at once, under the same
+// claim, the first one's end in the row's history.
+TEST_P(StacjeWysylki, AnUnansweredUploadIsAskedOfTheGatewayByItsReference)
+{
+    if (edek())
+        GTEST_SKIP() << "an e-declaration's sendDocument has no reference before its answer: its question stays";
+    const PytanieOWysylke przypadki[] = {
+        {KoniecWysylki::cisza, 1, StatusBramki::przetwarzana},   {KoniecWysylki::cisza, 2, StatusBramki::brak},
+        {KoniecWysylki::zamkniety, 2, StatusBramki::przyjeta},   {KoniecWysylki::zamkniety, 1, StatusBramki::brak},
+        {KoniecWysylki::zabity, 1, StatusBramki::przyjeta},      {KoniecWysylki::zabity, 2, StatusBramki::przetwarzana},
+        {KoniecWysylki::programZabity, 2, StatusBramki::przyjeta}, {KoniecWysylki::programZabity, 1, StatusBramki::brak},
+    };
+    for (const PytanieOWysylke &p : przypadki) {
+        SCOPED_TRACE(opisPytania(p));
+        odNowa();
+        nowaBramka(0, p.koniec == KoniecWysylki::cisza ? 3 : 0, false, {{"stall", wstrzymanaWysylka()}});
+        Opcje o;
+        o.zamknij = p.koniec == KoniecWysylki::zamkniety;
+        QProcess *a = f6(1, o);
+        if (p.koniec == KoniecWysylki::zabity || p.koniec == KoniecWysylki::programZabity) {
+            ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane() && !refWysylki().isEmpty(); },
+                                           "S1's FinishUpload held by the gateway and its reference with the row"));
+            const std::vector<pid_t> posto = postoStacji(1);
+            ASSERT_EQ(posto.size(), 1u) << klikacz();
+            if (p.koniec == KoniecWysylki::programZabity) {
+                ::kill(pid_t(a->processId()), SIGKILL);
+                a->waitForFinished(10000);
+            }
+            ::kill(posto[0], SIGKILL);
+            ASSERT_NO_FATAL_FAILURE(czekaj([&] { return postoStacji(1).empty(); }, "S1's posto to end"));
+            if (p.koniec == KoniecWysylki::programZabity)
+                postarzZajecie();
+        }
+        if (p.koniec != KoniecWysylki::programZabity) {
+            const QString t = koniec(a);
+            ASSERT_TRUE(t.endsWith(QStringLiteral("STATUS: 4\n"))) << t.toStdString() << klikacz();
+        }
+        ASSERT_TRUE(wstrzymane()) << klikacz();
+        const QString pierwszy = pierwszyRef();
+        ASSERT_FALSE(pierwszy.isEmpty());
+        // the reference InitUploadSigned gave, with the row on every station
+        EXPECT_EQ(refWysylki(), pierwszy);
+        EXPECT_EQ(status(), 4);
+        EXPECT_EQ(ref(), QString());
+        EXPECT_EQ(wysylki(), 1);
+
+        const std::vector<int> kody = p.status == StatusBramki::przetwarzana ? std::vector<int>{120, 200}
+                                      : p.status == StatusBramki::przyjeta   ? std::vector<int>{200}
+                                                                             : std::vector<int>{100};
+        nowaBramka(0, 0, false, statusWysylki(pierwszy, kody));
+        const QStringList l = linie(uruchom(p.kto));
+        const auto pytaniaS = zadaniaBramki("/api/Storage/Status/");
+        ASSERT_FALSE(pytaniaS.empty()) << klikacz();
+        // asked by that reference first
+        EXPECT_TRUE(QString::fromStdString(pytaniaS[0].value("path", "")).endsWith(pierwszy));
+        if (p.status == StatusBramki::brak) {
+            // never finished: sent anew at once, without a question
+            EXPECT_EQ(l, zakonczony(kPostoZakonczony, 16)) << klikacz();
+            EXPECT_EQ(wysylki(), 2);
+            EXPECT_EQ(ref(), QStringLiteral("REF-0501"));
+            const QStringList h = historia();
+            ASSERT_EQ(h.size(), 1) << h.join(u'\n').toStdString();
+            EXPECT_TRUE(h[0].endsWith(QStringLiteral(", nr ref. ") + pierwszy
+                                      + QStringLiteral(": [100] bramka nie ma zakończonej wysyłki o tym numerze (Opis "
+                                                       "statusu 100)")))
+                << h[0].toStdString();
+        } else {
+            const QString przyjeta = QStringLiteral("Bramka ministerstwa przyjęła wcześniejszą wysyłkę tego pliku (numer "
+                                                    "referencyjny ")
+                                     + pierwszy + QStringLiteral("): plik nie został wysłany ponownie.");
+            EXPECT_EQ(l, zakonczony(przyjeta, p.status == StatusBramki::przyjeta ? 16 : 14)) << klikacz();
+            EXPECT_EQ(wysylki(), 1);
+            EXPECT_EQ(ref(), pierwszy);
+            if (p.status == StatusBramki::przetwarzana) {
+                // the other station goes on with it by that reference
+                EXPECT_EQ(linie(uruchom(3 - p.kto)), zakonczony(kPostoZakonczony, 16)) << klikacz();
+                EXPECT_EQ(wysylki(), 1);
+                EXPECT_EQ(ref(), pierwszy);
+            }
+            EXPECT_EQ(historia(), QStringList());
+        }
+        // ended: the row is nobody's, and holds no upload under way
+        EXPECT_EQ(wiersz().stan, 0);
+        EXPECT_EQ(refWysylki(), QString());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sciezki, StacjeWysylki, ::testing::Values(kEdek, kJpk),

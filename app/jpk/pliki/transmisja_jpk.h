@@ -118,6 +118,23 @@ private:
     // gave recorded with the row at once (sent, awaiting its receipt).
     void wTrakcie();
     KontekstOdpowiedzi kontekst() const;
+    // The run once the row is claimed: the file handed to posto (a new one
+    // written first), or the filing posto goes on with.
+    void przekaz();
+    // The row's file written into the folder anew: a JPK_V7 built, a stored
+    // JPK checked against its schema; what the bookkeeper is to be told
+    // before posto starts in `uwaga` (`pytanie`: asked). False once the run
+    // ended with why.
+    bool nowyPlik(QString &uwaga, bool &pytanie);
+    // posto started on the folder as it is now.
+    void startPosto(bool pauza);
+    // An unfinished upload of the row whose reference is known: posto asks
+    // the gateway what became of it before anything is sent again.
+    void zapytajOWysylke();
+    // What the gateway said of it: taken (the filing goes on by it), refused,
+    // never finished (a new upload under the same claim), or nothing (the
+    // bookkeeper's question, as ever).
+    void poPytaniu();
 
     db::Connection &m_f;
     UstawieniaTransmisji m_u;
@@ -133,6 +150,13 @@ private:
     QTimer *m_zegar = nullptr;
     bool m_zajete = false;
     QString m_zapisanyRef;
+    // the upload's reference posto gave as it began, recorded with the claim
+    QString m_zapisanyRefWysylki;
+    // the unfinished upload asked about, and the question for when the
+    // gateway cannot say (empty: no question of the gateway's)
+    QString m_pytanieRef, m_pytanieBezBramki;
+    ZajecieWysylki m_zajecie;
+    bool m_pytanieTrwa = false;
 };
 
 } // namespace vimo::jpk

@@ -322,6 +322,12 @@ class Handler(BaseHTTPRequestHandler):
                 return False
             state['stalled'] += 1
         extra = gate_fields(body) if path == '/uslugi/dokumenty' else {}
+        if path == '/api/Storage/FinishUpload':
+            # (the upload it would finish, for the test to know it by)
+            try:
+                extra = {'json': json.loads(body)}
+            except ValueError:
+                pass
         self.record(body, stalled=st.get('mode', 'silent'), **extra)
         if st.get('mode') == 'flood':
             try:
@@ -397,6 +403,9 @@ class Handler(BaseHTTPRequestHandler):
             journal({'check': problem})
             return self.reply(400, json.dumps({'Message': problem}))
         with lock:
+            # ("ref_start": a later gateway's references follow an earlier one's)
+            if state['ref'] == 0:
+                state['ref'] = config.get('ref_start', 0)
             state['ref'] += 1
             ref = 'REF-%04d' % state['ref']
             state['uploads'][ref] = {'key': key, 'parts': parts, 'stored': []}
@@ -464,7 +473,9 @@ class Handler(BaseHTTPRequestHandler):
         with lock:
             n = state['status_calls'].get(ref, 0)
             state['status_calls'][ref] = n + 1
-        script = config.get('status_script', [120, 200])
+        # ("status_by_ref": the script of one upload's reference, the
+        # default one for the others)
+        script = config.get('status_by_ref', {}).get(ref) or config.get('status_script', [120, 200])
         code = script[min(n, len(script) - 1)]
         if code == 'garbage':
             return self.reply(200, 'to nie jest JSON', 'text/plain')
