@@ -335,6 +335,32 @@ QString opisWysylkiWToku(const WysylkaWToku &w, int status)
                      : QStringLiteral("wysyłane na stanowisku ") + stanowisko(z) + kiedy(z);
 }
 
+QString powodBlokadyEdycji(db::Connection &f, const QString &tabela, int id)
+{
+    const db::QueryResult r = f.query("SELECT status, wysyla_stan, wysyla_komp, wysyla_stacja, wysyla_zywy, "
+                                      "ABS(DATEDIFF(SECOND FROM wysyla_zywy TO CURRENT_TIMESTAMP)) FROM "
+                                          + tabelaWysylki(tabela) + " WHERE id = ?",
+                                      {db::Value(id)});
+    if (r.empty())
+        return {};
+    const auto &w = r.rows[0];
+    const int stan = w[1].isNull() ? 0 : w[1].toInt();
+    if (stan == int(StanWysylki::brak))
+        return {};
+    ZajecieWysylki z;
+    z.kto = {w[2].isNull() ? 0 : w[2].toInt(), w[3].isNull() ? QString() : QString::fromStdString(w[3].toString()).trimmed()};
+    z.kiedy = czas(w[4]);
+    QString co;
+    if (stan == int(StanWysylki::wTrakcie))
+        co = opisWysylkiWToku({z.kto.stacja, z.kto.komp, z.kiedy, w[5].isNull() ? -1 : w[5].toInt64()},
+                              w[0].isNull() ? 0 : w[0].toInt());
+    else
+        co = QStringLiteral("wynik wysyłki na stanowisku ") + stanowisko(z) + kiedy(z)
+             + QStringLiteral(" jest nieznany – dokument mógł dotrzeć do bramki");
+    return QStringLiteral("Tej deklaracji nie można teraz zmienić: ") + co
+           + QStringLiteral(". Ministerstwo może już mieć wysłany dokument – najpierw zakończ jego wysyłkę (F6).");
+}
+
 QString zajeciePrzejete()
 {
     return QStringLiteral("Wysyłkę tego dokumentu przejęło w międzyczasie inne stanowisko – dokument nie został wysłany.");

@@ -144,6 +144,13 @@ struct WysylkaWToku
 };
 QString opisWysylkiWToku(const WysylkaWToku &w, int status);
 
+// Why row `id` of `tabela` is closed to editing now, on every station: a
+// filing of it is under way or was left with its outcome unknown (a claim of
+// any state, live or broken off), and its figures may already be at the
+// ministry; empty when it may be edited. (A row sent, 14 and above, is
+// closed by its status.)
+QString powodBlokadyEdycji(db::Connection &f, const QString &tabela, int id);
+
 // What the bookkeeper is told of a claim that kept F6 from sending
 // (`folder`: the working folder of the filing, on the station that began it).
 QString opisZajecia(const ZajecieWysylki &z, const QString &folder);

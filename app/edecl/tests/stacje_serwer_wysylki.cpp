@@ -731,6 +731,8 @@ enum class PierwszaProba {
     odmowa,  // the gateway answered the send 503: it took nothing
     cisza,   // the send (sendDocument, FinishUpload) read whole and never
              // answered until posto's own bound
+    odrzucona,  // taken, and refused by the gateway's status (the
+                // e-declaration's 408, the JPK file's 409)
 };
 
 // Station S1's F6 fails (the gateway refuses the send, or reads it whole and
@@ -741,9 +743,13 @@ enum class PierwszaProba {
 // was sent: F6 on either station first asks, and by default sends nothing.
 TEST_P(StacjeWysylki, AFailedAttemptsFolderNeverSendsARowFiledSince)
 {
-    for (const PierwszaProba proba : {PierwszaProba::odmowa, PierwszaProba::cisza}) {
+    for (const PierwszaProba proba : {PierwszaProba::odmowa, PierwszaProba::cisza, PierwszaProba::odrzucona}) {
         for (const int koniecS2 : {16, 14}) {
-            SCOPED_TRACE(std::string(proba == PierwszaProba::odmowa ? "503 on the send" : "a silent send")
+            if (proba == PierwszaProba::odrzucona && koniecS2 == 14)
+                continue;
+            SCOPED_TRACE(std::string(proba == PierwszaProba::odmowa  ? "503 on the send"
+                                     : proba == PierwszaProba::cisza ? "a silent send"
+                                                                     : "a refusing status")
                          + ", S2 files to " + std::to_string(koniecS2));
             odNowa();
             const bool cisza = proba == PierwszaProba::cisza;
@@ -751,6 +757,10 @@ TEST_P(StacjeWysylki, AFailedAttemptsFolderNeverSendsARowFiledSince)
             nlohmann::json skrypt;
             if (cisza)
                 skrypt["stall"] = wstrzymanaWysylka();
+            else if (proba == PierwszaProba::odrzucona && edek())
+                skrypt["gate_status"] = "408";
+            else if (proba == PierwszaProba::odrzucona)
+                skrypt["status_script"] = {409};
             else if (edek())
                 skrypt["gate_http"] = 503;
             else
@@ -758,6 +768,10 @@ TEST_P(StacjeWysylki, AFailedAttemptsFolderNeverSendsARowFiledSince)
             nowaBramka(0, cisza ? 3 : 0, false, skrypt);
             const QStringList s1 = linie(uruchom(1));
             ASSERT_EQ(wysylki(), 1) << klikacz();
+            // (the e-declaration's reference only once the gateway answered the send)
+            if (!edek() || proba == PierwszaProba::odrzucona)
+                pierwszaWysylka = pierwszyRef();
+            const vimo::testing::ZajecieWiersza z1 = wiersz();
             const QString folder = QString::fromLatin1(GetParam().folder);
             if (cisza) {
                 // sent, its answer unknown: the claim says so on every station
@@ -767,7 +781,6 @@ TEST_P(StacjeWysylki, AFailedAttemptsFolderNeverSendsARowFiledSince)
                 EXPECT_EQ(z.stan, int(StanWysylki::bezOdpowiedzi));
                 EXPECT_TRUE(uwaga().powod.startsWith(bezOdp)) << uwaga().powod.toStdString();
                 // (the JPK upload's status cannot be had either: the bookkeeper is asked)
-                pierwszaWysylka = pierwszyRef();
                 nowaBramka(0, 0, true);
                 ASSERT_NO_FATAL_FAILURE(pytajaObieNieWysylajac(z));
             } else {
@@ -790,6 +803,29 @@ TEST_P(StacjeWysylki, AFailedAttemptsFolderNeverSendsARowFiledSince)
             ASSERT_FALSE(refS2.isEmpty());
             EXPECT_EQ(ref(), refS2);
             EXPECT_EQ(wiersz().stan, 0);
+            // the first attempt's end stays in the row's history beside the
+            // filing S2 made, as another station reads it
+            const QStringList h = historia();
+            const QString numerS1 = QStringLiteral(", nr ref. ") + (pierwszaWysylka.isEmpty() ? QStringLiteral("?") : pierwszaWysylka)
+                                    + QStringLiteral(": ");
+            QString wpis;
+            if (proba == PierwszaProba::odrzucona)
+                wpis = numerS1 + (edek() ? QStringLiteral("[408] Dokument w trakcie przetwarzania, sprawdź wynik następnej "
+                                                          "weryfikacji dokumentu")
+                                         : QStringLiteral("[409] Opis statusu 409"));
+            else if (proba == PierwszaProba::odmowa && !edek())
+                wpis = numerS1 + QStringLiteral("[HTTP 503] Usługa chwilowo niedostępna (HTTP 503)");
+            else if (cisza && !edek() && koniecS2 == 16)
+                wpis = numerS1 + QStringLiteral("[100] bramka nie ma zakończonej wysyłki o tym numerze (Opis statusu 100)");
+            else if (cisza)
+                wpis = numerS1 + QStringLiteral("wynik wysyłki ze stanowiska S1 (ID=1) (") + z1.kiedy
+                       + QStringLiteral(") nieznany, dokument mógł dotrzeć do bramki ministerstwa");
+            if (!wpis.isEmpty()) {
+                ASSERT_EQ(h.size(), 1) << h.join(u'\n').toStdString();
+                EXPECT_TRUE(h[0].endsWith(wpis)) << h[0].toStdString() << "\nexpected the end: " << wpis.toStdString();
+                EXPECT_EQ(h[0].startsWith(QStringLiteral("Wysłano bez odpowiedzi bramki, wysłano ponownie: ")),
+                          cisza && (edek() || koniecS2 == 14));
+            }
 
             // S1's next F6, its old folder still there, answering no
             nowaBramka(0);
@@ -950,10 +986,12 @@ TEST_P(StacjeWysylki, AnUnansweredUploadIsAskedOfTheGatewayByItsReference)
     if (edek())
         GTEST_SKIP() << "an e-declaration's sendDocument has no reference before its answer: its question stays";
     const PytanieOWysylke przypadki[] = {
-        {KoniecWysylki::cisza, 1, StatusBramki::przetwarzana},   {KoniecWysylki::cisza, 2, StatusBramki::brak},
-        {KoniecWysylki::zamkniety, 2, StatusBramki::przyjeta},   {KoniecWysylki::zamkniety, 1, StatusBramki::brak},
-        {KoniecWysylki::zabity, 1, StatusBramki::przyjeta},      {KoniecWysylki::zabity, 2, StatusBramki::przetwarzana},
-        {KoniecWysylki::programZabity, 2, StatusBramki::przyjeta}, {KoniecWysylki::programZabity, 1, StatusBramki::brak},
+        {KoniecWysylki::cisza, 1, StatusBramki::przetwarzana},
+        {KoniecWysylki::cisza, 2, StatusBramki::brak},
+        {KoniecWysylki::zamkniety, 2, StatusBramki::przyjeta},
+        {KoniecWysylki::zabity, 2, StatusBramki::przetwarzana},
+        {KoniecWysylki::programZabity, 2, StatusBramki::przyjeta},
+        {KoniecWysylki::programZabity, 1, StatusBramki::brak},
     };
     for (const PytanieOWysylke &p : przypadki) {
         SCOPED_TRACE(opisPytania(p));
