@@ -1068,5 +1068,74 @@ TEST_P(StacjeWysylki, AnUnansweredUploadIsAskedOfTheGatewayByItsReference)
     }
 }
 
+// S1's program killed while its posto waits on a FinishUpload the gateway
+// answers late; S2's F6 meanwhile finds that upload unfinished and files
+// the row anew (REF-0002). Then S1's posto gets its answer and the receipt
+// of its own upload (REF-0001): the ministry holds two filings. S1's next F6
+// tells the bookkeeper so, with both references, keeps that receipt's folder
+// (never set aside as a failed attempt) and puts the second filing into the
+// row's history, which another station reads.
+TEST_P(StacjeWysylki, ALateReceiptOfAnEarlierUploadIsASecondFiling)
+{
+    if (edek())
+        GTEST_SKIP() << "the late receipt is told of a JPK upload";
+    odNowa();
+    const QString odpowiedz = kat.filePath(QStringLiteral("finish_odpowiedz"));
+    nlohmann::json skrypt = statusWysylki(QStringLiteral("REF-0001"), {100, 200});
+    skrypt.erase("ref_start");
+    skrypt["stall"] = {{"path", "/api/Storage/FinishUpload"}, {"mode", "until"}, {"until", odpowiedz.toStdString()}, {"times", 1}};
+    nowaBramka(0, 0, false, skrypt);
+    QProcess *a = f6(1);
+    ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane() && !refWysylki().isEmpty(); },
+                                   "S1's FinishUpload held by the gateway and its reference with the row"));
+    ASSERT_EQ(refWysylki(), QStringLiteral("REF-0001"));
+    ASSERT_EQ(postoStacji(1).size(), 1u) << klikacz();
+    // the program killed; its posto waits on
+    ::kill(pid_t(a->processId()), SIGKILL);
+    a->waitForFinished(10000);
+    postarzZajecie();
+    EXPECT_EQ(linie(uruchom(2)), zakonczony(kPostoZakonczony, 16)) << klikacz();
+    ASSERT_EQ(ref(), QStringLiteral("REF-0002"));
+    // the gateway answers S1's FinishUpload now: S1's posto takes the receipt of its upload
+    {
+        QFile f(odpowiedz);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_NO_FATAL_FAILURE(czekaj([&] { return postoStacji(1).empty(); }, "S1's posto to end with its receipt"));
+    const QString folder = folderStacji(1) + u'/' + QString::fromLatin1(GetParam().folder);
+    ASSERT_TRUE(QFileInfo::exists(folder + QStringLiteral("/upo.xml"))) << klikacz();
+    EXPECT_EQ(wysylki(), 2);
+
+    // S1's program started again
+    const QString drugie = folder + QStringLiteral("_UPO_REF-0001");
+    EXPECT_EQ(linie(uruchom(1)),
+              zakonczony(QStringLiteral("UWAGA: ministerstwo ma drugie złożenie tej deklaracji. Wcześniejsza wysyłka (numer "
+                                        "referencyjny REF-0001) została przyjęta obok złożenia o numerze referencyjnym "
+                                        "REF-0002 – jej UPO jest w folderze ")
+                             + drugie + QStringLiteral(". Sprawdź, czy potrzebna jest korekta deklaracji."),
+                         16))
+        << klikacz();
+    EXPECT_EQ(wysylki(), 2);
+    EXPECT_EQ(ref(), QStringLiteral("REF-0002"));
+    // the receipt kept, never set aside as a failed attempt
+    EXPECT_TRUE(QFileInfo::exists(drugie + QStringLiteral("/upo.xml")));
+    const QFileInfo roboczy(folder);
+    EXPECT_EQ(roboczy.dir().entryList({roboczy.fileName() + QStringLiteral("_Err_*")}, QDir::Dirs), QStringList());
+    // both references in the history, as another station reads it
+    const QStringList h = historia();
+    ASSERT_EQ(h.size(), 2) << h.join(u'\n').toStdString();
+    EXPECT_TRUE(h[0].endsWith(QStringLiteral(", nr ref. REF-0001: [100] bramka nie ma zakończonej wysyłki o tym numerze "
+                                             "(Opis statusu 100)")))
+        << h[0].toStdString();
+    EXPECT_TRUE(h[1].startsWith(QStringLiteral("Drugie złożenie w ministerstwie (przyjęte): "))) << h[1].toStdString();
+    EXPECT_TRUE(h[1].endsWith(QStringLiteral(", nr ref. REF-0001: UPO wcześniejszej wysyłki tego dokumentu, obok złożenia o "
+                                             "numerze referencyjnym REF-0002: ministerstwo ma dwa złożenia tej deklaracji")))
+        << h[1].toStdString();
+    // the next F6 goes on with the row's own filing; the history holds it once
+    EXPECT_EQ(linie(uruchom(1)), zakonczony(kPostoZakonczony, 16)) << klikacz();
+    EXPECT_EQ(historia(), h);
+    EXPECT_EQ(wysylki(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sciezki, StacjeWysylki, ::testing::Values(kEdek, kJpk),
                          [](const ::testing::TestParamInfo<Sciezka> &i) { return std::string(i.param.nazwa); });

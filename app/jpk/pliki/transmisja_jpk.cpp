@@ -241,6 +241,7 @@ void TransmisjaJpk::uruchom()
     m_zapisanyRef.clear();
     m_zapisanyRefWysylki.clear();
     m_pytanieTrwa = false;
+    m_drugieZlozenie.clear();
     // A posto left running by a program that ended still works the folder:
     // a second one would send what it may be sending.
     if (const long pid = postoWFolderze(m_xmldir); pid != 0)
@@ -327,7 +328,9 @@ void TransmisjaJpk::przekaz()
         if (!odlozony)
             return koniecBezPosto(odlozony.blad());
         if (!odtworzFolder())
-            return koniecBezPosto(folderInnejProby(m_wiersz.tekst("EDEK_REF").trimmed(), *odlozony));
+            return koniecBezPosto(m_drugieZlozenie.isEmpty()
+                                      ? folderInnejProby(m_wiersz.tekst("EDEK_REF").trimmed(), *odlozony)
+                                      : m_drugieZlozenie);
     } else if (!QFile::exists(m_xmldir + QStringLiteral("/posto.ini")) && odtworzFolder()) {
         // a filing sent from another station or whose folder was lost: posto
         // goes on with it from what the firm database keeps
@@ -463,6 +466,37 @@ Wynik<QString> TransmisjaJpk::odlozInnaProbe()
     const QString ref = m_wiersz.tekst("EDEK_REF").trimmed();
     if (!o.szczegoly.trimmed().isEmpty() && (ref.isEmpty() || o.szczegoly.trimmed() == ref))
         return QString();
+    // A receipt posto took for an earlier upload of this row is proof of a
+    // second filing the ministry holds: kept (never a failed attempt), in
+    // the row's history for every station, and told at once.
+    const QString drugi = o.szczegoly.trimmed();
+    const bool przyjety = !o.test && o.blad.isEmpty() && o.numer == 200 && o.upo && !o.nieprzyjety && !drugi.isEmpty();
+    if (przyjety) {
+        const QString uwagi = QStringLiteral("UPO wcześniejszej wysyłki tego dokumentu, obok złożenia o numerze "
+                                             "referencyjnym ")
+                              + ref + QStringLiteral(": ministerstwo ma dwa złożenia tej deklaracji");
+        const Wynik<> zapis = naKrawedzi([&] {
+            if (jestWpis(m_f, m_u.tabela, m_u.id, RodzajHistorii::drugieZlozenie, drugi))
+                return;
+            db::Transaction t(m_f);
+            zapiszWpis(t, m_u.tabela, m_u.id, RodzajHistorii::drugieZlozenie, drugi, uwagi);
+            t.commit();
+        });
+        const QString cel = m_xmldir + QStringLiteral("_UPO_") + drugi;
+        const bool odlozony = !QFileInfo::exists(cel)
+                              && std::rename(QFile::encodeName(m_xmldir).constData(), QFile::encodeName(cel).constData()) == 0;
+        m_drugieZlozenie =
+            QStringLiteral("UWAGA: ministerstwo ma drugie złożenie tej deklaracji. Wcześniejsza wysyłka (numer "
+                           "referencyjny ")
+            + drugi + QStringLiteral(") została przyjęta obok złożenia o numerze referencyjnym ") + ref
+            + QStringLiteral(" – jej UPO jest w folderze ") + (odlozony ? cel : m_xmldir)
+            + QStringLiteral(". Sprawdź, czy potrzebna jest korekta deklaracji.")
+            + (zapis ? QString() : QStringLiteral(" (Nie zapisano tego w historii deklaracji: ") + zapis.blad() + u')');
+        if (!odlozony)
+            return Blad{m_drugieZlozenie};
+        pliki::utworzFolder(m_xmldir);
+        return cel;
+    }
     const QString cel = m_xmldir + sufiksBledu(QDateTime::currentDateTime());
     if (std::rename(QFile::encodeName(m_xmldir).constData(), QFile::encodeName(cel).constData()) != 0)
         return Blad{QStringLiteral("BŁĄD: nie można odłożyć foldera roboczego ") + m_xmldir
@@ -558,6 +592,9 @@ void TransmisjaJpk::poZakonczeniu(bool udane, const QString &tekst)
                           : QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony.");
     if (!m_stary && m_posto.awaria() && s.status == 14)
         m_komunikat = postoPrzedUpo();
+    // (a second filing found on the way is what the bookkeeper must read)
+    if (!m_drugieZlozenie.isEmpty())
+        m_komunikat = m_drugieZlozenie;
     zwolnij();
     emit zakonczono(true, s);
 }

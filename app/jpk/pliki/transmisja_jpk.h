@@ -96,7 +96,8 @@ private:
     void koniecBezPosto(const QString &tekst);
     // A folder of an earlier attempt of a row filed since set aside: its new
     // name; empty when the folder is the filing's, the reason when it could
-    // not be moved.
+    // not be moved. One holding a receipt posto took (a second filing) is
+    // no failed attempt: "_UPO_<its reference>", in the row's history.
     Wynik<QString> odlozInnaProbe();
     // posto ended and the file may have been sent, what the gateway answered
     // unknown: the claim stays (set by the caller), the row keeps `uwaga`.
@@ -157,6 +158,9 @@ private:
     QString m_pytanieRef, m_pytanieBezBramki;
     ZajecieWysylki m_zajecie;
     bool m_pytanieTrwa = false;
+    // what the bookkeeper is told of a receipt of an earlier upload of the
+    // row found beside its filing: the ministry holds a second one
+    QString m_drugieZlozenie;
 };
 
 } // namespace vimo::jpk

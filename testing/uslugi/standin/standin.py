@@ -321,6 +321,14 @@ class Handler(BaseHTTPRequestHandler):
             if state['stalled'] >= st.get('times', 1):
                 return False
             state['stalled'] += 1
+        if st.get('mode') == 'until':
+            # held until the test makes the file `until` (within the
+            # stand-in's lifetime), then served as ever: a late answer. The
+            # journal notes the hold apart, the request once, as served.
+            journal({'stalled': 'until', 'held': path})
+            while not os.path.exists(st['until']):
+                time.sleep(0.05)
+            return False
         extra = gate_fields(body) if path == '/uslugi/dokumenty' else {}
         if path == '/api/Storage/FinishUpload':
             # (the upload it would finish, for the test to know it by)
