@@ -888,14 +888,21 @@ void TJPK::krokWysylki(Toperation &op)
     op.name = "SEND";
     const QDate dataPrzed = FSendDate;
     const QTime czasPrzed = FSendTime;
+    const QString refPrzed = FRefWysylki;
     FSendDate = QDate::currentDate();
     FSendTime = QTime::currentTime();
     // Cancelled before the request went out: the answer of the previous step
     // stays in the folder, and the desktop program sees no send. Cancelled
-    // after, it is a send left unanswered like any other.
+    // after, it is a send left unanswered like any other. (An upload
+    // cancelled before its FinishUpload filed nothing: the reference it was
+    // given, kept meanwhile, goes with it.)
     auto przerwanaBezOdpowiedzi = [&](const QString &blad) {
         FSendDate = dataPrzed;
         FSendTime = czasPrzed;
+        if (FRefWysylki != refPrzed) {
+            FRefWysylki = refPrzed;
+            zapiszOdpowiedz();
+        }
         FText = QStringList{"Wysyłanie przerwano na żądanie użytkownika", "Błąd wysyłania:  " + blad};
     };
     if (FTYpe == 0) {
