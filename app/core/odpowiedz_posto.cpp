@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <vimo/db/db.h>
+
+#include <cstdio>
+
 namespace vimo {
 
 OdpowiedzJpk czytajOdpowiedz(const QString &xmldir)
@@ -110,6 +114,36 @@ UwagaWiersza uwagaOdpowiedzi(const OdpowiedzJpk &o, int nowy)
     if (!o.bezOdpowiedzi.isEmpty())
         return {o.numer, o.bezOdpowiedzi, {}};
     return {o.numer, QString(), {}};
+}
+
+std::optional<DrugieZlozenie> drugieZlozenie(db::Connection &f, const QString &tabela, int id, const QString &folder,
+                                             const QString &refWiersza)
+{
+    const OdpowiedzJpk o = czytajOdpowiedz(folder);
+    const QString drugi = o.szczegoly.trimmed(), ref = refWiersza.trimmed();
+    if (o.test || !o.blad.isEmpty() || o.numer != 200 || !o.upo || o.nieprzyjety || drugi.isEmpty() || drugi == ref)
+        return std::nullopt;
+    const QString uwagi = QStringLiteral("UPO wcześniejszej wysyłki tego dokumentu, obok złożenia o numerze referencyjnym ")
+                          + ref + QStringLiteral(": ministerstwo ma dwa złożenia tej deklaracji");
+    const Wynik<> zapis = naKrawedzi([&] {
+        if (jestWpis(f, tabela, id, RodzajHistorii::drugieZlozenie, drugi))
+            return;
+        db::Transaction t(f);
+        zapiszWpis(t, tabela, id, RodzajHistorii::drugieZlozenie, drugi, uwagi);
+        t.commit();
+    });
+    DrugieZlozenie d;
+    const QString cel = folder + QStringLiteral("_UPO_") + drugi;
+    d.odlozony = !QFileInfo::exists(cel)
+                 && std::rename(QFile::encodeName(folder).constData(), QFile::encodeName(cel).constData()) == 0;
+    d.folder = d.odlozony ? cel : folder;
+    d.komunikat = QStringLiteral("UWAGA: ministerstwo ma drugie złożenie tej deklaracji. Wcześniejsza wysyłka (numer "
+                                 "referencyjny ")
+                  + drugi + QStringLiteral(") została przyjęta obok złożenia o numerze referencyjnym ") + ref
+                  + QStringLiteral(" – jej UPO jest w folderze ") + d.folder
+                  + QStringLiteral(". Sprawdź, czy potrzebna jest korekta deklaracji.")
+                  + (zapis ? QString() : QStringLiteral(" (Nie zapisano tego w historii deklaracji: ") + zapis.blad() + u')');
+    return d;
 }
 
 } // namespace vimo

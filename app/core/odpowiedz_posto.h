@@ -9,6 +9,10 @@
 
 #include <QString>
 
+#include <optional>
+
+namespace vimo::db { class Connection; }
+
 namespace vimo {
 
 // posto's exit code when an answer of the gateway's could not be written
@@ -96,5 +100,22 @@ int statusOdpowiedzi(const OdpowiedzJpk &o, int stary);
 // nothing. The code is the gateway's last one, never the HTTP status of a
 // refused request. The refused receipt itself is not read here.
 UwagaWiersza uwagaOdpowiedzi(const OdpowiedzJpk &o, int nowy);
+
+// A folder of an earlier attempt of row `id` of `tabela`, a row filed
+// since under `refWiersza`, that holds a receipt posto took for its own
+// filing (its reference another): the ministry holds a second filing of the
+// declaration. It goes into the row's history (once, readable on every
+// station), the folder is kept as "<folder>_UPO_<its reference>" (never set
+// aside as a failed attempt), and the result is what the bookkeeper is told
+// (with the folder's new name, or the reason it kept its name). Nullopt
+// when the folder holds no such receipt.
+struct DrugieZlozenie
+{
+    QString komunikat;
+    QString folder;   // where the receipt lies now
+    bool odlozony = false;
+};
+std::optional<DrugieZlozenie> drugieZlozenie(db::Connection &f, const QString &tabela, int id, const QString &folder,
+                                             const QString &refWiersza);
 
 } // namespace vimo

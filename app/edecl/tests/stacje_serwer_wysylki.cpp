@@ -13,6 +13,7 @@
 #include <struktura_upgrade.h>
 #include <tdm.h>
 #include <upo_wiersza.h>
+#include <odpowiedz_posto.h>
 #include <deklaracje_v7.h>
 #include <zajecie_wysylki.h>
 
@@ -1068,35 +1069,41 @@ TEST_P(StacjeWysylki, AnUnansweredUploadIsAskedOfTheGatewayByItsReference)
     }
 }
 
-// S1's program killed while its posto waits on a FinishUpload the gateway
-// answers late; S2's F6 meanwhile finds that upload unfinished and files
-// the row anew (REF-0002). Then S1's posto gets its answer and the receipt
-// of its own upload (REF-0001): the ministry holds two filings. S1's next F6
-// tells the bookkeeper so, with both references, keeps that receipt's folder
-// (never set aside as a failed attempt) and puts the second filing into the
-// row's history, which another station reads.
+// S1's program killed while its posto waits on a send (sendDocument,
+// FinishUpload) the gateway answers late; S2's F6 meanwhile files the row
+// anew (a JPK upload found unfinished by its reference, an e-declaration on
+// the bookkeeper's word). Then S1's posto gets its answer and the receipt of
+// its own filing: the ministry holds two. S1's next F6 tells the bookkeeper
+// so, with both references, keeps that receipt's folder (never set aside as
+// a failed attempt) and puts the second filing into the row's history,
+// which another station reads.
 TEST_P(StacjeWysylki, ALateReceiptOfAnEarlierUploadIsASecondFiling)
 {
-    if (edek())
-        GTEST_SKIP() << "the late receipt is told of a JPK upload";
     odNowa();
-    const QString odpowiedz = kat.filePath(QStringLiteral("finish_odpowiedz"));
+    const QString odpowiedz = kat.filePath(QStringLiteral("wysylka_odpowiedz"));
     nlohmann::json skrypt = statusWysylki(QStringLiteral("REF-0001"), {100, 200});
     skrypt.erase("ref_start");
-    skrypt["stall"] = {{"path", "/api/Storage/FinishUpload"}, {"mode", "until"}, {"until", odpowiedz.toStdString()}, {"times", 1}};
+    skrypt["stall"] = wstrzymanaWysylka();
+    skrypt["stall"]["mode"] = "until";
+    skrypt["stall"]["until"] = odpowiedz.toStdString();
+    // (the e-declaration sent twice alike is two filings, each of its own number)
+    skrypt["gate_ref_unique"] = true;
     nowaBramka(0, 0, false, skrypt);
     QProcess *a = f6(1);
-    ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane() && !refWysylki().isEmpty(); },
-                                   "S1's FinishUpload held by the gateway and its reference with the row"));
-    ASSERT_EQ(refWysylki(), QStringLiteral("REF-0001"));
+    ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane() && (edek() || !refWysylki().isEmpty()); },
+                                   "S1's send held by the gateway (a JPK upload's reference with the row)"));
     ASSERT_EQ(postoStacji(1).size(), 1u) << klikacz();
     // the program killed; its posto waits on
     ::kill(pid_t(a->processId()), SIGKILL);
     a->waitForFinished(10000);
     postarzZajecie();
-    EXPECT_EQ(linie(uruchom(2)), zakonczony(kPostoZakonczony, 16)) << klikacz();
-    ASSERT_EQ(ref(), QStringLiteral("REF-0002"));
-    // the gateway answers S1's FinishUpload now: S1's posto takes the receipt of its upload
+    Opcje tak;
+    tak.tak = edek();
+    const QString s2 = uruchom(2, tak);
+    ASSERT_TRUE(s2.endsWith(QStringLiteral("STATUS: 16\n"))) << s2.toStdString() << klikacz();
+    const QString refS2 = ref();
+    ASSERT_FALSE(refS2.isEmpty());
+    // the gateway answers S1's send now: S1's posto takes the receipt of its own filing
     {
         QFile f(odpowiedz);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -1104,32 +1111,42 @@ TEST_P(StacjeWysylki, ALateReceiptOfAnEarlierUploadIsASecondFiling)
     ASSERT_NO_FATAL_FAILURE(czekaj([&] { return postoStacji(1).empty(); }, "S1's posto to end with its receipt"));
     const QString folder = folderStacji(1) + u'/' + QString::fromLatin1(GetParam().folder);
     ASSERT_TRUE(QFileInfo::exists(folder + QStringLiteral("/upo.xml"))) << klikacz();
+    const QString refS1 = czytajOdpowiedz(folder).szczegoly;
+    ASSERT_FALSE(refS1.isEmpty());
+    ASSERT_NE(refS1, refS2);
     EXPECT_EQ(wysylki(), 2);
 
     // S1's program started again
-    const QString drugie = folder + QStringLiteral("_UPO_REF-0001");
+    const QString drugie = folder + QStringLiteral("_UPO_") + refS1;
     EXPECT_EQ(linie(uruchom(1)),
               zakonczony(QStringLiteral("UWAGA: ministerstwo ma drugie złożenie tej deklaracji. Wcześniejsza wysyłka (numer "
-                                        "referencyjny REF-0001) została przyjęta obok złożenia o numerze referencyjnym "
-                                        "REF-0002 – jej UPO jest w folderze ")
-                             + drugie + QStringLiteral(". Sprawdź, czy potrzebna jest korekta deklaracji."),
+                                        "referencyjny ")
+                             + refS1 + QStringLiteral(") została przyjęta obok złożenia o numerze referencyjnym ") + refS2
+                             + QStringLiteral(" – jej UPO jest w folderze ") + drugie
+                             + QStringLiteral(". Sprawdź, czy potrzebna jest korekta deklaracji."),
                          16))
         << klikacz();
     EXPECT_EQ(wysylki(), 2);
-    EXPECT_EQ(ref(), QStringLiteral("REF-0002"));
+    EXPECT_EQ(ref(), refS2);
     // the receipt kept, never set aside as a failed attempt
     EXPECT_TRUE(QFileInfo::exists(drugie + QStringLiteral("/upo.xml")));
     const QFileInfo roboczy(folder);
     EXPECT_EQ(roboczy.dir().entryList({roboczy.fileName() + QStringLiteral("_Err_*")}, QDir::Dirs), QStringList());
-    // both references in the history, as another station reads it
+    // both references in the history, as another station reads it, after
+    // what became of S1's send when S2 filed
     const QStringList h = historia();
     ASSERT_EQ(h.size(), 2) << h.join(u'\n').toStdString();
-    EXPECT_TRUE(h[0].endsWith(QStringLiteral(", nr ref. REF-0001: [100] bramka nie ma zakończonej wysyłki o tym numerze "
-                                             "(Opis statusu 100)")))
-        << h[0].toStdString();
+    if (edek())
+        EXPECT_TRUE(h[0].startsWith(QStringLiteral("Wysłano bez odpowiedzi bramki, wysłano ponownie: "))) << h[0].toStdString();
+    else
+        EXPECT_TRUE(h[0].endsWith(QStringLiteral(", nr ref. REF-0001: [100] bramka nie ma zakończonej wysyłki o tym "
+                                                 "numerze (Opis statusu 100)")))
+            << h[0].toStdString();
     EXPECT_TRUE(h[1].startsWith(QStringLiteral("Drugie złożenie w ministerstwie (przyjęte): "))) << h[1].toStdString();
-    EXPECT_TRUE(h[1].endsWith(QStringLiteral(", nr ref. REF-0001: UPO wcześniejszej wysyłki tego dokumentu, obok złożenia o "
-                                             "numerze referencyjnym REF-0002: ministerstwo ma dwa złożenia tej deklaracji")))
+    EXPECT_TRUE(h[1].endsWith(QStringLiteral(", nr ref. ") + refS1
+                              + QStringLiteral(": UPO wcześniejszej wysyłki tego dokumentu, obok złożenia o numerze "
+                                               "referencyjnym ")
+                              + refS2 + QStringLiteral(": ministerstwo ma dwa złożenia tej deklaracji")))
         << h[1].toStdString();
     // the next F6 goes on with the row's own filing; the history holds it once
     EXPECT_EQ(linie(uruchom(1)), zakonczony(kPostoZakonczony, 16)) << klikacz();

@@ -469,33 +469,12 @@ Wynik<QString> TransmisjaJpk::odlozInnaProbe()
     // A receipt posto took for an earlier upload of this row is proof of a
     // second filing the ministry holds: kept (never a failed attempt), in
     // the row's history for every station, and told at once.
-    const QString drugi = o.szczegoly.trimmed();
-    const bool przyjety = !o.test && o.blad.isEmpty() && o.numer == 200 && o.upo && !o.nieprzyjety && !drugi.isEmpty();
-    if (przyjety) {
-        const QString uwagi = QStringLiteral("UPO wcześniejszej wysyłki tego dokumentu, obok złożenia o numerze "
-                                             "referencyjnym ")
-                              + ref + QStringLiteral(": ministerstwo ma dwa złożenia tej deklaracji");
-        const Wynik<> zapis = naKrawedzi([&] {
-            if (jestWpis(m_f, m_u.tabela, m_u.id, RodzajHistorii::drugieZlozenie, drugi))
-                return;
-            db::Transaction t(m_f);
-            zapiszWpis(t, m_u.tabela, m_u.id, RodzajHistorii::drugieZlozenie, drugi, uwagi);
-            t.commit();
-        });
-        const QString cel = m_xmldir + QStringLiteral("_UPO_") + drugi;
-        const bool odlozony = !QFileInfo::exists(cel)
-                              && std::rename(QFile::encodeName(m_xmldir).constData(), QFile::encodeName(cel).constData()) == 0;
-        m_drugieZlozenie =
-            QStringLiteral("UWAGA: ministerstwo ma drugie złożenie tej deklaracji. Wcześniejsza wysyłka (numer "
-                           "referencyjny ")
-            + drugi + QStringLiteral(") została przyjęta obok złożenia o numerze referencyjnym ") + ref
-            + QStringLiteral(" – jej UPO jest w folderze ") + (odlozony ? cel : m_xmldir)
-            + QStringLiteral(". Sprawdź, czy potrzebna jest korekta deklaracji.")
-            + (zapis ? QString() : QStringLiteral(" (Nie zapisano tego w historii deklaracji: ") + zapis.blad() + u')');
-        if (!odlozony)
+    if (const std::optional<DrugieZlozenie> d = drugieZlozenie(m_f, m_u.tabela, m_u.id, m_xmldir, ref)) {
+        m_drugieZlozenie = d->komunikat;
+        if (!d->odlozony)
             return Blad{m_drugieZlozenie};
         pliki::utworzFolder(m_xmldir);
-        return cel;
+        return d->folder;
     }
     const QString cel = m_xmldir + sufiksBledu(QDateTime::currentDateTime());
     if (std::rename(QFile::encodeName(m_xmldir).constData(), QFile::encodeName(cel).constData()) != 0)

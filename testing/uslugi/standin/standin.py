@@ -540,8 +540,15 @@ class Handler(BaseHTTPRequestHandler):
                     return self.soap_fault(problem)
             on_take()
             # ("gate_send_status": the status the gateway gives a document it took)
+            ref = hashlib.md5(doc).hexdigest()
+            if config.get('gate_ref_unique'):
+                # ("gate_ref_unique": each filing a number of its own, as the
+                # gateway gives it, also to one document sent twice)
+                with lock:
+                    state['ref'] += 1
+                    ref = ref[:28] + '%04d' % state['ref']
             resp = ('<ns:refId>%s</ns:refId><ns:status>%s</ns:status><ns:statusOpis>Dokument w trakcie przetwarzania, %d bajtów</ns:statusOpis>'
-                    % (hashlib.md5(doc).hexdigest(), config.get('gate_send_status', 300), len(doc)))
+                    % (ref, config.get('gate_send_status', 300), len(doc)))
         elif op == 'requestUPO':
             # Like the gateway, the receipt comes only with the end of processing.
             status = config.get('gate_status', '200')
