@@ -605,6 +605,7 @@ void TJPK::czytajZadanie()
     const int serwer = ini.readInteger(ODPOWIEDZ, "serwer", -1);
     FserwerType = serwer;
     FRefNo = q(ini.readString(ODPOWIEDZ, "ReferenceNumber"));
+    FRefWysylki = q(ini.readString(ODPOWIEDZ, "REF_WYSYLKI"));
     QString nazwa = q(ini.readString("WysloJPKPliki", "PlikXMLNazwa"));
     if (nazwa.isEmpty()) {
         const QStringList xml = QDir(Fpath).entryList({"*.xml", "*.XML", "*.Xml"}, QDir::Files | QDir::Hidden | QDir::System,
@@ -726,6 +727,7 @@ bool TJPK::zapiszOdpowiedz()
         zapis(ini.writeInteger(ODPOWIEDZ, "serwer", FserwerType));
         zapis(ini.writeString("WysloJPKPliki", "PlikXMLNazwa", s(FFilename)));
         zapis(ini.writeString(ODPOWIEDZ, "ReferenceNumber", s(FRefNo)));
+        zapis(ini.writeString(ODPOWIEDZ, "REF_WYSYLKI", s(FRefWysylki)));
         zapis(ini.writeString(ODPOWIEDZ, "data_wysylki", s(tekstDaty(FSendDate) + "T" + tekstCzasu(FSendTime))));
         zapis(ini.writeString(ODPOWIEDZ, "STATUS_WYSYLKI_DESC", s(FOdpowiedzStatusDescription)));
         zapis(ini.writeString(ODPOWIEDZ, "STATUS_WYSYLKI_CODE", s(FOdpowiedzStatusCode)));
@@ -765,11 +767,20 @@ bool TJPK::zapiszOdpowiedz()
 
 namespace {
 std::atomic<bool> g_odpowiedzNiezapisana{false};
+// the job whose upload the library runs now (one at a time: the library is
+// used from one thread at a time)
+std::atomic<TJPK *> g_wysylajacy{nullptr};
 } // namespace
 
 bool folderBezBlokady()
 {
     return g_folderBezBlokady.load();
+}
+
+bool TJPK::zapamietajNumerWysylki(const QString &ref)
+{
+    FRefWysylki = ref.trimmed();
+    return zapiszOdpowiedz();
 }
 
 bool odpowiedzNiezapisana()
@@ -973,14 +984,21 @@ void TJPK::krokWysylki(Toperation &op)
     op.name = "SEND";
     const QDate dataPrzed = FSendDate;
     const QTime czasPrzed = FSendTime;
+    const QString refPrzed = FRefWysylki;
     FSendDate = QDate::currentDate();
     FSendTime = QTime::currentTime();
     // Cancelled before the request went out: the answer of the previous step
     // stays in the folder, and the desktop program sees no send. Cancelled
-    // after, it is a send left unanswered like any other.
+    // after, it is a send left unanswered like any other. (An upload
+    // cancelled before its FinishUpload filed nothing: the reference it was
+    // given, kept meanwhile, goes with it.)
     auto przerwanaBezOdpowiedzi = [&](const QString &blad) {
         FSendDate = dataPrzed;
         FSendTime = czasPrzed;
+        if (FRefWysylki != refPrzed) {
+            FRefWysylki = refPrzed;
+            zapiszOdpowiedz();
+        }
         FText = QStringList{"Wysyłanie przerwano na żądanie użytkownika", "Błąd wysyłania:  " + blad};
     };
     if (FTYpe == 0) {
@@ -988,7 +1006,9 @@ void TJPK::krokWysylki(Toperation &op)
         // left from an earlier failure is no status of this send.
         const QString przed = ostatniBladBiblioteki();
         char16_t *ref = nullptr;
+        g_wysylajacy = this;
         const int r = jpkWyslij(u16(plikDokumentu() + ".env.sig").c_str(), testowy() ? -1 : 0, &ref);
+        g_wysylajacy = nullptr;
         const QString nrRef = przejmij(ref);
         QString tekst = ostatniBladBiblioteki();
         // (only the request that finishes the upload can have filed it: the
@@ -1312,3 +1332,13 @@ QString TJPK::nazwaPodmiotu()
 }
 
 } // namespace posto
+
+// ---- The library's host hook: the upload's reference as it begins ----
+
+extern "C" int32_t fiskwireNumerWysylki(const char16_t *ANrRef)
+{
+    posto::TJPK *job = posto::g_wysylajacy.load();
+    if (!job || !ANrRef)
+        return 1;
+    return job->zapamietajNumerWysylki(QString::fromUtf16(ANrRef)) ? 1 : 0;
+}

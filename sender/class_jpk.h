@@ -182,6 +182,15 @@ public:
     int LastSelectedCertificateIndex() const { return FLastSelectedCertificateIndex; }
     void setLastSelectedCertificateIndex(int i) { FLastSelectedCertificateIndex = i; }
     const QString &refNo() const { return FRefNo; }
+    // The reference the gateway gave this file's last upload as it began
+    // (InitUploadSigned), kept in dokument.ini (`REF_WYSYLKI`) whatever
+    // followed: the desktop program asks the gateway by it when the
+    // upload's end went unanswered.
+    const QString &refWysylki() const { return FRefWysylki; }
+    // The library's hook during this job's upload: the reference kept in the
+    // folder before the file goes up; false (the upload stops) when it
+    // could not be written.
+    bool zapamietajNumerWysylki(const QString &ref);
     const QString &statusCode() const { return FOdpowiedzStatusCode; }
     // Sent and refused for good (a status the desktop program takes as a
     // failure, or the filing's own receipt saying the ministry did not
@@ -263,6 +272,7 @@ private:
     QString Fpath;
     int FProgress = 0;
     QString FRefNo;
+    QString FRefWysylki;
     QDate FSendDate, FUpoDate;
     QTime FSendTime, FUpoTime;
     QString FUpoStatus;

@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <vimo/db/db.h>
+
+#include <cstdio>
+
 namespace vimo {
 
 OdpowiedzJpk czytajOdpowiedz(const QString &xmldir)
@@ -51,6 +55,8 @@ OdpowiedzJpk czytajOdpowiedz(const QString &xmldir)
     o.wyslanieBezOdpowiedzi = ini.readBool("VIMO_JPK", "WYSLANO_BEZ_ODPOWIEDZI", false, &odmowa);
     o.odpowiedzWysylki = ini.readBool("VIMO_JPK", "ODPOWIEDZ_WYSYLKI", false, &odmowa);
     o.uwagaUpo = QString::fromStdString(ini.readString("VIMO_JPK", "UWAGA_UPO", "")).trimmed();
+    o.refWysylki = QString::fromStdString(ini.readString("VIMO_JPK", "REF_WYSYLKI", "")).trimmed();
+    o.pytanieOWysylke = ini.readBool("VIMO_JPK", "PYTANIE_O_WYSYLKE", false, &odmowa);
     o.blad = QString::fromStdString(odmowa);
     const QFileInfo upo(d + QStringLiteral("/upo.xml"));
     o.upo = upo.exists() && upo.size() > 0;
@@ -124,6 +130,36 @@ QString postoBezBlokady(const QString &folder)
     return QStringLiteral("Program posto nie mógł założyć blokady folderu roboczego ") + folder
            + QStringLiteral(" (system plików tego folderu nie obsługuje blokad plików): dokument nie został wysłany. "
                             "Przenieś folder danych programu na dysk obsługujący blokady plików.");
+}
+
+std::optional<DrugieZlozenie> drugieZlozenie(db::Connection &f, const QString &tabela, int id, const QString &folder,
+                                             const QString &refWiersza)
+{
+    const OdpowiedzJpk o = czytajOdpowiedz(folder);
+    const QString drugi = o.szczegoly.trimmed(), ref = refWiersza.trimmed();
+    if (o.test || !o.blad.isEmpty() || o.numer != 200 || !o.upo || o.nieprzyjety || drugi.isEmpty() || drugi == ref)
+        return std::nullopt;
+    const QString uwagi = QStringLiteral("UPO wcześniejszej wysyłki tego dokumentu, obok złożenia o numerze referencyjnym ")
+                          + ref + QStringLiteral(": ministerstwo ma dwa złożenia tej deklaracji");
+    const Wynik<> zapis = naKrawedzi([&] {
+        if (jestWpis(f, tabela, id, RodzajHistorii::drugieZlozenie, drugi))
+            return;
+        db::Transaction t(f);
+        zapiszWpis(t, tabela, id, RodzajHistorii::drugieZlozenie, drugi, uwagi);
+        t.commit();
+    });
+    DrugieZlozenie d;
+    const QString cel = folder + QStringLiteral("_UPO_") + drugi;
+    d.odlozony = !QFileInfo::exists(cel)
+                 && std::rename(QFile::encodeName(folder).constData(), QFile::encodeName(cel).constData()) == 0;
+    d.folder = d.odlozony ? cel : folder;
+    d.komunikat = QStringLiteral("UWAGA: ministerstwo ma drugie złożenie tej deklaracji. Wcześniejsza wysyłka (numer "
+                                 "referencyjny ")
+                  + drugi + QStringLiteral(") została przyjęta obok złożenia o numerze referencyjnym ") + ref
+                  + QStringLiteral(" – jej UPO jest w folderze ") + d.folder
+                  + QStringLiteral(". Sprawdź, czy potrzebna jest korekta deklaracji.")
+                  + (zapis ? QString() : QStringLiteral(" (Nie zapisano tego w historii deklaracji: ") + zapis.blad() + u')');
+    return d;
 }
 
 } // namespace vimo

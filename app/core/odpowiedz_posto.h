@@ -10,6 +10,10 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
+namespace vimo::db { class Connection; }
+
 namespace vimo {
 
 // posto's exit code when an answer of the gateway's could not be written
@@ -50,6 +54,14 @@ struct OdpowiedzJpk
     // receipt question has been answered since (a question that failed, or
     // a posto that ended before the answer)
     bool odpowiedzWysylki = false;
+    // The reference the gateway gave posto's last upload as it began
+    // (`REF_WYSYLKI`), whatever followed: the status an upload whose end
+    // went unanswered is asked by.
+    QString refWysylki;
+    // The folder was made to ask the gateway what became of such an upload
+    // (`PYTANIE_O_WYSYLKE`): it holds the reference to ask by, not a
+    // document known to have been taken.
+    bool pytanieOWysylke = false;
     // Why the answer cannot be taken: a switch of posto's (NIEPRZYJETY,
     // ODPOWIEDZ_WYSYLKI) holding neither 0 nor 1 says nothing either way.
     // The row then keeps its status, with the reason as its note.
@@ -100,5 +112,22 @@ int statusOdpowiedzi(const OdpowiedzJpk &o, int stary);
 // nothing. The code is the gateway's last one, never the HTTP status of a
 // refused request. The refused receipt itself is not read here.
 UwagaWiersza uwagaOdpowiedzi(const OdpowiedzJpk &o, int nowy);
+
+// A folder of an earlier attempt of row `id` of `tabela`, a row filed
+// since under `refWiersza`, that holds a receipt posto took for its own
+// filing (its reference another): the ministry holds a second filing of the
+// declaration. It goes into the row's history (once, readable on every
+// station), the folder is kept as "<folder>_UPO_<its reference>" (never set
+// aside as a failed attempt), and the result is what the bookkeeper is told
+// (with the folder's new name, or the reason it kept its name). Nullopt
+// when the folder holds no such receipt.
+struct DrugieZlozenie
+{
+    QString komunikat;
+    QString folder;   // where the receipt lies now
+    bool odlozony = false;
+};
+std::optional<DrugieZlozenie> drugieZlozenie(db::Connection &f, const QString &tabela, int id, const QString &folder,
+                                             const QString &refWiersza);
 
 } // namespace vimo

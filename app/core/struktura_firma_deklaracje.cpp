@@ -179,11 +179,15 @@ const rectyp VAT7_pola[] = {
     {"typfirmamk", "INTEGER", 0, 0},
     {"tekst", "BLOB", 0, ZZ_DOMYSLNY},
     // the claim of a filing under way (zajecie_wysylki.h): its state, the
-    // station and its alive time
+    // station, its alive time and the upload's reference
     {"wysyla_stan", "INTEGER", 0, 0},
     {"wysyla_komp", "INTEGER", 0, 0},
     {"wysyla_stacja", "VARCHAR", 60, ZZ_UTF8},
     {"wysyla_zywy", "TIMESTAMP", 0, 0},
+    // the reference the gateway gave the upload under way as it began
+    // (a JPK file's InitUploadSigned): its status is asked by it when the
+    // upload's end went unanswered
+    {"wysyla_ref", "VARCHAR", 80, ZZ_DOMYSLNY},
 };
 
 const rectyp VAT_ZD_pola[] = {
@@ -222,11 +226,15 @@ const rectyp VAT_UE_L_pola[] = {
     {"tel", "VARCHAR", 20, ZZ_UTF8},
     {"data", "DATE", 0, 0},
     // the claim of a filing under way (zajecie_wysylki.h): its state, the
-    // station and its alive time
+    // station, its alive time and the upload's reference
     {"wysyla_stan", "INTEGER", 0, 0},
     {"wysyla_komp", "INTEGER", 0, 0},
     {"wysyla_stacja", "VARCHAR", 60, ZZ_UTF8},
     {"wysyla_zywy", "TIMESTAMP", 0, 0},
+    // the reference the gateway gave the upload under way as it began
+    // (a JPK file's InitUploadSigned): its status is asked by it when the
+    // upload's end went unanswered
+    {"wysyla_ref", "VARCHAR", 80, ZZ_DOMYSLNY},
 };
 
 const recidx VAT_UE_L_indeksy[] = {
@@ -283,11 +291,15 @@ const rectyp VAT_27_L_pola[] = {
     {"tel", "VARCHAR", 20, ZZ_UTF8},
     {"data", "DATE", 0, 0},
     // the claim of a filing under way (zajecie_wysylki.h): its state, the
-    // station and its alive time
+    // station, its alive time and the upload's reference
     {"wysyla_stan", "INTEGER", 0, 0},
     {"wysyla_komp", "INTEGER", 0, 0},
     {"wysyla_stacja", "VARCHAR", 60, ZZ_UTF8},
     {"wysyla_zywy", "TIMESTAMP", 0, 0},
+    // the reference the gateway gave the upload under way as it began
+    // (a JPK file's InitUploadSigned): its status is asked by it when the
+    // upload's end went unanswered
+    {"wysyla_ref", "VARCHAR", 80, ZZ_DOMYSLNY},
 };
 
 const recidx VAT_27_L_indeksy[] = {
@@ -331,11 +343,15 @@ const rectyp JPK_pola[] = {
     {"data2", "DATE", 0, 0},
     {"rezerwa", "VARCHAR", 60, ZZ_UTF8},
     // the claim of a filing under way (zajecie_wysylki.h): its state, the
-    // station and its alive time
+    // station, its alive time and the upload's reference
     {"wysyla_stan", "INTEGER", 0, 0},
     {"wysyla_komp", "INTEGER", 0, 0},
     {"wysyla_stacja", "VARCHAR", 60, ZZ_UTF8},
     {"wysyla_zywy", "TIMESTAMP", 0, 0},
+    // the reference the gateway gave the upload under way as it began
+    // (a JPK file's InitUploadSigned): its status is asked by it when the
+    // upload's end went unanswered
+    {"wysyla_ref", "VARCHAR", 80, ZZ_DOMYSLNY},
 };
 
 // The sent documents and receipts of filed rows, kept in the firm database

@@ -158,14 +158,51 @@ UwagaWiersza wczytajUwage(db::Connection &f, const QString &tabela, int id)
     return u;
 }
 
+namespace {
+
+// The words a line of another kind than a refusal begins with.
+QString slowaWpisu(RodzajHistorii r)
+{
+    switch (r) {
+    case RodzajHistorii::odmowa: break;
+    case RodzajHistorii::bezOdpowiedzi:
+        return QStringLiteral("Wysłano bez odpowiedzi bramki, wysłano ponownie: ");
+    case RodzajHistorii::drugieZlozenie:
+        return QStringLiteral("Drugie złożenie w ministerstwie (przyjęte): ");
+    }
+    return {};
+}
+
+QString numerWpisu(const QString &ref)
+{
+    return QStringLiteral(", nr ref. ") + (ref.trimmed().isEmpty() ? QStringLiteral("?") : ref.trimmed()) + QStringLiteral(": ");
+}
+
+} // namespace
+
 void zapiszOdmowe(db::Transaction &t, const QString &tabela, int id, const QString &ref, const UwagaWiersza &u)
+{
+    zapiszWpis(t, tabela, id, RodzajHistorii::odmowa, ref, u.tekst());
+}
+
+bool jestWpis(db::Connection &f, const QString &tabela, int id, RodzajHistorii rodzaj, const QString &ref)
+{
+    const QString slowa = slowaWpisu(rodzaj), numer = numerWpisu(ref);
+    for (const QString &l : wczytajOdmowy(f, tabela, id))
+        if (l.startsWith(slowa) && (rodzaj != RodzajHistorii::odmowa || l.at(0).isDigit()) && l.contains(numer))
+            return true;
+    return false;
+}
+
+void zapiszWpis(db::Transaction &t, const QString &tabela, int id, RodzajHistorii rodzaj, const QString &ref,
+                const QString &tekst)
 {
     const std::string tab = tabela.trimmed().toLower().toStdString();
     const db::Timestamp teraz = t.queryValue("SELECT CURRENT_TIMESTAMP FROM rdb$database").toTimestamp();
     const QString kiedy = QString::fromStdString(teraz.date.toIsoString()) + u' '
                           + QString::fromStdString(teraz.time.toIsoString()).left(8);
-    const QString wpis = kiedy + QStringLiteral(", nr ref. ") + (ref.trimmed().isEmpty() ? QStringLiteral("?") : ref.trimmed())
-                         + QStringLiteral(": ") + (u.tekst().isEmpty() ? QStringLiteral("?") : u.tekst());
+    const QString wpis = slowaWpisu(rodzaj) + kiedy + numerWpisu(ref)
+                         + (tekst.trimmed().isEmpty() ? QStringLiteral("?") : tekst.trimmed());
     const db::QueryResult r =
         t.query("SELECT id, odmowy FROM upo WHERE tabela = ? AND id_wiersza = ?", {db::Value(tab), db::Value(id)});
     // one entry a line: a reason's own line breaks are no entries
@@ -193,8 +230,9 @@ QStringList wczytajOdmowy(db::Connection &f, const QString &tabela, int id)
 QStringList linieOdmow(const QStringList &odmowy)
 {
     QStringList l;
+    // (a refusal's line begins with its time, as it always was kept)
     for (const QString &o : odmowy)
-        l << QStringLiteral("Wcześniej nie przyjęto: ") + o;
+        l << (!o.isEmpty() && o.at(0).isDigit() ? QStringLiteral("Wcześniej nie przyjęto: ") + o : o);
     return l;
 }
 

@@ -71,9 +71,23 @@ UwagaWiersza wczytajUwage(db::Connection &f, const QString &tabela, int id);
 // transaction, with the server's time: it stays when the row is sent anew
 // and its note cleared, so that every station reads the whole filing.
 void zapiszOdmowe(db::Transaction &t, const QString &tabela, int id, const QString &ref, const UwagaWiersza &u);
-// That history, the oldest first: "2026-12-25 10:15:00, nr ref. X: [kod] reasons".
+// Every other end of an attempt than the accepted filing goes into that
+// history too, with its reference (empty: unknown) and what became of it: a
+// send whose answer never came, sent again on the bookkeeper's word
+// (`bezOdpowiedzi`), and a receipt (or a 200) of an earlier upload of the row
+// beside the accepted one: the ministry holds a second filing
+// (`drugieZlozenie`). Its line begins with the kind's words, a refusal's
+// with its time as ever.
+enum class RodzajHistorii { odmowa, bezOdpowiedzi, drugieZlozenie };
+void zapiszWpis(db::Transaction &t, const QString &tabela, int id, RodzajHistorii rodzaj, const QString &ref,
+                const QString &tekst);
+// Whether the history holds the kind's entry of reference `ref`.
+bool jestWpis(db::Connection &f, const QString &tabela, int id, RodzajHistorii rodzaj, const QString &ref);
+// That history, the oldest first: "2026-12-25 10:15:00, nr ref. X: [kod] reasons"
+// (another kind's line with its words before).
 QStringList wczytajOdmowy(db::Connection &f, const QString &tabela, int id);
-// The lines of the transmitter's closing pane for that history.
+// The lines of the transmitter's closing pane for that history: a refusal's
+// after "Wcześniej nie przyjęto: ", another kind's as it is.
 QStringList linieOdmow(const QStringList &odmowy);
 // More columns of a list's SELECT over `tabela` (lower case, as the note is
 // kept), its last ones: the note's code and reason of each row, then its

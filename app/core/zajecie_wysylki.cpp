@@ -1,6 +1,7 @@
 #include "zajecie_wysylki.h"
 
 #include "bledy_bazy.h"
+#include "upo_wiersza.h"
 
 #include <blokada_folderu.h>
 #include <vimo/db/db.h>
@@ -41,7 +42,7 @@ ZajecieWysylki czytajZajecie(db::Connection &f, const std::string &t, int id, in
     for (int proba = 0;; ++proba) {
         const db::QueryResult r = f.query(
             "SELECT status, wysyla_stan, wysyla_komp, wysyla_stacja, wysyla_zywy, "
-            "ABS(DATEDIFF(SECOND FROM wysyla_zywy TO CURRENT_TIMESTAMP)) FROM " + t + " WHERE id = ?",
+            "ABS(DATEDIFF(SECOND FROM wysyla_zywy TO CURRENT_TIMESTAMP)), wysyla_ref FROM " + t + " WHERE id = ?",
             {db::Value(id)});
         if (r.empty()) {
             z.blad = QStringLiteral("Baza danych nie zawiera zapisanych informacji.");
@@ -53,6 +54,7 @@ ZajecieWysylki czytajZajecie(db::Connection &f, const std::string &t, int id, in
         z.kto.komp = w[2].isNull() ? 0 : w[2].toInt();
         z.kto.stacja = w[3].isNull() ? QString() : QString::fromStdString(w[3].toString()).trimmed();
         z.kiedy = czas(w[4]);
+        z.ref = w[6].isNull() ? QString() : QString::fromStdString(w[6].toString()).trimmed();
         if (stan == int(StanWysylki::bezNumeru) || stan == int(StanWysylki::bezOdpowiedzi)) {
             z.wynik = stan == int(StanWysylki::bezNumeru) ? ZajecieWysylki::Wynik::bezNumeru
                                                           : ZajecieWysylki::Wynik::bezOdpowiedzi;
@@ -133,7 +135,8 @@ ZajecieWysylki zajmijWysylke(db::Connection &f, const QString &tabela, int id, c
 
 ZajecieWysylki zajmijDoWysylki(db::Connection &f, const QString &tabela, int id, const Wysylajacy &kto, int okno,
                                bool wyslanyWFolderze, const std::function<bool(const QString &)> &pytaj,
-                               const QString &folderTu, const QString &folderWzgledny, QString &komunikat)
+                               const QString &folderTu, const QString &folderWzgledny, QString &komunikat,
+                               const QString &refFolderu)
 {
     ZajecieWysylki c = zajmijWysylke(f, tabela, id, kto, okno);
     auto folder = [&] {
@@ -150,8 +153,25 @@ ZajecieWysylki zajmijDoWysylki(db::Connection &f, const QString &tabela, int id,
         c = zajmijWysylke(f, tabela, id, kto, okno, true);
     if (c.wynik == ZajecieWysylki::Wynik::martwe || c.wynik == ZajecieWysylki::Wynik::bezNumeru
         || c.wynik == ZajecieWysylki::Wynik::bezOdpowiedzi) {
-        if (c.status > 13 || wyslanyWFolderze || (pytaj && pytaj(pytanieOZajecie(c, folder())))) {
+        // (this station's folder knows the reference of its own upload the
+        // program did not live to record)
+        const QString ref = !c.ref.isEmpty() ? c.ref : c.kto.komp == kto.komp ? refFolderu.trimmed() : QString();
+        const bool wyslany = c.status > 13 || wyslanyWFolderze;
+        // the gateway is asked before the bookkeeper: the question is kept for when it cannot say
+        const QString pytanie = pytanieOZajecie(c, folder());
+        const bool bramka = !wyslany && !ref.isEmpty();
+        if (wyslany || bramka || (pytaj && pytaj(pytanie))) {
+            const ZajecieWysylki przed = c;
             c = zajmijWysylke(f, tabela, id, kto, okno, true);
+            if (c.wynik == ZajecieWysylki::Wynik::zajete && bramka) {
+                c.ref = ref;
+                c.pytanie = pytanie;
+                c.wynikPrzed = przed.wynik;
+                c.ktoPrzed = przed.kto;
+                c.kiedyPrzed = przed.kiedy;
+            } else if (c.wynik == ZajecieWysylki::Wynik::zajete && !wyslany) {
+                zapiszPonowienie(f, tabela, id, przed);
+            }
         } else {
             komunikat = opisZajecia(c, folder()) + QStringLiteral(" Dokument nie został wysłany.");
             return c;
@@ -160,6 +180,55 @@ ZajecieWysylki zajmijDoWysylki(db::Connection &f, const QString &tabela, int id,
     if (c.wynik != ZajecieWysylki::Wynik::zajete)
         komunikat = opisZajecia(c, folder());
     return c;
+}
+
+Wynik<> przywrocZajecie(db::Connection &f, const QString &tabela, int id, int komp, const ZajecieWysylki &z)
+{
+    const StanWysylki stan = z.wynikPrzed == ZajecieWysylki::Wynik::bezNumeru       ? StanWysylki::bezNumeru
+                             : z.wynikPrzed == ZajecieWysylki::Wynik::bezOdpowiedzi ? StanWysylki::bezOdpowiedzi
+                                                                                    : StanWysylki::wTrakcie;
+    return naKrawedzi([&] {
+        db::Transaction tr(f);
+        const QDateTime k = z.kiedyPrzed.isValid() ? z.kiedyPrzed : QDateTime::currentDateTime();
+        db::Timestamp zywy;
+        zywy.date = {k.date().year(), k.date().month(), k.date().day()};
+        zywy.time = {k.time().hour(), k.time().minute(), k.time().second(), 0};
+        tr.execute("UPDATE " + tabelaWysylki(tabela)
+                       + " SET wysyla_stan = ?, wysyla_komp = ?, wysyla_stacja = ?, wysyla_zywy = ? "
+                         "WHERE id = ? AND wysyla_komp = ? AND wysyla_stan = 1",
+                   {db::Value(int(stan)), db::Value(z.ktoPrzed.komp), db::Value(z.ktoPrzed.stacja.left(60).toStdString()),
+                    db::Value(zywy), db::Value(id), db::Value(komp)});
+        tr.commit();
+    });
+}
+
+void zapiszPonowienie(db::Connection &f, const QString &tabela, int id, const ZajecieWysylki &z)
+{
+    // (the history is the record's; a failure to write it sends nothing less)
+    (void)naKrawedzi([&] {
+        db::Transaction t(f);
+        zapiszWpis(t, tabela, id, RodzajHistorii::bezOdpowiedzi, z.ref,
+                   QStringLiteral("wynik wysyłki ze stanowiska ") + (z.kto.stacja.isEmpty() ? QStringLiteral("?") : z.kto.stacja)
+                       + QStringLiteral(" (ID=") + QString::number(z.kto.komp) + u')'
+                       + (z.kiedy.isValid() ? QStringLiteral(" (") + z.kiedy.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u')'
+                                            : QString())
+                       + QStringLiteral(" nieznany, dokument mógł dotrzeć do bramki ministerstwa"));
+        t.commit();
+    });
+}
+
+bool zapiszRefWysylki(db::Connection &f, const QString &tabela, int id, int komp, const QString &ref)
+{
+    try {
+        db::Transaction tr(f);
+        const int64_t n = tr.execute("UPDATE " + tabelaWysylki(tabela)
+                                         + " SET wysyla_ref = ? WHERE id = ? AND wysyla_stan = 1 AND wysyla_komp = ?",
+                                     {db::Value(ref.trimmed().left(80).toStdString()), db::Value(id), db::Value(komp)});
+        tr.commit();
+        return n == 1;
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 bool odswiezWysylke(db::Connection &f, const QString &tabela, int id, int komp)
@@ -198,9 +267,11 @@ Wynik<> ustawStan(db::Connection &f, const QString &tabela, int id, int komp, St
 {
     return naKrawedzi([&] {
         db::Transaction tr(f);
+        // (a filing ended forgets its upload's reference; one left unknown keeps it)
         tr.execute("UPDATE " + tabelaWysylki(tabela)
-                       + " SET wysyla_stan = ?, wysyla_zywy = CURRENT_TIMESTAMP WHERE id = ? AND wysyla_komp = ? "
-                         "AND wysyla_stan IS NOT NULL",
+                       + " SET wysyla_stan = ?, wysyla_zywy = CURRENT_TIMESTAMP"
+                       + (stan == StanWysylki::brak ? ", wysyla_ref = NULL" : "")
+                       + " WHERE id = ? AND wysyla_komp = ? AND wysyla_stan IS NOT NULL",
                    {db::Value(int(stan)), db::Value(id), db::Value(komp)});
         tr.commit();
     });
@@ -290,6 +361,32 @@ QString opisWysylkiWToku(const WysylkaWToku &w, int status)
     return przerwana ? QStringLiteral("wysyłka przerwana na stanowisku ") + stanowisko(z) + kiedy(z)
                            + QStringLiteral(" – dokument mógł dotrzeć do bramki")
                      : QStringLiteral("wysyłane na stanowisku ") + stanowisko(z) + kiedy(z);
+}
+
+QString powodBlokadyEdycji(db::Connection &f, const QString &tabela, int id)
+{
+    const db::QueryResult r = f.query("SELECT status, wysyla_stan, wysyla_komp, wysyla_stacja, wysyla_zywy, "
+                                      "ABS(DATEDIFF(SECOND FROM wysyla_zywy TO CURRENT_TIMESTAMP)) FROM "
+                                          + tabelaWysylki(tabela) + " WHERE id = ?",
+                                      {db::Value(id)});
+    if (r.empty())
+        return {};
+    const auto &w = r.rows[0];
+    const int stan = w[1].isNull() ? 0 : w[1].toInt();
+    if (stan == int(StanWysylki::brak))
+        return {};
+    ZajecieWysylki z;
+    z.kto = {w[2].isNull() ? 0 : w[2].toInt(), w[3].isNull() ? QString() : QString::fromStdString(w[3].toString()).trimmed()};
+    z.kiedy = czas(w[4]);
+    QString co;
+    if (stan == int(StanWysylki::wTrakcie))
+        co = opisWysylkiWToku({z.kto.stacja, z.kto.komp, z.kiedy, w[5].isNull() ? -1 : w[5].toInt64()},
+                              w[0].isNull() ? 0 : w[0].toInt());
+    else
+        co = QStringLiteral("wynik wysyłki na stanowisku ") + stanowisko(z) + kiedy(z)
+             + QStringLiteral(" jest nieznany – dokument mógł dotrzeć do bramki");
+    return QStringLiteral("Tej deklaracji nie można teraz zmienić: ") + co
+           + QStringLiteral(". Ministerstwo może już mieć wysłany dokument – najpierw zakończ jego wysyłkę (F6).");
 }
 
 QString zajeciePrzejete()

@@ -51,6 +51,19 @@ struct ZajecieWysylki
     Wysylajacy kto;      // who holds the claim (for all but `zajete`)
     QDateTime kiedy;     // its last alive time
     QString blad;
+    // The reference of the upload the claim left unfinished (`wysyla_ref`,
+    // a JPK upload's from InitUploadSigned). Taken over (`zajete`) by F6
+    // without the bookkeeper's question: the transmitter asks the gateway
+    // what became of that upload first; `pytanie` is the question asked
+    // when the gateway cannot say.
+    QString ref{};
+    QString pytanie{};
+    // the claim as it was before it was taken over so (its kind, station and
+    // alive time), put back when the gateway cannot say and the bookkeeper
+    // sends nothing
+    Wynik wynikPrzed = Wynik::blad;
+    Wysylajacy ktoPrzed{};
+    QDateTime kiedyPrzed{};
 };
 
 // Claims row `id` of `tabela` (vat7, vat_ue_l, vat_27_l, jpk) for `kto`:
@@ -66,7 +79,11 @@ bool odswiezWysylke(db::Connection &f, const QString &tabela, int id, int komp);
 // older sender, the moment before it starts; false when this station no
 // longer holds it (another took the filing over meanwhile): nothing starts.
 bool przekazanieWysylki(db::Connection &f, const QString &tabela, int id, int komp);
-// The filing has ended and its answer is recorded: the row is free.
+// The reference the gateway gave the upload of this station's claim as it
+// began, kept with the claim; false when the claim is not this station's.
+bool zapiszRefWysylki(db::Connection &f, const QString &tabela, int id, int komp, const QString &ref);
+// The filing has ended and its answer is recorded: the row is free (the
+// upload's reference with the claim goes too).
 Wynik<> zwolnijWysylke(db::Connection &f, const QString &tabela, int id, int komp);
 // posto ended without recording the gateway's answer: the claim stays as
 // "sent, reference unknown" until the bookkeeper says to send again.
@@ -85,9 +102,21 @@ Wynik<> wysylkaBezOdpowiedzi(db::Connection &f, const QString &tabela, int id, i
 // `pytaj` answers true to the question. Refused, `komunikat` says why
 // ("Dokument nie został wysłany." after an unfinished claim);
 // `folderTu`: the folder here, `folderWzgledny`: as another station names it.
+// A claim holding its upload's reference (or, this station's own, whose
+// folder here holds it: `refFolderu`) is taken over unasked, the reference
+// in the result's `ref`, for the gateway to be asked first. One sent again
+// on the bookkeeper's word goes into the row's history.
 ZajecieWysylki zajmijDoWysylki(db::Connection &f, const QString &tabela, int id, const Wysylajacy &kto, int okno,
                                bool wyslanyWFolderze, const std::function<bool(const QString &)> &pytaj,
-                               const QString &folderTu, const QString &folderWzgledny, QString &komunikat);
+                               const QString &folderTu, const QString &folderWzgledny, QString &komunikat,
+                               const QString &refFolderu = {});
+// The claim `z` took over to ask the gateway put back as it was before
+// (`wynikPrzed`, `ktoPrzed`, `kiedyPrzed`, the upload's reference kept):
+// nothing was sent, and the filing's outcome is as unknown as it was.
+Wynik<> przywrocZajecie(db::Connection &f, const QString &tabela, int id, int komp, const ZajecieWysylki &z);
+// The unfinished filing `z` (its question `pytanie` answered yes) goes into
+// the row's history as sent again on the bookkeeper's word.
+void zapiszPonowienie(db::Connection &f, const QString &tabela, int id, const ZajecieWysylki &z);
 
 // The claim found taken over when posto was to start (a question left open
 // past the lock window let another station's bookkeeper send it).
@@ -126,6 +155,13 @@ struct WysylkaWToku
     bool przedPosto = false;
 };
 QString opisWysylkiWToku(const WysylkaWToku &w, int status);
+
+// Why row `id` of `tabela` is closed to editing now, on every station: a
+// filing of it is under way or was left with its outcome unknown (a claim of
+// any state, live or broken off), and its figures may already be at the
+// ministry; empty when it may be edited. (A row sent, 14 and above, is
+// closed by its status.)
+QString powodBlokadyEdycji(db::Connection &f, const QString &tabela, int id);
 
 // What the bookkeeper is told of a claim that kept F6 from sending
 // (`folder`: the working folder of the filing, on the station that began it).

@@ -224,7 +224,9 @@ Wynik<> zapiszStatus(db::Connection &f, Rodzaj r, int id, int nowy, int stary, c
         t.execute(sql + " WHERE id=:x_id", p);
         if (wysylka)
             zapiszUpo(t, QString::fromLatin1(tabelaRodzaju(r)), id, *wysylka);
-        if (uwaga && nowy == 13)
+        // every end of an attempt the gateway did not accept stays in the
+        // row's history, whatever its code
+        if (uwaga && nowy <= 13 && !uwaga->tekst().isEmpty())
             zapiszOdmowe(t, QString::fromLatin1(tabelaRodzaju(r)), id, ref, *uwaga);
         if (uwaga && stary <= 13)
             usunUwage(t, QString::fromLatin1(tabelaRodzaju(r)), id);

@@ -295,7 +295,11 @@ WynikPrzebiegu Transmiter::uruchom(const Zalaczniki &z, bool transmisja)
         return out;
     m_zapisanyRef.clear();
     m_bezNumeru = false;
+    m_drugieZlozenie.clear();
     uruchomZajety(z, transmisja, out);
+    // (a second filing found on the way is what the bookkeeper must read)
+    if (!m_drugieZlozenie.isEmpty())
+        out.komunikat = m_drugieZlozenie;
     if (transmisja && !m_bezNumeru)
         (void)zwolnijWysylke(m_f, QString::fromLatin1(tabelaRodzaju(m_rodzaj)), m_id, m_u.stanowisko.komp);
     return out;
@@ -312,7 +316,17 @@ void Transmiter::uruchomZajety(const Zalaczniki &z, bool transmisja, WynikPrzebi
         if (m_w.status > 13 && maZnacznikPosto(m_r.xmldir)) {
             const QString ref = czytajOdpowiedzPosto(m_r.xmldir).szczegoly.trimmed();
             if (ref.isEmpty() || (!m_w.edek_ref.trimmed().isEmpty() && ref != m_w.edek_ref.trimmed())) {
-                const Wynik<QString> f = odlozFolder(m_r.xmldir, m_u.teraz());
+                // (a receipt posto took for that attempt is a second filing: kept, and told)
+                const std::optional<DrugieZlozenie> d = drugieZlozenie(
+                    m_f, QString::fromLatin1(tabelaRodzaju(m_rodzaj)), m_id, m_r.xmldir, m_w.edek_ref);
+                if (d)
+                    m_drugieZlozenie = d->komunikat;
+                if (d && !d->odlozony) {
+                    out.blad = true;
+                    out.komunikat = m_drugieZlozenie;
+                    return;
+                }
+                const Wynik<QString> f = d ? Wynik<QString>(d->folder) : odlozFolder(m_r.xmldir, m_u.teraz());
                 if (!f) {
                     out.blad = true;
                     out.bladFolderu = f.blad();
@@ -342,7 +356,7 @@ void Transmiter::uruchomZajety(const Zalaczniki &z, bool transmisja, WynikPrzebi
                 odtworzFolderPosto(m_r.xmldir, QStringLiteral("DEKLARACJA.XML"), *u, kod, m_u.test, wyslano);
         }
         if (!odlozony.isEmpty() && !maZnacznikPosto(m_r.xmldir)) {
-            out.komunikat = folderInnejProby(m_w.edek_ref.trimmed(), odlozony);
+            out.komunikat = m_drugieZlozenie.isEmpty() ? folderInnejProby(m_w.edek_ref.trimmed(), odlozony) : m_drugieZlozenie;
             return;
         }
         n = maZnacznikPosto(m_r.xmldir) ? Nadawca::posto : Nadawca::edek;

@@ -139,6 +139,9 @@ private:
     std::function<bool(const QString &)> m_pytanieOZajecie;
     QString m_zapisanyRef;  // the reference recorded while posto worked
     bool m_bezNumeru = false;
+    // what the bookkeeper is told of a receipt of an earlier attempt of the
+    // row found beside its filing: the ministry holds a second one
+    QString m_drugieZlozenie;
 };
 
 // The attachment letters of edek_zal: U, D, Z, T.

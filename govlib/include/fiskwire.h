@@ -186,6 +186,14 @@ FISKWIRE_HOOK int32_t fiskwireHasloKlucza(const char16_t *APlik, int32_t APonown
 /* Shows the details text of a certificate; returns when the user closed it. */
 FISKWIRE_HOOK void fiskwirePokazCertyfikat(const char16_t *ASzczegoly);
 
+/* jpkWyslij hands the upload's reference over the moment InitUploadSigned
+   gives it, before any part of the file goes up: whatever follows (an
+   unanswered FinishUpload, a process killed meanwhile), the host holds the
+   reference its status can be asked by. Returns 1 when the host kept it;
+   0 stops the upload there, nothing of the file sent (jpkWyslij then returns
+   3, its last error text saying why). Without this hook the upload goes on. */
+FISKWIRE_HOOK int32_t fiskwireNumerWysylki(const char16_t *ANrRef);
+
 #ifdef __cplusplus
 }
 #endif

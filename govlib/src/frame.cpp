@@ -477,4 +477,9 @@ void pokazCertyfikat(const std::string &szczegoly)
         fiskwirePokazCertyfikat(doUtf16(szczegoly).c_str());
 }
 
+bool przekazNumerWysylki(const std::string &ref)
+{
+    return !fiskwireNumerWysylki || fiskwireNumerWysylki(doUtf16(ref).c_str()) != 0;
+}
+
 } // namespace fw

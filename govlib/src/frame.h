@@ -90,6 +90,9 @@ std::string hex(uint32_t v);
 // password given before for the file was wrong.
 std::optional<std::string> zapytajOHaslo(const std::string &plik, bool ponownie);
 void pokazCertyfikat(const std::string &szczegoly);
+// The upload's reference handed to the host (fiskwireNumerWysylki); false
+// when the host could not keep it. True without the hook.
+bool przekazNumerWysylki(const std::string &ref);
 
 // ---- Nothing crosses the boundary ----
 // Runs an export's body; an escaping exception becomes the failure result with

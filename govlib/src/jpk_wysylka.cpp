@@ -230,6 +230,13 @@ int jpkWyslij2(const std::string &APlik, bool ATestowa, bool AWeryfPodpis, std::
         json finish = json::object();
         finish["ReferenceNumber"] = pole(init, "ReferenceNumber");
         finish["AzureBlobNameList"] = json::array();
+        // The host keeps the reference before a byte of the file goes up: an
+        // upload whose end goes unanswered can then be asked about by it.
+        if (!przekazNumerWysylki(finish["ReferenceNumber"].get<std::string>())) {
+            ustawBlad("Nie zapisano numeru referencyjnego wysyłki: plik nie został wysłany");
+            GMDebugLn("jpkWyslij - wyjscie: " + std::to_string(JPK_BLAD) + ", numer wysylki nie zapisany");
+            return JPK_BLAD;
+        }
 
         const auto wlasneCzesci = plikiCzesciKoperty(koperta);
         const std::string katalog = katalogPliku(APlik);

@@ -185,7 +185,7 @@ struct StrukturaBaza : ::testing::Test
 TEST(StrukturaDefinicje, ColumnCountsOfTheLargeTables)
 {
     const struct { const char *tabela; size_t kolumn; } przypadki[] = {
-        {"FIRMA", 30}, {"KPR", 32}, {"REJ", 101}, {"VAT7", 175}, {"PIT5", 70},
+        {"FIRMA", 30}, {"KPR", 32}, {"REJ", 101}, {"VAT7", 176}, {"PIT5", 70},
         {"rycz", 34}, // looked up in lower case as SQL writes it
     };
     for (const auto &c : przypadki) {

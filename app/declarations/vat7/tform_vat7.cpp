@@ -12,6 +12,7 @@
 
 #include <moje_drukowanie.h>
 #include <pokaz_bledu.h>
+#include <zajecie_wysylki.h>
 #include <pole_kwoty.h>
 #include <report.h>
 #include <surface.h>
@@ -363,6 +364,20 @@ void TForm_VAT7::Button_F4Click()
     if (!w || !Button_F4->isEnabled())
         return;
     const WierszListyV7 wiersz = *w;
+    // a filing under way or of unknown outcome, read now: any station's
+    if (wiersz.id > 0) {
+        QString zablokowana;
+        try {
+            zablokowana = powodBlokadyEdycji(m_f, QStringLiteral("vat7"), wiersz.id);
+        } catch (const std::exception &e) {
+            zablokowana = tekstBledu(e);
+        }
+        if (!zablokowana.isEmpty()) {
+            pokazBlad(this, QStringLiteral("Edycja deklaracji zablokowana"), zablokowana);
+            Grid->setFocus();
+            return;
+        }
+    }
     int wersja = m_okres.wersja.verdekl_obow;
     verdekl_edytowana = m_okres.verdeklWiersza();
     const int zapisana = wersjaWiersza(wiersz.verdeklText());

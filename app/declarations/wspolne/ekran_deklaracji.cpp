@@ -1,6 +1,7 @@
 #include "ekran_deklaracji.h"
 
 #include <pokaz_bledu.h>
+#include <zajecie_wysylki.h>
 #include <pole_daty.h>
 #include <stan_pol.h>
 #include <tdm.h>
@@ -672,6 +673,20 @@ void EkranDeklaracji::Button_F4Click()
     if (!wsk || !Button_F4->isEnabled() || wWersji())
         return;
     const WierszListy w = *wsk;
+    // a filing under way or of unknown outcome, read now: any station's
+    if (w.id > 0) {
+        QString zablokowana;
+        try {
+            zablokowana = powodBlokadyEdycji(m_f, QString::fromStdString(m_opis.tabela), w.id);
+        } catch (const std::exception &e) {
+            zablokowana = tekstBledu(e);
+        }
+        if (!zablokowana.isEmpty()) {
+            pokazBlad(this, QStringLiteral("Edycja deklaracji zablokowana"), zablokowana);
+            Grid->setFocus();
+            return;
+        }
+    }
     int wersja = m_opis.wersjaObowiazujaca;
     const int zapisana = wersjaWiersza(w);
     if (zapisana > 0 && zapisana != wersja && w.status > 0) {

@@ -13,6 +13,7 @@
 #include <struktura_upgrade.h>
 #include <tdm.h>
 #include <upo_wiersza.h>
+#include <odpowiedz_posto.h>
 #include <deklaracje_v7.h>
 #include <zajecie_wysylki.h>
 
@@ -269,6 +270,33 @@ protected:
                       : nlohmann::json{{"path", "/api/Storage/FinishUpload"}, {"mode", "silent"}, {"times", 1}};
     }
 
+    // A gateway whose status of the upload `ref` answers `kody` in turn (the
+    // others' the script's), its new uploads numbered after 500.
+    static nlohmann::json statusWysylki(const QString &ref, const std::vector<int> &kody)
+    {
+        nlohmann::json s = nlohmann::json::object();
+        s["status_by_ref"] = nlohmann::json::object();
+        s["status_by_ref"][ref.toStdString()] = kody;
+        s["ref_start"] = 500;
+        return s;
+    }
+
+    // The reference of the upload the row's claim holds, as another station reads it.
+    QString refWysylki()
+    {
+        db::Connection c(params);
+        c.open();
+        const db::Value v = c.queryValue("SELECT wysyla_ref FROM vat7 WHERE id = ?", {db::Value(GetParam().id)});
+        return v.isNull() ? QString() : QString::fromStdString(v.toString()).trimmed();
+    }
+    // The row's history as another station reads it.
+    QStringList historia()
+    {
+        db::Connection c(params);
+        c.open();
+        return wczytajOdmowy(c, QStringLiteral("vat7"), GetParam().id);
+    }
+
     // The row as it was before its first F6, no station's folder, no journal.
     void odNowa()
     {
@@ -276,7 +304,7 @@ protected:
         bramka.reset();
         wczesniejWysylki = wczesniejPytania = 0;
         f.execute("UPDATE vat7 SET status = 4, edek_ref = NULL, kiedy_edek = NULL, wysyla_stan = NULL, "
-                  "wysyla_komp = NULL, wysyla_stacja = NULL, wysyla_zywy = NULL WHERE id = ?",
+                  "wysyla_komp = NULL, wysyla_stacja = NULL, wysyla_zywy = NULL, wysyla_ref = NULL WHERE id = ?",
                   {db::Value(GetParam().id)});
         f.execute("DELETE FROM upo");
         for (const char *p : {"klikacz1.txt", "klikacz2.txt"})
@@ -714,6 +742,8 @@ enum class PierwszaProba {
     odmowa,  // the gateway answered the send 503: it took nothing
     cisza,   // the send (sendDocument, FinishUpload) read whole and never
              // answered until posto's own bound
+    odrzucona,  // taken, and refused by the gateway's status (the
+                // e-declaration's 408, the JPK file's 409)
 };
 
 // Station S1's F6 fails (the gateway refuses the send, or reads it whole and
@@ -724,15 +754,24 @@ enum class PierwszaProba {
 // was sent: F6 on either station first asks, and by default sends nothing.
 TEST_P(StacjeWysylki, AFailedAttemptsFolderNeverSendsARowFiledSince)
 {
-    for (const PierwszaProba proba : {PierwszaProba::odmowa, PierwszaProba::cisza}) {
+    for (const PierwszaProba proba : {PierwszaProba::odmowa, PierwszaProba::cisza, PierwszaProba::odrzucona}) {
         for (const int koniecS2 : {16, 14}) {
-            SCOPED_TRACE(std::string(proba == PierwszaProba::odmowa ? "503 on the send" : "a silent send")
+            if (proba == PierwszaProba::odrzucona && koniecS2 == 14)
+                continue;
+            SCOPED_TRACE(std::string(proba == PierwszaProba::odmowa  ? "503 on the send"
+                                     : proba == PierwszaProba::cisza ? "a silent send"
+                                                                     : "a refusing status")
                          + ", S2 files to " + std::to_string(koniecS2));
             odNowa();
             const bool cisza = proba == PierwszaProba::cisza;
+            QString pierwszaWysylka;
             nlohmann::json skrypt;
             if (cisza)
                 skrypt["stall"] = wstrzymanaWysylka();
+            else if (proba == PierwszaProba::odrzucona && edek())
+                skrypt["gate_status"] = "408";
+            else if (proba == PierwszaProba::odrzucona)
+                skrypt["status_script"] = {409};
             else if (edek())
                 skrypt["gate_http"] = 503;
             else
@@ -740,6 +779,10 @@ TEST_P(StacjeWysylki, AFailedAttemptsFolderNeverSendsARowFiledSince)
             nowaBramka(0, cisza ? 3 : 0, false, skrypt);
             const QStringList s1 = linie(uruchom(1));
             ASSERT_EQ(wysylki(), 1) << klikacz();
+            // (the e-declaration's reference only once the gateway answered the send)
+            if (!edek() || proba == PierwszaProba::odrzucona)
+                pierwszaWysylka = pierwszyRef();
+            const vimo::testing::ZajecieWiersza z1 = wiersz();
             const QString folder = QString::fromLatin1(GetParam().folder);
             if (cisza) {
                 // sent, its answer unknown: the claim says so on every station
@@ -748,15 +791,19 @@ TEST_P(StacjeWysylki, AFailedAttemptsFolderNeverSendsARowFiledSince)
                 const vimo::testing::ZajecieWiersza z = wiersz();
                 EXPECT_EQ(z.stan, int(StanWysylki::bezOdpowiedzi));
                 EXPECT_TRUE(uwaga().powod.startsWith(bezOdp)) << uwaga().powod.toStdString();
-                nowaBramka(0);
+                // (the JPK upload's status cannot be had either: the bookkeeper is asked)
+                nowaBramka(0, 0, true);
                 ASSERT_NO_FATAL_FAILURE(pytajaObieNieWysylajac(z));
             } else {
                 // a refusal proves that nothing was taken: the row is free
                 EXPECT_EQ(wiersz().stan, 0) << s1.join(u'\n').toStdString();
                 EXPECT_LE(status(), 13);
             }
-            // S2 files the row (the bookkeeper's explicit word after a send left unanswered)
-            nowaBramka(0, 0, koniecS2 == 14);
+            // S2 files the row (the bookkeeper's explicit word after a send left
+            // unanswered; the JPK upload asked of the gateway first, which never
+            // finished it, or cannot say)
+            nowaBramka(0, 0, koniecS2 == 14,
+                       cisza && !edek() ? statusWysylki(pierwszaWysylka, {100}) : nlohmann::json{});
             Opcje tak;
             tak.tak = cisza;
             const QString s2 = uruchom(2, tak);
@@ -767,6 +814,29 @@ TEST_P(StacjeWysylki, AFailedAttemptsFolderNeverSendsARowFiledSince)
             ASSERT_FALSE(refS2.isEmpty());
             EXPECT_EQ(ref(), refS2);
             EXPECT_EQ(wiersz().stan, 0);
+            // the first attempt's end stays in the row's history beside the
+            // filing S2 made, as another station reads it
+            const QStringList h = historia();
+            const QString numerS1 = QStringLiteral(", nr ref. ") + (pierwszaWysylka.isEmpty() ? QStringLiteral("?") : pierwszaWysylka)
+                                    + QStringLiteral(": ");
+            QString wpis;
+            if (proba == PierwszaProba::odrzucona)
+                wpis = numerS1 + (edek() ? QStringLiteral("[408] Dokument w trakcie przetwarzania, sprawdź wynik następnej "
+                                                          "weryfikacji dokumentu")
+                                         : QStringLiteral("[409] Opis statusu 409"));
+            else if (proba == PierwszaProba::odmowa && !edek())
+                wpis = numerS1 + QStringLiteral("[HTTP 503] Usługa chwilowo niedostępna (HTTP 503)");
+            else if (cisza && !edek() && koniecS2 == 16)
+                wpis = numerS1 + QStringLiteral("[100] bramka nie ma zakończonej wysyłki o tym numerze (Opis statusu 100)");
+            else if (cisza)
+                wpis = numerS1 + QStringLiteral("wynik wysyłki ze stanowiska S1 (ID=1) (") + z1.kiedy
+                       + QStringLiteral(") nieznany, dokument mógł dotrzeć do bramki ministerstwa");
+            if (!wpis.isEmpty()) {
+                ASSERT_EQ(h.size(), 1) << h.join(u'\n').toStdString();
+                EXPECT_TRUE(h[0].endsWith(wpis)) << h[0].toStdString() << "\nexpected the end: " << wpis.toStdString();
+                EXPECT_EQ(h[0].startsWith(QStringLiteral("Wysłano bez odpowiedzi bramki, wysłano ponownie: ")),
+                          cisza && (edek() || koniecS2 == 14));
+            }
 
             // S1's next F6, its old folder still there, answering no
             nowaBramka(0);
@@ -809,7 +879,7 @@ TEST_P(StacjeWysylki, APostoKilledWhileSendingMayHaveSent)
     EXPECT_EQ(z.stan, int(StanWysylki::bezOdpowiedzi));
     EXPECT_EQ(uwaga().powod, postoPodczasWysylki(edeklaracja(GetParam())));
     EXPECT_EQ(wysylki(), 1);
-    nowaBramka(0);
+    nowaBramka(0, 0, true);
     ASSERT_NO_FATAL_FAILURE(pytajaObieNieWysylajac(z));
 }
 
@@ -834,7 +904,7 @@ TEST_P(StacjeWysylki, APostoClosedWhileSendingMayHaveSent)
     const vimo::testing::ZajecieWiersza z = wiersz();
     EXPECT_EQ(z.stan, int(StanWysylki::bezOdpowiedzi));
     EXPECT_EQ(wysylki(), 1);
-    nowaBramka(0);
+    nowaBramka(0, 0, true);
     ASSERT_NO_FATAL_FAILURE(pytajaObieNieWysylajac(z));
 }
 
@@ -881,6 +951,217 @@ TEST_P(StacjeWysylki, APostoLeftByAKilledProgramKeepsItsFolder)
     EXPECT_EQ(wysylki(), 1);
     // ended: the list says nothing more than its status
     EXPECT_EQ(notaListy().trimmed(), nazwaStatusu(16));
+}
+
+namespace {
+
+// How S1's upload went unanswered once FinishUpload had reached the gateway.
+enum class KoniecWysylki {
+    cisza,         // never answered: posto's own bound of a silent server
+    zamkniety,     // posto closed by the bookkeeper while it waits
+    zabity,        // posto killed while it waits, the program alive
+    programZabity  // the program killed, and its posto
+};
+// What the gateway answers when asked for that upload's status.
+enum class StatusBramki {
+    przetwarzana,  // 120, then 200 with the receipt
+    przyjeta,      // 200 with the receipt
+    brak           // 100: no finished upload of that reference
+};
+struct PytanieOWysylke
+{
+    KoniecWysylki koniec;
+    int kto;  // the station whose F6 follows
+    StatusBramki status;
+};
+
+std::string opisPytania(const PytanieOWysylke &p)
+{
+    static const char *const konce[] = {"unanswered", "posto closed", "posto killed", "program and posto killed"};
+    static const char *const statusy[] = {"120 then 200", "200", "no finished upload"};
+    return std::string(konce[int(p.koniec)]) + ", F6 on S" + std::to_string(p.kto) + ", the gateway answers "
+           + statusy[int(p.status)];
+}
+
+} // namespace
+
+// S1's JPK upload reaches FinishUpload and its answer never comes (posto's
+// bound, posto closed or killed meanwhile, the program killed with it): the
+// row keeps the reference InitUploadSigned gave, and the next F6 on either
+// station asks the gateway by it before anything else, every question
+// answered no. Taken (120, 200): the filing goes on by that reference, no
+// second upload; never finished: a new upload at once, under the same
+// claim, the first one's end in the row's history.
+TEST_P(StacjeWysylki, AnUnansweredUploadIsAskedOfTheGatewayByItsReference)
+{
+    if (edek())
+        GTEST_SKIP() << "an e-declaration's sendDocument has no reference before its answer: its question stays";
+    const PytanieOWysylke przypadki[] = {
+        {KoniecWysylki::cisza, 1, StatusBramki::przetwarzana},
+        {KoniecWysylki::cisza, 2, StatusBramki::brak},
+        {KoniecWysylki::zamkniety, 2, StatusBramki::przyjeta},
+        {KoniecWysylki::zabity, 2, StatusBramki::przetwarzana},
+        {KoniecWysylki::programZabity, 2, StatusBramki::przyjeta},
+        {KoniecWysylki::programZabity, 1, StatusBramki::brak},
+    };
+    for (const PytanieOWysylke &p : przypadki) {
+        SCOPED_TRACE(opisPytania(p));
+        odNowa();
+        nowaBramka(0, p.koniec == KoniecWysylki::cisza ? 3 : 0, false, {{"stall", wstrzymanaWysylka()}});
+        Opcje o;
+        o.zamknij = p.koniec == KoniecWysylki::zamkniety;
+        QProcess *a = f6(1, o);
+        if (p.koniec == KoniecWysylki::zabity || p.koniec == KoniecWysylki::programZabity) {
+            ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane() && !refWysylki().isEmpty(); },
+                                           "S1's FinishUpload held by the gateway and its reference with the row"));
+            const std::vector<pid_t> posto = postoStacji(1);
+            ASSERT_EQ(posto.size(), 1u) << klikacz();
+            if (p.koniec == KoniecWysylki::programZabity) {
+                ::kill(pid_t(a->processId()), SIGKILL);
+                a->waitForFinished(10000);
+            }
+            ::kill(posto[0], SIGKILL);
+            ASSERT_NO_FATAL_FAILURE(czekaj([&] { return postoStacji(1).empty(); }, "S1's posto to end"));
+            if (p.koniec == KoniecWysylki::programZabity)
+                postarzZajecie();
+        }
+        if (p.koniec != KoniecWysylki::programZabity) {
+            const QString t = koniec(a);
+            ASSERT_TRUE(t.endsWith(QStringLiteral("STATUS: 4\n"))) << t.toStdString() << klikacz();
+        }
+        ASSERT_TRUE(wstrzymane()) << klikacz();
+        const QString pierwszy = pierwszyRef();
+        ASSERT_FALSE(pierwszy.isEmpty());
+        // the reference InitUploadSigned gave, with the row on every station
+        EXPECT_EQ(refWysylki(), pierwszy);
+        EXPECT_EQ(status(), 4);
+        EXPECT_EQ(ref(), QString());
+        EXPECT_EQ(wysylki(), 1);
+
+        const std::vector<int> kody = p.status == StatusBramki::przetwarzana ? std::vector<int>{120, 200}
+                                      : p.status == StatusBramki::przyjeta   ? std::vector<int>{200}
+                                                                             : std::vector<int>{100};
+        nowaBramka(0, 0, false, statusWysylki(pierwszy, kody));
+        const QStringList l = linie(uruchom(p.kto));
+        const auto pytaniaS = zadaniaBramki("/api/Storage/Status/");
+        ASSERT_FALSE(pytaniaS.empty()) << klikacz();
+        // asked by that reference first
+        EXPECT_TRUE(QString::fromStdString(pytaniaS[0].value("path", "")).endsWith(pierwszy));
+        if (p.status == StatusBramki::brak) {
+            // never finished: sent anew at once, without a question
+            EXPECT_EQ(l, zakonczony(kPostoZakonczony, 16)) << klikacz();
+            EXPECT_EQ(wysylki(), 2);
+            EXPECT_EQ(ref(), QStringLiteral("REF-0501"));
+            const QStringList h = historia();
+            ASSERT_EQ(h.size(), 1) << h.join(u'\n').toStdString();
+            EXPECT_TRUE(h[0].endsWith(QStringLiteral(", nr ref. ") + pierwszy
+                                      + QStringLiteral(": [100] bramka nie ma zakończonej wysyłki o tym numerze (Opis "
+                                                       "statusu 100)")))
+                << h[0].toStdString();
+        } else {
+            const QString przyjeta = QStringLiteral("Bramka ministerstwa przyjęła wcześniejszą wysyłkę tego pliku (numer "
+                                                    "referencyjny ")
+                                     + pierwszy + QStringLiteral("): plik nie został wysłany ponownie.");
+            EXPECT_EQ(l, zakonczony(przyjeta, p.status == StatusBramki::przyjeta ? 16 : 14)) << klikacz();
+            EXPECT_EQ(wysylki(), 1);
+            EXPECT_EQ(ref(), pierwszy);
+            if (p.status == StatusBramki::przetwarzana) {
+                // the other station goes on with it by that reference
+                EXPECT_EQ(linie(uruchom(3 - p.kto)), zakonczony(kPostoZakonczony, 16)) << klikacz();
+                EXPECT_EQ(wysylki(), 1);
+                EXPECT_EQ(ref(), pierwszy);
+            }
+            EXPECT_EQ(historia(), QStringList());
+        }
+        // ended: the row is nobody's, and holds no upload under way
+        EXPECT_EQ(wiersz().stan, 0);
+        EXPECT_EQ(refWysylki(), QString());
+    }
+}
+
+// S1's program killed while its posto waits on a send (sendDocument,
+// FinishUpload) the gateway answers late; S2's F6 meanwhile files the row
+// anew (a JPK upload found unfinished by its reference, an e-declaration on
+// the bookkeeper's word). Then S1's posto gets its answer and the receipt of
+// its own filing: the ministry holds two. S1's next F6 tells the bookkeeper
+// so, with both references, keeps that receipt's folder (never set aside as
+// a failed attempt) and puts the second filing into the row's history,
+// which another station reads.
+TEST_P(StacjeWysylki, ALateReceiptOfAnEarlierUploadIsASecondFiling)
+{
+    odNowa();
+    const QString odpowiedz = kat.filePath(QStringLiteral("wysylka_odpowiedz"));
+    nlohmann::json skrypt = statusWysylki(QStringLiteral("REF-0001"), {100, 200});
+    skrypt.erase("ref_start");
+    skrypt["stall"] = wstrzymanaWysylka();
+    skrypt["stall"]["mode"] = "until";
+    skrypt["stall"]["until"] = odpowiedz.toStdString();
+    // (the e-declaration sent twice alike is two filings, each of its own number)
+    skrypt["gate_ref_unique"] = true;
+    nowaBramka(0, 0, false, skrypt);
+    QProcess *a = f6(1);
+    ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane() && (edek() || !refWysylki().isEmpty()); },
+                                   "S1's send held by the gateway (a JPK upload's reference with the row)"));
+    ASSERT_EQ(postoStacji(1).size(), 1u) << klikacz();
+    // the program killed; its posto waits on
+    ::kill(pid_t(a->processId()), SIGKILL);
+    a->waitForFinished(10000);
+    postarzZajecie();
+    Opcje tak;
+    tak.tak = edek();
+    const QString s2 = uruchom(2, tak);
+    ASSERT_TRUE(s2.endsWith(QStringLiteral("STATUS: 16\n"))) << s2.toStdString() << klikacz();
+    const QString refS2 = ref();
+    ASSERT_FALSE(refS2.isEmpty());
+    // the gateway answers S1's send now: S1's posto takes the receipt of its own filing
+    {
+        QFile f(odpowiedz);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_NO_FATAL_FAILURE(czekaj([&] { return postoStacji(1).empty(); }, "S1's posto to end with its receipt"));
+    const QString folder = folderStacji(1) + u'/' + QString::fromLatin1(GetParam().folder);
+    ASSERT_TRUE(QFileInfo::exists(folder + QStringLiteral("/upo.xml"))) << klikacz();
+    const QString refS1 = czytajOdpowiedz(folder).szczegoly;
+    ASSERT_FALSE(refS1.isEmpty());
+    ASSERT_NE(refS1, refS2);
+    EXPECT_EQ(wysylki(), 2);
+
+    // S1's program started again
+    const QString drugie = folder + QStringLiteral("_UPO_") + refS1;
+    EXPECT_EQ(linie(uruchom(1)),
+              zakonczony(QStringLiteral("UWAGA: ministerstwo ma drugie złożenie tej deklaracji. Wcześniejsza wysyłka (numer "
+                                        "referencyjny ")
+                             + refS1 + QStringLiteral(") została przyjęta obok złożenia o numerze referencyjnym ") + refS2
+                             + QStringLiteral(" – jej UPO jest w folderze ") + drugie
+                             + QStringLiteral(". Sprawdź, czy potrzebna jest korekta deklaracji."),
+                         16))
+        << klikacz();
+    EXPECT_EQ(wysylki(), 2);
+    EXPECT_EQ(ref(), refS2);
+    // the receipt kept, never set aside as a failed attempt
+    EXPECT_TRUE(QFileInfo::exists(drugie + QStringLiteral("/upo.xml")));
+    const QFileInfo roboczy(folder);
+    EXPECT_EQ(roboczy.dir().entryList({roboczy.fileName() + QStringLiteral("_Err_*")}, QDir::Dirs), QStringList());
+    // both references in the history, as another station reads it, after
+    // what became of S1's send when S2 filed
+    const QStringList h = historia();
+    ASSERT_EQ(h.size(), 2) << h.join(u'\n').toStdString();
+    if (edek())
+        EXPECT_TRUE(h[0].startsWith(QStringLiteral("Wysłano bez odpowiedzi bramki, wysłano ponownie: "))) << h[0].toStdString();
+    else
+        EXPECT_TRUE(h[0].endsWith(QStringLiteral(", nr ref. REF-0001: [100] bramka nie ma zakończonej wysyłki o tym "
+                                                 "numerze (Opis statusu 100)")))
+            << h[0].toStdString();
+    EXPECT_TRUE(h[1].startsWith(QStringLiteral("Drugie złożenie w ministerstwie (przyjęte): "))) << h[1].toStdString();
+    EXPECT_TRUE(h[1].endsWith(QStringLiteral(", nr ref. ") + refS1
+                              + QStringLiteral(": UPO wcześniejszej wysyłki tego dokumentu, obok złożenia o numerze "
+                                               "referencyjnym ")
+                              + refS2 + QStringLiteral(": ministerstwo ma dwa złożenia tej deklaracji")))
+        << h[1].toStdString();
+    // the next F6 goes on with the row's own filing; the history holds it once
+    EXPECT_EQ(linie(uruchom(1)), zakonczony(kPostoZakonczony, 16)) << klikacz();
+    EXPECT_EQ(historia(), h);
+    EXPECT_EQ(wysylki(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sciezki, StacjeWysylki, ::testing::Values(kEdek, kJpk),

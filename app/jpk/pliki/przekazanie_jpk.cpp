@@ -2,6 +2,7 @@
 
 #include <tdm.h>
 #include <upo_wiersza.h>
+#include <inifile.h>
 #include <zapis_pliku_qt.h>
 
 #include <vimo/db/db.h>
@@ -56,6 +57,33 @@ Wynik<> zapiszZadanie(const QString &xmldir, const QString &typ_jpk)
                          + (typ_jpk == u"VAT" ? "0" : "1") + "\r\n";
     if (!zapiszPlik(plik, t))
         return Blad{QStringLiteral("Nie można zapisać pliku ") + plik};
+    return Wynik<>();
+}
+
+Wynik<> folderPytania(const QString &xmldir, const QString &ref, bool test)
+{
+    const QString d = bezCudzyslowow(xmldir);
+    const QByteArray r = ref.trimmed().toLatin1();
+    // posto's own keys: sent (3) asks the status of the reference; no
+    // answer of the send's (ODPOWIEDZ_WYSYLKI), which only a taken upload has
+    const QByteArray t = "; Dodatkowe informacje dotyczace dokumentu\r\n[WysloJPKPliki]\r\nPlikXMLNazwa=JPK.XML\r\n"
+                         "[VIMO_JPK]\r\nprogress=3\r\nserwer="
+                         + QByteArray(test ? "1" : "0") + "\r\nReferenceNumber=" + r + "\r\nREF_WYSYLKI=" + r
+                         + "\r\nPYTANIE_O_WYSYLKE=1\r\n[" + (test ? "WysloJPKTest" : "WysloJPK")
+                         + "]\r\nOdpowiedz_Status_Details=" + r + "\r\n";
+    if (!zapiszPlik(d + QStringLiteral("/posto.ini"), "; Plik kontrolny - NIE KASUJ\r\n"))
+        return Blad{QStringLiteral("Nie można zapisać pliku ") + d + QStringLiteral("/posto.ini")};
+    if (!zapiszPlik(d + QStringLiteral("/dokument.ini"), t))
+        return Blad{QStringLiteral("Nie można zapisać pliku ") + d + QStringLiteral("/dokument.ini")};
+    return Wynik<>();
+}
+
+Wynik<> oznaczWyslany(const QString &xmldir)
+{
+    const QString plik = bezCudzyslowow(xmldir) + QStringLiteral("/dokument.ini");
+    IniFile ini(QFile::encodeName(plik).toStdString(), IniEncoding::Ansi);
+    if (const IniWriteResult w = ini.writeInteger("VIMO_JPK", "PYTANIE_O_WYSYLKE", 0); !w)
+        return Blad{QStringLiteral("Nie można zapisać pliku ") + plik + QStringLiteral(": ") + QString::fromStdString(w.error)};
     return Wynik<>();
 }
 
@@ -170,8 +198,14 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
                        nowy == 16 ? plikFolderu(d, QStringLiteral("upo.xml")) : QByteArray()});
         // a row that was sent anew answers for the new file: a receipt
         // refused for the file before is no longer its record
-        if (nowy == 13)
-            zapiszOdmowe(t, tabela, k.id, o.szczegoly, uwaga);
+        // every end of an attempt the gateway did not accept stays in the
+        // row's history, whatever its code (a refused request by its HTTP status)
+        if (nowy <= 13 && (o.numer != 0 || o.odmowaHttp != 0))
+            zapiszWpis(t, tabela, k.id, RodzajHistorii::odmowa,
+                       o.szczegoly.trimmed().isEmpty() ? o.refWysylki : o.szczegoly,
+                       o.odmowaHttp != 0 ? QStringLiteral("[HTTP ") + QString::number(o.odmowaHttp) + QStringLiteral("] ")
+                                               + (uwaga.powod.trimmed().isEmpty() ? QStringLiteral("?") : uwaga.powod.trimmed())
+                                         : uwaga.tekst());
         if (k.status0 <= 13)
             usunUwage(t, tabela, k.id);
         zapiszUwage(t, tabela, k.id, uwaga);

@@ -28,6 +28,14 @@ Wynik<> nowaTransmisja(const QString &xmldir);
 // kind but "VAT", "WRamachKontroli=1".
 Wynik<> zapiszZadanie(const QString &xmldir, const QString &typ_jpk);
 
+// The folder made to ask the gateway what became of an upload of
+// reference `ref` whose end went unanswered (the document, JPK.XML, already
+// in it): posto asks for its status as for a file sent, and the folder says
+// it is that question (`PYTANIE_O_WYSYLKE`), no filing known to be taken.
+Wynik<> folderPytania(const QString &xmldir, const QString &ref, bool test);
+// The gateway said it holds that upload: the folder is its filing from now on.
+Wynik<> oznaczWyslany(const QString &xmldir);
+
 // posto's arguments: the NIP digits and "01" in edition 1 (the firm's), the
 // office's NIP and "02" in any other; "-J"; "-T" in test mode, else "-P";
 // the folder as it is. An argument list: nothing goes through a shell.

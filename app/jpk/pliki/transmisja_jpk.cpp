@@ -44,18 +44,27 @@ TransmisjaJpk::TransmisjaJpk(db::Connection &f, UstawieniaTransmisji u, QObject 
 
 bool TransmisjaJpk::wyslanyWFolderze() const
 {
-    return !m_xmldir.isEmpty() && czytajOdpowiedz(m_xmldir).postep >= 3;
+    if (m_xmldir.isEmpty())
+        return false;
+    const OdpowiedzJpk o = czytajOdpowiedz(m_xmldir);
+    return o.postep >= 3 && !o.pytanieOWysylke;
 }
 
 bool TransmisjaJpk::zajmij()
 {
+    // (the reference of an upload this station's folder began and never ended)
+    const OdpowiedzJpk wFolderze = czytajOdpowiedz(m_xmldir);
     const ZajecieWysylki c = zajmijDoWysylki(
         m_f, m_u.tabela, m_u.id, m_u.stanowisko, m_u.oknoZajecia, wyslanyWFolderze(),
         [this](const QString &pytanie) { return m_uwaga && m_uwaga(pytanie, true); }, m_xmldir,
-        QDir(m_u.katalogProgramu).relativeFilePath(m_xmldir), m_komunikat);
+        QDir(m_u.katalogProgramu).relativeFilePath(m_xmldir), m_komunikat,
+        wFolderze.postep < 3 || wFolderze.pytanieOWysylke ? wFolderze.refWysylki : QString());
     if (c.wynik != ZajecieWysylki::Wynik::zajete)
         return false;
     m_zajete = true;
+    m_pytanieRef = m_stary ? QString() : c.ref;
+    m_pytanieBezBramki = c.pytanie;
+    m_zajecie = c;
     // another station filed the row meanwhile: what it recorded decides
     if (c.status != m_status0) {
         try {
@@ -99,6 +108,12 @@ void TransmisjaJpk::wTrakcie()
     // writes it, not when posto ends: a program killed meanwhile leaves a
     // row that every station reads as sent.
     const OdpowiedzJpk o = czytajOdpowiedz(m_xmldir);
+    // and the upload's reference as it begins, before the file goes up:
+    // whatever becomes of its end, every station can ask the gateway by it
+    if (!m_stary && !o.test && !o.pytanieOWysylke && o.postep < 3 && !o.refWysylki.isEmpty()
+        && o.refWysylki != m_zapisanyRefWysylki
+        && zapiszRefWysylki(m_f, m_u.tabela, m_u.id, m_u.stanowisko.komp, o.refWysylki))
+        m_zapisanyRefWysylki = o.refWysylki;
     const QString ref = o.szczegoly.trimmed();
     if (m_stary || o.test || !o.wyslanaBezOdpowiedziUpo() || ref == m_zapisanyRef)
         return;
@@ -224,6 +239,9 @@ void TransmisjaJpk::uruchom()
         return koniecBezPosto(m_komunikat);
     m_gotowa = false;
     m_zapisanyRef.clear();
+    m_zapisanyRefWysylki.clear();
+    m_pytanieTrwa = false;
+    m_drugieZlozenie.clear();
     // A posto left running by a program that ended still works the folder:
     // a second one would send what it may be sending.
     if (const long pid = postoWFolderze(m_xmldir); pid != 0)
@@ -231,60 +249,88 @@ void TransmisjaJpk::uruchom()
     // A filing is one station's from the claim until its answer is recorded.
     if (!zajmij())
         return koniecBezPosto(m_komunikat);
+    // an upload of the row left unanswered: the gateway is asked first
+    if (!m_pytanieRef.isEmpty())
+        return zapytajOWysylke();
+    przekaz();
+}
+
+bool TransmisjaJpk::nowyPlik(QString &uwaga, bool &pytanie)
+{
     const QString plik = m_xmldir + QStringLiteral("/JPK.XML");
+    if (m_u.tabela.toLower() == u"vat7") {
+        emit postep(QStringLiteral("Generuję plik XML..."));
+        if (!m_u.dekl && !m_u.ewid) {
+            koniecBezPosto(QStringLiteral("BŁĄD: ") + komunikatV7(4, m_u.jaka_dekl));
+            return false;
+        }
+        DokumentV7 d;
+        try {
+            d = dokumentV7(m_wiersz, m_u.firma, m_u.jaka_dekl, m_u.dekl, m_u.ewid);
+        } catch (const std::exception &e) {
+            // a value the form cannot hold: nothing written, nothing handed on
+            (void)nowaTransmisja(m_xmldir);
+            koniecBezPosto(QStringLiteral("BŁĄD: ") + tekstBledu(e));
+            return false;
+        }
+        int kod = d.kod;
+        int kodSystemu = 0;
+        if (kod == 0) {
+            QFile f(plik);
+            const std::string t = plikJpkXml(d.xml);
+            errno = 0;
+            if (!pliki::zapiszPlik(f.fileName(), QByteArray::fromRawData(t.data(), qsizetype(t.size()))).isEmpty()) {
+                kodSystemu = errno;
+                kod = 3;
+            }
+        }
+        (void)nowaTransmisja(m_xmldir);
+        if (kod != 0) {
+            koniecBezPosto(QStringLiteral("BŁĄD: ")
+                           + bladZapisuPliku(plik, kodSystemu, komunikatV7(kod, m_u.jaka_dekl, d.powod, d.wpis)));
+            return false;
+        }
+        emit postep(komunikatV7(0, m_u.jaka_dekl));
+        uwaga = uwagaWersjiV7(m_wiersz.rok(), m_wiersz.mc(), wersjaV7(m_wiersz));
+        pytanie = true;
+        return true;
+    }
+    // Checked against its form's schema before posto signs it.
+    emit postep(QStringLiteral("Sprawdzam plik XML ze schematem..."));
+    if (const QString k = kontrolaPlikuJpk(m_wiersz.tekst("TEKST"), &uwaga); !k.isEmpty()) {
+        koniecBezPosto(QStringLiteral("BŁĄD: ") + k);
+        return false;
+    }
+    QFile f(plik);
+    const QByteArray t = QByteArray("\xEF\xBB\xBF") + m_wiersz.tekst("TEKST").toUtf8();
+    errno = 0;
+    if (!pliki::zapiszPlik(f.fileName(), t).isEmpty()) {
+        koniecBezPosto(QStringLiteral("BŁĄD: ") + bladZapisuPliku(plik, errno, komunikatV7(3, m_u.jaka_dekl)));
+        return false;
+    }
+    (void)nowaTransmisja(m_xmldir);
+    return true;
+}
+
+void TransmisjaJpk::przekaz()
+{
     // said once, before posto starts on a new file
     QString uwaga;
     bool pytanie = false;
+    bool nowy = false;
     // (a file the folder says the gateway took is only asked about, also
     // when the program died before the row learnt it)
     if (m_status0 <= 13 && !wyslanyWFolderze()) {
-        if (m_u.tabela.toLower() == u"vat7") {
-            emit postep(QStringLiteral("Generuję plik XML..."));
-            if (!m_u.dekl && !m_u.ewid)
-                return koniecBezPosto(QStringLiteral("BŁĄD: ") + komunikatV7(4, m_u.jaka_dekl));
-            DokumentV7 d;
-            try {
-                d = dokumentV7(m_wiersz, m_u.firma, m_u.jaka_dekl, m_u.dekl, m_u.ewid);
-            } catch (const std::exception &e) {
-                // a value the form cannot hold: nothing written, nothing handed on
-                (void)nowaTransmisja(m_xmldir);
-                return koniecBezPosto(QStringLiteral("BŁĄD: ") + tekstBledu(e));
-            }
-            int kod = d.kod;
-            int kodSystemu = 0;
-            if (kod == 0) {
-                QFile f(plik);
-                const std::string t = plikJpkXml(d.xml);
-                errno = 0;
-                if (!pliki::zapiszPlik(f.fileName(), QByteArray::fromRawData(t.data(), qsizetype(t.size()))).isEmpty()) {
-                    kodSystemu = errno;
-                    kod = 3;
-                }
-            }
-            (void)nowaTransmisja(m_xmldir);
-            if (kod != 0)
-                return koniecBezPosto(QStringLiteral("BŁĄD: ")
-                                      + bladZapisuPliku(plik, kodSystemu, komunikatV7(kod, m_u.jaka_dekl, d.powod, d.wpis)));
-            emit postep(komunikatV7(0, m_u.jaka_dekl));
-            uwaga = uwagaWersjiV7(m_wiersz.rok(), m_wiersz.mc(), wersjaV7(m_wiersz));
-            pytanie = true;
-        } else {
-            // Checked against its form's schema before posto signs it.
-            emit postep(QStringLiteral("Sprawdzam plik XML ze schematem..."));
-            if (const QString k = kontrolaPlikuJpk(m_wiersz.tekst("TEKST"), &uwaga); !k.isEmpty())
-                return koniecBezPosto(QStringLiteral("BŁĄD: ") + k);
-            QFile f(plik);
-            const QByteArray t = QByteArray("\xEF\xBB\xBF") + m_wiersz.tekst("TEKST").toUtf8();
-            errno = 0;
-            if (!pliki::zapiszPlik(f.fileName(), t).isEmpty())
-                return koniecBezPosto(QStringLiteral("BŁĄD: ") + bladZapisuPliku(plik, errno, komunikatV7(3, m_u.jaka_dekl)));
-            (void)nowaTransmisja(m_xmldir);
-        }
+        if (!nowyPlik(uwaga, pytanie))
+            return;
+        nowy = true;
     } else if (const Wynik<QString> odlozony = odlozInnaProbe(); !odlozony || !odlozony->isEmpty()) {
         if (!odlozony)
             return koniecBezPosto(odlozony.blad());
         if (!odtworzFolder())
-            return koniecBezPosto(folderInnejProby(m_wiersz.tekst("EDEK_REF").trimmed(), *odlozony));
+            return koniecBezPosto(m_drugieZlozenie.isEmpty()
+                                      ? folderInnejProby(m_wiersz.tekst("EDEK_REF").trimmed(), *odlozony)
+                                      : m_drugieZlozenie);
     } else if (!QFile::exists(m_xmldir + QStringLiteral("/posto.ini")) && odtworzFolder()) {
         // a filing sent from another station or whose folder was lost: posto
         // goes on with it from what the firm database keeps
@@ -309,6 +355,14 @@ void TransmisjaJpk::uruchom()
         return koniecBezPosto(QStringLiteral("Nie znaleziono programu komunikacyjnego"));
     if (!uwaga.isEmpty() && m_uwaga && !m_uwaga(uwaga, pytanie) && pytanie)
         return koniecBezPosto(QStringLiteral("Plik nie został przekazany do wysyłki."));
+    // a built JPK_V7 file's message stays a moment before posto takes over
+    startPosto(nowy && m_u.tabela.toLower() == u"vat7");
+}
+
+void TransmisjaJpk::startPosto(bool pauza)
+{
+    if (!QFileInfo(m_u.programPosto).isExecutable())
+        return koniecBezPosto(QStringLiteral("Nie znaleziono programu komunikacyjnego"));
     if (const Wynik<> z = zapiszZadanie(m_xmldir, m_typ); !z)
         return koniecBezPosto(z.blad());
     m_argumenty = argumentyPosto(m_u.firma.dane_listy.nip, m_u.wariant, m_u.nipBiura, m_u.test, m_xmldir);
@@ -324,12 +378,86 @@ void TransmisjaJpk::uruchom()
         m_zegar->start();
         m_posto.uruchom(m_u.programPosto, m_argumenty);
     };
-    // a built JPK_V7 file's message stays a moment before posto takes over
-    if (m_pauzaMs > 0 && m_status0 <= 13 && m_u.tabela.toLower() == u"vat7")
+    if (m_pauzaMs > 0 && pauza)
         // precise: a coarse timer may fire up to 5 % early, and this is a minimum
         QTimer::singleShot(m_pauzaMs, Qt::PreciseTimer, this, start);
     else
         start();
+}
+
+void TransmisjaJpk::zapytajOWysylke()
+{
+    // The document of that upload: the folder's own where it began here,
+    // else the row's file as it stands (closed to editing since)
+    const OdpowiedzJpk o = czytajOdpowiedz(m_xmldir);
+    if (o.refWysylki != m_pytanieRef || plikFolderu(m_xmldir, QStringLiteral("JPK.XML")).isEmpty()) {
+        QString uwaga;
+        bool pytanie = false;
+        if (!nowyPlik(uwaga, pytanie))
+            return;
+    }
+    if (const Wynik<> z = folderPytania(m_xmldir, m_pytanieRef, m_u.test); !z)
+        return koniecBezPosto(z.blad());
+    m_pytanieTrwa = true;
+    emit postep(QStringLiteral("Pytam bramkę ministerstwa o wcześniejszą wysyłkę tego pliku (numer referencyjny ")
+                + m_pytanieRef + QStringLiteral(")..."));
+    startPosto(false);
+}
+
+void TransmisjaJpk::poPytaniu()
+{
+    m_pytanieTrwa = false;
+    const QString ref = m_pytanieRef;
+    m_pytanieRef.clear();
+    const OdpowiedzJpk o = czytajOdpowiedz(m_xmldir);
+    const int n = o.blad.isEmpty() && !o.test && o.postep >= 3 ? o.numer : 0;
+    if (n == 200 || n == 120 || (n >= 301 && n <= 303) || n >= 400) {
+        // The gateway holds that upload: the filing goes on by its
+        // reference, its answer recorded as any other (a refusal too)
+        if (n < 400)
+            (void)oznaczWyslany(m_xmldir);
+        const StanOdpowiedzi s = sprawdzStatus(m_f, kontekst());
+        m_komunikat = n >= 400 ? QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony.")
+                               : QStringLiteral("Bramka ministerstwa przyjęła wcześniejszą wysyłkę tego pliku (numer "
+                                                "referencyjny ")
+                                     + ref + QStringLiteral("): plik nie został wysłany ponownie.");
+        zwolnij();
+        emit zakonczono(true, s);
+        return;
+    }
+    if (n >= 100 && n <= 119) {
+        // that upload was never finished: nothing of it was taken, and the
+        // file goes anew under the same claim
+        (void)naKrawedzi([&] {
+            db::Transaction t(m_f);
+            zapiszWpis(t, m_u.tabela, m_u.id, RodzajHistorii::odmowa, ref,
+                       UwagaWiersza{n, QStringLiteral("bramka nie ma zakończonej wysyłki o tym numerze") +
+                                           (o.opis.isEmpty() ? QString() : QStringLiteral(" (") + o.opis + u')'), {}}
+                           .tekst());
+            t.commit();
+        });
+        return przekaz();
+    }
+    // The gateway could not say: the bookkeeper decides, as ever
+    if (m_uwaga && m_uwaga(m_pytanieBezBramki, true)) {
+        ZajecieWysylki z;
+        z.ref = ref;
+        z.kto = m_zajecie.ktoPrzed;
+        z.kiedy = m_zajecie.kiedyPrzed;
+        zapiszPonowienie(m_f, m_u.tabela, m_u.id, z);
+        return przekaz();
+    }
+    // the claim as it was: the outcome as unknown as before, nothing sent
+    (void)przywrocZajecie(m_f, m_u.tabela, m_u.id, m_u.stanowisko.komp, m_zajecie);
+    m_zajete = false;
+    m_komunikat = m_pytanieBezBramki.section(QStringLiteral("\n\n"), 0, 0) + QStringLiteral(" Dokument nie został wysłany.");
+    StanOdpowiedzi s;
+    s.status = m_status0;
+    s.folder = m_xmldir;
+    s.memo << m_komunikat;
+    if (!o.bezOdpowiedzi.isEmpty())
+        s.memo << QStringLiteral("Ostatnie zapytanie bez odpowiedzi: ") + o.bezOdpowiedzi;
+    emit zakonczono(true, s);
 }
 
 Wynik<QString> TransmisjaJpk::odlozInnaProbe()
@@ -343,6 +471,16 @@ Wynik<QString> TransmisjaJpk::odlozInnaProbe()
     const QString ref = m_wiersz.tekst("EDEK_REF").trimmed();
     if (!o.szczegoly.trimmed().isEmpty() && (ref.isEmpty() || o.szczegoly.trimmed() == ref))
         return QString();
+    // A receipt posto took for an earlier upload of this row is proof of a
+    // second filing the ministry holds: kept (never a failed attempt), in
+    // the row's history for every station, and told at once.
+    if (const std::optional<DrugieZlozenie> d = drugieZlozenie(m_f, m_u.tabela, m_u.id, m_xmldir, ref)) {
+        m_drugieZlozenie = d->komunikat;
+        if (!d->odlozony)
+            return Blad{m_drugieZlozenie};
+        pliki::utworzFolder(m_xmldir);
+        return d->folder;
+    }
     const QString cel = m_xmldir + sufiksBledu(QDateTime::currentDateTime());
     if (std::rename(QFile::encodeName(m_xmldir).constData(), QFile::encodeName(cel).constData()) != 0)
         return Blad{QStringLiteral("BŁĄD: nie można odłożyć foldera roboczego ") + m_xmldir
@@ -408,6 +546,8 @@ void TransmisjaJpk::poZakonczeniu(bool udane, const QString &tekst)
             QStringLiteral("Błąd programu komunikacyjnego e-Wyslo. [") + tekst + u']');
     }
     wTrakcie();
+    if (m_pytanieTrwa)
+        return poPytaniu();
     if (!m_stary && !m_posto.awaria() && m_posto.kodWyjscia() == kKodPostoBezBlokady) {
         // posto could not lock its folder and touched nothing: the row stays
         // as it was, the true reason beside it on every station
@@ -456,6 +596,9 @@ void TransmisjaJpk::poZakonczeniu(bool udane, const QString &tekst)
                           : QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony.");
     if (!m_stary && m_posto.awaria() && s.status == 14)
         m_komunikat = postoPrzedUpo();
+    // (a second filing found on the way is what the bookkeeper must read)
+    if (!m_drugieZlozenie.isEmpty())
+        m_komunikat = m_drugieZlozenie;
     zwolnij();
     emit zakonczono(true, s);
 }

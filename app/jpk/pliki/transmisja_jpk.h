@@ -96,7 +96,8 @@ private:
     void koniecBezPosto(const QString &tekst);
     // A folder of an earlier attempt of a row filed since set aside: its new
     // name; empty when the folder is the filing's, the reason when it could
-    // not be moved.
+    // not be moved. One holding a receipt posto took (a second filing) is
+    // no failed attempt: "_UPO_<its reference>", in the row's history.
     Wynik<QString> odlozInnaProbe();
     // posto ended and the file may have been sent, what the gateway answered
     // unknown: the claim stays (set by the caller), the row keeps `uwaga`.
@@ -118,6 +119,23 @@ private:
     // gave recorded with the row at once (sent, awaiting its receipt).
     void wTrakcie();
     KontekstOdpowiedzi kontekst() const;
+    // The run once the row is claimed: the file handed to posto (a new one
+    // written first), or the filing posto goes on with.
+    void przekaz();
+    // The row's file written into the folder anew: a JPK_V7 built, a stored
+    // JPK checked against its schema; what the bookkeeper is to be told
+    // before posto starts in `uwaga` (`pytanie`: asked). False once the run
+    // ended with why.
+    bool nowyPlik(QString &uwaga, bool &pytanie);
+    // posto started on the folder as it is now.
+    void startPosto(bool pauza);
+    // An unfinished upload of the row whose reference is known: posto asks
+    // the gateway what became of it before anything is sent again.
+    void zapytajOWysylke();
+    // What the gateway said of it: taken (the filing goes on by it), refused,
+    // never finished (a new upload under the same claim), or nothing (the
+    // bookkeeper's question, as ever).
+    void poPytaniu();
 
     db::Connection &m_f;
     UstawieniaTransmisji m_u;
@@ -133,6 +151,16 @@ private:
     QTimer *m_zegar = nullptr;
     bool m_zajete = false;
     QString m_zapisanyRef;
+    // the upload's reference posto gave as it began, recorded with the claim
+    QString m_zapisanyRefWysylki;
+    // the unfinished upload asked about, and the question for when the
+    // gateway cannot say (empty: no question of the gateway's)
+    QString m_pytanieRef, m_pytanieBezBramki;
+    ZajecieWysylki m_zajecie;
+    bool m_pytanieTrwa = false;
+    // what the bookkeeper is told of a receipt of an earlier upload of the
+    // row found beside its filing: the ministry holds a second one
+    QString m_drugieZlozenie;
 };
 
 } // namespace vimo::jpk

@@ -321,7 +321,21 @@ class Handler(BaseHTTPRequestHandler):
             if state['stalled'] >= st.get('times', 1):
                 return False
             state['stalled'] += 1
+        if st.get('mode') == 'until':
+            # held until the test makes the file `until` (within the
+            # stand-in's lifetime), then served as ever: a late answer. The
+            # journal notes the hold apart, the request once, as served.
+            journal({'stalled': 'until', 'held': path})
+            while not os.path.exists(st['until']):
+                time.sleep(0.05)
+            return False
         extra = gate_fields(body) if path == '/uslugi/dokumenty' else {}
+        if path == '/api/Storage/FinishUpload':
+            # (the upload it would finish, for the test to know it by)
+            try:
+                extra = {'json': json.loads(body)}
+            except ValueError:
+                pass
         self.record(body, stalled=st.get('mode', 'silent'), **extra)
         if st.get('mode') == 'flood':
             try:
@@ -397,6 +411,9 @@ class Handler(BaseHTTPRequestHandler):
             journal({'check': problem})
             return self.reply(400, json.dumps({'Message': problem}))
         with lock:
+            # ("ref_start": a later gateway's references follow an earlier one's)
+            if state['ref'] == 0:
+                state['ref'] = config.get('ref_start', 0)
             state['ref'] += 1
             ref = 'REF-%04d' % state['ref']
             state['uploads'][ref] = {'key': key, 'parts': parts, 'stored': []}
@@ -464,7 +481,9 @@ class Handler(BaseHTTPRequestHandler):
         with lock:
             n = state['status_calls'].get(ref, 0)
             state['status_calls'][ref] = n + 1
-        script = config.get('status_script', [120, 200])
+        # ("status_by_ref": the script of one upload's reference, the
+        # default one for the others)
+        script = config.get('status_by_ref', {}).get(ref) or config.get('status_script', [120, 200])
         code = script[min(n, len(script) - 1)]
         if code == 'garbage':
             return self.reply(200, 'to nie jest JSON', 'text/plain')
@@ -521,8 +540,15 @@ class Handler(BaseHTTPRequestHandler):
                     return self.soap_fault(problem)
             on_take()
             # ("gate_send_status": the status the gateway gives a document it took)
+            ref = hashlib.md5(doc).hexdigest()
+            if config.get('gate_ref_unique'):
+                # ("gate_ref_unique": each filing a number of its own, as the
+                # gateway gives it, also to one document sent twice)
+                with lock:
+                    state['ref'] += 1
+                    ref = ref[:28] + '%04d' % state['ref']
             resp = ('<ns:refId>%s</ns:refId><ns:status>%s</ns:status><ns:statusOpis>Dokument w trakcie przetwarzania, %d bajtów</ns:statusOpis>'
-                    % (hashlib.md5(doc).hexdigest(), config.get('gate_send_status', 300), len(doc)))
+                    % (ref, config.get('gate_send_status', 300), len(doc)))
         elif op == 'requestUPO':
             # Like the gateway, the receipt comes only with the end of processing.
             status = config.get('gate_status', '200')

@@ -328,6 +328,63 @@ private slots:
         QVERIFY(m_ekran->Button_status->isVisibleTo(m_ekran));
     }
 
+    // A row whose filing is under way or was left with its outcome unknown,
+    // on any station, is closed to editing with why: the ministry may hold
+    // its figures already. Once the filing has ended it opens again.
+    void niepewnaWysylkaZamykaEdycje_data()
+    {
+        QTest::addColumn<int>("stan");
+        QTest::addColumn<int>("wiek");
+        QTest::addColumn<QString>("co");
+        QTest::newRow("wysyłana") << 1 << 0 << QStringLiteral("wysyłane na stanowisku S2 (ID=2) (%1)");
+        QTest::newRow("przerwana") << 1 << 120
+                                   << QStringLiteral("wysyłka przerwana na stanowisku S2 (ID=2) (%1) – dokument mógł "
+                                                     "dotrzeć do bramki");
+        QTest::newRow("bez numeru") << 2 << 0
+                                    << QStringLiteral("wynik wysyłki na stanowisku S2 (ID=2) (%1) jest nieznany – dokument "
+                                                      "mógł dotrzeć do bramki");
+        QTest::newRow("bez odpowiedzi") << 3 << 120
+                                        << QStringLiteral("wynik wysyłki na stanowisku S2 (ID=2) (%1) jest nieznany – "
+                                                          "dokument mógł dotrzeć do bramki");
+    }
+    void niepewnaWysylkaZamykaEdycje()
+    {
+        QFETCH(int, stan);
+        QFETCH(int, wiek);
+        QFETCH(QString, co);
+        otworz();
+        m_ekran->Grid->setCurrentCell(0, 0);
+        wybierzPanel(1);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(m_ekran->wEdycji());
+        wybierzPanel(1);
+        klawisz(m_ekran->arkusz()->PC, Qt::Key_F9);
+        QVERIFY(!m_ekran->wEdycji());
+        const int id = m_b->f.queryValue("SELECT id FROM vat7 WHERE cel = 0").toInt();
+        m_b->f.execute("UPDATE vat7 SET wysyla_stan = ?, wysyla_komp = 2, wysyla_stacja = 'S2', wysyla_zywy = "
+                       "DATEADD(? SECOND TO CURRENT_TIMESTAMP) WHERE id = ?",
+                       {db::Value(stan), db::Value(-wiek), db::Value(id)});
+        const db::Timestamp z = m_b->f.queryValue("SELECT wysyla_zywy FROM vat7 WHERE id = ?", {db::Value(id)}).toTimestamp();
+        const QString kiedy = QString::fromStdString(z.date.toIsoString()) + u' ' + QString::fromStdString(z.time.toIsoString()).left(8);
+        m_ekran->odswiez(id);
+        m_ekran->Grid->setCurrentCell(0, 0);
+        const int przed = int(m_okna.boxy.size());
+        wybierzPanel(1);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(!m_ekran->wEdycji());
+        QCOMPARE(int(m_okna.boxy.size()), przed + 1);
+        QCOMPARE(m_okna.boxy.last(), QStringLiteral("BŁĄD|Edycja deklaracji zablokowana|[Tej deklaracji nie można teraz "
+                                                     "zmienić: ")
+                                         + co.arg(kiedy)
+                                         + QStringLiteral(". Ministerstwo może już mieć wysłany dokument – najpierw "
+                                                          "zakończ jego wysyłkę (F6).]"));
+        // the filing ended: the row opens again
+        m_b->f.execute("UPDATE vat7 SET wysyla_stan = 0 WHERE id = ?", {db::Value(id)});
+        wybierzPanel(1);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(m_ekran->wEdycji());
+    }
+
     // A VAT-7 the ministry refused shows its reasons beside its status, and
     // the refused receipt opens from the row, read from the firm database:
     // this station holds no working folder of it.

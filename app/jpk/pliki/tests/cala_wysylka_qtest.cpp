@@ -728,26 +728,40 @@ private slots:
         QCOMPARE(z.komp, 3);
         QCOMPARE(wczytajUwage(druga, QStringLiteral("vat7"), id).powod, bezZapisu);
 
-        // the next F6 on this station, the disk freed: asked, and on the
-        // default answer nothing is built or uploaded
+        // the upload's reference was kept before the file went up
+        QCOMPARE(czytajOdpowiedz(folder).refWysylki, QStringLiteral("REF-0001"));
+
+        // the next F6 on this station, the disk freed: the gateway asked by
+        // that reference cannot say (503), so the bookkeeper is asked, and on
+        // the default answer nothing is built or uploaded
         const QString opis = vimo::testing::opisBezNumeru(QStringLiteral("KSIEGOWA-1 (ID=3)"), z, folder);
         Uwagi uwagi;
         uwagi.dalej = false;
         QString argumenty2, folder2, komunikat2;
         int zadania2 = -1;
+        const auto bezStatusu = [&](jpk::UstawieniaTransmisji &u, nlohmann::json &skrypt) {
+            naDysku(false)(u, skrypt);
+            skrypt["status_http"] = 503;
+        };
         const jpk::StanOdpowiedzi dalej = wyslij(fi, id, QStringLiteral("V7M"), kat.path(), &argumenty2, &folder2,
                                                  QStringLiteral("vat7"), kUpo, &komunikat2, &zadania2, nullptr, {},
-                                                 &uwagi, naDysku(false));
+                                                 &uwagi, bezStatusu);
         QCOMPARE(uwagi.teksty, QStringList{opis + QStringLiteral("\n\nWysłać dokument ponownie? Wyślij go tylko wtedy, "
                                                                   "gdy wiesz, że bramka go nie przyjęła.")});
         QCOMPARE(uwagi.pytania, QList<bool>{true});
         QCOMPARE(komunikat2, opis + QStringLiteral(" Dokument nie został wysłany."));
-        QVERIFY(argumenty2.isEmpty());
+        // posto started only to ask for that upload's status: nothing uploaded
+        QVERIFY(!argumenty2.isEmpty());
         QCOMPARE(zadania2, 0);
         QCOMPARE(dalej.status, 4);
+        // the claim as it was: sent, its reference unknown to the gateway's word
         QCOMPARE(vimo::testing::zajecieWiersza(druga, "vat7", id).status, 4);
         QCOMPARE(vimo::testing::zajecieWiersza(druga, "vat7", id).stan, int(StanWysylki::bezNumeru));
-        QCOMPARE(czytajOdpowiedz(folder2).postep, 2);
+        QCOMPARE(vimo::testing::zajecieWiersza(druga, "vat7", id).komp, 3);
+        const OdpowiedzJpk pytanie = czytajOdpowiedz(folder2);
+        QVERIFY(pytanie.pytanieOWysylke);
+        QCOMPARE(pytanie.refWysylki, QStringLiteral("REF-0001"));
+        QCOMPARE(pytanie.numer, 0);
     }
 };
 

@@ -448,12 +448,21 @@ private slots:
             // a confirmed row has nothing left to explain
             QCOMPARE(fi.zDrugiejStacji(id, 2024, 5).uwaga.powod, QString());
             QCOMPARE(wczytajUwage(stacja, QStringLiteral("vat7"), id).nieprzyjete, QByteArray());
-            // but the ministry's refusal of the first file stays its history,
-            // read on the other station, and the closing pane shows it
+            // but the refusal of the first attempt stays its history, whatever
+            // its code, read on the other station, and the closing pane shows it
             const QStringList historia = wczytajOdmowy(stacja, QStringLiteral("vat7"), id);
             if (c.status == 13) {
                 QCOMPARE(historia.size(), qsizetype(1));
                 QVERIFY2(historia[0].endsWith(QStringLiteral(", nr ref. REF-0001: ") + odmowaWiersza), qPrintable(historia[0]));
+                QCOMPARE(d.stan.memo.last(), QStringLiteral("Wcześniej nie przyjęto: ") + historia[0]);
+            } else if (c.status < 13 && c.status != 4) {
+                // (a refused request by its HTTP status, no code of the gateway's)
+                const QString http = QStringLiteral("Status: HTTP ");
+                const QString tekst = c.memo.value(0).startsWith(http)
+                                          ? QStringLiteral("[HTTP ") + c.memo.value(0).mid(http.size()) + QStringLiteral("] ") + c.uwaga
+                                          : odmowaWiersza;
+                QCOMPARE(historia.size(), qsizetype(1));
+                QVERIFY2(historia[0].endsWith(QStringLiteral(": ") + tekst), qPrintable(historia[0] + u'\n' + tekst));
                 QCOMPARE(d.stan.memo.last(), QStringLiteral("Wcześniej nie przyjęto: ") + historia[0]);
             } else {
                 QCOMPARE(historia, QStringList());

@@ -116,8 +116,13 @@ private slots:
             poWpisach = stan();
         }
         QVERIFY2(!odmowa.text.isEmpty(), "2000 postings found room on a full disk");
-        QCOMPARE(odmowa.text, QStringLiteral("Błąd przy dopisywaniu do tabeli kpr. (Dysk folderu danych jest pełny – nic "
-                                             "nie zostało zapisane. Zwolnij miejsce na dysku i spróbuj ponownie.)"));
+        // (the sale writes the book's entry and the register's in one
+        // transaction: whichever of them met the full disk is named)
+        const QString pelny = QStringLiteral(". (Dysk folderu danych jest pełny – nic nie zostało zapisane. Zwolnij miejsce "
+                                             "na dysku i spróbuj ponownie.)");
+        QVERIFY2(odmowa.text == QStringLiteral("Błąd przy dopisywaniu do tabeli kpr") + pelny
+                     || odmowa.text == QStringLiteral("Błąd przy dopisywaniu do tabeli rej") + pelny,
+                 qPrintable(odmowa.text));
         QVERIFY(stan() == poWpisach);
 
         // With room again, the same saves go through whole.
