@@ -1049,7 +1049,7 @@ TEST_P(StacjeWysylki, AnUnansweredUploadIsAskedOfTheGatewayByItsReference)
         EXPECT_TRUE(QString::fromStdString(pytaniaS[0].value("path", "")).endsWith(pierwszy));
         if (p.status == StatusBramki::brak) {
             // never finished: sent anew at once, without a question
-            EXPECT_EQ(l, zakonczony(kPostoZakonczony, 16)) << klikacz();
+            EXPECT_EQ(l, zakonczony(postoZakonczony(GetParam()), 16)) << klikacz();
             EXPECT_EQ(wysylki(), 2);
             EXPECT_EQ(ref(), QStringLiteral("REF-0501"));
             const QStringList h = historia();
@@ -1067,7 +1067,7 @@ TEST_P(StacjeWysylki, AnUnansweredUploadIsAskedOfTheGatewayByItsReference)
             EXPECT_EQ(ref(), pierwszy);
             if (p.status == StatusBramki::przetwarzana) {
                 // the other station goes on with it by that reference
-                EXPECT_EQ(linie(uruchom(3 - p.kto)), zakonczony(kPostoZakonczony, 16)) << klikacz();
+                EXPECT_EQ(linie(uruchom(3 - p.kto)), zakonczony(postoZakonczony(GetParam()), 16)) << klikacz();
                 EXPECT_EQ(wysylki(), 1);
                 EXPECT_EQ(ref(), pierwszy);
             }
@@ -1159,7 +1159,7 @@ TEST_P(StacjeWysylki, ALateReceiptOfAnEarlierUploadIsASecondFiling)
                               + refS2 + QStringLiteral(": ministerstwo ma dwa złożenia tej deklaracji")))
         << h[1].toStdString();
     // the next F6 goes on with the row's own filing; the history holds it once
-    EXPECT_EQ(linie(uruchom(1)), zakonczony(kPostoZakonczony, 16)) << klikacz();
+    EXPECT_EQ(linie(uruchom(1)), zakonczony(postoZakonczony(GetParam()), 16)) << klikacz();
     EXPECT_EQ(historia(), h);
     EXPECT_EQ(wysylki(), 2);
 }
