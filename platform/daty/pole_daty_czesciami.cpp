@@ -7,7 +7,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -17,6 +21,7 @@
 #include <QWheelEvent>
 
 #include <nota_odmowy.h>
+#include <przyjecie_pol.h>
 
 #include <algorithm>
 
@@ -124,6 +129,10 @@ PoleDatyCzesciami::PoleDatyCzesciami(QWidget *rodzic, bool mozeBycPusta) : QDate
     setFocusPolicy(Qt::StrongFocus);
     // its context menu, met as it is shown (`eventFilter`)
     lineEdit()->installEventFilter(this);
+    // A text left not taken (a click elsewhere) is asked before anything of
+    // the window acts on the field's date: a button pressed, a window's key
+    // typed elsewhere, the forms' "Zapisać zmiany?".
+    odmowa::pilnujPrzyjecia(this, {[this] { return wTrakcie() && !isReadOnly(); }, [this] { return przyjmij(); }});
     // A date set from outside ends what was being typed.
     connect(this, &QDateEdit::dateChanged, this, [this] {
         if (!m_ustawiam) {
@@ -151,6 +160,7 @@ void PoleDatyCzesciami::ustaw(const QDate &d)
     m_cyfraPrzeskoku.clear();
     setDate(!d.isValid() && m_mozeBycPusta ? dzienZero() : d);
     pokazDate();
+    poNaprawie();
 }
 
 void PoleDatyCzesciami::ustawZakres(const QDate &od, const QDate &do_)
@@ -201,6 +211,17 @@ bool PoleDatyCzesciami::zakonczWpisywanie()
     if (m_wpisywanie && !zatwierdz())
         return false;
     return !odrzucPozostawione();
+}
+
+bool PoleDatyCzesciami::przyjmij()
+{
+    if (!wTrakcie() || isReadOnly())
+        return true;
+    // judged with the focus in the field, the text typed in sight: a
+    // refusal is said beside it and the keys typed next go into it
+    if (!hasFocus() && isVisible() && isEnabled())
+        wrocDoPola(QPointer<QWidget>(this));
+    return zakonczWpisywanie();
 }
 
 bool PoleDatyCzesciami::event(QEvent *e)
@@ -681,6 +702,7 @@ void PoleDatyCzesciami::wpisanaBezDaty(const QString &powod, const QString &teks
         return;
     emit odrzucono(powod);
     odmowa::pokazOdmowe(this, powod, m_wklejany.isEmpty() ? tekst : m_wklejany);
+    m_notaBezDaty = true;
 }
 
 void PoleDatyCzesciami::odrzucKlawisz(const QString &powod, const QString &wpisaneKlawiszami)
@@ -688,6 +710,7 @@ void PoleDatyCzesciami::odrzucKlawisz(const QString &powod, const QString &wpisa
     // The caller puts back what the key began (przywroc): nothing of the
     // field changes, the keys after it go where the cursor stands.
     m_odrzuconyKlawisz = true;
+    m_notaBezDaty = false;
     const QString wpisane = m_wklejany.isEmpty() ? wpisaneKlawiszami : m_wklejany;
     emit odrzucono(powod);
     odmowa::pokazOdmowe(this, powod, wpisane);
@@ -715,6 +738,7 @@ void PoleDatyCzesciami::odrzucPozostawiona(QString powod, QString wpisane, const
     const qsizetype kursor = le->text() == m_bufor ? le->cursorPosition() : -1;
     ustawWewnetrznie(m_przed);
     emit odrzucono(powod);
+    m_notaBezDaty = true;
     if (hasFocus()) {
         m_powiedziany = m_bufor;
         if (lineEdit()->text() != m_bufor)
@@ -722,23 +746,21 @@ void PoleDatyCzesciami::odrzucPozostawiona(QString powod, QString wpisane, const
         odmowa::pokazOdmowe(this, powod, wpisane);
         return;
     }
-    // Left for another field (a click, a button): the date edit, losing the
-    // focus, shows its date; once the focus has settled, the field has it
-    // back with what was typed, and the reason beside it. Once only for a
-    // text: left with it again (the focus taken on purpose, or by another
-    // field that takes it back as this one does) the field keeps the text
-    // and says why beside it, without pulling the focus to and fro. A window
-    // closed over a text whose refusal was already said (the bookkeeper
-    // gave up) says it no more.
+    // Left for another field (a click): the focus stays where the
+    // bookkeeper put it, so that the keys typed next land there, never in
+    // this field behind the one clicked. The field keeps what was typed in
+    // sight with the reason beside it (once the date edit, losing the focus,
+    // has shown its own date), and whatever of the window would act on its
+    // date (a button, a window's key, the question before closing) asks it
+    // first (`przyjmij`). A window closed meanwhile over a text whose refusal
+    // was not yet said says it in a box.
     pokazDate();
     const bool powiedziana = m_powiedziany == m_bufor;
     m_powiedziany = m_bufor;
     if (m_wraca || (powiedziana && (!isVisible() || !window()->isVisible())))
         return;
-    const bool wracac = m_zwrocony != m_bufor;
-    m_zwrocony = m_bufor;
     m_wraca = true;
-    QTimer::singleShot(0, this, [this, powod, wpisane, wracac, powiedziana] {
+    QTimer::singleShot(0, this, [this, powod, wpisane, powiedziana] {
         m_wraca = false;
         // its screen closed meanwhile (a docked one goes, its window stays)
         if (!isVisible() || !isEnabled() || !window()->isVisible()) {
@@ -746,9 +768,9 @@ void PoleDatyCzesciami::odrzucPozostawiona(QString powod, QString wpisane, const
                 pokazPoZamknieciu(powod, wpisane);
             return;
         }
-        if (wracac)
-            wrocDoPola(QPointer<QWidget>(this));
-        if (m_wpisywanie)
+        if (!m_wpisywanie)
+            return;
+        if (lineEdit()->text() != m_bufor)
             pokazWpisywane();
         odmowa::pokazOdmowe(this, powod, wpisane);
     });
@@ -771,6 +793,25 @@ void PoleDatyCzesciami::keyPressEvent(QKeyEvent *e)
     klawisz(e);
     if (m_odrzuconyKlawisz)
         przywroc(przed);
+    else
+        poNaprawie();
+}
+
+void PoleDatyCzesciami::poNaprawie()
+{
+    // A text of no date put right (a digit mended, the typing taken or
+    // given up): its reason goes, or it would be read of the date now typed.
+    if (!m_notaBezDaty)
+        return;
+    if (m_wpisywanie) {
+        const OdczytDaty o = czytajDate(m_bufor, rokPracy());
+        if (o.stan != StanDaty::Dobra || (m_zPokazanej && !o.pelna) || !wZakresie(o.data))
+            return;
+    } else if (m_czesciami) {
+        return;
+    }
+    m_notaBezDaty = false;
+    odmowa::schowajOdmowe(this);
 }
 
 void PoleDatyCzesciami::klawisz(QKeyEvent *e)
@@ -933,7 +974,10 @@ void PoleDatyCzesciami::klawisz(QKeyEvent *e)
         return;
     }
     const int sekcja = currentSectionIndex();
-    QDateEdit::keyPressEvent(e);
+    {
+        const QScopedValueRollback<bool> wKlawiszu(m_wKlawiszuDaty, znak);
+        QDateEdit::keyPressEvent(e);
+    }
     m_poPrzeskoku = znak && !kropka && currentSectionIndex() > sekcja;
     if (cyfra && m_poPrzeskoku && wCzesci.size() == 1) {
         m_cyfraPrzeskoku = wCzesci;
@@ -971,6 +1015,27 @@ void PoleDatyCzesciami::focusOutEvent(QFocusEvent *e)
     // typing: its Paste goes into what is being typed.
     if (e->reason() == Qt::PopupFocusReason) {
         QDateEdit::focusOutEvent(e);
+        return;
+    }
+    // Another window in front (a question, a message) is no leaving either:
+    // the typing goes on when the window is back, and what would act on the
+    // date meanwhile ("Zapisać zmiany?" → "Tak") asks the field first. A
+    // button pressed is asked at its press, the focus then back here.
+    const QWidget *dokad = QApplication::focusWidget();
+    const auto *przycisk = qobject_cast<const QAbstractButton *>(dokad);
+    if (wTrakcie()
+        && ((e->reason() == Qt::ActiveWindowFocusReason && !window()->isHidden())
+            || (e->reason() == Qt::MouseFocusReason && przycisk && przycisk->window() == window()
+                && !qobject_cast<const QCheckBox *>(przycisk) && !qobject_cast<const QRadioButton *>(przycisk)))) {
+        const bool wpisywanie = m_wpisywanie;
+        const qsizetype kursor = lineEdit()->cursorPosition();
+        {
+            // the date edit, losing the focus, writes its own date
+            const QScopedValueRollback<bool> u(m_ustawiam, true);
+            QDateEdit::focusOutEvent(e);
+        }
+        if (wpisywanie && lineEdit()->text() != m_bufor)
+            pokazWpisywane(kursor);
         return;
     }
     // A window closed, or destroyed while shown, takes the focus from its
@@ -1018,6 +1083,11 @@ bool PoleDatyCzesciami::eventFilter(QObject *o, QEvent *e)
 
 bool PoleDatyCzesciami::focusNextPrevChild(bool dalej)
 {
+    // The date edit moves the focus on by itself at a point typed in its
+    // last part: a key typed into the date never lands in the next field
+    // (the "02.19" of a birth date over the income typed beside it).
+    if (m_wKlawiszuDaty)
+        return true;
     // Tab with a date not whole or refused: the refusal is said at once
     // and the focus stays for the date to be typed again.
     if (!zakonczWpisywanie())

@@ -661,7 +661,9 @@ private slots:
         QCOMPARE(p->text(), QStringLiteral("30.06.2026"));
         QCOMPARE(m_okna.komunikaty.size(), 0);
         // Left with no such day: refused beside the field once the focus has
-        // moved on, the focus back in it with the text typed.
+        // moved on, the focus where it was put, the field keeping the text
+        // typed; a window's key typed there asks the field first: refused,
+        // the focus back in it.
         testing::PudloOdmow odmowy;
         p->setFocus();
         QTRY_VERIFY(p->hasFocus());
@@ -671,8 +673,13 @@ private slots:
         QTRY_VERIFY(dalej->hasFocus());
         QCOMPARE(p->date(), QDate(2026, 6, 30));
         QTRY_COMPARE(odmowy.pokazane, QStringList{QStringLiteral("Nieprawidłowa data/29.02")});
-        QVERIFY(p->hasFocus());
+        QVERIFY(dalej->hasFocus());
         QCOMPARE(p->findChild<QLineEdit *>()->text(), QStringLiteral("29.02"));
+        QTest::keyClick(dalej, Qt::Key_PageDown);
+        QVERIFY(p->hasFocus());
+        QCOMPARE(odmowy.pokazane.size(), 2);
+        QCOMPARE(p->findChild<QLineEdit *>()->text(), QStringLiteral("29.02"));
+        QCOMPARE(p->date(), QDate(2026, 6, 30));
         QCOMPARE(m_okna.komunikaty.size(), 0);
     }
 
