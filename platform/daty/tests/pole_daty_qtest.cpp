@@ -159,6 +159,22 @@ private slots:
         QVERIFY2(pudelko.pokazane.isEmpty(), qPrintable(pudelko.pokazane.join(u'|')));
     }
 
+    // Typed with the cursor anywhere in the date and nothing selected,
+    // the keys stay in the field: the amount beside it keeps its figure.
+    void klawiszeNieWychodzaZPola()
+    {
+        Okno o(false);
+        QVERIFY(QTest::qWaitForWindowActive(&o.okno));
+        o.pole->setDateRange(QDate(1900, 1, 1), QDate(2100, 12, 31));
+        o.przed->setText(QStringLiteral("Jan"));
+        o.po->setObjectName(QStringLiteral("Kwota"));
+        o.po->setText(QStringLiteral("123 456,78"));
+        PudloOdmow odmowy;
+        const QStringList bledy = vimo::testing::klawiszeZostajaWPolu(o.pole, {o.przed, o.po}, QDate(1980, 3, 15));
+        QVERIFY2(bledy.isEmpty(), qPrintable(bledy.join(u'\n')));
+        QVERIFY(!odmowy.pokazane.isEmpty());
+    }
+
     // Refused when a window's key comes (PgDn), the text typed stays with
     // the cursor where it stood: the digit typed next goes there.
     void poOdmowieKlawiszTamGdzieKursor()
