@@ -221,6 +221,10 @@ bool PoleDatyCzesciami::przyjmij()
     // refusal is said beside it and the keys typed next go into it
     if (!hasFocus() && isVisible() && isEnabled())
         wrocDoPola(QPointer<QWidget>(this));
+    // refused on leaving just now (the press of the button that took the
+    // focus), its reason on its way beside the field
+    if (m_wraca)
+        return false;
     return zakonczWpisywanie();
 }
 
@@ -1023,7 +1027,9 @@ void PoleDatyCzesciami::focusOutEvent(QFocusEvent *e)
     // button pressed is asked at its press, the focus then back here.
     const QWidget *dokad = QApplication::focusWidget();
     const auto *przycisk = qobject_cast<const QAbstractButton *>(dokad);
-    if (wTrakcie()
+    // (A part being typed is judged now: the date edit, losing the focus,
+    // would put right what was typed in it.)
+    if (m_wpisywanie
         && ((e->reason() == Qt::ActiveWindowFocusReason && !window()->isHidden())
             || (e->reason() == Qt::MouseFocusReason && przycisk && przycisk->window() == window()
                 && !qobject_cast<const QCheckBox *>(przycisk) && !qobject_cast<const QRadioButton *>(przycisk)))) {
