@@ -130,7 +130,7 @@ inline std::vector<DzienCyframi> dniCyframi(int od, int do_, int przed)
         {"the day after the last, kept whole, put right",
          QString::number(do_ + 1) + QStringLiteral("0\t\b") + QString::number(do_ % 10) + u'\t',
          {poza + QString::number(do_ + 1), poza + QString::number(do_ + 1) + u'0', poza + QString::number(do_ + 1)}, do_},
-        {"a day of two digits, the first one of no day, put right", QStringLiteral("45\b20\t"), {poza + QStringLiteral("45")}, 20},
+        {"a day of two digits, the first one of no day, put right", QStringLiteral("45\b\b20\t"), {poza + QStringLiteral("45")}, 20},
         {"a letter", QStringLiteral("a") + p + u'\t', {QStringLiteral("Niedozwolony znak „a”/a")}, przed},
         {"the last day", QString::number(do_) + u'\t', {}, do_},
         {"the first day", QString::number(od) + u'\t', {}, od},

@@ -58,6 +58,14 @@ public:
         // the window, a window's key typed elsewhere or the question before
         // closing acts on the day the box still holds
         odmowa::pilnujPrzyjecia(s, {[this] { return !m_s->isReadOnly() && !stoi(); }, [this] { return przyjmij(); }});
+        // a day kept as typed put right: its reason goes with it
+        if (auto *e = s->findChild<QLineEdit *>())
+            connect(e, &QLineEdit::textChanged, this, [this] {
+                if (m_zostawiony && stoi()) {
+                    m_zostawiony = false;
+                    odmowa::schowajOdmowe(m_s);
+                }
+            });
     }
 
     bool eventFilter(QObject *obj, QEvent *ev) override
@@ -172,6 +180,7 @@ private:
             le->setValidator(walidator);
             le->setCursorPosition(kursor);
             odmowa::pokazOdmowe(m_s, p, liczba);
+            m_zostawiony = true;
             k->accept();
             return true;
         }
@@ -193,23 +202,27 @@ private:
         // focus again with its window
         if (f->reason() == Qt::ActiveWindowFocusReason)
             return true;
-        // Left for another field or a button (a click): the box would put
-        // its value back over what was typed without a word. It keeps the
-        // text, its own editing ended, and the focus goes where it was put:
-        // the keys typed next land there. Once the focus has settled the
-        // reason is beside the box; a button pressed (a save) is asked at its
-        // press and does nothing, the focus back in the box.
-        if (auto *e = m_s->findChild<QLineEdit *>()) {
+        // Left for another field: the box would put its value back over
+        // what was typed without a word. It keeps the text; once the focus
+        // has settled the reason is beside it. Left by a click, the focus
+        // stays where it was put, the box's own editing ended: the keys typed
+        // next land there, and a button pressed (a save) asks the box at its
+        // press and does nothing, the focus back in the box. Left otherwise
+        // (the program moved the focus), the box has it back.
+        const bool klik = f->reason() == Qt::MouseFocusReason;
+        if (auto *e = klik ? m_s->findChild<QLineEdit *>() : nullptr) {
             QFocusEvent koniec(QEvent::FocusOut, f->reason());
             QCoreApplication::sendEvent(e, &koniec);
         }
-        QTimer::singleShot(0, m_s, [s = QPointer<QSpinBox>(m_s), powod = m_powod] {
+        QTimer::singleShot(0, m_s, [s = QPointer<QSpinBox>(m_s), powod = m_powod, klik] {
             if (!s || !s->isVisible() || !s->isEnabled() || !s->window()->isVisible())
                 return;
             bool liczba = false;
             const int dzien = s->cleanText().toInt(&liczba);
             if (liczba && dzien >= s->minimum() && dzien <= s->maximum())
                 return;
+            if (!klik)
+                daty::wrocDoPola(QPointer<QWidget>(s.data()));
             odmowa::pokazOdmowe(s, powod(s->minimum(), s->maximum()), s->cleanText());
         });
         return true;
@@ -217,6 +230,7 @@ private:
 
     QSpinBox *m_s;
     PowodZakresu m_powod;
+    bool m_zostawiony = false; // the reason beside the box is of a number kept as typed
 };
 
 } // namespace

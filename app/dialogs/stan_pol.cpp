@@ -54,7 +54,7 @@ int zapytajOZmiany()
     // no month has) is no value to save: the form stays, the field with
     // the focus and its reason.
     if (odp == 1 && forma && !odmowa::przyjmijPola(forma))
-        return 3;
+        return 4;
     return odp;
 }
 

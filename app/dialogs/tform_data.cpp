@@ -3,6 +3,8 @@
 #include "kolory.h"
 #include "pole_daty.h"
 
+#include <przyjecie_pol.h>
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,6 +35,9 @@ TForm_data::TForm_data(QWidget *owner, QDate dzis)
     Button_systemowa->setObjectName(QStringLiteral("Button_systemowa"));
     Button_anuluj = przycisk(QStringLiteral("Anuluj [Esc]"));
     Button_anuluj->setObjectName(QStringLiteral("Button_anuluj"));
+    // neither reads the date typed: each acts though the date is refused
+    odmowa::nieCzytaPol(Button_systemowa);
+    odmowa::nieCzytaPol(Button_anuluj);
 
     auto *v = new QVBoxLayout(this);
     v->addWidget(Label_data_sys);

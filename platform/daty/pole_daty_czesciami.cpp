@@ -750,21 +750,28 @@ void PoleDatyCzesciami::odrzucPozostawiona(QString powod, QString wpisane, const
         odmowa::pokazOdmowe(this, powod, wpisane);
         return;
     }
-    // Left for another field (a click): the focus stays where the
+    // Left for another field: the date edit, losing the focus, shows its
+    // date; once the focus has settled, the field shows what was typed again
+    // with the reason beside it. Left by a click, the focus stays where the
     // bookkeeper put it, so that the keys typed next land there, never in
-    // this field behind the one clicked. The field keeps what was typed in
-    // sight with the reason beside it (once the date edit, losing the focus,
-    // has shown its own date), and whatever of the window would act on its
-    // date (a button, a window's key, the question before closing) asks it
-    // first (`przyjmij`). A window closed meanwhile over a text whose refusal
-    // was not yet said says it in a box.
+    // this field behind the one clicked; whatever of the window would act on
+    // the field's date (a button, a window's key, the question before
+    // closing) asks it first (`przyjmij`). Left otherwise (the focus moved by
+    // the program), the field has the focus back, once for a text: left with
+    // it again (the focus taken on purpose, or by another field that takes it
+    // back as this one does) it keeps the text and says why beside it,
+    // without pulling the focus to and fro. A window closed meanwhile over a
+    // text whose refusal was not yet said says it in a box.
     pokazDate();
     const bool powiedziana = m_powiedziany == m_bufor;
     m_powiedziany = m_bufor;
     if (m_wraca || (powiedziana && (!isVisible() || !window()->isVisible())))
         return;
+    const bool wracac = m_wyjscie != Qt::MouseFocusReason && m_zwrocony != m_bufor;
+    if (wracac)
+        m_zwrocony = m_bufor;
     m_wraca = true;
-    QTimer::singleShot(0, this, [this, powod, wpisane, powiedziana] {
+    QTimer::singleShot(0, this, [this, powod, wpisane, wracac, powiedziana] {
         m_wraca = false;
         // its screen closed meanwhile (a docked one goes, its window stays)
         if (!isVisible() || !isEnabled() || !window()->isVisible()) {
@@ -774,6 +781,8 @@ void PoleDatyCzesciami::odrzucPozostawiona(QString powod, QString wpisane, const
         }
         if (!m_wpisywanie)
             return;
+        if (wracac)
+            wrocDoPola(QPointer<QWidget>(this));
         if (lineEdit()->text() != m_bufor)
             pokazWpisywane();
         odmowa::pokazOdmowe(this, powod, wpisane);
@@ -1049,6 +1058,7 @@ void PoleDatyCzesciami::focusOutEvent(QFocusEvent *e)
     // takes then it takes without a signal, or a screen's slot would run on
     // what is left of it.
     const QSignalBlocker cisza(window()->isHidden() ? this : nullptr);
+    const QScopedValueRollback<Qt::FocusReason> wyjscie(m_wyjscie, e->reason());
     zatwierdz();
     m_poWpisaniu = false;
     odrzucPozostawione();
