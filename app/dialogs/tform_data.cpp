@@ -39,9 +39,13 @@ TForm_data::TForm_data(QWidget *owner, QDate dzis)
     odmowa::nieCzytaPol(Button_systemowa);
     odmowa::nieCzytaPol(Button_anuluj);
 
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Dzień spoza zakresu od 1 do 31")) + 40);
     auto *v = new QVBoxLayout(this);
     v->addWidget(Label_data_sys);
     v->addWidget(DateEdit_data);
+    // room under the date for the reason of a date refused, in two lines at
+    // most, so that it covers none of the buttons
+    v->addSpacing(2 * fontMetrics().height() + 14);
     v->addWidget(Button_zmien_date);
     v->addWidget(Button_systemowa);
     v->addWidget(Button_anuluj);

@@ -198,7 +198,9 @@ private:
     bool m_odrzuconyKlawisz = false; // the key (or paste) being handled was refused
     bool m_wraca = false;            // left with a refusal: the focus is on its way back
     QString m_powiedziany;           // the text typed whose refusal on leaving was last said
-    bool m_wKlawiszuDaty = false;
+    QString m_zwrocony;              // the text typed the focus was last given back for
+    Qt::FocusReason m_wyjscie = Qt::OtherFocusReason; // why the field is being left
+    bool m_wKlawiszuDaty = false;    // the date edit handles a digit or a point typed
     // The reason beside the field is of a text of no date it holds: it goes
     // once the text is put right (poNaprawie).
     bool m_notaBezDaty = false;

@@ -1193,9 +1193,10 @@ private slots:
     }
 
     // "Data nabycia" typed as a day June lacks ("31.06.2024"), the editor
-    // then saved by a click on "Zapisz", by PgDn, or by Esc → "Zapisać
-    // zmiany?" → "Tak": nothing saved, the reason beside the date, the focus
-    // in it; a day it has, then a click, saves the date as typed.
+    // then saved by a click on "Zapisz", by PgDn, or, a click on the
+    // description first, by Esc → "Zapisać zmiany?" → "Tak": nothing saved,
+    // the reason beside the date, the focus in it; a day it has, then a
+    // click, saves the date as typed.
     void anAcquisitionDateOfNoDayIsSavedByNoWay_data()
     {
         QTest::addColumn<int>("droga");
@@ -1233,8 +1234,12 @@ private slots:
             case 0: QTest::mouseClick(e->Button_OK, Qt::LeftButton); break;
             case 1: QTest::keyClick(e->DE_nab, Qt::Key_PageDown); break;
             default:
+                // (Esc in the date itself gives up what was typed)
+                QTest::mouseClick(e->Edit_opis, Qt::LeftButton);
+                if (!QTest::qWaitFor([e] { return e->Edit_opis->hasFocus(); }, 5000))
+                    blad += QStringLiteral("the click on the description did not take the focus;");
                 t.okna.odpowiedzi = {1};
-                QTest::keyClick(e->DE_nab, Qt::Key_Escape);
+                QTest::keyClick(e->Edit_opis, Qt::Key_Escape);
                 break;
             }
             if (!QTest::qWaitFor([&] { return odmowy.pokazane.size() > przed; }, 5000))

@@ -894,15 +894,18 @@ private slots:
             }
         };
         testing::PudloOdmow odmowy;
+        // (the amount says what it cannot read as its hint, by its signal)
+        QSignalSpy kwotyOdrzucone(kwota, &PoleKwoty::odrzucono);
+        const auto powiedziane = [&] { return odmowy.pokazane.size() + kwotyOdrzucone.count(); };
         wpisz(zle[pole]);
-        const qsizetype przed = odmowy.pokazane.size();
+        const qsizetype przed = powiedziane();
         zapiszDroga();
-        QTRY_VERIFY2(odmowy.pokazane.size() > przed, qPrintable(odmowy.pokazane.join(u'|')));
+        QTRY_VERIFY2(powiedziane() > przed, qPrintable(odmowy.pokazane.join(u'|')));
         QTRY_VERIFY(p->hasFocus());
         QVERIFY2(zapisane.isEmpty(), qPrintable(zapisane.join(u'|')));
         QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
         const QLabel *nota = odmowa::notaOdmowy(&okno);
-        QVERIFY(nota && nota->isVisible());
+        QVERIFY(pole == 2 || (nota && nota->isVisible()));
         QVERIFY(!m_okna.pytania.isEmpty() || droga != 0);
         // put right: saved as typed
         wpisz(dobre[pole]);
