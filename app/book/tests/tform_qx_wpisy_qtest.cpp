@@ -1562,6 +1562,52 @@ private slots:
         QCOMPARE(f().queryValue("SELECT zakup FROM kpr WHERE id=? AND coto=98", {id}).toMoney(), Money::fromUnits(2500));
     }
 
+    // A stock-taking's date typed as a day no month has ("32.03.2024"), then
+    // a click on "Zapisz": nothing posted, the reason beside the date and
+    // the focus in it; "31.03.2024" then posts it on that day.
+    void aStockTakingDateOfNoDayIsNotPostedByAClick()
+    {
+        remanent();
+        TForm_KPR *kpr = przegladarka();
+        QVERIFY(kpr);
+        wybierz(Qt::Key_B);
+        QString blad = QStringLiteral("the stock-taking never opened");
+        naModalnym<TForm_rem>([&](TForm_rem *d) {
+            blad.clear();
+            QTRY_VERIFY(d->Edit_nr->hasFocus());
+            wpisz(d->CE_wart, "2500");
+            const auto data = [d](const char *t) {
+                d->DE_data->setFocus(Qt::TabFocusReason);
+                QTRY_VERIFY(d->DE_data->hasFocus());
+                d->DE_data->selectAll();
+                QTest::keyClicks(d->DE_data, QString::fromLatin1(t));
+            };
+            testing::PudloOdmow odmowy;
+            data("32.03.2024");
+            const qsizetype przed = odmowy.pokazane.size();
+            QTest::mouseClick(d->Button_OK, Qt::LeftButton);
+            if (!d->isVisible() || odmowy.pokazane.size() <= przed || !d->DE_data->hasFocus())
+                blad = QStringLiteral("refused not beside the date: ") + odmowy.pokazane.join(u'|');
+            else if (!odmowy.pokazane.last().endsWith(QStringLiteral("/32.03.2024")))
+                blad = odmowy.pokazane.last();
+            if (f().queryValue("SELECT COUNT(*) FROM kpr WHERE coto=98").toInt() != 0)
+                blad += QStringLiteral(" posted");
+            data("31.03.2024");
+            QTest::mouseClick(d->Button_OK, Qt::LeftButton);
+            if (!QTest::qWaitFor([d] { return !d->isVisible(); }, 5000)) {
+                blad += QStringLiteral(" not posted: ") + odmowy.pokazane.join(u'|') + u'#'
+                        + m_t.okna.komunikaty.join(u'|') + u'#' + d->DE_data->findChild<QLineEdit *>()->text();
+                m_t.okna.odpowiedzi = {2};
+                static_cast<QDialog *>(d)->done(0);
+            }
+        });
+        kpr->Button_F3Click();
+        QVERIFY2(blad.isEmpty(), qPrintable(blad));
+        QTRY_COMPARE(f().queryValue("SELECT COUNT(*) FROM kpr WHERE coto=98").toInt(), 1);
+        QCOMPARE(f().queryValue("SELECT data_kpr FROM kpr WHERE coto=98").toDate().dayNumber(),
+                 TDate::fromYmd(2024, 3, 31).dayNumber());
+    }
+
     // A stock-taking the book refuses stays on the form with what was typed
     // (it closed, the value typed gone); "Zapisz" once the book takes it
     // again posts it.
