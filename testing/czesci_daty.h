@@ -105,9 +105,9 @@ inline int typujCzesciWZakresie(QDateEdit *pole, QWidget *gdzieIndziej, const st
 
 // A day of a month typed over the whole day of a day box (`pilnujDnia`),
 // come by Tab: the keys ("\t" Tab, "\b" Backspace, "\x01" a click on
-// another field, "\x02" Ctrl+V of `schowek`), the refusals said beside the
-// box in their order ("reason/what was typed") and the day it holds once
-// left.
+// another field, then one back on the box, "\x02" Ctrl+V of `schowek`), the
+// refusals said beside the box in their order ("reason/what was typed") and
+// the day it holds once left.
 struct DzienCyframi
 {
     const char *opis;
@@ -124,16 +124,19 @@ inline std::vector<DzienCyframi> dniCyframi(int od, int do_, int przed)
     const QString poza = QStringLiteral("Dzień spoza zakresu od %1 do %2/").arg(od).arg(do_);
     const QString p = QString::number(przed);
     std::vector<DzienCyframi> w = {
-        // the "3" of "31" in November stays, the "0" after the refused "1" lands
-        {"the day after the last, then the last", QString::number(do_ + 1) + QString::number(do_ % 10) + u'\t',
-         {poza + QString::number(do_ + 1)}, do_},
-        {"a day of two digits, the first one of no day, put right", QStringLiteral("45\b20\t"), {poza + QStringLiteral("45")}, 20},
+        // "31" of November is kept as typed and said whole, never left as
+        // the 3rd: a digit more is refused, and so is Tab, until it is put
+        // right
+        {"the day after the last, kept whole, put right",
+         QString::number(do_ + 1) + QStringLiteral("0\t\b") + QString::number(do_ % 10) + u'\t',
+         {poza + QString::number(do_ + 1), poza + QString::number(do_ + 1) + u'0', poza + QString::number(do_ + 1)}, do_},
+        {"a day of two digits, the first one of no day, put right", QStringLiteral("45\b\b20\t"), {poza + QStringLiteral("45")}, 20},
         {"a letter", QStringLiteral("a") + p + u'\t', {QStringLiteral("Niedozwolony znak „a”/a")}, przed},
         {"the last day", QString::number(do_) + u'\t', {}, do_},
         {"the first day", QString::number(od) + u'\t', {}, od},
         {"emptied and left by Tab, then typed", QStringLiteral("\b\t") + p + u'\t', {poza}, przed},
-        {"a day past the last pasted", QStringLiteral("\x02\t"), {poza + QString::number(do_ + 1)}, przed,
-         QString::number(do_ + 1)},
+        {"a day past the last pasted, kept whole, typed anew", QStringLiteral("\x02\t\b\b") + p + u'\t',
+         {poza + QString::number(do_ + 1), poza + QString::number(do_ + 1)}, przed, QString::number(do_ + 1)},
         {"a day pasted", QStringLiteral("\x02\t"), {}, do_ - 1, QString::number(do_ - 1)},
         {"emptied and left by a click elsewhere, then typed", QStringLiteral("\b\x01") + p + u'\t', {poza}, przed},
     };
@@ -179,15 +182,25 @@ inline void typujDzien(const DzienCyframi &c, QSpinBox *dzien, QWidget *gdzieInd
             QTest::keyClick(dzien, Qt::Key_V, Qt::ControlModifier);
         } else if (k == u'\x01') {
             gdzieIndziej->setFocus(Qt::MouseFocusReason);
-            // refused once the focus has settled, and the focus back
+            // refused beside the box once the focus has settled, the focus
+            // where it was put, the text typed kept; then back on the box
             QTRY_VERIFY2(odmowy.pokazane.size() != ile, fokus().constData());
+            QVERIFY2(gdzieIndziej->hasFocus(), fokus().constData());
+            QVERIFY2(tekst->text() == przedKlawiszem, c.opis);
+            dzien->setFocus(Qt::MouseFocusReason);
             QTRY_VERIFY2(dzien->hasFocus(), fokus().constData());
+            continue;
         } else {
             QTest::keyClick(dzien, k.toLatin1());
         }
         QCoreApplication::processEvents();
+        // refused, the key changes nothing, or leaves what it made shown as
+        // typed (a day past the month's last, said whole)
+        const bool jakWpisany = odmowy.pokazane.size() != ile && !odmowy.pokazane.last().isEmpty()
+                                && odmowy.pokazane.last().endsWith(u'/' + tekst->text().trimmed());
         if (odmowy.pokazane.size() != ile
-            && (tekst->text() != przedKlawiszem || tekst->cursorPosition() != kursor || !dzien->hasFocus()))
+            && ((tekst->text() != przedKlawiszem && !jakWpisany) || (tekst->cursorPosition() != kursor && !jakWpisany)
+                || !dzien->hasFocus()))
             slad += QStringLiteral("\"%1\" refused left \"%2\" at %3%4; ")
                         .arg(k == u'\t' ? QStringLiteral("Tab") : QString(k), tekst->text())
                         .arg(tekst->cursorPosition())

@@ -495,4 +495,57 @@ void typujKazdaCzescPola(QDateEdit *pole, QWidget *gdzieIndziej, const std::vect
     }
 }
 
+// Key sequences typed into a date field holding `data`, with the cursor at
+// every place of its text and nothing selected, as a click places it: a
+// day or month of no date, points where none goes, a date typed over the
+// one shown. Whatever the field makes of them, the keys stay in it: the
+// focus never leaves it and no other field's text changes (a point in the
+// last part once moved the focus on into the amount, and the digits after
+// it replaced what it held). Each fault named in the list returned.
+inline QStringList klawiszeZostajaWPolu(daty::PoleDatyCzesciami *pole, const std::vector<QLineEdit *> &inne,
+                                        const QDate &data)
+{
+    static const char *const sekwencje[] = {
+        "30.02.1980", "31.11.2025", "32.12.2025", "15.13.1980", "29.02.2025", "..", ".", ",,",
+        "1.", "3.0.", "0.0.0", "12.2026.", "1980.", "99",
+    };
+    QStringList bledy;
+    QStringList przed;
+    for (const QLineEdit *e : inne)
+        przed << e->text();
+    for (const char *s : sekwencje) {
+        for (int kursor = 0; kursor <= 10; ++kursor) {
+            pole->ustaw(data);
+            pole->setFocus(Qt::OtherFocusReason);
+            if (!QTest::qWaitFor([&] { return pole->hasFocus(); }, 5000)) {
+                bledy << QStringLiteral("the field never had the focus");
+                return bledy;
+            }
+            QLineEdit *tekst = pole->findChild<QLineEdit *>();
+            tekst->deselect();
+            tekst->setCursorPosition(kursor);
+            const QString opis = QStringLiteral("\"%1\" at %2").arg(QString::fromLatin1(s)).arg(kursor);
+            for (const char *k = s; *k; ++k) {
+                QTest::keyClick(pole, *k);
+                if (!pole->hasFocus()) {
+                    QWidget *f = QApplication::focusWidget();
+                    bledy << opis + QStringLiteral(": the focus went to ") + (f ? f->objectName() : QStringLiteral("none"))
+                                 + QStringLiteral(" at \"") + QLatin1Char(*k) + u'"';
+                    break;
+                }
+            }
+            for (size_t i = 0; i < inne.size(); ++i)
+                if (inne[i]->text() != przed.value(int(i)))
+                    bledy << opis + QStringLiteral(": ") + inne[i]->objectName() + QStringLiteral(" became \"")
+                                 + inne[i]->text() + u'"';
+            // the next case from the date again (ustaw ends the typing)
+            for (size_t i = 0; i < inne.size(); ++i)
+                inne[i]->setText(przed.value(int(i)));
+            if (bledy.size() > 5)
+                return bledy;
+        }
+    }
+    return bledy;
+}
+
 } // namespace vimo::testing

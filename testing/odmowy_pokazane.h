@@ -21,7 +21,7 @@ namespace vimo::testing {
 // long as this lives: each recorded as "reason/what was typed", then shown
 // in the program's way, beside the field. What does not hold of it goes to
 // `niewidoczne`: the reason not in sight whole beside the field, or the
-// focus taken from the field (the key typed next would land elsewhere).
+// focus in another window (the key typed next would land elsewhere).
 class PudloOdmow
 {
 public:
@@ -35,13 +35,16 @@ public:
                 niewidoczne << QStringLiteral("\"%1\" not beside the field").arg(powod);
             else if (!calaWNocie(nota) || !nota->parentWidget()->rect().contains(nota->geometry()))
                 niewidoczne << QStringLiteral("\"%1\" cut beside the field").arg(powod);
-            else if (!nota->geometry().intersects(QRect(pole->mapTo(pole->window(), QPoint()), pole->size()))
-                     && !QRect(pole->mapTo(pole->window(), QPoint()), pole->size())
-                             .adjusted(-2, -nota->height() - 2, 2, nota->height() + 2)
-                             .intersects(nota->geometry()))
+            else if (!obokPola(nota, pole))
                 niewidoczne << QStringLiteral("\"%1\" shown away from the field").arg(powod);
-            if (QWidget *f = QApplication::focusWidget(); f && f != pole && !pole->isAncestorOf(f))
-                niewidoczne << QStringLiteral("\"%1\" took the focus to %2").arg(powod, f->objectName());
+            // said of a field the bookkeeper has left for another of its
+            // window (a click): the focus stays where it was put
+            if (QWidget *f = QApplication::focusWidget(); f && f != pole && !pole->isAncestorOf(f)) {
+                if (f->window() == pole->window())
+                    poWyjsciu << powod + u'/' + f->objectName();
+                else
+                    niewidoczne << QStringLiteral("\"%1\" took the focus to %2").arg(powod, f->objectName());
+            }
             return jest;
         });
     }
@@ -51,8 +54,21 @@ public:
 
     QStringList pokazane;
     QStringList niewidoczne;
+    // "reason/the field with the focus": said beside a field left for
+    // another of its window, the focus kept there.
+    QStringList poWyjsciu;
 
 private:
+    // Over the field, below or above it, or on its left or right at its
+    // height (where it covers no control of the window).
+    static bool obokPola(const QLabel *nota, const QWidget *pole)
+    {
+        const QRect p(pole->mapTo(pole->window(), QPoint()), pole->size());
+        const QRect n = nota->geometry();
+        return n.intersects(p) || p.adjusted(-2, -n.height() - 2, 2, n.height() + 2).intersects(n)
+               || (p.adjusted(-n.width() - 6, 0, n.width() + 6, 0).intersects(n) && n.top() < p.bottom() && n.bottom() > p.top());
+    }
+
     // The note's text laid out as the note lays it (in lines where it wraps)
     // within its contents.
     static bool calaWNocie(const QLabel *nota)

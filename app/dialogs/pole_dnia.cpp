@@ -4,6 +4,7 @@
 #include <nota_odmowy.h>
 #include <odmowa_pola.h>
 #include <pole_daty_czesciami.h>
+#include <przyjecie_pol.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QPointer>
 #include <QSpinBox>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace vimo::dialogi {
 
@@ -46,47 +49,24 @@ bool kluczOkna(const QKeyEvent *e)
            || (k >= Qt::Key_F1 && k <= Qt::Key_F35) || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
-// Takes the click of a button whose press took the focus from a day that
-// cannot stand: the focus goes back to the day, and the button (a save)
-// does not act on the day the box held before it was emptied.
-class ZjadaczKlikniecia : public QObject
-{
-public:
-    explicit ZjadaczKlikniecia(QWidget *przycisk) : QObject(przycisk)
-    {
-        przycisk->installEventFilter(this);
-        // the press comes right after the focus moved; a focus moved without
-        // one leaves nothing behind
-        QTimer::singleShot(0, this, [this] {
-            if (!m_wcisniety)
-                deleteLater();
-        });
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            m_wcisniety = true;
-            return true;
-        case QEvent::MouseButtonRelease:
-            deleteLater();
-            return m_wcisniety;
-        default:
-            return false;
-        }
-    }
-
-private:
-    bool m_wcisniety = false;
-};
-
 class StrozDnia : public QObject
 {
 public:
-    StrozDnia(QSpinBox *s, PowodZakresu powod) : QObject(s), m_s(s), m_powod(powod) {}
+    StrozDnia(QSpinBox *s, PowodZakresu powod) : QObject(s), m_s(s), m_powod(powod)
+    {
+        // a day kept as typed that cannot stand is asked before a button of
+        // the window, a window's key typed elsewhere or the question before
+        // closing acts on the day the box still holds
+        odmowa::pilnujPrzyjecia(s, {[this] { return !m_s->isReadOnly() && !stoi(); }, [this] { return przyjmij(); }});
+        // a day kept as typed put right: its reason goes with it
+        if (auto *e = s->findChild<QLineEdit *>())
+            connect(e, &QLineEdit::textChanged, this, [this] {
+                if (m_zostawiony && stoi()) {
+                    m_zostawiony = false;
+                    odmowa::schowajOdmowe(m_s);
+                }
+            });
+    }
 
     bool eventFilter(QObject *obj, QEvent *ev) override
     {
@@ -115,6 +95,16 @@ public:
 
 private:
     QString zakres(const QSpinBox *s) const { return m_powod(s->minimum(), s->maximum()); }
+
+    bool przyjmij()
+    {
+        if (stoi())
+            return true;
+        if (!m_s->hasFocus() && m_s->isVisible() && m_s->isEnabled())
+            daty::wrocDoPola(QPointer<QWidget>(m_s));
+        odrzucPozostawiony();
+        return false;
+    }
 
     // The day shown reads as a day of the box.
     bool stoi() const
@@ -175,6 +165,25 @@ private:
         const QString p = powod(t);
         if (p.isEmpty())
             return false;
+        // A number past the box's last with no more digits than it has
+        // ("31" of November, "13" of a month) is kept as typed and said at
+        // once: refused, its first digit would be left as a day nobody typed
+        // (the 3rd). It cannot stand, so the box is not left with it.
+        const QString liczba = t.trimmed();
+        if (p == zakres(m_s) && !liczba.isEmpty() && liczba.size() <= QString::number(m_s->maximum()).size()
+            && std::all_of(liczba.begin(), liczba.end(), [](QChar c) { return c.isDigit(); })) {
+            auto *le = const_cast<QLineEdit *>(e);
+            const int kursor = int((e->hasSelectedText() ? e->selectionStart() : e->cursorPosition()) + wstaw.size());
+            const QValidator *walidator = le->validator();
+            le->setValidator(nullptr);
+            le->setText(t);
+            le->setValidator(walidator);
+            le->setCursorPosition(kursor);
+            odmowa::pokazOdmowe(m_s, p, liczba);
+            m_zostawiony = true;
+            k->accept();
+            return true;
+        }
         // The box would drop it without a word. Refused, it leaves the text
         // and the cursor as they were, and the keys after it land where
         // they are typed: "3", a refused "4", then "0" is the 30th.
@@ -193,22 +202,27 @@ private:
         // focus again with its window
         if (f->reason() == Qt::ActiveWindowFocusReason)
             return true;
-        // a button pressed does nothing: its click comes after the focus
-        // is back
-        if (f->reason() == Qt::MouseFocusReason)
-            if (auto *b = qobject_cast<QAbstractButton *>(QApplication::focusWidget()); b && b->window() == m_s->window())
-                new ZjadaczKlikniecia(b);
-        // Left for another field (a click): the box would put its value
-        // back over what was typed without a word. It keeps the text; once
-        // the focus has settled it has it back, with the reason beside it.
-        QTimer::singleShot(0, m_s, [s = QPointer<QSpinBox>(m_s), powod = m_powod] {
+        // Left for another field: the box would put its value back over
+        // what was typed without a word. It keeps the text; once the focus
+        // has settled the reason is beside it. Left by a click, the focus
+        // stays where it was put, the box's own editing ended: the keys typed
+        // next land there, and a button pressed (a save) asks the box at its
+        // press and does nothing, the focus back in the box. Left otherwise
+        // (the program moved the focus), the box has it back.
+        const bool klik = f->reason() == Qt::MouseFocusReason;
+        if (auto *e = klik ? m_s->findChild<QLineEdit *>() : nullptr) {
+            QFocusEvent koniec(QEvent::FocusOut, f->reason());
+            QCoreApplication::sendEvent(e, &koniec);
+        }
+        QTimer::singleShot(0, m_s, [s = QPointer<QSpinBox>(m_s), powod = m_powod, klik] {
             if (!s || !s->isVisible() || !s->isEnabled() || !s->window()->isVisible())
                 return;
             bool liczba = false;
             const int dzien = s->cleanText().toInt(&liczba);
             if (liczba && dzien >= s->minimum() && dzien <= s->maximum())
                 return;
-            daty::wrocDoPola(QPointer<QWidget>(s.data()));
+            if (!klik)
+                daty::wrocDoPola(QPointer<QWidget>(s.data()));
             odmowa::pokazOdmowe(s, powod(s->minimum(), s->maximum()), s->cleanText());
         });
         return true;
@@ -216,6 +230,7 @@ private:
 
     QSpinBox *m_s;
     PowodZakresu m_powod;
+    bool m_zostawiony = false; // the reason beside the box is of a number kept as typed
 };
 
 } // namespace

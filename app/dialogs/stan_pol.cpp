@@ -2,11 +2,16 @@
 
 #include "tdm.h"
 
+#include <przyjecie_pol.h>
+
+#include <QApplication>
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QWidget>
@@ -41,7 +46,16 @@ QStringList stanPol(const QWidget *forma)
 
 int zapytajOZmiany()
 {
-    return dm().taknieesc(QStringLiteral("Podejmij decyzję"), QStringLiteral("Zapisać zmiany?"), 1);
+    // the form asked about: its fields are read by the save "Tak" runs
+    const QWidget *fokus = QApplication::focusWidget();
+    const QPointer<QWidget> forma = fokus ? fokus->window() : QApplication::activeWindow();
+    const int odp = dm().taknieesc(QStringLiteral("Podejmij decyzję"), QStringLiteral("Zapisać zmiany?"), 1);
+    // A date or a number typed that the form's field has not taken (a day
+    // no month has) is no value to save: the form stays, the field with
+    // the focus and its reason.
+    if (odp == 1 && forma && !odmowa::przyjmijPola(forma))
+        return 4;
+    return odp;
 }
 
 bool zamknacBezZmian(const QWidget *forma, const QStringList &naWejsciu, const std::function<void()> &zapisz)

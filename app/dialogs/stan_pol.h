@@ -16,7 +16,9 @@ QStringList stanPol(const QWidget *forma);
 
 // The question before closing a form with changes, as the entry forms ask
 // it: "Zapisać zmiany?" (default "Tak"); 1 save, 2 close without saving,
-// 3 back to the form.
+// 3 back to the form; 4 back to the form after "Tak" when a field of the
+// form holds a text it has not taken (odmowa::przyjmijPola), the field then
+// with the focus and its reason.
 int zapytajOZmiany();
 
 // Esc over a form filled as `naWejsciu` (stanPol then): true when it may

@@ -3,6 +3,8 @@
 #include "kolory.h"
 #include "pole_daty.h"
 
+#include <przyjecie_pol.h>
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,10 +35,17 @@ TForm_data::TForm_data(QWidget *owner, QDate dzis)
     Button_systemowa->setObjectName(QStringLiteral("Button_systemowa"));
     Button_anuluj = przycisk(QStringLiteral("Anuluj [Esc]"));
     Button_anuluj->setObjectName(QStringLiteral("Button_anuluj"));
+    // neither reads the date typed: each acts though the date is refused
+    odmowa::nieCzytaPol(Button_systemowa);
+    odmowa::nieCzytaPol(Button_anuluj);
 
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Dzień spoza zakresu od 1 do 31")) + 40);
     auto *v = new QVBoxLayout(this);
     v->addWidget(Label_data_sys);
     v->addWidget(DateEdit_data);
+    // room under the date for the reason of a date refused, in two lines at
+    // most, so that it covers none of the buttons
+    v->addSpacing(2 * fontMetrics().height() + 14);
     v->addWidget(Button_zmien_date);
     v->addWidget(Button_systemowa);
     v->addWidget(Button_anuluj);

@@ -1015,6 +1015,9 @@ void TForm_firma::Button_escClick()
             break;
         case 2:
             break;
+        case 4:
+            // a field refused what it holds and has the focus with its reason
+            return;
         default:
             Edit_nazwa->setFocus();
             return;

@@ -21,12 +21,14 @@
 #include <tform_qx_pomocniczy.h>
 #include <tform_qx_ryczalt.h>
 #include <tform_qx_sprzedaz.h>
+#include <tform_qx_zakup.h>
 #include <vimo/db/db.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <functional>
@@ -79,6 +81,8 @@ struct EkranZData
     // What the save needs besides the date.
     std::function<void(EkranDokowany *)> wypelnij;
     Qt::Key zapis;
+    // The screen's save button ("Zapisz [PgDn]", the invoice's F9).
+    std::function<QPushButton *(EkranDokowany *)> przycisk;
     // The rows the save writes, and the date the last one holds.
     std::function<int(db::Connection &)> wierszy;
     std::function<QDate(db::Connection &)> zapisana;
@@ -100,8 +104,23 @@ const std::vector<EkranZData> &ekranyZData()
              kwotaTabem(f->CE_n[0], "100");
              f->Edit_dowod->setText(QStringLiteral("FV 1/11"));
          },
-         Qt::Key_PageDown, [](db::Connection &f) { return f.queryValue("SELECT COUNT(*) FROM rej").toInt(); },
-         dataOstatniegoRej},
+         Qt::Key_PageDown, [](EkranDokowany *e) { return jakoEkran<ksiega::TForm_QX_sprzedaz>(e)->Button_OK; },
+         [](db::Connection &f) { return f.queryValue("SELECT COUNT(*) FROM rej").toInt(); }, dataOstatniegoRej},
+        {"book purchase",
+         [](OknoGlowneTestowe &t, int ks) {
+             return ksiega::pokaz_zakup(t.okno.get(), nullptr, raktywna_ksiega{ks, 0, QStringLiteral("Księga")}, 1);
+         },
+         [](EkranDokowany *e) { return qobject_cast<dialogi::PoleDaty *>(jakoEkran<ksiega::TForm_QX_zakup>(e)->DE_vat); },
+         [](EkranDokowany *e) { return jakoEkran<ksiega::TForm_QX_zakup>(e)->Edit_dowod; },
+         [](EkranDokowany *e) {
+             auto *f = jakoEkran<ksiega::TForm_QX_zakup>(e);
+             f->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Hurtownia"));
+             kwotaTabem(f->CE_n[0], "200");
+             kwotaTabem(f->CE_v[0], "46");
+             f->Edit_dowod->setText(QStringLiteral("FZ 1/11"));
+         },
+         Qt::Key_PageDown, [](EkranDokowany *e) { return jakoEkran<ksiega::TForm_QX_zakup>(e)->Button_OK; },
+         [](db::Connection &f) { return f.queryValue("SELECT COUNT(*) FROM rej").toInt(); }, dataOstatniegoRej},
         {"VAT register sale",
          [](OknoGlowneTestowe &t, int) { return ksiega::pokaz_sprzedaz_z_rejestru(t.okno.get(), nullptr, 0, 0, kDatyListopada, 0); },
          [](EkranDokowany *e) { return qobject_cast<dialogi::PoleDaty *>(jakoEkran<ksiega::TForm_QX_sprzedaz>(e)->DE_vat); },
@@ -111,7 +130,8 @@ const std::vector<EkranZData> &ekranyZData()
              kwotaTabem(f->CE_n[0], "100");
              f->Edit_dowod->setText(QStringLiteral("FV 2/11"));
          },
-         Qt::Key_PageDown, [](db::Connection &f) { return f.queryValue("SELECT COUNT(*) FROM rej").toInt(); },
+         Qt::Key_PageDown, [](EkranDokowany *e) { return jakoEkran<ksiega::TForm_QX_sprzedaz>(e)->Button_OK; },
+         [](db::Connection &f) { return f.queryValue("SELECT COUNT(*) FROM rej").toInt(); },
          dataOstatniegoRej},
         {"auxiliary VAT register",
          [](OknoGlowneTestowe &t, int) { return ksiega::pokaz_pomocniczy_z_rejestru(t.okno.get(), nullptr, 0, kDatyListopada); },
@@ -123,7 +143,8 @@ const std::vector<EkranZData> &ekranyZData()
              f->CB_opis->setCurrentIndex(3);
              f->Edit_dowod->setText(QStringLiteral("SPIS 1"));
          },
-         Qt::Key_PageDown, [](db::Connection &f) { return f.queryValue("SELECT COUNT(*) FROM rej").toInt(); },
+         Qt::Key_PageDown, [](EkranDokowany *e) { return jakoEkran<ksiega::TForm_QX_pomocniczy>(e)->Button_OK; },
+         [](db::Connection &f) { return f.queryValue("SELECT COUNT(*) FROM rej").toInt(); },
          dataOstatniegoRej},
         {"lump-sum entry",
          [](OknoGlowneTestowe &t, int ks) {
@@ -137,7 +158,8 @@ const std::vector<EkranZData> &ekranyZData()
              f->Edit_dowod->setText(QStringLiteral("FV 3/11"));
              kwotaTabem(f->CE_n[0][0], "100,00");
          },
-         Qt::Key_PageDown, [](db::Connection &f) { return f.queryValue("SELECT COUNT(*) FROM rycz").toInt(); },
+         Qt::Key_PageDown, [](EkranDokowany *e) { return jakoEkran<ryczalt::TForm_QX_ryczalt>(e)->Button_OK; },
+         [](db::Connection &f) { return f.queryValue("SELECT COUNT(*) FROM rycz").toInt(); },
          dataOstatniegoRej},
         {"invoice document",
          [](OknoGlowneTestowe &t, int) -> EkranDokowany * {
@@ -169,7 +191,9 @@ const std::vector<EkranZData> &ekranyZData()
              // the approval's question of the document's kind, taken as offered
              naModalnymVDialog<faktury::TForm_FV_F9>([](faktury::TForm_FV_F9 *f9) { f9->Button_OK->click(); });
          },
-         Qt::Key_F9, [](db::Connection &f) { return f.queryValue("SELECT COUNT(*) FROM fv_lista").toInt(); },
+         Qt::Key_F9,
+         [](EkranDokowany *e) { return jakoEkran<faktury::TForm_FV_tresc>(e)->Form_FV_przycisk->Button_F9; },
+         [](db::Connection &f) { return f.queryValue("SELECT COUNT(*) FROM fv_lista").toInt(); },
          [](db::Connection &f) { return dzienBazy(f.queryValue("SELECT data_fv FROM fv_lista WHERE id = (SELECT MAX(id) FROM fv_lista)")); },
          true},
     };
@@ -182,7 +206,7 @@ struct DataWpisana
     const char *opis;
     bool czesc; // into the day picked with the arrows; else over the whole date, as Tab leaves it selected
     const char *klawisze;
-    QString ostrzezenie; // "<reason>/<typed>", said beside the field; empty: taken
+    QStringList ostrzezenie; // "<reason>/<typed>", said beside the field in turn; empty: taken
     QDate data;
 };
 
@@ -190,8 +214,11 @@ const std::vector<DataWpisana> &wpisaneDaty()
 {
     static const std::vector<DataWpisana> w = {
         // (a day November lacks, "3111", is refused at its last key already)
-        {"a year not whole, typed whole", false, "3011202", QStringLiteral("Nieprawidłowa data/3011202"), kDataPrzed},
-        {"day 0 left in the day", true, "0", QStringLiteral("Dzień spoza zakresu od 1 do 30/0"), kDataPrzed},
+        {"a year not whole, typed whole", false, "3011202", {QStringLiteral("Nieprawidłowa data/3011202")}, kDataPrzed},
+        {"day 0 left in the day", true, "0", {QStringLiteral("Dzień spoza zakresu od 1 do 30/0")}, kDataPrzed},
+        {"a day November lacks, typed whole", false, "31.11.2026",
+         {QStringLiteral("Nieprawidłowa data/31.11"), QStringLiteral("Nieprawidłowa data/31.11.2026")},
+         kDataPrzed},
         {"a day and month typed whole", false, "2011", {}, QDate(2026, 11, 20)},
         {"a day of one digit", true, "5", {}, QDate(2026, 11, 5)},
     };
@@ -225,6 +252,19 @@ class DatyPrzedZapisemTest : public QObject
         }
         QCOMPARE(pole->date(), kDataPrzed);
         QTest::keyClicks(pole, QString::fromLatin1(w.klawisze));
+    }
+
+    // The save by its key typed in the date, or (0) by a click on the
+    // screen's save button.
+    static void zapisz(EkranDokowany *s, const EkranZData &e, QWidget *pole, int klawisz)
+    {
+        if (klawisz != 0) {
+            QTest::keyClick(pole, Qt::Key(klawisz));
+            return;
+        }
+        QPushButton *b = e.przycisk(s);
+        QVERIFY(b && b->isVisible() && b->isEnabled());
+        QTest::mouseClick(b, Qt::LeftButton);
     }
 
 private slots:
@@ -262,6 +302,8 @@ private slots:
                 // Enter walks on from the date: a refused one keeps the focus.
                 if (!wpisaneDaty()[j].ostrzezenie.isEmpty() && ekranyZData()[i].zapis != Qt::Key_Return)
                     QTest::addRow("%s: %s, Enter", ekranyZData()[i].nazwa, wpisaneDaty()[j].opis) << int(i) << int(j) << int(Qt::Key_Return);
+                // a click on the save button, its press taking the focus from the date
+                QTest::addRow("%s: %s, a click", ekranyZData()[i].nazwa, wpisaneDaty()[j].opis) << int(i) << int(j) << 0;
             }
     }
     void typedDateThenTheSaveKey()
@@ -292,20 +334,49 @@ private slots:
                 testing::PudloOdmow pudlo;
                 wpisz(s, e, w);
                 if (!QTest::currentTestFailed())
-                    QTest::keyClick(pole, Qt::Key(klawisz));
+                    zapisz(s, e, pole, klawisz);
+                // (left by a click, the reason comes once the focus has settled)
+                QTRY_VERIFY(pudlo.pokazane.size() >= w.ostrzezenie.size());
                 pokazane = pudelko.pokazane;
                 pytania = pudelko.pytania;
                 odmowy = pudlo.pokazane;
                 niewidoczne = pudlo.niewidoczne;
             }
             QVERIFY2(s && s->isVisible(), "the screen closed");
-            QCOMPARE(odmowy, QStringList{w.ostrzezenie});
+            QCOMPARE(odmowy, w.ostrzezenie);
             QVERIFY2(niewidoczne.isEmpty(), qPrintable(niewidoczne.join(u'|')));
             QCOMPARE(pokazane, QStringList());
             QVERIFY2(pytania.isEmpty(), qPrintable(pytania.join(u'|')));
             QVERIFY(pole->hasFocus());
             QCOMPARE(pole->date(), kDataPrzed);
             QCOMPARE(e.wierszy(f), przed);
+            // A click on another field: the keys typed next land there, the
+            // date keeping what was typed; the save from there (its key, or a
+            // click on its button) is refused, the focus back in the date.
+            if (auto *inne = qobject_cast<QLineEdit *>(e.skad(s))) {
+                const QString tekstDaty = pole->findChild<QLineEdit *>()->text();
+                testing::PudloOdmow pudlo;
+                QTest::mouseClick(inne, Qt::LeftButton);
+                QTRY_VERIFY(inne->hasFocus());
+                inne->selectAll();
+                QTest::keyClicks(inne, QStringLiteral("FV/1/11"));
+                QCOMPARE(inne->text(), QStringLiteral("FV/1/11"));
+                QTRY_COMPARE(pole->findChild<QLineEdit *>()->text(), tekstDaty);
+                QVERIFY(inne->hasFocus());
+                if (klawisz != 0)
+                    QTest::keyClick(inne, Qt::Key(e.zapis));
+                else
+                    QTest::mouseClick(e.przycisk(s), Qt::LeftButton);
+                QVERIFY2(s && s->isVisible(), "the screen closed");
+                QTRY_VERIFY(pole->hasFocus());
+                // said of the text kept
+                QVERIFY(!pudlo.pokazane.isEmpty());
+                QCOMPARE(pudlo.pokazane.last().section(u'/', 1), tekstDaty);
+                QVERIFY2(pudlo.niewidoczne.isEmpty(), qPrintable(pudlo.niewidoczne.join(u'|')));
+                QCOMPARE(inne->text(), QStringLiteral("FV/1/11"));
+                QCOMPARE(pole->date(), kDataPrzed);
+                QCOMPARE(e.wierszy(f), przed);
+            }
             s->zamknij();
             QTRY_VERIFY(s.isNull());
             QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
@@ -313,7 +384,7 @@ private slots:
         }
 
         wpisz(s, e, w);
-        QTest::keyClick(pole, Qt::Key(klawisz));
+        zapisz(s, e, pole, klawisz);
         if (!e.zostaje)
             QTRY_VERIFY2(s.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|') + u'#' + m_t.okna.pytania.join(u'|')));
         QTRY_VERIFY2(e.wierszy(f) == przed + 1, qPrintable(m_t.okna.komunikaty.join(u'|') + u'#' + m_t.okna.pytania.join(u'|')));

@@ -7,7 +7,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -17,6 +21,7 @@
 #include <QWheelEvent>
 
 #include <nota_odmowy.h>
+#include <przyjecie_pol.h>
 
 #include <algorithm>
 
@@ -124,6 +129,10 @@ PoleDatyCzesciami::PoleDatyCzesciami(QWidget *rodzic, bool mozeBycPusta) : QDate
     setFocusPolicy(Qt::StrongFocus);
     // its context menu, met as it is shown (`eventFilter`)
     lineEdit()->installEventFilter(this);
+    // A text left not taken (a click elsewhere) is asked before anything of
+    // the window acts on the field's date: a button pressed, a window's key
+    // typed elsewhere, the forms' "Zapisać zmiany?".
+    odmowa::pilnujPrzyjecia(this, {[this] { return wTrakcie() && !isReadOnly(); }, [this] { return przyjmij(); }});
     // A date set from outside ends what was being typed.
     connect(this, &QDateEdit::dateChanged, this, [this] {
         if (!m_ustawiam) {
@@ -151,6 +160,7 @@ void PoleDatyCzesciami::ustaw(const QDate &d)
     m_cyfraPrzeskoku.clear();
     setDate(!d.isValid() && m_mozeBycPusta ? dzienZero() : d);
     pokazDate();
+    poNaprawie();
 }
 
 void PoleDatyCzesciami::ustawZakres(const QDate &od, const QDate &do_)
@@ -201,6 +211,21 @@ bool PoleDatyCzesciami::zakonczWpisywanie()
     if (m_wpisywanie && !zatwierdz())
         return false;
     return !odrzucPozostawione();
+}
+
+bool PoleDatyCzesciami::przyjmij()
+{
+    if (!wTrakcie() || isReadOnly())
+        return true;
+    // judged with the focus in the field, the text typed in sight: a
+    // refusal is said beside it and the keys typed next go into it
+    if (!hasFocus() && isVisible() && isEnabled())
+        wrocDoPola(QPointer<QWidget>(this));
+    // refused on leaving just now (the press of the button that took the
+    // focus), its reason on its way beside the field
+    if (m_wraca)
+        return false;
+    return zakonczWpisywanie();
 }
 
 bool PoleDatyCzesciami::event(QEvent *e)
@@ -681,6 +706,7 @@ void PoleDatyCzesciami::wpisanaBezDaty(const QString &powod, const QString &teks
         return;
     emit odrzucono(powod);
     odmowa::pokazOdmowe(this, powod, m_wklejany.isEmpty() ? tekst : m_wklejany);
+    m_notaBezDaty = true;
 }
 
 void PoleDatyCzesciami::odrzucKlawisz(const QString &powod, const QString &wpisaneKlawiszami)
@@ -688,6 +714,7 @@ void PoleDatyCzesciami::odrzucKlawisz(const QString &powod, const QString &wpisa
     // The caller puts back what the key began (przywroc): nothing of the
     // field changes, the keys after it go where the cursor stands.
     m_odrzuconyKlawisz = true;
+    m_notaBezDaty = false;
     const QString wpisane = m_wklejany.isEmpty() ? wpisaneKlawiszami : m_wklejany;
     emit odrzucono(powod);
     odmowa::pokazOdmowe(this, powod, wpisane);
@@ -715,6 +742,7 @@ void PoleDatyCzesciami::odrzucPozostawiona(QString powod, QString wpisane, const
     const qsizetype kursor = le->text() == m_bufor ? le->cursorPosition() : -1;
     ustawWewnetrznie(m_przed);
     emit odrzucono(powod);
+    m_notaBezDaty = true;
     if (hasFocus()) {
         m_powiedziany = m_bufor;
         if (lineEdit()->text() != m_bufor)
@@ -722,21 +750,26 @@ void PoleDatyCzesciami::odrzucPozostawiona(QString powod, QString wpisane, const
         odmowa::pokazOdmowe(this, powod, wpisane);
         return;
     }
-    // Left for another field (a click, a button): the date edit, losing the
-    // focus, shows its date; once the focus has settled, the field has it
-    // back with what was typed, and the reason beside it. Once only for a
-    // text: left with it again (the focus taken on purpose, or by another
-    // field that takes it back as this one does) the field keeps the text
-    // and says why beside it, without pulling the focus to and fro. A window
-    // closed over a text whose refusal was already said (the bookkeeper
-    // gave up) says it no more.
+    // Left for another field: the date edit, losing the focus, shows its
+    // date; once the focus has settled, the field shows what was typed again
+    // with the reason beside it. Left by a click, the focus stays where the
+    // bookkeeper put it, so that the keys typed next land there, never in
+    // this field behind the one clicked; whatever of the window would act on
+    // the field's date (a button, a window's key, the question before
+    // closing) asks it first (`przyjmij`). Left otherwise (the focus moved by
+    // the program), the field has the focus back, once for a text: left with
+    // it again (the focus taken on purpose, or by another field that takes it
+    // back as this one does) it keeps the text and says why beside it,
+    // without pulling the focus to and fro. A window closed meanwhile over a
+    // text whose refusal was not yet said says it in a box.
     pokazDate();
     const bool powiedziana = m_powiedziany == m_bufor;
     m_powiedziany = m_bufor;
     if (m_wraca || (powiedziana && (!isVisible() || !window()->isVisible())))
         return;
-    const bool wracac = m_zwrocony != m_bufor;
-    m_zwrocony = m_bufor;
+    const bool wracac = m_wyjscie != Qt::MouseFocusReason && m_zwrocony != m_bufor;
+    if (wracac)
+        m_zwrocony = m_bufor;
     m_wraca = true;
     QTimer::singleShot(0, this, [this, powod, wpisane, wracac, powiedziana] {
         m_wraca = false;
@@ -746,9 +779,11 @@ void PoleDatyCzesciami::odrzucPozostawiona(QString powod, QString wpisane, const
                 pokazPoZamknieciu(powod, wpisane);
             return;
         }
+        if (!m_wpisywanie)
+            return;
         if (wracac)
             wrocDoPola(QPointer<QWidget>(this));
-        if (m_wpisywanie)
+        if (lineEdit()->text() != m_bufor)
             pokazWpisywane();
         odmowa::pokazOdmowe(this, powod, wpisane);
     });
@@ -771,6 +806,25 @@ void PoleDatyCzesciami::keyPressEvent(QKeyEvent *e)
     klawisz(e);
     if (m_odrzuconyKlawisz)
         przywroc(przed);
+    else
+        poNaprawie();
+}
+
+void PoleDatyCzesciami::poNaprawie()
+{
+    // A text of no date put right (a digit mended, the typing taken or
+    // given up): its reason goes, or it would be read of the date now typed.
+    if (!m_notaBezDaty)
+        return;
+    if (m_wpisywanie) {
+        const OdczytDaty o = czytajDate(m_bufor, rokPracy());
+        if (o.stan != StanDaty::Dobra || (m_zPokazanej && !o.pelna) || !wZakresie(o.data))
+            return;
+    } else if (m_czesciami) {
+        return;
+    }
+    m_notaBezDaty = false;
+    odmowa::schowajOdmowe(this);
 }
 
 void PoleDatyCzesciami::klawisz(QKeyEvent *e)
@@ -933,7 +987,10 @@ void PoleDatyCzesciami::klawisz(QKeyEvent *e)
         return;
     }
     const int sekcja = currentSectionIndex();
-    QDateEdit::keyPressEvent(e);
+    {
+        const QScopedValueRollback<bool> wKlawiszu(m_wKlawiszuDaty, znak);
+        QDateEdit::keyPressEvent(e);
+    }
     m_poPrzeskoku = znak && !kropka && currentSectionIndex() > sekcja;
     if (cyfra && m_poPrzeskoku && wCzesci.size() == 1) {
         m_cyfraPrzeskoku = wCzesci;
@@ -973,11 +1030,35 @@ void PoleDatyCzesciami::focusOutEvent(QFocusEvent *e)
         QDateEdit::focusOutEvent(e);
         return;
     }
+    // Another window in front (a question, a message) is no leaving either:
+    // the typing goes on when the window is back, and what would act on the
+    // date meanwhile ("Zapisać zmiany?" → "Tak") asks the field first. A
+    // button pressed is asked at its press, the focus then back here.
+    const QWidget *dokad = QApplication::focusWidget();
+    const auto *przycisk = qobject_cast<const QAbstractButton *>(dokad);
+    // (A part being typed is judged now: the date edit, losing the focus,
+    // would put right what was typed in it.)
+    if (m_wpisywanie
+        && ((e->reason() == Qt::ActiveWindowFocusReason && !window()->isHidden())
+            || (e->reason() == Qt::MouseFocusReason && przycisk && przycisk->window() == window()
+                && !qobject_cast<const QCheckBox *>(przycisk) && !qobject_cast<const QRadioButton *>(przycisk)))) {
+        const bool wpisywanie = m_wpisywanie;
+        const qsizetype kursor = lineEdit()->cursorPosition();
+        {
+            // the date edit, losing the focus, writes its own date
+            const QScopedValueRollback<bool> u(m_ustawiam, true);
+            QDateEdit::focusOutEvent(e);
+        }
+        if (wpisywanie && lineEdit()->text() != m_bufor)
+            pokazWpisywane(kursor);
+        return;
+    }
     // A window closed, or destroyed while shown, takes the focus from its
     // field once the screen's own part may already be gone: what the field
     // takes then it takes without a signal, or a screen's slot would run on
     // what is left of it.
     const QSignalBlocker cisza(window()->isHidden() ? this : nullptr);
+    const QScopedValueRollback<Qt::FocusReason> wyjscie(m_wyjscie, e->reason());
     zatwierdz();
     m_poWpisaniu = false;
     odrzucPozostawione();
@@ -1018,6 +1099,11 @@ bool PoleDatyCzesciami::eventFilter(QObject *o, QEvent *e)
 
 bool PoleDatyCzesciami::focusNextPrevChild(bool dalej)
 {
+    // The date edit moves the focus on by itself at a point typed in its
+    // last part: a key typed into the date never lands in the next field
+    // (the "02.19" of a birth date over the income typed beside it).
+    if (m_wKlawiszuDaty)
+        return true;
     // Tab with a date not whole or refused: the refusal is said at once
     // and the focus stays for the date to be typed again.
     if (!zakonczWpisywanie())

@@ -96,6 +96,10 @@ public:
     // (its event filter, a shortcut, a key handler of its own): the window
     // then acts on the date typed, or not at all.
     bool zakonczWpisywanie();
+    // The same asked by what would act on the field's date from elsewhere
+    // (a button, a window's key typed into another field, the question
+    // before closing): a text refused has the focus back with its reason.
+    bool przyjmij();
 
     // The text selected elsewhere, pasted by a middle click (X11's paste):
     // over the whole date, as a date pasted after Tab or a click, or into
@@ -195,6 +199,12 @@ private:
     bool m_wraca = false;            // left with a refusal: the focus is on its way back
     QString m_powiedziany;           // the text typed whose refusal on leaving was last said
     QString m_zwrocony;              // the text typed the focus was last given back for
+    Qt::FocusReason m_wyjscie = Qt::OtherFocusReason; // why the field is being left
+    bool m_wKlawiszuDaty = false;    // the date edit handles a digit or a point typed
+    // The reason beside the field is of a text of no date it holds: it goes
+    // once the text is put right (poNaprawie).
+    bool m_notaBezDaty = false;
+    void poNaprawie();    // the date edit handles a digit or a point typed
     // A paste being typed in: a refusal on its way quotes it whole, not the
     // part typed when a key of it was refused.
     QString m_wklejany;

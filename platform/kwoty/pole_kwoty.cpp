@@ -3,6 +3,7 @@
 #include "odmowa_pola.h"
 
 #include <pole_daty_czesciami.h>
+#include <przyjecie_pol.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -146,6 +147,9 @@ PoleKwoty::PoleKwoty(QWidget *rodzic, const ZakresKwoty &zakres) : QLineEdit(rod
     // not as typed, "1234,5". Connected first, so that the screen's own
     // handlers see the field as it stays.
     connect(this, &QLineEdit::editingFinished, this, &PoleKwoty::pokazWzorem);
+    // A text that reads as no amount is asked before a button of the window
+    // (one that takes no focus too) or the question before closing acts on it.
+    odmowa::pilnujPrzyjecia(this, {[this] { return !isReadOnly() && nieczytelna(); }, [this] { return przyjmij(); }});
     // An amount the program sets is what the window computes with, also
     // while the field has the focus (the typed value recomputed and written
     // back at a save key); what the bookkeeper types is not, until left.

@@ -55,15 +55,15 @@ public:
             setWordWrap(true);
             resize(okno->width(), heightForWidth(okno->width()));
         }
-        // below the field, or above it where the window ends
-        QPoint gdzie = pole->mapTo(okno, QPoint(0, pole->height() + 1));
-        if (gdzie.y() + height() > okno->height())
-            gdzie.setY(pole->mapTo(okno, QPoint(0, 0)).y() - height() - 1);
-        gdzie.setX(std::clamp(gdzie.x(), 0, std::max(0, okno->width() - width())));
-        gdzie.setY(std::max(0, gdzie.y()));
-        move(gdzie);
+        move(miejsce(pole, okno));
         raise();
         show();
+    }
+
+    void schowaj(const QWidget *pole)
+    {
+        if (pole && pole == m_pole)
+            hide();
     }
 
 protected:
@@ -83,6 +83,50 @@ protected:
     }
 
 private:
+    // Below the field, above it, or beside it: the first place within the
+    // window that covers none of its other controls (a button under the
+    // field stays in sight); below it, or above where the window ends, when
+    // none does.
+    QPoint miejsce(const QWidget *pole, const QWidget *okno) const
+    {
+        const QRect p(pole->mapTo(okno, QPoint(0, 0)), pole->size());
+        const QSize r = size();
+        const QRect ramy = okno->rect();
+        const auto wOknie = [&](QPoint g) {
+            g.setX(std::clamp(g.x(), 0, std::max(0, ramy.width() - r.width())));
+            g.setY(std::clamp(g.y(), 0, std::max(0, ramy.height() - r.height())));
+            return g;
+        };
+        const QPoint kandydaci[] = {
+            {p.left(), p.bottom() + 2},
+            {p.left(), p.top() - r.height() - 1},
+            {p.right() + 4, p.top() + (p.height() - r.height()) / 2},
+            {p.left() - r.width() - 4, p.top() + (p.height() - r.height()) / 2},
+        };
+        for (const QPoint &k : kandydaci) {
+            const QRect m(k, r);
+            if (ramy.contains(m) && !m.intersects(p) && !zakrywa(m, pole, okno))
+                return k;
+        }
+        QPoint g(p.left(), p.bottom() + 2);
+        if (g.y() + r.height() > ramy.height())
+            g.setY(p.top() - r.height() - 1);
+        return wOknie(g);
+    }
+
+    // Whether the place covers a control of the window other than the field.
+    bool zakrywa(const QRect &m, const QWidget *pole, const QWidget *okno) const
+    {
+        for (const QWidget *w : okno->findChildren<const QWidget *>()) {
+            if (w == this || w == pole || !w->isVisible() || pole->isAncestorOf(w) || w->isAncestorOf(pole)
+                || w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(okno))
+                continue;
+            if (QRect(w->mapTo(okno, QPoint(0, 0)), w->size()).intersects(m))
+                return true;
+        }
+        return false;
+    }
+
     QPointer<QWidget> m_pole;
 };
 
@@ -145,6 +189,14 @@ bool pokazOdmowe(QWidget *pole, const QString &powod, const QString &wpisane)
     // a copy: the box shown may change the program's way meanwhile
     const PokazOdmowy pokaz = biezacyPokaz();
     return pokaz(pole, powod, wpisane);
+}
+
+void schowajOdmowe(QWidget *pole)
+{
+    if (!pole)
+        return;
+    if (auto *nota = pole->window()->findChild<NotaOdmowy *>(QLatin1String(kNota), Qt::FindDirectChildrenOnly))
+        nota->schowaj(pole);
 }
 
 const QLabel *notaOdmowy(const QWidget *okno)

@@ -23,6 +23,9 @@ using PokazOdmowy = std::function<bool(QWidget *pole, const QString &powod, cons
 void ustawPokazOdmowy(PokazOdmowy pokaz);
 const PokazOdmowy &pokazOdmowy();
 bool pokazOdmowe(QWidget *pole, const QString &powod, const QString &wpisane);
+// The note beside `pole` goes, when it is its: what the field holds was
+// put right (a date of no day typed on into one).
+void schowajOdmowe(QWidget *pole);
 // The note of the window `okno` (a field's window()), shown or not; none
 // before its first refusal.
 const QLabel *notaOdmowy(const QWidget *okno);

@@ -988,6 +988,38 @@ private slots:
         QCOMPARE(job.SignDataUr, vimo::testing::czesciDaty(1970).back().wynik);
     }
 
+    // "Data urodzenia" over 15.03.1980, typed with the cursor anywhere and
+    // nothing selected ("30.02.1980" with the cursor in the day): the keys
+    // stay in the field, the income typed beside it and the names keep
+    // what they hold, and "Podpisz" signs with them as typed.
+    void dataUrodzeniaKlawiszeZostajaWPolu()
+    {
+        Srodowisko sr;
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        TJPK job(0, 1, f);
+        job.SignDataUr = QDate(1980, 3, 15);
+        job.SignDataImie = QStringLiteral("Jan");
+        job.SignDataNazwisko = QStringLiteral("Nowak");
+        job.SignDataKwota = *vimo::Money::parse("123456.78");
+        job.setSignDataNIP(QStringLiteral("1234563218"));
+        TFJPK_sign_data okno;
+        okno.setJpk(&job);
+        okno.show();
+        okno.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&okno));
+        QCOMPARE(okno.currEditKwota->text(), QStringLiteral("123 456,78"));
+        vimo::testing::PudloOdmow odmowy;
+        const QStringList bledy = vimo::testing::klawiszeZostajaWPolu(
+            okno.dtEditData, {okno.edtImie, okno.edtNazwisko, okno.edtNIP, okno.edtEmail, okno.currEditKwota},
+            QDate(1980, 3, 15));
+        QVERIFY2(bledy.isEmpty(), qPrintable(bledy.join(u'\n')));
+        okno.dtEditData->ustaw(QDate(1980, 3, 15));
+        QTimer::singleShot(0, &okno, [&okno] { okno.Button1->click(); });
+        QCOMPARE(okno.exec(), int(TJPK::WYBRANO));
+        QCOMPARE(job.SignDataKwota, *vimo::Money::parse("123456.78"));
+        QCOMPARE(job.SignDataUr, QDate(1980, 3, 15));
+    }
+
     // The first signing with the taxpayer's data, posto holding no birth
     // date: the field starts empty and "Podpisz" says the date is missing,
     // the dialog kept. A birth date typed whole (with points or digits only)

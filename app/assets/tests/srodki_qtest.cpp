@@ -1192,6 +1192,81 @@ private slots:
         odmowaZapisuZostawiaEdytor<TForm_wypos_edit>(t, r.id, &TForm_wypos_edit::Edit_nazwa, "wyposaz", "nazwa");
     }
 
+    // "Data nabycia" typed as a day June lacks ("31.06.2024"), the editor
+    // then saved by a click on "Zapisz", by PgDn, or, a click on the
+    // description first, by Esc → "Zapisać zmiany?" → "Tak": nothing saved,
+    // the reason beside the date, the focus in it; a day it has, then a
+    // click, saves the date as typed.
+    void anAcquisitionDateOfNoDayIsSavedByNoWay_data()
+    {
+        QTest::addColumn<int>("droga");
+        QTest::newRow("a click on Zapisz") << 0;
+        QTest::newRow("PgDn") << 1;
+        QTest::newRow("Esc, Tak") << 2;
+    }
+    void anAcquisitionDateOfNoDayIsSavedByNoWay()
+    {
+        QFETCH(int, droga);
+        testy::FirmaSrodkow t;
+        okres = rokres{2024, 6};
+        data_robocza = TDate::fromYmd(2024, 6, 20);
+        grids::TForm_grid fg;
+        auto *f = naRamce<TForm_sr_trw>(&fg, 3);
+        fg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fg));
+        QString blad = QStringLiteral("the editor never opened");
+        naModalnym<TForm_st_edit>([&](TForm_st_edit *e) {
+            blad.clear();
+            e->Edit_opis->setText(QStringLiteral("Regał"));
+            e->CE_stawka->setText(QStringLiteral("12"));
+            e->CE_wpocz->ustawKwote(Money::fromUnits(12000));
+            e->DE_uzytk->setDate(QDate(2024, 6, 15));
+            const auto wpisz = [e](const QString &data) {
+                e->DE_nab->setFocus(Qt::TabFocusReason);
+                QTRY_VERIFY(e->DE_nab->hasFocus());
+                e->DE_nab->selectAll();
+                QTest::keyClicks(e->DE_nab, data);
+            };
+            testing::PudloOdmow odmowy;
+            wpisz(QStringLiteral("31.06.2024"));
+            const qsizetype przed = odmowy.pokazane.size();
+            switch (droga) {
+            case 0: QTest::mouseClick(e->Button_OK, Qt::LeftButton); break;
+            case 1: QTest::keyClick(e->DE_nab, Qt::Key_PageDown); break;
+            default:
+                // (Esc in the date itself gives up what was typed)
+                QTest::mouseClick(e->Edit_opis, Qt::LeftButton);
+                if (!QTest::qWaitFor([e] { return e->Edit_opis->hasFocus(); }, 5000))
+                    blad += QStringLiteral("the click on the description did not take the focus;");
+                t.okna.odpowiedzi = {1};
+                QTest::keyClick(e->Edit_opis, Qt::Key_Escape);
+                break;
+            }
+            if (!QTest::qWaitFor([&] { return odmowy.pokazane.size() > przed; }, 5000))
+                blad += QStringLiteral("nothing said: ") + odmowy.pokazane.join(u'|') + u';';
+            if (!e->isVisible() || !QTest::qWaitFor([e] { return e->DE_nab->hasFocus(); }, 5000))
+                blad += QStringLiteral("the focus not on the date;");
+            if (!odmowy.pokazane.isEmpty() && !odmowy.pokazane.last().startsWith(QStringLiteral("Nieprawidłowa data/")))
+                blad += odmowy.pokazane.last() + u';';
+            if (!odmowy.niewidoczne.isEmpty())
+                blad += odmowy.niewidoczne.join(u'|');
+            if (t.f.queryValue("SELECT COUNT(*) FROM sr_trw").toInt() != 0)
+                blad += QStringLiteral("saved;");
+            if (!blad.isEmpty()) {
+                t.okna.odpowiedzi = {2};
+                e->Button_ESC->click();
+                return;
+            }
+            wpisz(QStringLiteral("30.06.2024"));
+            QTest::mouseClick(e->Button_OK, Qt::LeftButton);
+        });
+        f->Button_F3->click();
+        QVERIFY2(blad.isEmpty(), qPrintable(blad));
+        QCOMPARE(t.f.queryValue("SELECT COUNT(*) FROM sr_trw").toInt(), 1);
+        const db::Date d = t.f.queryValue("SELECT data_nab FROM sr_trw").toDate();
+        QCOMPARE(QDate(d.year, d.month, d.day), QDate(2024, 6, 30));
+    }
+
     // The asset and the equipment editors ask "Zapisać zmiany?" at Esc
     // over what was typed, as an entry form does.
     void escOverATypedEditorAsksToSaveIt()

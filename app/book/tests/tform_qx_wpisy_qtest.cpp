@@ -37,6 +37,8 @@
 
 #include <vimo/db/db.h>
 
+#include <nota_odmowy.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -770,7 +772,8 @@ private slots:
             QVERIFY(!tekst->hasSelectedText());
         }
         // A day past the month's last is refused beside the box, not in a
-        // box of its own: the "3" of "32" stays and the "1" after it lands.
+        // box of its own: "32" kept as typed and said whole, never left as
+        // the 3rd; put right, its reason goes.
         {
             testing::PudelkoKomunikatow pudelko;
             testing::PudloOdmow odmowy;
@@ -781,11 +784,15 @@ private slots:
             QTest::keyClicks(w->JE_dzien, QStringLiteral("32"));
             QCOMPARE(odmowy.pokazane, QStringList{QStringLiteral("Dzień spoza zakresu od 1 do 31/32")});
             QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
-            QCOMPARE(tekst->text(), QStringLiteral("3"));
-            QCOMPARE(tekst->cursorPosition(), 1);
+            QCOMPARE(tekst->text(), QStringLiteral("32"));
+            QCOMPARE(tekst->cursorPosition(), 2);
             QVERIFY(w->JE_dzien->hasFocus());
+            const QLabel *nota = odmowa::notaOdmowy(w->JE_dzien->window());
+            QVERIFY(nota && nota->isVisible());
+            QTest::keyClick(w->JE_dzien, Qt::Key_Backspace);
             QTest::keyClicks(w->JE_dzien, QStringLiteral("1"));
             QCOMPARE(w->JE_dzien->value(), 31);
+            QVERIFY(!nota->isVisible());
             QVERIFY2(pudelko.pokazane.isEmpty(), qPrintable(pudelko.pokazane.join(u'|')));
         }
         wpisz(w->CE_n[0], "80000000");
@@ -834,24 +841,30 @@ private slots:
         dzien->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(dzien->hasFocus());
         dzien->selectAll();
-        QTest::keyClicks(dzien, QStringLiteral("340"));
-        QCOMPARE(odmowy.pokazane, QStringList{QStringLiteral("Dzień spoza zakresu od 1 do 30/34")});
+        // "34" is kept as typed and said whole: PgDn posts no 3rd of it
+        const qsizetype pytan = m_t.okna.pytania.size();
+        QTest::keyClicks(dzien, QStringLiteral("34"));
+        QTest::keyClick(dzien, Qt::Key_PageDown);
+        QCOMPARE(odmowy.pokazane, QStringList(2, QStringLiteral("Dzień spoza zakresu od 1 do 30/34")));
         QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
         QVERIFY2(pudelko.pokazane.isEmpty(), qPrintable(pudelko.pokazane.join(u'|')));
+        QVERIFY(w && dzien->hasFocus());
+        QCOMPARE(m_t.okna.pytania.size(), pytan);
+        QTest::keyClick(dzien, Qt::Key_Backspace);
+        QTest::keyClicks(dzien, QStringLiteral("0"));
         QCOMPARE(dzien->value(), 30);
         QCOMPARE(w->DE_vat->date(), QDate(2026, 11, 30));
         // emptied, a window's key does not post it with a day nobody typed
         dzien->selectAll();
         QTest::keyClick(dzien, Qt::Key_Backspace);
-        const qsizetype pytan = m_t.okna.pytania.size();
         QTest::keyClick(dzien, Qt::Key_PageDown);
-        QCOMPARE(odmowy.pokazane.size(), 2);
+        QCOMPARE(odmowy.pokazane.size(), 3);
         QCOMPARE(odmowy.pokazane.last(), QStringLiteral("Dzień spoza zakresu od 1 do 30/"));
         QVERIFY(w && dzien->hasFocus());
         QCOMPARE(m_t.okna.pytania.size(), pytan);
         // nor a click on "Zapisz": the focus comes back to the day
         QTest::mouseClick(w->Button_OK, Qt::LeftButton);
-        QTRY_COMPARE(odmowy.pokazane.size(), 3);
+        QTRY_VERIFY(odmowy.pokazane.size() >= 4);
         QTRY_VERIFY(dzien->hasFocus());
         QCOMPARE(odmowy.pokazane.last(), QStringLiteral("Dzień spoza zakresu od 1 do 30/"));
         QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
@@ -1547,6 +1560,52 @@ private slots:
         const int id = kpr->biezace_id();
         QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
         QCOMPARE(f().queryValue("SELECT zakup FROM kpr WHERE id=? AND coto=98", {id}).toMoney(), Money::fromUnits(2500));
+    }
+
+    // A stock-taking's date typed as a day no month has ("32.03.2024"), then
+    // a click on "Zapisz": nothing posted, the reason beside the date and
+    // the focus in it; "31.03.2024" then posts it on that day.
+    void aStockTakingDateOfNoDayIsNotPostedByAClick()
+    {
+        remanent();
+        TForm_KPR *kpr = przegladarka();
+        QVERIFY(kpr);
+        wybierz(Qt::Key_B);
+        QString blad = QStringLiteral("the stock-taking never opened");
+        naModalnym<TForm_rem>([&](TForm_rem *d) {
+            blad.clear();
+            QTRY_VERIFY(d->Edit_nr->hasFocus());
+            wpisz(d->CE_wart, "2500");
+            const auto data = [d](const char *t) {
+                d->DE_data->setFocus(Qt::TabFocusReason);
+                QTRY_VERIFY(d->DE_data->hasFocus());
+                d->DE_data->selectAll();
+                QTest::keyClicks(d->DE_data, QString::fromLatin1(t));
+            };
+            testing::PudloOdmow odmowy;
+            data("32.03.2024");
+            const qsizetype przed = odmowy.pokazane.size();
+            QTest::mouseClick(d->Button_OK, Qt::LeftButton);
+            if (!d->isVisible() || odmowy.pokazane.size() <= przed || !d->DE_data->hasFocus())
+                blad = QStringLiteral("refused not beside the date: ") + odmowy.pokazane.join(u'|');
+            else if (!odmowy.pokazane.last().endsWith(QStringLiteral("/32.03.2024")))
+                blad = odmowy.pokazane.last();
+            if (f().queryValue("SELECT COUNT(*) FROM kpr WHERE coto=98").toInt() != 0)
+                blad += QStringLiteral(" posted");
+            data("31.03.2024");
+            QTest::mouseClick(d->Button_OK, Qt::LeftButton);
+            if (!QTest::qWaitFor([d] { return !d->isVisible(); }, 5000)) {
+                blad += QStringLiteral(" not posted: ") + odmowy.pokazane.join(u'|') + u'#'
+                        + m_t.okna.komunikaty.join(u'|') + u'#' + d->DE_data->findChild<QLineEdit *>()->text();
+                m_t.okna.odpowiedzi = {2};
+                static_cast<QDialog *>(d)->done(0);
+            }
+        });
+        kpr->Button_F3Click();
+        QVERIFY2(blad.isEmpty(), qPrintable(blad));
+        QTRY_COMPARE(f().queryValue("SELECT COUNT(*) FROM kpr WHERE coto=98").toInt(), 1);
+        QCOMPARE(f().queryValue("SELECT data_kpr FROM kpr WHERE coto=98").toDate().dayNumber(),
+                 TDate::fromYmd(2024, 3, 31).dayNumber());
     }
 
     // A stock-taking the book refuses stays on the form with what was typed

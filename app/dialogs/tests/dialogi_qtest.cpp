@@ -105,6 +105,47 @@ private slots:
         QCOMPARE(r.m2, m2);
     }
 
+    // "13" typed into the month prompt is refused as 13 (never a "3" refused
+    // and January kept) by Enter and by a click on OK alike; "12" then is
+    // December.
+    void aMonthPastTheLastIsRefusedWhole_data()
+    {
+        QTest::addColumn<bool>("klik");
+        QTest::newRow("Enter") << false;
+        QTest::newRow("a click on OK") << true;
+    }
+    void aMonthPastTheLastIsRefusedWhole()
+    {
+        QFETCH(bool, klik);
+        okres.rok = 2024;
+        okres.mc = 1;
+        testing::PudloOdmow odmowy;
+        QStringList bledy;
+        naModalnym<TForm_mce>([&](TForm_mce *f) {
+            QTRY_VERIFY(f->e_od->hasFocus());
+            f->e_od->selectAll();
+            QTest::keyClicks(f->e_od, QStringLiteral("13"));
+            if (klik)
+                QTest::mouseClick(f->Button_OK, Qt::LeftButton);
+            else
+                QTest::keyClick(f->e_od, Qt::Key_Return);
+            if (!f->isVisible() || !QTest::qWaitFor([f] { return f->e_od->hasFocus(); }, 5000)
+                || f->e_od->cleanText() != QStringLiteral("13"))
+                bledy << QStringLiteral("13 not kept to be put right: ") + f->e_od->cleanText();
+            f->e_od->selectAll();
+            QTest::keyClicks(f->e_od, QStringLiteral("12"));
+            QTest::keyClick(f->e_od, Qt::Key_Return);
+        });
+        refekt r;
+        podaj_miesiac(nullptr, 0, r);
+        QVERIFY2(bledy.isEmpty(), qPrintable(bledy.join(u'|')));
+        QVERIFY(!odmowy.pokazane.isEmpty());
+        QCOMPARE(odmowy.pokazane.first(), QStringLiteral("Liczba spoza zakresu od 1 do 12/13"));
+        QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+        QVERIFY(r.ok);
+        QCOMPARE(r.m1, 12);
+    }
+
     void monthAndQuarterChoosers()
     {
         okres.rok = 2024;

@@ -2,7 +2,9 @@
 #include "czesci_daty.h"
 #include "okna_testowe.h"
 #include "pole_daty.h"
+#include "pole_dnia.h"
 #include "pole_kwoty.h"
+#include "stan_pol.h"
 
 #include <kwoty_testowe.h>
 #include <kwoty_wpisane.h>
@@ -10,11 +12,16 @@
 
 #include <QClipboard>
 #include <QLineEdit>
+#include <QApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 using vimo::dialogi::PoleDaty;
 using vimo::kwoty::PoleKwoty;
@@ -795,6 +802,118 @@ private slots:
         QTRY_VERIFY(przed->hasFocus() || !p->hasFocus());
         QCOMPARE(p->date(), QDate(2026, 12, 15));
         QCOMPARE(pudelko.pokazane, QStringList());
+    }
+
+    // A form's fields with a text not yet taken (a day February lacks in a
+    // date, "31" in November's day box, a bare sign in an amount), the form
+    // then saved by Esc → "Zapisać zmiany?" → "Tak", by a click on its save
+    // button (one that takes no focus too) or by PgDn typed into another
+    // field: nothing saved, the field with the focus and its reason beside
+    // it; put right, the same way saves what was typed.
+    void aFieldNotTakenStopsEverySave_data()
+    {
+        QTest::addColumn<int>("pole");
+        QTest::addColumn<int>("droga");
+        const char *pola[] = {"a date", "a day box", "an amount"};
+        const char *drogi[] = {"Esc, Tak", "a click", "a click on a button taking no focus", "PgDn elsewhere"};
+        for (int p = 0; p < 3; ++p)
+            for (int d = 0; d < 4; ++d)
+                // (an amount left unread has the focus back with what it held)
+                if (p != 2 || d != 3)
+                    QTest::addRow("%s, %s", pola[p], drogi[d]) << p << d;
+    }
+    void aFieldNotTakenStopsEverySave()
+    {
+        QFETCH(int, pole);
+        QFETCH(int, droga);
+        QWidget okno;
+        auto *uklad = new QVBoxLayout(&okno);
+        auto *data = new PoleDaty(QStringLiteral("DE_data"), false, &okno);
+        data->setDateRange(QDate(2000, 1, 1), QDate(2100, 12, 31));
+        data->ustawDate(TDate::fromYmd(2024, 3, 1));
+        auto *dzien = new QSpinBox(&okno);
+        dzien->setObjectName(QStringLiteral("JE_dzien"));
+        dzien->setRange(1, 30);
+        dzien->setValue(17);
+        dialogi::pilnujDnia(dzien);
+        auto *kwota = new PoleKwoty(QStringLiteral("CE_kwota"), ZakresKwoty::ksiegi(), &okno);
+        kwota->ustawKwote(*Money::parse("100"));
+        auto *dowod = new QLineEdit(&okno);
+        dowod->setObjectName(QStringLiteral("Edit_dowod"));
+        auto *zapisz = new QPushButton(QStringLiteral("Zapisz [PgDn]"), &okno);
+        if (droga == 2)
+            zapisz->setFocusPolicy(Qt::NoFocus);
+        for (QWidget *w : std::initializer_list<QWidget *>{data, dzien, kwota, dowod, zapisz})
+            uklad->addWidget(w);
+        uklad->addStretch();
+        okno.resize(420, 320);
+        QStringList zapisane;
+        const auto zapis = [&] {
+            zapisane << data->date().toString(Qt::ISODate) + u' ' + QString::number(dzien->value()) + u' '
+                            + QString::fromStdString(kwota->kwota().toString());
+        };
+        QObject::connect(zapisz, &QPushButton::clicked, &okno, zapis);
+        auto *pgdn = new QShortcut(QKeySequence(Qt::Key_PageDown), &okno);
+        QObject::connect(pgdn, &QShortcut::activated, &okno, zapis);
+        okno.show();
+        okno.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&okno));
+        const QStringList naWejsciu = dialogi::stanPol(&okno);
+
+        QWidget *pisane[] = {data, dzien, kwota};
+        QWidget *p = pisane[pole];
+        const QString zle[] = {QStringLiteral("30.02.2024"), QStringLiteral("31"), QStringLiteral("-")};
+        const QString dobre[] = {QStringLiteral("28.02.2024"), QStringLiteral("30"), QStringLiteral("-5")};
+        const QString zapisaneDobre[] = {QStringLiteral("2024-02-28 17 100.00"), QStringLiteral("2024-03-01 30 100.00"),
+                                         QStringLiteral("2024-03-01 17 -5.00")};
+        const auto wpisz = [&](const QString &t) {
+            p->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(p->hasFocus());
+            if (auto *e = p->findChild<QLineEdit *>())
+                e->selectAll();
+            if (auto *e = qobject_cast<QLineEdit *>(p))
+                e->selectAll();
+            QTest::keyClicks(p, t);
+        };
+        const auto zapiszDroga = [&] {
+            switch (droga) {
+            case 0:
+                // the form's Esc, which its window sees before the field
+                if (!dialogi::zamknacBezZmian(&okno, naWejsciu, [&] { zapisz->click(); }))
+                    return;
+                zapisane << QStringLiteral("closed");
+                break;
+            case 1:
+            case 2:
+                QTest::mouseClick(zapisz, Qt::LeftButton);
+                break;
+            default:
+                // the keys go where the focus is, as a keyboard's do
+                QTest::mouseClick(dowod, Qt::LeftButton);
+                QTRY_VERIFY(dowod->hasFocus());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+                break;
+            }
+        };
+        testing::PudloOdmow odmowy;
+        // (the amount says what it cannot read as its hint, by its signal)
+        QSignalSpy kwotyOdrzucone(kwota, &PoleKwoty::odrzucono);
+        const auto powiedziane = [&] { return odmowy.pokazane.size() + kwotyOdrzucone.count(); };
+        wpisz(zle[pole]);
+        const qsizetype przed = powiedziane();
+        zapiszDroga();
+        QTRY_VERIFY2(powiedziane() > przed, qPrintable(odmowy.pokazane.join(u'|')));
+        QTRY_VERIFY(p->hasFocus());
+        QVERIFY2(zapisane.isEmpty(), qPrintable(zapisane.join(u'|')));
+        QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+        const QLabel *nota = odmowa::notaOdmowy(&okno);
+        QVERIFY(pole == 2 || (nota && nota->isVisible()));
+        QVERIFY(!m_okna.pytania.isEmpty() || droga != 0);
+        // put right: saved as typed
+        wpisz(dobre[pole]);
+        zapiszDroga();
+        QTRY_VERIFY2(!zapisane.isEmpty(), qPrintable(odmowy.pokazane.join(u'|')));
+        QCOMPARE(zapisane.first(), zapisaneDobre[pole]);
     }
 
 private:

@@ -4,6 +4,8 @@
 #include "tform_data.h"
 #include "tform_info.h"
 
+#include <nota_odmowy.h>
+
 #include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
@@ -118,18 +120,31 @@ private slots:
         QTest::addColumn<QString>("klawisze");
         QTest::addColumn<QStringList>("ostrzezenia");
         QTest::addColumn<QDate>("data");
-        QTest::newRow("a date not whole, typed whole")
-            << false << QStringLiteral("1503202") << QStringList{QStringLiteral("Nieprawidłowa data/1503202")} << QDate();
-        // said at its last key and kept as typed: PgDn refuses it, never
-        // setting another date made of it (31.01)
-        QTest::newRow("a day November lacks, typed whole")
-            << false << QStringLiteral("31.11")
-            << QStringList{QStringLiteral("Nieprawidłowa data/31.11"), QStringLiteral("Nieprawidłowa data/31.11")}
-            << QDate();
-        QTest::newRow("a whole date") << false << QStringLiteral("05032024") << QStringList() << QDate(2024, 3, 5);
-        QTest::newRow("day 0 typed into the day")
-            << true << QStringLiteral("0") << QStringList{QStringLiteral("Dzień spoza zakresu od 1 do 29/0")} << QDate();
-        QTest::newRow("a day of one digit") << true << QStringLiteral("5") << QStringList() << QDate(2024, 2, 5);
+        QTest::addColumn<bool>("klik");
+        // PgDn, or a click on "Ustaw podaną datę [PgDn]"
+        for (const bool klik : {false, true}) {
+            const char *jak = klik ? ", a click" : "";
+            QTest::addRow("a date not whole, typed whole%s", jak)
+                << false << QStringLiteral("1503202") << QStringList{QStringLiteral("Nieprawidłowa data/1503202")}
+                << QDate() << klik;
+            // said at its last key and kept as typed: PgDn refuses it, never
+            // setting another date made of it (31.01)
+            QTest::addRow("a day November lacks, typed whole%s", jak)
+                << false << QStringLiteral("31.11")
+                << QStringList{QStringLiteral("Nieprawidłowa data/31.11"), QStringLiteral("Nieprawidłowa data/31.11")}
+                << QDate() << klik;
+            QTest::addRow("a day February lacks, typed whole%s", jak)
+                << false << QStringLiteral("30.02.2026")
+                << QStringList{QStringLiteral("Nieprawidłowa data/30.02"), QStringLiteral("Nieprawidłowa data/30.02.2026")}
+                << QDate() << klik;
+            QTest::addRow("a whole date%s", jak) << false << QStringLiteral("05032024") << QStringList() << QDate(2024, 3, 5)
+                                                 << klik;
+            QTest::addRow("day 0 typed into the day%s", jak)
+                << true << QStringLiteral("0") << QStringList{QStringLiteral("Dzień spoza zakresu od 1 do 29/0")} << QDate()
+                << klik;
+            QTest::addRow("a day of one digit%s", jak) << true << QStringLiteral("5") << QStringList() << QDate(2024, 2, 5)
+                                                       << klik;
+        }
     }
 
     void typedThenPageDown()
@@ -138,6 +153,7 @@ private slots:
         QFETCH(QString, klawisze);
         QFETCH(QStringList, ostrzezenia);
         QFETCH(QDate, data);
+        QFETCH(bool, klik);
         const rresult r = otworz([=](TForm_data *f) {
             QVERIFY(QTest::qWaitForWindowActive(f));
             QDateEdit *pole = f->DateEdit_data;
@@ -152,16 +168,27 @@ private slots:
             testing::PudelkoKomunikatow pudelko;
             testing::PudloOdmow odmowy;
             QTest::keyClicks(pole, klawisze);
-            QTest::keyClick(pole, Qt::Key_PageDown);
-            QCOMPARE(odmowy.pokazane, ostrzezenia);
+            if (klik)
+                QTest::mouseClick(f->Button_zmien_date, Qt::LeftButton);
+            else
+                QTest::keyClick(pole, Qt::Key_PageDown);
+            if (ostrzezenia.isEmpty() || data.isValid()) {
+                QCOMPARE(odmowy.pokazane, ostrzezenia);
+                return;
+            }
+            // (left by a click, the reason comes once the focus has settled)
+            QTRY_COMPARE(odmowy.pokazane, ostrzezenia);
             QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
             QCOMPARE(pudelko.pokazane, QStringList());
-            if (ostrzezenia.isEmpty() || data.isValid())
-                return;
             QVERIFY(f->isVisible());
-            QVERIFY(pole->hasFocus());
+            QTRY_VERIFY(pole->hasFocus());
             QCOMPARE(pole->date(), QDate(2024, 2, 29));
             QCOMPARE(tekst->text(), czesc ? klawisze + QStringLiteral(".02.2024") : klawisze);
+            // the reason leaves the buttons in sight
+            const QLabel *nota = odmowa::notaOdmowy(f);
+            QVERIFY(nota && nota->isVisible());
+            for (const QPushButton *b : f->findChildren<QPushButton *>())
+                QVERIFY2(!nota->geometry().intersects(QRect(b->mapTo(f, QPoint()), b->size())), qPrintable(b->text()));
             QTest::keyClick(pole, Qt::Key_Escape);
         });
         QCOMPARE(r.ok, data.isValid());

@@ -4,12 +4,15 @@
 #include <tform_imp_f4.h>
 
 #include <modalne_vdialog.h>
+#include <odmowy_pokazane.h>
+#include <pole_daty.h>
 #include <pole_kwoty.h>
 #include <tfedit_dok_jpk_attr.h>
 #include <vimo_qtest.h>
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -296,6 +299,39 @@ private slots:
             zapiszEdycje(t, 0, f->edycja());
             QCOMPARE(t.wiersze()[0].dokument, QStringLiteral("FS/7/B"));
             QCOMPARE(t.wiersze()[0].kwota_netto, Money::fromUnits(120));
+        }
+        {
+            // "Data w rej." typed as a day no month has: "Tak" takes nothing,
+            // the editor kept with the date typed, its reason beside it and
+            // the focus in it; put right, "Tak" takes the day typed
+            b.okna.pytania.clear();
+            auto f = edytor();
+            const QDate przed = f->DateEdit_data->date();
+            const QString miesiac = przed.toString(QStringLiteral(".MM.yyyy"));
+            vimo::testing::PudloOdmow odmowy;
+            f->DateEdit_data->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(f->DateEdit_data->hasFocus());
+            f->DateEdit_data->selectAll();
+            QTest::keyClicks(f->DateEdit_data, QStringLiteral("32") + miesiac);
+            b.okna.odpowiedzi = {1};
+            QTest::keyClick(f->DateEdit_data, Qt::Key_Escape);
+            QVERIFY(f->isVisible());
+            QVERIFY(!f->ico);
+            QCOMPARE(b.okna.pytania, pytanie);
+            QVERIFY(!odmowy.pokazane.isEmpty());
+            QCOMPARE(odmowy.pokazane.last().section(u'/', 1), QStringLiteral("32") + miesiac);
+            QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+            QTRY_VERIFY(f->DateEdit_data->hasFocus());
+            QCOMPARE(f->DateEdit_data->findChild<QLineEdit *>()->text(), QStringLiteral("32") + miesiac);
+            QCOMPARE(f->DateEdit_data->date(), przed);
+            f->DateEdit_data->selectAll();
+            QTest::keyClicks(f->DateEdit_data, QStringLiteral("01") + miesiac);
+            b.okna.odpowiedzi = {1};
+            QTest::keyClick(f->DateEdit_data, Qt::Key_Escape);
+            QVERIFY(!f->isVisible());
+            QVERIFY(f->ico);
+            zapiszEdycje(t, 0, f->edycja());
+            QCOMPARE(t.wiersze()[0].data.toQDate(), QDate(przed.year(), przed.month(), 1));
         }
     }
 };

@@ -170,6 +170,55 @@ private slots:
         QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("UWAGA/Brak aktywnej firmy/Użyj przycisku <Firma>")});
     }
 
+    // A natural person's birth date typed as a day February lacks
+    // ("30.02.2024"), Dane firmy then saved by Esc → "Zapisać zmiany?" →
+    // "Tak", a click on "Zapisz" or PgDn: nothing written, the reason beside
+    // the date and the focus in it; a day it has is saved as typed.
+    void aBirthDateOfNoDayIsSavedByNoWay_data()
+    {
+        QTest::addColumn<int>("droga");
+        QTest::newRow("Esc, Tak") << 0;
+        QTest::newRow("a click on Zapisz") << 1;
+        QTest::newRow("PgDn") << 2;
+    }
+    void aBirthDateOfNoDayIsSavedByNoWay()
+    {
+        QFETCH(int, droga);
+        m_t.dm->firma.id = m_t.nowaFirma(QStringLiteral("Piekarnia"));
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QVERIFY(otworz());
+        m_f->RB_osf->setChecked(true);
+        const auto wpisz = [this](const QString &data) {
+            m_f->DE_data_ur->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(m_f->DE_data_ur->hasFocus());
+            m_f->DE_data_ur->selectAll();
+            QTest::keyClicks(m_f->DE_data_ur, data);
+        };
+        const auto zapisz = [&] {
+            // "Tak" to each question: the save's, then the correction's
+            m_t.okna.odpowiedzi = {1, 1};
+            switch (droga) {
+            case 0: QTest::keyClick(m_f->DE_data_ur, Qt::Key_Escape); break;
+            case 1: QTest::mouseClick(m_f->Button_zapisz, Qt::LeftButton); break;
+            default: QTest::keyClick(m_f->DE_data_ur, Qt::Key_PageDown); break;
+            }
+        };
+        testing::PudloOdmow odmowy;
+        wpisz(QStringLiteral("30.02.2024"));
+        zapisz();
+        QTRY_VERIFY(!odmowy.pokazane.isEmpty());
+        QTRY_COMPARE(odmowy.pokazane.last(), QStringLiteral("Nieprawidłowa data/30.02.2024"));
+        QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+        QVERIFY(m_f && m_f->isVisible());
+        QTRY_VERIFY(m_f->DE_data_ur->hasFocus());
+        QVERIFY(f()->queryValue("SELECT data_ur FROM firma").isNull());
+        wpisz(QStringLiteral("29.02.2024"));
+        zapisz();
+        QTRY_COMPARE(f()->queryValue("SELECT data_ur FROM firma").toDate().dayNumber(),
+                     (db::Date{2024, 2, 29}).dayNumber());
+        QCOMPARE(komunikatyKartotek(m_t.okna), QStringList());
+    }
+
     // Typed values and PgDn correct the row; Esc closes; a change from a
     // year that has its row is refused, one from a new year adds a row.
     void saveCorrectionAndChange()

@@ -516,9 +516,16 @@ private slots:
         w->JE_dzien->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(w->JE_dzien->hasFocus());
         w->JE_dzien->selectAll();
-        QTest::keyClicks(w->JE_dzien, QStringLiteral("340"));
+        // "34" kept as typed and said whole, Tab refused, never the 3rd;
+        // put right, "30" posts the 30th
+        QTest::keyClicks(w->JE_dzien, QStringLiteral("34"));
         QTest::keyClick(w->JE_dzien, Qt::Key_Tab);
-        QCOMPARE(odmowy.pokazane, QStringList{QStringLiteral("Dzień spoza zakresu od 1 do 30/34")});
+        QCOMPARE(odmowy.pokazane, QStringList(2, QStringLiteral("Dzień spoza zakresu od 1 do 30/34")));
+        QVERIFY(w->JE_dzien->hasFocus());
+        QCOMPARE(w->JE_dzien->findChild<QLineEdit *>()->text(), QStringLiteral("34"));
+        QTest::keyClick(w->JE_dzien, Qt::Key_Backspace);
+        QTest::keyClicks(w->JE_dzien, QStringLiteral("0"));
+        QTest::keyClick(w->JE_dzien, Qt::Key_Tab);
         QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
         QVERIFY2(pudelko.pokazane.isEmpty(), qPrintable(pudelko.pokazane.join(u'|')));
         QCOMPARE(w->JE_dzien->value(), 30);

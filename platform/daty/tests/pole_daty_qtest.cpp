@@ -125,19 +125,29 @@ private slots:
         QCOMPARE(pole->date(), QDate(1981, 7, 31));
 
         // Ctrl+Backspace again and a click on the next field: "31.07." is
-        // no date of any year, the focus comes back with it shown
+        // no date of any year; the focus goes where it was put, the keys
+        // typed next land there, and the field keeps "31.07." with its
+        // reason beside it
         QTest::keyClick(pole, Qt::Key_Backspace, Qt::ControlModifier);
         QCOMPARE(tekst->text(), QStringLiteral("31.07."));
         QCOMPARE(odmowy.pokazane.size(), 1);
         QTest::mouseClick(o.po, Qt::LeftButton);
         QTRY_COMPARE(odmowy.pokazane.size(), 2);
         QCOMPARE(odmowy.pokazane.last(), QStringLiteral("Nieprawidłowa data/31.07."));
-        QTRY_VERIFY(pole->hasFocus());
+        QTRY_COMPARE(tekst->text(), QStringLiteral("31.07."));
+        QVERIFY(o.po->hasFocus());
+        QCOMPARE(odmowy.poWyjsciu, QStringList{QStringLiteral("Nieprawidłowa data/po")});
+        QTest::keyClicks(o.po, QStringLiteral("850"));
+        QCOMPARE(o.po->text(), QStringLiteral("850"));
         QCOMPARE(tekst->text(), QStringLiteral("31.07."));
         // the field holds the date of before the edit meanwhile
         QCOMPARE(pole->date(), QDate(1981, 7, 31));
         QVERIFY(nota()->isVisible());
         QCOMPARE(nota()->text(), QStringLiteral("Nieprawidłowa data"));
+        // clicked at its end, the field goes on with what it kept
+        QTest::mouseClick(tekst, Qt::LeftButton, {}, QPoint(tekst->width() - 2, tekst->height() / 2));
+        QTRY_VERIFY(pole->hasFocus());
+        QTest::keyClick(pole, Qt::Key_End);
         pisz(pole, QStringLiteral("1982"));
         QCOMPARE(tekst->text(), QStringLiteral("31.07.1982"));
         QTest::keyClick(pole, Qt::Key_Tab);
@@ -147,6 +157,22 @@ private slots:
         QCOMPARE(odmowy.pokazane.size(), 2);
         QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
         QVERIFY2(pudelko.pokazane.isEmpty(), qPrintable(pudelko.pokazane.join(u'|')));
+    }
+
+    // Typed with the cursor anywhere in the date and nothing selected,
+    // the keys stay in the field: the amount beside it keeps its figure.
+    void klawiszeNieWychodzaZPola()
+    {
+        Okno o(false);
+        QVERIFY(QTest::qWaitForWindowActive(&o.okno));
+        o.pole->setDateRange(QDate(1900, 1, 1), QDate(2100, 12, 31));
+        o.przed->setText(QStringLiteral("Jan"));
+        o.po->setObjectName(QStringLiteral("Kwota"));
+        o.po->setText(QStringLiteral("123 456,78"));
+        PudloOdmow odmowy;
+        const QStringList bledy = vimo::testing::klawiszeZostajaWPolu(o.pole, {o.przed, o.po}, QDate(1980, 3, 15));
+        QVERIFY2(bledy.isEmpty(), qPrintable(bledy.join(u'\n')));
+        QVERIFY(!odmowy.pokazane.isEmpty());
     }
 
     // Refused when a window's key comes (PgDn), the text typed stays with
