@@ -110,12 +110,17 @@ public:
           m_nazwa(QFile::encodeName(QFileInfo(cel).fileName()).toStdString()), m_watek([this] { przerwij(); })
     {
     }
-    ~Przerywacz()
+    ~Przerywacz() { zakoncz(); }
+    // Its thread ended: what it did can be read.
+    void zakoncz()
     {
         m_koniec = true;
-        m_watek.join();
+        if (m_watek.joinable())
+            m_watek.join();
     }
     std::string czekal() const { return m_czekal; }
+    // The signal reached the tool while it ran.
+    bool wyslany() const { return m_wyslany; }
 
 private:
     void przerwij()
@@ -146,17 +151,21 @@ private:
         close(in);
         if (!jest)
             return;
+        // On a busy machine the tool may have ended its run before this
+        // thread got here: then no signal came, and the restore is whole.
         const pid_t pid = narzedzieOdtworzenia();
-        if (pid != 0 && m_zatrzymaj && kill(pid, SIGSTOP) != 0)
+        if (pid == 0)
+            return;
+        if (m_zatrzymaj && kill(pid, SIGSTOP) != 0)
             m_czekal = "the restore tool could not be stopped";
-        if (pid == 0 || kill(pid, m_sygnal) != 0)
-            m_czekal = "no restore tool of this process ran when " + m_nazwa + " appeared";
+        m_wyslany = kill(pid, m_sygnal) == 0;
     }
     const int m_sygnal;
     const bool m_zatrzymaj;
     const std::string m_folder;
     const std::string m_nazwa;
     std::atomic<bool> m_koniec = false;
+    bool m_wyslany = false;
     std::string m_czekal;
     std::thread m_watek;
 };
@@ -714,31 +723,39 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
         const QString cel = OdtworzenieBazy::cel(dane.baza, plik);
         // A tool that hangs (on a lock a crashed one left held) fails here.
         const auto wynik = std::make_shared<WynikObslugi>();
+        const auto wyslany = std::make_shared<bool>(false);
         ASSERT_TRUE(vimo::testing::wTerminie(std::string("restore of ") + k->nazwa, std::chrono::seconds(90),
-                                             [wynik, d = dane, plik, cel, sygnal = k->sygnal, zatrzymaj = k->zatrzymaj] {
+                                             [wynik, wyslany, d = dane, plik, cel, sygnal = k->sygnal,
+                                              zatrzymaj = k->zatrzymaj] {
                                                  std::optional<Przerywacz> przerywacz;
                                                  if (sygnal)
                                                      przerywacz.emplace(OdtworzenieBazy::niedokonczona(cel), sygnal,
                                                                         zatrzymaj);
                                                  *wynik = OdtworzenieBazy::odtworz(d, plik, cel);
                                                  if (przerywacz) {
+                                                     przerywacz->zakoncz();
                                                      EXPECT_EQ(przerywacz->czekal(), std::string());
+                                                     *wyslany = przerywacz->wyslany();
                                                  }
                                              }));
         const WynikObslugi &w = *wynik;
-        // The tool ends a TERM or an INT through the engine's shutdown, on a
+        // The signal comes once the tool has made its database, and the
+        // tool ends a TERM or an INT through the engine's shutdown, on a
         // thread of its own: on a busy machine the restore may reach its end
-        // first, and a restore let go on to its end whole is sound too.
-        if (w.ok && (k->sygnal == SIGTERM || k->sygnal == SIGINT)) {
+        // before either, and a restore let go on to its end whole is sound
+        // whatever signal came after it.
+        if (w.ok && k->sygnal != 0) {
             // (put under the name of the firm the backup holds, as any whole restore is)
             ASSERT_FALSE(w.cel.isEmpty());
             EXPECT_FALSE(QFile::exists(OdtworzenieBazy::niedokonczona(cel)));
-            EXPECT_EQ(wierszy(w.cel, "firma_t"), 30000);
+            EXPECT_EQ(wierszy(w.cel, "firma_t"), k->tresc == duza ? 30000 : 120);
             ASSERT_TRUE(QFile::remove(w.cel));
             EXPECT_EQ(bazy.entryList(QDir::Files | QDir::Hidden), przed);
             continue;
         }
         EXPECT_FALSE(w.ok);
+        // An interrupted run is one the signal reached.
+        EXPECT_TRUE(k->sygnal == 0 || *wyslany) << w.blad.toStdString();
         EXPECT_EQ(w.tytul, QStringLiteral("BŁĄD"));
         EXPECT_EQ(w.tekst, QStringLiteral("Wystąpił błąd."));
         EXPECT_EQ(w.znacznik, QStringLiteral("Odtworzeniebazyzkopii#2"));
