@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -378,12 +379,47 @@ bool celIstnieje(const std::exception &e)
 // which the server went before dropping (none: nothing is left). A server
 // that stopped answering is told as everywhere else: it drops its file once
 // it goes on.
-QString bladOdtworzenia(const std::exception &e, const QString &plikKopii, bool serwer, const QString &pozostawiony)
+// A database the tool could not write (its disk full, a folder it may not
+// write) is told as that, naming `folder`, whatever ended the run after:
+// the backup it read is not to blame. A server given up for its silence
+// may still make `pozostawiony` once it goes on: the text names it.
+QString bladOdtworzenia(const std::exception &e, const QString &plikKopii, bool serwer, const QString &pozostawiony,
+                        const QString &folder)
 {
     // isc_att_shutdown, isc_cancelled: the tool told to end (a TERM, an INT, a server shutting down).
     constexpr intptr_t kZamkniete = 335544856;
     constexpr intptr_t kAnulowane = 335544794;
+    // isc_io_error with isc_io_create_err or isc_io_write_err: a file the engine could not make or write.
+    constexpr intptr_t kBladWeWy = 335544344;
+    constexpr intptr_t kBladTworzenia = 335544733;
+    constexpr intptr_t kBladZapisu = 335544737;
     const auto *d = dynamic_cast<const db::DbError *>(&e);
+    const QString slowa = QStringLiteral(" (") + QString::fromStdString(e.what()).simplified() + QStringLiteral(")");
+    const QString gdzie = serwer ? QStringLiteral("na dysku serwera bazy danych, w folderze ") + folder + QStringLiteral(",")
+                                 : QStringLiteral("na dysku foldera ") + folder;
+    const QString nicNiePowstalo =
+        pozostawiony.isEmpty()
+            ? QStringLiteral(" – baza nie została odtworzona i nie powstał żaden plik.")
+            : QStringLiteral(" – baza nie została odtworzona. Plik ") + pozostawiony
+                  + QStringLiteral(", który serwer zaczął odtwarzać, mógł pozostać na jego dysku: nie pracuj na nim, a przy "
+                                   "ponownym odtworzeniu program zapyta, czy go zastąpić.");
+    if (d && d->isDiskFull())
+        return QStringLiteral("Zabrakło miejsca ") + gdzie + QStringLiteral(" na odtwarzaną bazę") + nicNiePowstalo
+               + QStringLiteral(" Nie oznacza to, że kopia ") + plikKopii
+               + QStringLiteral(" jest uszkodzona: zwolnij miejsce na tym dysku (odtworzona baza zajmuje zwykle więcej niż "
+                                "plik kopii) albo odtwórz kopię do foldera na innym dysku.")
+               + slowa;
+    if (d && d->hasCode(kBladWeWy) && (d->hasCode(kBladTworzenia) || d->hasCode(kBladZapisu)))
+        return QStringLiteral("Nie można zapisać odtwarzanej bazy ") + gdzie
+               + QStringLiteral(" (brak prawa zapisu do foldera albo błąd dysku)") + nicNiePowstalo
+               + QStringLiteral(" Nie oznacza to, że kopia ") + plikKopii
+               + QStringLiteral(" jest uszkodzona: nadaj prawo zapisu do foldera albo odtwórz kopię do innego foldera.")
+               + slowa;
+    if (d && d->category() == db::ErrorCategory::NoAnswer && !pozostawiony.isEmpty())
+        return tekstBledu(e) + QStringLiteral(" Plik ") + pozostawiony
+               + QStringLiteral(", który serwer zaczął odtwarzać, może pozostać na jego dysku albo zostać tam dokończony, "
+                                "gdy serwer podejmie pracę: nie pracuj na nim, a przy ponownym odtworzeniu program zapyta, "
+                                "czy go zastąpić.");
     QString powod;
     if (const auto *p = dynamic_cast<const Przerwane *>(&e))
         powod = QStringLiteral("program odtwarzający ") + p->powod();
@@ -495,6 +531,8 @@ void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, cons
         } else if (gbak.state() != QProcess::NotRunning && cisza.hasExpired(ciszaMs)) {
             gbak.kill();
             gbak.waitForFinished(-1);
+            if (wynik.writeFailed())
+                throw wynik.writeError();
             throw Przerwane(QStringLiteral("nie odpowiadał przez %1 s i został zatrzymany").arg(ciszaMs / 1000),
                             konczy("said nothing for " + std::to_string(ciszaMs / 1000) + " s and was stopped").text());
         } else if (gbak.state() != QProcess::NotRunning) {
@@ -506,6 +544,10 @@ void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, cons
         czytaj(linia);
     // Whatever sent it (a crash, somebody's kill), a signal tells nothing
     // of the backup: only the tool's own words do.
+    // A tool that could not write its database may end by a signal after
+    // it: the disk's fault all the same.
+    if (wynik.writeFailed())
+        throw wynik.writeError();
     if (gbak.exitStatus() == QProcess::CrashExit)
         throw Przerwane(QStringLiteral("został zakończony sygnałem %1").arg(gbak.exitCode()),
                         konczy("ended by signal " + std::to_string(gbak.exitCode())).text());
@@ -872,7 +914,9 @@ Tozsamosc tozsamosc(const rdanebazy &dane, const AdresBazy &odtworzona, const QS
         wskazuje = QStringLiteral("firmę nr %1").arg(idZNazwy)
                    + (f && !f->nazwa.isEmpty() ? QStringLiteral(" „") + f->nazwa + QStringLiteral("”") : QString());
     }
-    const QString uwaga = QStringLiteral("UWAGA: nazwa pliku kopii wskazuje ") + wskazuje + QStringLiteral(", a kopia zawiera ");
+    const QString uwaga = wskazuje.isEmpty()
+        ? QStringLiteral("UWAGA: nazwa pliku kopii nie wskazuje ani bazy głównej programu, ani żadnej firmy, a kopia zawiera ")
+        : QStringLiteral("UWAGA: nazwa pliku kopii wskazuje ") + wskazuje + QStringLiteral(", a kopia zawiera ");
 
     if (rodzaj == Rodzaj::Glowna) {
         if (!zNazwy)
@@ -974,6 +1018,45 @@ Pozostawiona usunPozostawiona(const QString &wToku)
     return {{}, S_ISREG(st.st_mode)};
 }
 
+// A size as the bookkeeper reads it: kB below a megabyte, MB above,
+// rounded up (`wGore`) or down.
+QString rozmiar(qint64 bajty, bool wGore)
+{
+    const qint64 jednostka = bajty < (qint64(1) << 20) ? 1024 : qint64(1) << 20;
+    const qint64 ile = wGore ? (bajty + jednostka - 1) / jednostka : bajty / jednostka;
+    return QString::number(ile) + (jednostka == 1024 ? QStringLiteral(" kB") : QStringLiteral(" MB"));
+}
+
+// The restored database takes more than its backup: the backup holds the
+// rows packed as the database does, but without their pages' free room,
+// without any index (the restore builds them anew) and without the pages an
+// empty database has (its system tables, 1 MB at most). 1.0 to 2.5 times
+// the backup in the measures made, the firms' books near the lower end:
+// a disk with less free than the backup and that megabyte is refused
+// before the tool writes anything, for there the restore cannot end well;
+// one that fills all the same is told by the tool's run. No more is asked:
+// a margin wider than that would refuse restores that fit. Empty when
+// there is room (or it cannot be told).
+constexpr qint64 kPustaBaza = qint64(1) << 20;
+
+QString brakMiejsca(const QString &plikKopii, const QString &cel)
+{
+    const QString folder = QFileInfo(cel).absolutePath();
+    struct statvfs v {};
+    const qint64 kopia = QFileInfo(plikKopii).size();
+    if (kopia <= 0 || ::statvfs(lokalnie(folder).c_str(), &v) != 0)
+        return {};
+    const qint64 wolne = qint64(v.f_bavail) * qint64(v.f_frsize);
+    const qint64 potrzeba = kopia + kPustaBaza;
+    if (wolne >= potrzeba)
+        return {};
+    return QStringLiteral("Na dysku foldera ") + folder + QStringLiteral(" jest wolne ") + rozmiar(wolne, false)
+           + QStringLiteral(", a odtworzona baza zajmuje zwykle więcej niż plik kopii ") + plikKopii + QStringLiteral(" (")
+           + rozmiar(kopia, true) + QStringLiteral("): potrzeba co najmniej ") + rozmiar(potrzeba, true)
+           + QStringLiteral(" – kopia nie została odtworzona i nie powstał żaden plik, plik kopii jest w porządku. Zwolnij "
+                            "miejsce na dysku albo odtwórz kopię do foldera na innym dysku");
+}
+
 // The whole restored file put under its name. A new name is never taken
 // from a file (or a link) that appeared there meanwhile: link(2) refuses
 // one. A file replaced is one no engine has open, and a link in its place
@@ -1060,6 +1143,8 @@ WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plik
                 return odmowaPliku(p.odmowa);
             if (p.usunieta)
                 usunieta = wToku;
+            if (const QString brak = brakMiejsca(plikKopii, doCelu); !brak.isEmpty())
+                return odmowaPliku(brak);
         }
         std::optional<db::ServiceManager> svc;
         try {
@@ -1088,7 +1173,9 @@ WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plik
                 return w;
             }
             const QString pozostawiony = svc && svc->restoreLeftDatabase() ? doCelu : QString();
-            return odmowaPliku(bladOdtworzenia(e, plikKopii, !c.host.empty(), pozostawiony));
+            const QString folderCelu = c.host.empty() ? QFileInfo(doCelu).absolutePath()
+                                                      : QFileInfo(QString::fromStdString(c.plik)).path();
+            return odmowaPliku(bladOdtworzenia(e, plikKopii, !c.host.empty(), pozostawiony, folderCelu));
         }
         if (c.host.empty()) {
             // the books restored are their owner's alone, as the backups are

@@ -968,6 +968,106 @@ TEST_F(ObslugaBazyTest, BackupOnAFullDiskIsToldInPolishAndKeepsTheOldCopies)
     EXPECT_EQ(c.queryValue("SELECT COUNT(*) FROM firma_t").toInt(), 121);
 }
 
+// A good backup restored onto a disk that fills: told as the full disk of
+// the folder, never as a damaged backup, whatever the tool met first (the
+// database's first pages, its tables, its indexes); a disk with less room
+// than the backup surely needs refused before the tool writes; nothing left
+// there either way, and with room again the same backup restores whole.
+TEST_F(ObslugaBazyTest, ARestoreOntoAFullDiskIsToldAsAFullDisk)
+{
+    vdb::testing::SmallFilesystem dysk(8);
+    if (!dysk.mounted())
+        GTEST_SKIP() << dysk.reason();
+    firma.execute("EXECUTE BLOCK AS DECLARE i INTEGER = 121; BEGIN WHILE (i <= 8000) DO BEGIN"
+                  " INSERT INTO firma_t VALUES (:i, 'Wiersz ' || :i, 1.00, LPAD('', 200, 'w')); i = i + 1; END END");
+    firma.execute("CREATE INDEX firma_t_nazwa ON firma_t (nazwa)");
+    PlikiKopii p;
+    ASSERT_TRUE(KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty, &p).ok);
+    const qint64 kopia = QFileInfo(p.firmy).size();
+    ASSERT_GT(kopia, 100 * 1024);
+    const QString naDysku = QString::fromStdString(dysk.folder());
+    const QString cel = naDysku + QStringLiteral("/vimo_qx_F12_restored.fdb");
+    const QString pelny = QStringLiteral("[ Zabrakło miejsca na dysku foldera ") + naDysku
+                          + QStringLiteral(" na odtwarzaną bazę – baza nie została odtworzona i nie powstał żaden plik. Nie "
+                                           "oznacza to, że kopia ")
+                          + p.firmy
+                          + QStringLiteral(" jest uszkodzona: zwolnij miejsce na tym dysku (odtworzona baza zajmuje zwykle "
+                                           "więcej niż plik kopii) albo odtwórz kopię do foldera na innym dysku. (");
+    // The room the whole restore takes there, the disk empty.
+    qint64 odtworzona = 0;
+    {
+        const WynikObslugi w = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
+        ASSERT_TRUE(w.ok) << w.blad.toStdString();
+        // What it takes on the disk: the engine leaves holes in its file.
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(w.cel).constData(), &st), 0);
+        odtworzona = qint64(st.st_blocks) * 512;
+        ASSERT_TRUE(QFile::remove(w.cel));
+    }
+    // Room past what the check asks (the backup and a megabyte) and well
+    // short of the whole database (which the engine, with room, makes a
+    // little larger than it must), at points of the restore apart.
+    const qint64 sprawdzane = kopia + (qint64(1) << 20);
+    ASSERT_GT(odtworzona, sprawdzane + 256 * 1024);
+    for (const int procent : {5, 30, 55}) {
+        SCOPED_TRACE(procent);
+        dysk.freeUp();
+        dysk.fill(sprawdzane + (odtworzona - sprawdzane) * procent / 100);
+        const WynikObslugi w = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
+        ASSERT_FALSE(w.ok) << "restored onto a disk with less room than the database takes";
+        EXPECT_EQ(w.tytul, QStringLiteral("BŁĄD"));
+        EXPECT_EQ(w.znacznik, QStringLiteral("Odtworzeniebazyzkopii#2"));
+        EXPECT_TRUE(w.blad.startsWith(pelny)) << w.blad.toStdString();
+        EXPECT_TRUE(w.blad.contains(QStringLiteral("No space left on device"))) << w.blad.toStdString();
+        EXPECT_FALSE(w.blad.contains(QStringLiteral("uszkodzony"))) << w.blad.toStdString();
+        EXPECT_EQ(QDir(naDysku).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral(".filler")});
+    }
+    // Less room than twice the backup: refused before the tool runs.
+    dysk.freeUp();
+    dysk.fill(kopia);
+    const WynikObslugi w = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
+    EXPECT_FALSE(w.ok);
+    static const QRegularExpression odmowa(
+        QStringLiteral("^\\[ Na dysku foldera ") + QRegularExpression::escape(naDysku)
+        + QStringLiteral(" jest wolne [0-9]+ [kM]B, a odtworzona baza zajmuje zwykle więcej niż plik kopii ")
+        + QRegularExpression::escape(p.firmy)
+        + QStringLiteral(" \\([0-9]+ MB\\): potrzeba co najmniej [0-9]+ MB – kopia nie została odtworzona i nie powstał "
+                         "żaden plik, plik kopii jest w porządku. Zwolnij miejsce na dysku albo odtwórz kopię do foldera "
+                         "na innym dysku ]$"));
+    EXPECT_TRUE(odmowa.match(w.blad).hasMatch()) << w.blad.toStdString();
+    EXPECT_EQ(QDir(naDysku).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral(".filler")});
+    dysk.freeUp();
+    const WynikObslugi r = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
+    ASSERT_TRUE(r.ok) << r.blad.toStdString();
+    EXPECT_EQ(wierszy(r.cel, "firma_t"), 8000);
+}
+
+// A backup of the main database under a name that says nothing of whose
+// it is: the restore says what it holds, with no blank where the name's
+// firm would be.
+TEST_F(ObslugaBazyTest, ABackupWhoseNameSaysNothingIsToldWhatItHolds)
+{
+    PlikiKopii p;
+    ASSERT_TRUE(KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty, &p).ok);
+    const QString kopia = QDir(folder).filePath(QStringLiteral("kopia.fbk"));
+    ASSERT_TRUE(QFile::copy(p.glowna, kopia));
+    const QString cel = OdtworzenieBazy::cel(dane.baza, kopia);
+    const WynikObslugi w = OdtworzenieBazy::odtworz(dane, kopia, cel);
+    ASSERT_TRUE(w.ok) << w.blad.toStdString();
+    const QString glowny = dane.baza.left(dane.baza.size() - 4) + QStringLiteral("_main_restored.fdb");
+    EXPECT_EQ(w.cel, glowny);
+    EXPECT_EQ(w.blad.toStdString(),
+              (glowny + QStringLiteral("\nUWAGA: nazwa pliku kopii nie wskazuje ani bazy głównej programu, ani żadnej firmy, "
+                                      "a kopia zawiera bazę główną programu.\nBaza w użyciu nie została zmieniona. Aby "
+                                      "pracować na odtworzonej bazie, zamknij program na wszystkich stanowiskach i zastąp "
+                                      "tym plikiem plik ")
+               + dane.baza + QStringLiteral("."))
+                  .toStdString());
+    EXPECT_EQ(wierszy(w.cel, "firmy_qx"), 1);
+}
+
 TEST_F(ObslugaBazyTest, SweepOfTheOpenFirmLeavesItWorking)
 {
     vdb::Connection zapasowa = bazaFirmy.connect();

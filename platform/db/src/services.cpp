@@ -6,6 +6,7 @@
 #include "icu_lookup.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -136,6 +137,8 @@ constexpr std::string_view kRestoreDone = "gbak:finishing, closing, and going ho
 constexpr std::string_view kProgress = "gbak:";
 constexpr std::string_view kCreated = "gbak:created database ";
 constexpr std::string_view kToolError = "gbak: ERROR:";
+constexpr std::string_view kIoError = "I/O error during \"";
+constexpr std::string_view kIoRead = "I/O error during \"read\"";
 
 bool startsWith(std::string_view text, std::string_view prefix)
 {
@@ -183,6 +186,17 @@ void BackupToolOutput::read(std::string_view text)
                 m_errorLine += " " + std::string(rest.substr(start));
             else
                 m_errorLine = std::string(error);
+            if (part && m_inWriteError)
+                m_writeError += " " + std::string(rest.substr(start));
+            else
+                m_inWriteError = false;
+            // The engine names the operation that failed on a file: any but
+            // a read is the tool's own file (the backup is only read).
+            if (!part && m_writeError.empty() && m_closing == kRestoreDone && error.find(kIoError) != std::string_view::npos
+                && error.find(kIoRead) == std::string_view::npos) {
+                m_writeError = std::string(error);
+                m_inWriteError = true;
+            }
         }
         from = to + 1;
     }
@@ -206,8 +220,35 @@ constexpr ToldToStop kToldToStop[] = {
 
 } // namespace
 
+DbError BackupToolOutput::writeError() const
+{
+    // The system's words as the engine prints them (strerror's).
+    struct SystemWords
+    {
+        std::string_view text;
+        intptr_t code;
+    };
+    static constexpr SystemWords kWords[] = {
+        {"No space left on device", ENOSPC},
+        {"Disk quota exceeded", EDQUOT},
+        {"Permission denied", EACCES},
+        {"Read-only file system", EROFS},
+    };
+    std::vector<intptr_t> system;
+    for (const SystemWords &w : kWords)
+        if (m_writeError.find(w.text) != std::string::npos)
+            system.push_back(w.code);
+    const bool made = m_writeError.find("\"write\"") == std::string::npos;
+    std::string text = "the backup tool could not write its file: " + m_writeError;
+    if (!m_errorLine.empty() && m_errorLine.find(m_writeError) == std::string::npos)
+        text += "; its last error: " + m_errorLine;
+    return DbError(std::move(text), 0, {isc_io_error, made ? isc_io_create_err : isc_io_write_err}, std::move(system));
+}
+
 void BackupToolOutput::check() const
 {
+    if (writeFailed())
+        throw writeError();
     if (!m_errorLine.empty()) {
         std::vector<intptr_t> codes;
         for (const ToldToStop &s : kToldToStop)
@@ -471,6 +512,10 @@ void ServiceManager::restoreInto(const std::string &backupFile, const std::strin
             d->restoreLeft = !dropWithinSilence(d->params, database);
         else
             d->restoreLeft = e.category() == ErrorCategory::ConnectionLost;
+        // A file the server could not write (its disk full) is what ended
+        // the run, whatever the service's status says after it.
+        if (e.category() != ErrorCategory::NoAnswer && output.writeFailed() && !e.isDiskFull())
+            throw output.writeError();
         // Refused as the file that exists it is, which the caller may replace.
         if (options == isc_spb_res_create && e.hasCode(isc_io_create_err) && !output.createdDatabase()
             && fileIsThereWithinSilence(d->params, database)) {
