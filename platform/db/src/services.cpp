@@ -85,12 +85,22 @@ Attachment::Attachment(const ServiceParams &params)
     text1(isc_spb_user_name, params.userName);
     if (!params.password.empty())
         text1(isc_spb_password, params.password);
+    const int bound = std::min(params.connectTimeout, std::max(1, params.silenceSeconds));
+    if (!params.hostName.empty() && bound > 0) {
+        // An attach's number: a length of 4, then the bytes.
+        spb += static_cast<char>(isc_spb_connect_timeout);
+        spb += static_cast<char>(4);
+        for (int k = 0; k < 4; ++k)
+            spb += static_cast<char>((static_cast<uint32_t>(bound) >> (8 * k)) & 0xFF);
+    }
     const std::string name = DatabaseAddress{params.hostName, {}}.nameOnServer("service_mgr");
     detail::prepareIcuLookup();
     detail::Status st;
+    const auto start = std::chrono::steady_clock::now();
     isc_service_attach(&st, static_cast<unsigned short>(name.size()), name.c_str(), &svc,
                        static_cast<unsigned short>(spb.size()), spb.data());
-    st.throwIfFailed();
+    if (st.failed())
+        throw detail::givenUpAtBound(st.error(), params.hostName.empty() ? 0 : bound, start);
 }
 
 } // namespace

@@ -38,6 +38,9 @@ struct ServiceParams
     // to it. The server's own run goes on, and a restore's database it made
     // is dropped once the server ends it.
     int silenceSeconds = 300;
+    // The attach to a server's services manager waits this long for its
+    // answer (as ConnectParams::connectTimeout), at most the silence bound.
+    int connectTimeout = 15;
 };
 
 enum class ShutdownMode { Multi, Single, Full };
