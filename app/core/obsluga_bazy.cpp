@@ -10,13 +10,16 @@
 #include <vimo/db/statement.h>
 #include <vimo/db/transaction.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 #include <zapis_pliku_qt.h>
 #include <QTemporaryDir>
 
@@ -34,6 +37,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -507,10 +511,15 @@ void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, cons
 
     db::BackupToolOutput wynik(db::BackupToolOutput::Run::Restore);
     bool pytanie = false;
+    bool wlasny = false;
     const auto czytaj = [&](const QByteArray &linia) {
         pytanie = pytanie || linia.trimmed().startsWith(kPytanie);
         if (!pytanie)
             wynik.read(linia.toStdString());
+        // The engine gave its new file to the group as it made it: the
+        // owner's alone from the tool's word that it is made.
+        if (!wlasny && wynik.createdDatabase())
+            wlasny = plikTylkoDlaWlasciciela(cel);
     };
     // How the tool's run ended, with the last line it got to.
     const auto konczy = [&](const std::string &jak) {
@@ -603,6 +612,35 @@ db::ServiceParams parametry_uslug(const rdanebazy &dane, const std::string &host
     return p;
 }
 
+void wTleOkna(Tdm &dm, const std::function<void()> &praca, const QString &co)
+{
+    if (!QCoreApplication::instance()) {
+        praca();
+        return;
+    }
+    QEventLoop petla;
+    // A wait past a few seconds is the server's: the window says so.
+    QTimer dlugo;
+    dlugo.setSingleShot(true);
+    QObject::connect(&dlugo, &QTimer::timeout, &petla, [&] {
+        dm.czekaj(true, co + QStringLiteral(" – program czeka na serwer bazy danych"));
+    });
+    dlugo.start(kCzekanieWidoczne);
+    std::optional<std::thread> watek;
+    try {
+        watek.emplace([&] {
+            praca();
+            QMetaObject::invokeMethod(&petla, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error &) {
+        // No thread to spare: the work in this one.
+        praca();
+        return;
+    }
+    petla.exec(QEventLoop::ExcludeUserInputEvents);
+    watek->join();
+}
+
 QString KopiaBazy::dzien(QDate dzis)
 {
     return QStringLiteral("%1").arg(dzis.day(), 2, 10, QLatin1Char('0'));
@@ -644,7 +682,7 @@ QString KopiaBazy::pytanie(const PlikiKopii &p, int, QDate, const QString &kto, 
 }
 
 WynikObslugi KopiaBazy::wykonaj(Tdm &dm, const rdanebazy &dane, const QString &folder, int idFirmy, int stacja,
-                                const QString &login, QDate dzis, PlikiKopii *zrobione)
+                                const QString &login, QDate dzis, PlikiKopii *zrobione, bool wTle)
 {
     QDir d(folder);
     if (!d.exists())
@@ -653,21 +691,31 @@ WynikObslugi KopiaBazy::wykonaj(Tdm &dm, const rdanebazy &dane, const QString &f
         return blad(QStringLiteral("BŁĄD"), QStringLiteral("Brak foldera do wykonania kopii."), folder, "Kopiabazy#4");
     const PlikiKopii p = pliki(folder, idFirmy, dzis);
     usunPorzucone(folder, parametry_uslug(dane, {}).silenceSeconds);
-    try {
+    // The copying uses no connection of this thread's: it may run apart.
+    QString bladKopii;
+    const auto kopiuj = [&] {
         try {
-            przygotujKopie(dane, dane.baza, p.glowna);
-            przygotujKopie(dane, dane.bazafirmy, p.firmy);
-            zastapKopie(p.glowna);
-            zastapKopie(p.firmy);
-        } catch (...) {
-            usunNowa(p.glowna);
-            usunNowa(p.firmy);
-            throw;
+            try {
+                przygotujKopie(dane, dane.baza, p.glowna);
+                przygotujKopie(dane, dane.bazafirmy, p.firmy);
+                zastapKopie(p.glowna);
+                zastapKopie(p.firmy);
+            } catch (...) {
+                usunNowa(p.glowna);
+                usunNowa(p.firmy);
+                throw;
+            }
+        } catch (const std::exception &e) {
+            bladKopii = wNawiasach(tekstBledu(e));
         }
-    } catch (const std::exception &e) {
-        return blad(QStringLiteral("BŁĄD"), QStringLiteral("Błąd wykonywania kopii bezpieczeństwa."),
-                    wNawiasach(tekstBledu(e)), "Kopiabazy#2");
-    }
+    };
+    if (wTle)
+        wTleOkna(dm, kopiuj, QStringLiteral("Wykonywanie kopii bezpieczeństwa"));
+    else
+        kopiuj();
+    if (!bladKopii.isEmpty())
+        return blad(QStringLiteral("BŁĄD"), QStringLiteral("Błąd wykonywania kopii bezpieczeństwa."), bladKopii,
+                    "Kopiabazy#2");
     if (!QFile::exists(p.glowna) || !QFile::exists(p.firmy))
         return blad(QStringLiteral("BŁĄD"), QStringLiteral("Niestety, plik kopii nie został poprawnie zapisany."), {},
                     "Kopiabazy#1");
@@ -776,6 +824,11 @@ QString OdtworzenieBazy::niedokonczona(const QString &cel)
     return cel + QStringLiteral(".niedokonczona");
 }
 
+QString OdtworzenieBazy::plik_niedokonczonej(const QString &cel)
+{
+    return niedokonczona(cel) + QLatin1Char('/') + QFileInfo(cel).fileName();
+}
+
 QStringList OdtworzenieBazy::pozostawione(const QString &bazaGlowna, const QString &host)
 {
     const AdresBazy a = adres_bazy(bazaGlowna, host);
@@ -783,10 +836,20 @@ QStringList OdtworzenieBazy::pozostawione(const QString &bazaGlowna, const QStri
         return {};
     QStringList pliki;
     const QDir folder = QFileInfo(QString::fromStdString(a.plik)).absoluteDir();
-    for (const QFileInfo &f : folder.entryInfoList({QStringLiteral("*.fdb.niedokonczona")}, QDir::Files | QDir::Hidden | QDir::System,
-                                                   QDir::Name))
-        if (!f.isSymLink() && !ZajecieBazy(f.filePath()).zajeta())
-            pliki << f.filePath();
+    for (const QFileInfo &f : folder.entryInfoList({QStringLiteral("*.fdb.niedokonczona")},
+                                                   QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (f.isSymLink())
+            continue;
+        // The folder of a restore holds its one file, named as the target.
+        const QString plik = f.isDir() ? f.filePath() + QLatin1Char('/') + f.fileName().chopped(int(std::strlen(".niedokonczona")))
+                                       : f.filePath();
+        if (QFileInfo(plik).isFile() && !QFileInfo(plik).isSymLink() && !ZajecieBazy(plik).zajeta()) {
+            // A run ended before the tool's word that it made its file left
+            // it as the engine made it, for the group, in the owner's folder.
+            (void)plikTylkoDlaWlasciciela(plik);
+            pliki << plik;
+        }
+    }
     return pliki;
 }
 
@@ -997,25 +1060,52 @@ struct Pozostawiona
 {
     QString odmowa;
     bool usunieta = false;
+    QString plik; // the half-made database removed
 };
 
-Pozostawiona usunPozostawiona(const QString &wToku)
+Pozostawiona usunPozostawiona(const QString &wToku, const QString &plikWToku)
 {
     struct stat st {};
     if (::lstat(lokalnie(wToku).c_str(), &st) != 0)
         return {};
-    if (S_ISREG(st.st_mode) && ZajecieBazy(wToku).zajeta())
-        return {QStringLiteral("Plik ") + wToku
+    const QString plik = S_ISDIR(st.st_mode) ? plikWToku : wToku;
+    struct stat p {};
+    const bool jestPlik = ::lstat(lokalnie(plik).c_str(), &p) == 0 && S_ISREG(p.st_mode);
+    if (jestPlik && ZajecieBazy(plik).zajeta())
+        return {QStringLiteral("Plik ") + plik
                     + QStringLiteral(" odtwarza w tej chwili inne odtwarzanie kopii – poczekaj, aż się zakończy, i sprawdź "
                                      "jego wynik"),
-                false};
+                false, {}};
+    const auto nieMozna = [&](const QString &co) {
+        return Pozostawiona{QStringLiteral("Nie można usunąć pliku ") + co
+                                + QStringLiteral(", który pozostał po przerwanym odtwarzaniu kopii (")
+                                + QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(")"),
+                            false, {}};
+    };
+    if (S_ISDIR(st.st_mode)) {
+        // What the folder holds goes first, each entry itself (a link is
+        // never followed), then the folder.
+        for (const QFileInfo &f : QDir(wToku).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            if (::unlink(lokalnie(f.filePath()).c_str()) != 0)
+                return nieMozna(f.filePath());
+        if (::rmdir(lokalnie(wToku).c_str()) != 0)
+            return nieMozna(wToku);
+        return {{}, jestPlik, plik};
+    }
     // A link there is removed itself, never what it points at.
     if (::unlink(lokalnie(wToku).c_str()) != 0)
-        return {QStringLiteral("Nie można usunąć pliku ") + wToku
-                    + QStringLiteral(", który pozostał po przerwanym odtwarzaniu kopii (")
-                    + QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(")"),
-                false};
-    return {{}, S_ISREG(st.st_mode)};
+        return nieMozna(wToku);
+    return {{}, jestPlik, plik};
+}
+
+// Drops what a failed restore made in its folder (its file, unless another
+// run makes it now) and the folder.
+void usunWToku(const QString &wToku, const QString &plikWToku)
+{
+    if (ZajecieBazy(plikWToku).zajeta())
+        return;
+    ::unlink(lokalnie(plikWToku).c_str());
+    ::rmdir(lokalnie(wToku).c_str());
 }
 
 // A size as the bookkeeper reads it: kB below a megabyte, MB above,
@@ -1123,6 +1213,7 @@ WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plik
         // it: the tool makes its file under a name of its own, put in place
         // only once whole.
         const QString wToku = niedokonczona(doCelu);
+        const QString plikWToku = plik_niedokonczonej(doCelu);
         QString usunieta;
         if (c.host.empty()) {
             struct stat st {};
@@ -1138,18 +1229,26 @@ WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plik
                 w.cel = doCelu;
                 return w;
             }
-            const Pozostawiona p = usunPozostawiona(wToku);
+            const Pozostawiona p = usunPozostawiona(wToku, plikWToku);
             if (!p.odmowa.isEmpty())
                 return odmowaPliku(p.odmowa);
             if (p.usunieta)
-                usunieta = wToku;
+                usunieta = p.plik;
             if (const QString brak = brakMiejsca(plikKopii, doCelu); !brak.isEmpty())
                 return odmowaPliku(brak);
+            // The engine makes its file readable by the group whatever the
+            // umask: it makes it in a folder only the owner may enter, made
+            // here first, so that nobody else reaches the books at any
+            // moment, and the file is made the owner's alone at once.
+            if (::mkdir(lokalnie(wToku).c_str(), 0700) != 0 || ::chmod(lokalnie(wToku).c_str(), 0700) != 0)
+                return odmowaPliku(QStringLiteral("Nie można utworzyć foldera ") + wToku + QStringLiteral(" (")
+                                   + QString::fromLocal8Bit(std::strerror(errno))
+                                   + QStringLiteral(") – kopia nie została odtworzona"));
         }
         std::optional<db::ServiceManager> svc;
         try {
             if (c.host.empty()) {
-                odtworzProgramem(narzedzie, parametry_uslug(dane, c.host), plikKopii, wToku);
+                odtworzProgramem(narzedzie, parametry_uslug(dane, c.host), plikKopii, plikWToku);
             } else {
                 svc.emplace(parametry_uslug(dane, c.host));
                 if (zastap)
@@ -1161,8 +1260,8 @@ WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plik
             // The server's service drops what it had begun; the tool's
             // half-made file goes here (one another run makes meanwhile
             // stays). The file of the restored name was not touched.
-            if (c.host.empty() && !ZajecieBazy(wToku).zajeta())
-                QFile::remove(wToku);
+            if (c.host.empty())
+                usunWToku(wToku, plikWToku);
             if (!c.host.empty() && !zastap && celIstnieje(e)) {
                 WynikObslugi w = odmowaPliku(QStringLiteral("Plik ") + doCelu
                                              + QStringLiteral(" już istnieje na serwerze – kopia nie została odtworzona, plik "
@@ -1179,10 +1278,11 @@ WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plik
         }
         if (c.host.empty()) {
             // the books restored are their owner's alone, as the backups are
-            (void)plikTylkoDlaWlasciciela(wToku);
-            const NaMiejscu m = naMiejsce(wToku, doCelu, zastap);
+            (void)plikTylkoDlaWlasciciela(plikWToku);
+            const NaMiejscu m = naMiejsce(plikWToku, doCelu, zastap);
+            ::rmdir(lokalnie(wToku).c_str());
             if (!m.odmowa.isEmpty()) {
-                QFile::remove(wToku);
+                usunWToku(wToku, plikWToku);
                 WynikObslugi w = odmowaPliku(m.odmowa);
                 w.celIstnieje = m.istnieje;
                 w.cel = m.istnieje ? doCelu : QString();
@@ -1234,7 +1334,8 @@ WynikObslugi KopiabazyClick(Tdm &dm, int id_firmy, bool jkomunikat, QDate dzis)
             return {};
     }
     dm.czekaj(true);
-    const WynikObslugi w = KopiaBazy::wykonaj(dm, dane_bazy, folder, id_firmy, nr_stacji, login_operatora, dzis);
+    const rdanebazy dane = dane_bazy;
+    const WynikObslugi w = KopiaBazy::wykonaj(dm, dane, folder, id_firmy, nr_stacji, login_operatora, dzis, nullptr, true);
     dm.czekaj(false);
     if (!w.ok)
         dm.pokaz_info_log(nullptr, w.tytul, w.tekst, w.blad, clRed, clBlack, w.znacznik);

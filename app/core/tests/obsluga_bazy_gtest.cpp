@@ -20,9 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <poll.h>
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,30 +123,19 @@ public:
 private:
     void przerwij()
     {
-        const int in = inotify_init1(IN_CLOEXEC);
-        if (in < 0 || inotify_add_watch(in, m_folder.c_str(), IN_CREATE) < 0) {
-            m_czekal = "no watch of " + m_folder;
-            return;
-        }
+        // The file appears in a folder made just before it: looked for
+        // every millisecond, as soon as can be.
+        const std::string plik = m_folder + "/" + m_nazwa;
         const auto granica = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        struct stat st {};
         bool jest = false;
-        while (!jest && !m_koniec) {
+        while (!(jest = ::lstat(plik.c_str(), &st) == 0) && !m_koniec) {
             if (std::chrono::steady_clock::now() > granica) {
-                m_czekal = "the restore tool made no database " + m_nazwa;
+                m_czekal = "the restore tool made no database " + plik;
                 break;
             }
-            pollfd p{in, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0)
-                continue;
-            alignas(inotify_event) char bufor[4096];
-            const ssize_t n = read(in, bufor, sizeof bufor);
-            for (ssize_t i = 0; i < n;) {
-                const auto *e = reinterpret_cast<const inotify_event *>(bufor + i);
-                jest = jest || (e->len > 0 && m_nazwa == e->name);
-                i += ssize_t(sizeof(inotify_event) + e->len);
-            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        close(in);
         if (!jest)
             return;
         // On a busy machine the tool may have ended its run before this
@@ -471,52 +458,71 @@ TEST_F(ObslugaBazyTest, ARestoreEndedWithTheProgramLeavesNoDatabaseUnderTheResto
     PlikiKopii p;
     ASSERT_TRUE(KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty, &p).ok);
     const QString cel = OdtworzenieBazy::cel(dane.baza, p.firmy);
-    const QString wToku = OdtworzenieBazy::niedokonczona(cel);
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VIMO_ODTWORZ_BAZE"), dane.baza);
-    env.insert(QStringLiteral("VIMO_ODTWORZ_KOPIE"), p.firmy);
-    env.insert(QStringLiteral("VIMO_ODTWORZ_CEL"), cel);
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                  {QStringLiteral("--gtest_filter=PomocnikOdtworzenia.DISABLED_OdtwarzaKopie"),
-                   QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(program.waitForStarted(30000)) << program.errorString().toStdString();
-    // Ended once the tool has begun the database.
-    ASSERT_TRUE(doczekaj([&] { return QFile::exists(wToku) || program.state() == QProcess::NotRunning; }))
-        << "the restore tool made no file " << wToku.toStdString();
-    ASSERT_EQ(program.state(), QProcess::Running) << "the restore ended before the TERM: " << program.readAll().toStdString();
-    program.terminate();
-    ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end at the TERM";
-    EXPECT_FALSE(QFile::exists(cel));
-    // The tool ends (or ends its run) once the program has gone; then the start names what it left.
-    ASSERT_TRUE(doczekaj([&] { return !OdtworzenieBazy::pozostawione(dane.baza, QString()).isEmpty(); }))
-        << "the restore tool did not end after the program, or left no file " << wToku.toStdString();
-    EXPECT_EQ(OdtworzenieBazy::pozostawione(dane.baza, QString()), QStringList{wToku});
-    EXPECT_FALSE(QFile::exists(cel)) << "the tool made a database under the restored name";
-    {
-        const rdanebazy dotad = dane_bazy;
-        dane_bazy = dane;
-        vimo::testing::OknaTestowe nagrane;
-        dm.ustawOkna(&nagrane);
-        StartProgramu(dm).powiedzONiedokonczonych();
-        dm.ustawOkna(&okna);
-        dane_bazy = dotad;
-        EXPECT_EQ(nagrane.komunikaty.join(u'\n').toStdString(),
-                  (QStringLiteral("UWAGA/Odtwarzanie kopii nie zostało dokończone./Plik ") + wToku
-                   + QStringLiteral(" pozostał po odtwarzaniu kopii przerwanym razem z programem: nie jest to baza, na której "
-                                    "można pracować. Odtwórz kopię ponownie (program usunie wtedy taki plik) albo usuń go sam."))
-                      .toStdString());
+    const QString wToku = OdtworzenieBazy::plik_niedokonczonej(cel);
+    const QString folderWToku = OdtworzenieBazy::niedokonczona(cel);
+    for (const mode_t maska : {mode_t(022), mode_t(002)}) {
+        SCOPED_TRACE(maska);
+        // Under umasks that let the group or others in: the program's, handed to the tool.
+        const mode_t umaskDotad = ::umask(maska);
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VIMO_ODTWORZ_BAZE"), dane.baza);
+        env.insert(QStringLiteral("VIMO_ODTWORZ_KOPIE"), p.firmy);
+        env.insert(QStringLiteral("VIMO_ODTWORZ_CEL"), cel);
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                      {QStringLiteral("--gtest_filter=PomocnikOdtworzenia.DISABLED_OdtwarzaKopie"),
+                       QStringLiteral("--gtest_also_run_disabled_tests")});
+        const bool zaczal = program.waitForStarted(30000);
+        ::umask(umaskDotad);
+        ASSERT_TRUE(zaczal) << program.errorString().toStdString();
+        // Ended once the tool has begun the database. What the restore made is
+        // the owner's alone from the first look on.
+        std::vector<std::string> otwarte;
+        ASSERT_TRUE(doczekaj([&] {
+            if (QFileInfo::exists(folderWToku) && prawaPliku(folderWToku) != 0700)
+                otwarte.push_back("the folder " + std::to_string(prawaPliku(folderWToku)));
+            return QFile::exists(wToku) || program.state() == QProcess::NotRunning;
+        })) << "the restore tool made no file " << wToku.toStdString();
+        EXPECT_EQ(otwarte, std::vector<std::string>());
+        ASSERT_EQ(program.state(), QProcess::Running) << "the restore ended before the TERM: " << program.readAll().toStdString();
+        program.terminate();
+        ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end at the TERM";
+        EXPECT_FALSE(QFile::exists(cel));
+        // The tool ends (or ends its run) once the program has gone; then the start names what it left.
+        ASSERT_TRUE(doczekaj([&] { return !OdtworzenieBazy::pozostawione(dane.baza, QString()).isEmpty(); }))
+            << "the restore tool did not end after the program, or left no file " << wToku.toStdString();
+        EXPECT_EQ(OdtworzenieBazy::pozostawione(dane.baza, QString()), QStringList{wToku});
+        EXPECT_FALSE(QFile::exists(cel)) << "the tool made a database under the restored name";
+        // Left the owner's alone: in a folder none but the owner enters, the
+        // file his alone once the start has named it.
+        EXPECT_EQ(prawaPliku(folderWToku), 0700u);
+        EXPECT_EQ(prawaPliku(wToku), 0600u);
+        {
+            const rdanebazy dotad = dane_bazy;
+            dane_bazy = dane;
+            vimo::testing::OknaTestowe nagrane;
+            dm.ustawOkna(&nagrane);
+            StartProgramu(dm).powiedzONiedokonczonych();
+            dm.ustawOkna(&okna);
+            dane_bazy = dotad;
+            EXPECT_EQ(nagrane.komunikaty.join(u'\n').toStdString(),
+                      (QStringLiteral("UWAGA/Odtwarzanie kopii nie zostało dokończone./Plik ") + wToku
+                       + QStringLiteral(" pozostał po odtwarzaniu kopii przerwanym razem z programem: nie jest to baza, na której "
+                                        "można pracować. Odtwórz kopię ponownie (program usunie wtedy taki plik) albo usuń go sam."))
+                          .toStdString());
+        }
+        const WynikObslugi r = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
+        ASSERT_TRUE(r.ok) << r.blad.toStdString();
+        EXPECT_TRUE(r.blad.endsWith(QStringLiteral("\nUsunięto plik ") + wToku
+                                    + QStringLiteral(", który pozostał po przerwanym wcześniej odtwarzaniu tej kopii.")))
+            << r.blad.toStdString();
+        EXPECT_FALSE(QFile::exists(folderWToku));
+        EXPECT_TRUE(OdtworzenieBazy::pozostawione(dane.baza, QString()).isEmpty());
+        EXPECT_EQ(wierszy(cel, "firma_t"), 30000);
+        ASSERT_TRUE(QFile::remove(cel));
     }
-    const WynikObslugi r = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
-    ASSERT_TRUE(r.ok) << r.blad.toStdString();
-    EXPECT_TRUE(r.blad.endsWith(QStringLiteral("\nUsunięto plik ") + wToku
-                                + QStringLiteral(", który pozostał po przerwanym wcześniej odtwarzaniu tej kopii.")))
-        << r.blad.toStdString();
-    EXPECT_FALSE(QFile::exists(wToku));
-    EXPECT_TRUE(OdtworzenieBazy::pozostawione(dane.baza, QString()).isEmpty());
-    EXPECT_EQ(wierszy(cel, "firma_t"), 30000);
 }
 
 // Links planted in the backup folder at each name a backup writes, at files
@@ -729,8 +735,8 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
                                               zatrzymaj = k->zatrzymaj] {
                                                  std::optional<Przerywacz> przerywacz;
                                                  if (sygnal)
-                                                     przerywacz.emplace(OdtworzenieBazy::niedokonczona(cel), sygnal,
-                                                                        zatrzymaj);
+                                                     przerywacz.emplace(OdtworzenieBazy::plik_niedokonczonej(cel),
+                                                                        sygnal, zatrzymaj);
                                                  *wynik = OdtworzenieBazy::odtworz(d, plik, cel);
                                                  if (przerywacz) {
                                                      przerywacz->zakoncz();
