@@ -373,8 +373,8 @@ bool celIstnieje(const std::exception &e)
 }
 
 // What a failed restore says: a backup the tool could not read to its end
-// is told as such (the engine's words after it, for the support), a full
-// disk, a lost server and the like as everywhere else.
+// is told as such (the engine's words after it, for the support), a lost
+// server and the like as everywhere else.
 // A run that was stopped (a signal, a request to end it, a silence past the
 // bound) is told as interrupted whatever the tool got to say: it ended for
 // its own reason, never for the backup's; so is a server's run whose server
@@ -1120,9 +1120,8 @@ QString rozmiar(qint64 bajty, bool wGore)
 // The restored database takes more than its backup: the backup holds the
 // rows packed as the database does, but without their pages' free room,
 // without any index (the restore builds them anew) and without the pages an
-// empty database has (its system tables, 1 MB at most). 1.0 to 2.5 times
-// the backup in the measures made, the firms' books near the lower end:
-// a disk with less free than the backup and that megabyte is refused
+// empty database has (its system tables, 1 MB at most): 1.8 to 2.5 times
+// the backup in the measures made, never less than the backup. A disk with less free than the backup and that megabyte is refused
 // before the tool writes anything, for there the restore cannot end well;
 // one that fills all the same is told by the tool's run. No more is asked:
 // a margin wider than that would refuse restores that fit. Empty when
