@@ -711,7 +711,7 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
         ~Przywroc() { konf.kopia_cisza_sek = cisza; }
     } przywroc{cisza};
     const QDir bazy(QString::fromStdString(bazaFirmy.folder()));
-    const QStringList przed = bazy.entryList(QDir::Files | QDir::Hidden);
+    const QStringList przed = bazy.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     // Each in one order and then in the other: one failed run leaves nothing
     // behind that the next one trips over.
     std::vector<const Kopia *> kolejnosc;
@@ -756,7 +756,7 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
             EXPECT_FALSE(QFile::exists(OdtworzenieBazy::niedokonczona(cel)));
             EXPECT_EQ(wierszy(w.cel, "firma_t"), k->tresc == duza ? 30000 : 120);
             ASSERT_TRUE(QFile::remove(w.cel));
-            EXPECT_EQ(bazy.entryList(QDir::Files | QDir::Hidden), przed);
+            EXPECT_EQ(bazy.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), przed);
             continue;
         }
         EXPECT_FALSE(w.ok);
@@ -776,12 +776,21 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
         EXPECT_TRUE(w.blad.endsWith(QStringLiteral(") ]"))) << w.blad.toStdString();
         EXPECT_TRUE(w.blad.contains(QString::fromLatin1(k->slowaNarzedzia))) << w.blad.toStdString();
         EXPECT_FALSE(QFile::exists(cel));
-        EXPECT_EQ(bazy.entryList(QDir::Files | QDir::Hidden), przed);
+        EXPECT_EQ(bazy.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), przed);
     }
-    // A copy that is not there at all.
+    // A copy that is not there at all: the tool cannot open it, which says
+    // nothing of any backup.
     const QString cel = QString::fromStdString(bazaFirmy.filePath("brak.fdb"));
-    EXPECT_FALSE(OdtworzenieBazy::odtworz(dane, QString::fromStdString(bazaFirmy.filePath("brak.fbk")), cel).ok);
+    const QString brak = QString::fromStdString(bazaFirmy.filePath("brak.fbk"));
+    const WynikObslugi nieOtwarta = OdtworzenieBazy::odtworz(dane, brak, cel);
+    EXPECT_FALSE(nieOtwarta.ok);
+    EXPECT_TRUE(nieOtwarta.blad.startsWith(QStringLiteral("[ Program odtwarzający nie może otworzyć pliku kopii ") + brak
+                                           + QStringLiteral(" – baza nie została odtworzona i nie powstał żaden plik. Nie "
+                                                            "oznacza to, że kopia jest uszkodzona: nadaj prawo odczytu "
+                                                            "pliku kopii i odtwórz ją ponownie. (")))
+        << nieOtwarta.blad.toStdString();
     EXPECT_FALSE(QFile::exists(cel));
+    EXPECT_FALSE(QFile::exists(OdtworzenieBazy::niedokonczona(cel)));
     EXPECT_TRUE(firma.isOpen());
     EXPECT_EQ(firma.queryValue("SELECT COUNT(*) FROM firma_t").toInt(), 120);
     // The whole backup still restores, into the name the failed ones left free.
