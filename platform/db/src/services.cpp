@@ -522,18 +522,22 @@ void ServiceManager::restoreInto(const std::string &backupFile, const std::strin
             d->restoreLeft = !dropWithinSilence(d->params, database);
         else
             d->restoreLeft = e.category() == ErrorCategory::ConnectionLost;
-        // A file the server could not write (its disk full) is what ended
-        // the run, whatever the service's status says after it.
-        if (e.category() != ErrorCategory::NoAnswer && output.writeFailed() && !e.isDiskFull())
-            throw output.writeError();
         // Refused as the file that exists it is, which the caller may replace.
-        if (options == isc_spb_res_create && e.hasCode(isc_io_create_err) && !output.createdDatabase()
+        // (The engine's create error comes now and then without its second
+        // code: its words say it too.)
+        const bool notCreated = e.hasCode(isc_io_create_err)
+            || (e.hasCode(isc_io_error) && e.text().find("\"open O_CREAT\"") != std::string::npos);
+        if (options == isc_spb_res_create && notCreated && !output.createdDatabase()
             && fileIsThereWithinSilence(d->params, database)) {
             std::vector<intptr_t> codes{isc_gbak_db_exists};
             codes.insert(codes.end(), e.gdsCodes().begin(), e.gdsCodes().end());
             throw DbError(e.text() + "\ndatabase " + database + " already exists, though it cannot be attached",
                           e.sqlCode(), std::move(codes), e.systemCodes());
         }
+        // A file the server could not write (its disk full) is what ended
+        // the run, whatever the service's status says after it.
+        if (e.category() != ErrorCategory::NoAnswer && output.writeFailed() && !e.isDiskFull())
+            throw output.writeError();
         throw;
     } catch (...) {
         if (output.createdDatabase())
