@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fstream>
+
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,6 +93,19 @@ FolderDanychTestow::~FolderDanychTestow()
         ::close(m_rura);
     if (m_straznik > 0)
         ::waitpid(m_straznik, nullptr, 0);
+}
+
+void konczZUruchamiajacym()
+{
+    const pid_t rodzic = ::getppid();
+    std::ifstream f("/proc/" + std::to_string(rodzic) + "/comm");
+    std::string nazwa;
+    if (!std::getline(f, nazwa) || nazwa != "ctest")
+        return;
+    (void)::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // CTest may have ended before the request.
+    if (::getppid() != rodzic)
+        ::raise(SIGTERM);
 }
 
 } // namespace vimo::testing

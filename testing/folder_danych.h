@@ -29,4 +29,9 @@ private:
     int m_rura = -1;
 };
 
+// A test program CTest started ends (a TERM) when CTest does: a TERM to
+// CTest alone would leave it running on, its attachments holding up the
+// stop of the fixture's server. Nothing for a program started otherwise.
+void konczZUruchamiajacym();
+
 } // namespace vimo::testing

@@ -12,6 +12,7 @@ int main(int argc, char **argv)
     // locale then shows its decimal comma in a test.
     std::setlocale(LC_ALL, "");
     vimo::testing::FolderDanychTestow dane;
+    vimo::testing::konczZUruchamiajacym();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

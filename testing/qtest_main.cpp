@@ -108,6 +108,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     vimo::testing::FolderDanychTestow dane;
+    vimo::testing::konczZUruchamiajacym();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     vimo::testing::zamykajOknaPoBledzie();

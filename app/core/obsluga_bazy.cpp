@@ -10,13 +10,16 @@
 #include <vimo/db/statement.h>
 #include <vimo/db/transaction.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 #include <zapis_pliku_qt.h>
 #include <QTemporaryDir>
 
@@ -25,6 +28,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +37,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -368,8 +373,8 @@ bool celIstnieje(const std::exception &e)
 }
 
 // What a failed restore says: a backup the tool could not read to its end
-// is told as such (the engine's words after it, for the support), a full
-// disk, a lost server and the like as everywhere else.
+// is told as such (the engine's words after it, for the support), a lost
+// server and the like as everywhere else.
 // A run that was stopped (a signal, a request to end it, a silence past the
 // bound) is told as interrupted whatever the tool got to say: it ended for
 // its own reason, never for the backup's; so is a server's run whose server
@@ -378,12 +383,47 @@ bool celIstnieje(const std::exception &e)
 // which the server went before dropping (none: nothing is left). A server
 // that stopped answering is told as everywhere else: it drops its file once
 // it goes on.
-QString bladOdtworzenia(const std::exception &e, const QString &plikKopii, bool serwer, const QString &pozostawiony)
+// A database the tool could not write (its disk full, a folder it may not
+// write) is told as that, naming `folder`, whatever ended the run after:
+// the backup it read is not to blame. A server given up for its silence
+// may still make `pozostawiony` once it goes on: the text names it.
+QString bladOdtworzenia(const std::exception &e, const QString &plikKopii, bool serwer, const QString &pozostawiony,
+                        const QString &folder)
 {
     // isc_att_shutdown, isc_cancelled: the tool told to end (a TERM, an INT, a server shutting down).
     constexpr intptr_t kZamkniete = 335544856;
     constexpr intptr_t kAnulowane = 335544794;
+    // isc_io_error with isc_io_create_err or isc_io_write_err: a file the engine could not make or write.
+    constexpr intptr_t kBladWeWy = 335544344;
+    constexpr intptr_t kBladTworzenia = 335544733;
+    constexpr intptr_t kBladZapisu = 335544737;
     const auto *d = dynamic_cast<const db::DbError *>(&e);
+    const QString slowa = QStringLiteral(" (") + QString::fromStdString(e.what()).simplified() + QStringLiteral(")");
+    const QString gdzie = serwer ? QStringLiteral("na dysku serwera bazy danych, w folderze ") + folder + QStringLiteral(",")
+                                 : QStringLiteral("na dysku foldera ") + folder;
+    const QString nicNiePowstalo =
+        pozostawiony.isEmpty()
+            ? QStringLiteral(" – baza nie została odtworzona i nie powstał żaden plik.")
+            : QStringLiteral(" – baza nie została odtworzona. Plik ") + pozostawiony
+                  + QStringLiteral(", który serwer zaczął odtwarzać, mógł pozostać na jego dysku: nie pracuj na nim, a przy "
+                                   "ponownym odtworzeniu program zapyta, czy go zastąpić.");
+    if (d && d->isDiskFull())
+        return QStringLiteral("Zabrakło miejsca ") + gdzie + QStringLiteral(" na odtwarzaną bazę") + nicNiePowstalo
+               + QStringLiteral(" Nie oznacza to, że kopia ") + plikKopii
+               + QStringLiteral(" jest uszkodzona: zwolnij miejsce na tym dysku (odtworzona baza zajmuje zwykle więcej niż "
+                                "plik kopii) albo odtwórz kopię do foldera na innym dysku.")
+               + slowa;
+    if (d && d->hasCode(kBladWeWy) && (d->hasCode(kBladTworzenia) || d->hasCode(kBladZapisu)))
+        return QStringLiteral("Nie można zapisać odtwarzanej bazy ") + gdzie
+               + QStringLiteral(" (brak prawa zapisu do foldera albo błąd dysku)") + nicNiePowstalo
+               + QStringLiteral(" Nie oznacza to, że kopia ") + plikKopii
+               + QStringLiteral(" jest uszkodzona: nadaj prawo zapisu do foldera albo odtwórz kopię do innego foldera.")
+               + slowa;
+    if (d && d->category() == db::ErrorCategory::NoAnswer && !pozostawiony.isEmpty())
+        return tekstBledu(e) + QStringLiteral(" Plik ") + pozostawiony
+               + QStringLiteral(", który serwer zaczął odtwarzać, może pozostać na jego dysku albo zostać tam dokończony, "
+                                "gdy serwer podejmie pracę: nie pracuj na nim, a przy ponownym odtworzeniu program zapyta, "
+                                "czy go zastąpić.");
     QString powod;
     if (const auto *p = dynamic_cast<const Przerwane *>(&e))
         powod = QStringLiteral("program odtwarzający ") + p->powod();
@@ -471,10 +511,15 @@ void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, cons
 
     db::BackupToolOutput wynik(db::BackupToolOutput::Run::Restore);
     bool pytanie = false;
+    bool wlasny = false;
     const auto czytaj = [&](const QByteArray &linia) {
         pytanie = pytanie || linia.trimmed().startsWith(kPytanie);
         if (!pytanie)
             wynik.read(linia.toStdString());
+        // The engine gave its new file to the group as it made it: the
+        // owner's alone from the tool's word that it is made.
+        if (!wlasny && wynik.createdDatabase())
+            wlasny = plikTylkoDlaWlasciciela(cel);
     };
     // How the tool's run ended, with the last line it got to.
     const auto konczy = [&](const std::string &jak) {
@@ -495,6 +540,8 @@ void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, cons
         } else if (gbak.state() != QProcess::NotRunning && cisza.hasExpired(ciszaMs)) {
             gbak.kill();
             gbak.waitForFinished(-1);
+            if (wynik.writeFailed())
+                throw wynik.writeError();
             throw Przerwane(QStringLiteral("nie odpowiadał przez %1 s i został zatrzymany").arg(ciszaMs / 1000),
                             konczy("said nothing for " + std::to_string(ciszaMs / 1000) + " s and was stopped").text());
         } else if (gbak.state() != QProcess::NotRunning) {
@@ -506,6 +553,10 @@ void odtworzProgramem(const QString &narzedzie, const db::ServiceParams &p, cons
         czytaj(linia);
     // Whatever sent it (a crash, somebody's kill), a signal tells nothing
     // of the backup: only the tool's own words do.
+    // A tool that could not write its database may end by a signal after
+    // it: the disk's fault all the same.
+    if (wynik.writeFailed())
+        throw wynik.writeError();
     if (gbak.exitStatus() == QProcess::CrashExit)
         throw Przerwane(QStringLiteral("został zakończony sygnałem %1").arg(gbak.exitCode()),
                         konczy("ended by signal " + std::to_string(gbak.exitCode())).text());
@@ -561,6 +612,35 @@ db::ServiceParams parametry_uslug(const rdanebazy &dane, const std::string &host
     return p;
 }
 
+void wTleOkna(Tdm &dm, const std::function<void()> &praca, const QString &co)
+{
+    if (!QCoreApplication::instance()) {
+        praca();
+        return;
+    }
+    QEventLoop petla;
+    // A wait past a few seconds is the server's: the window says so.
+    QTimer dlugo;
+    dlugo.setSingleShot(true);
+    QObject::connect(&dlugo, &QTimer::timeout, &petla, [&] {
+        dm.czekaj(true, co + QStringLiteral(" – program czeka na serwer bazy danych"));
+    });
+    dlugo.start(kCzekanieWidoczne);
+    std::optional<std::thread> watek;
+    try {
+        watek.emplace([&] {
+            praca();
+            QMetaObject::invokeMethod(&petla, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error &) {
+        // No thread to spare: the work in this one.
+        praca();
+        return;
+    }
+    petla.exec(QEventLoop::ExcludeUserInputEvents);
+    watek->join();
+}
+
 QString KopiaBazy::dzien(QDate dzis)
 {
     return QStringLiteral("%1").arg(dzis.day(), 2, 10, QLatin1Char('0'));
@@ -602,7 +682,7 @@ QString KopiaBazy::pytanie(const PlikiKopii &p, int, QDate, const QString &kto, 
 }
 
 WynikObslugi KopiaBazy::wykonaj(Tdm &dm, const rdanebazy &dane, const QString &folder, int idFirmy, int stacja,
-                                const QString &login, QDate dzis, PlikiKopii *zrobione)
+                                const QString &login, QDate dzis, PlikiKopii *zrobione, bool wTle)
 {
     QDir d(folder);
     if (!d.exists())
@@ -611,21 +691,31 @@ WynikObslugi KopiaBazy::wykonaj(Tdm &dm, const rdanebazy &dane, const QString &f
         return blad(QStringLiteral("BŁĄD"), QStringLiteral("Brak foldera do wykonania kopii."), folder, "Kopiabazy#4");
     const PlikiKopii p = pliki(folder, idFirmy, dzis);
     usunPorzucone(folder, parametry_uslug(dane, {}).silenceSeconds);
-    try {
+    // The copying uses no connection of this thread's: it may run apart.
+    QString bladKopii;
+    const auto kopiuj = [&] {
         try {
-            przygotujKopie(dane, dane.baza, p.glowna);
-            przygotujKopie(dane, dane.bazafirmy, p.firmy);
-            zastapKopie(p.glowna);
-            zastapKopie(p.firmy);
-        } catch (...) {
-            usunNowa(p.glowna);
-            usunNowa(p.firmy);
-            throw;
+            try {
+                przygotujKopie(dane, dane.baza, p.glowna);
+                przygotujKopie(dane, dane.bazafirmy, p.firmy);
+                zastapKopie(p.glowna);
+                zastapKopie(p.firmy);
+            } catch (...) {
+                usunNowa(p.glowna);
+                usunNowa(p.firmy);
+                throw;
+            }
+        } catch (const std::exception &e) {
+            bladKopii = wNawiasach(tekstBledu(e));
         }
-    } catch (const std::exception &e) {
-        return blad(QStringLiteral("BŁĄD"), QStringLiteral("Błąd wykonywania kopii bezpieczeństwa."),
-                    wNawiasach(tekstBledu(e)), "Kopiabazy#2");
-    }
+    };
+    if (wTle)
+        wTleOkna(dm, kopiuj, QStringLiteral("Wykonywanie kopii bezpieczeństwa"));
+    else
+        kopiuj();
+    if (!bladKopii.isEmpty())
+        return blad(QStringLiteral("BŁĄD"), QStringLiteral("Błąd wykonywania kopii bezpieczeństwa."), bladKopii,
+                    "Kopiabazy#2");
     if (!QFile::exists(p.glowna) || !QFile::exists(p.firmy))
         return blad(QStringLiteral("BŁĄD"), QStringLiteral("Niestety, plik kopii nie został poprawnie zapisany."), {},
                     "Kopiabazy#1");
@@ -734,6 +824,11 @@ QString OdtworzenieBazy::niedokonczona(const QString &cel)
     return cel + QStringLiteral(".niedokonczona");
 }
 
+QString OdtworzenieBazy::plik_niedokonczonej(const QString &cel)
+{
+    return niedokonczona(cel) + QLatin1Char('/') + QFileInfo(cel).fileName();
+}
+
 QStringList OdtworzenieBazy::pozostawione(const QString &bazaGlowna, const QString &host)
 {
     const AdresBazy a = adres_bazy(bazaGlowna, host);
@@ -741,10 +836,20 @@ QStringList OdtworzenieBazy::pozostawione(const QString &bazaGlowna, const QStri
         return {};
     QStringList pliki;
     const QDir folder = QFileInfo(QString::fromStdString(a.plik)).absoluteDir();
-    for (const QFileInfo &f : folder.entryInfoList({QStringLiteral("*.fdb.niedokonczona")}, QDir::Files | QDir::Hidden | QDir::System,
-                                                   QDir::Name))
-        if (!f.isSymLink() && !ZajecieBazy(f.filePath()).zajeta())
-            pliki << f.filePath();
+    for (const QFileInfo &f : folder.entryInfoList({QStringLiteral("*.fdb.niedokonczona")},
+                                                   QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (f.isSymLink())
+            continue;
+        // The folder of a restore holds its one file, named as the target.
+        const QString plik = f.isDir() ? f.filePath() + QLatin1Char('/') + f.fileName().chopped(int(std::strlen(".niedokonczona")))
+                                       : f.filePath();
+        if (QFileInfo(plik).isFile() && !QFileInfo(plik).isSymLink() && !ZajecieBazy(plik).zajeta()) {
+            // A run ended before the tool's word that it made its file left
+            // it as the engine made it, for the group, in the owner's folder.
+            (void)plikTylkoDlaWlasciciela(plik);
+            pliki << plik;
+        }
+    }
     return pliki;
 }
 
@@ -872,7 +977,9 @@ Tozsamosc tozsamosc(const rdanebazy &dane, const AdresBazy &odtworzona, const QS
         wskazuje = QStringLiteral("firmę nr %1").arg(idZNazwy)
                    + (f && !f->nazwa.isEmpty() ? QStringLiteral(" „") + f->nazwa + QStringLiteral("”") : QString());
     }
-    const QString uwaga = QStringLiteral("UWAGA: nazwa pliku kopii wskazuje ") + wskazuje + QStringLiteral(", a kopia zawiera ");
+    const QString uwaga = wskazuje.isEmpty()
+        ? QStringLiteral("UWAGA: nazwa pliku kopii nie wskazuje ani bazy głównej programu, ani żadnej firmy, a kopia zawiera ")
+        : QStringLiteral("UWAGA: nazwa pliku kopii wskazuje ") + wskazuje + QStringLiteral(", a kopia zawiera ");
 
     if (rodzaj == Rodzaj::Glowna) {
         if (!zNazwy)
@@ -953,25 +1060,90 @@ struct Pozostawiona
 {
     QString odmowa;
     bool usunieta = false;
+    QString plik; // the half-made database removed
 };
 
-Pozostawiona usunPozostawiona(const QString &wToku)
+Pozostawiona usunPozostawiona(const QString &wToku, const QString &plikWToku)
 {
     struct stat st {};
     if (::lstat(lokalnie(wToku).c_str(), &st) != 0)
         return {};
-    if (S_ISREG(st.st_mode) && ZajecieBazy(wToku).zajeta())
-        return {QStringLiteral("Plik ") + wToku
+    const QString plik = S_ISDIR(st.st_mode) ? plikWToku : wToku;
+    struct stat p {};
+    const bool jestPlik = ::lstat(lokalnie(plik).c_str(), &p) == 0 && S_ISREG(p.st_mode);
+    if (jestPlik && ZajecieBazy(plik).zajeta())
+        return {QStringLiteral("Plik ") + plik
                     + QStringLiteral(" odtwarza w tej chwili inne odtwarzanie kopii – poczekaj, aż się zakończy, i sprawdź "
                                      "jego wynik"),
-                false};
+                false, {}};
+    const auto nieMozna = [&](const QString &co) {
+        return Pozostawiona{QStringLiteral("Nie można usunąć pliku ") + co
+                                + QStringLiteral(", który pozostał po przerwanym odtwarzaniu kopii (")
+                                + QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(")"),
+                            false, {}};
+    };
+    if (S_ISDIR(st.st_mode)) {
+        // What the folder holds goes first, each entry itself (a link is
+        // never followed), then the folder.
+        for (const QFileInfo &f : QDir(wToku).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            if (::unlink(lokalnie(f.filePath()).c_str()) != 0)
+                return nieMozna(f.filePath());
+        if (::rmdir(lokalnie(wToku).c_str()) != 0)
+            return nieMozna(wToku);
+        return {{}, jestPlik, plik};
+    }
     // A link there is removed itself, never what it points at.
     if (::unlink(lokalnie(wToku).c_str()) != 0)
-        return {QStringLiteral("Nie można usunąć pliku ") + wToku
-                    + QStringLiteral(", który pozostał po przerwanym odtwarzaniu kopii (")
-                    + QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(")"),
-                false};
-    return {{}, S_ISREG(st.st_mode)};
+        return nieMozna(wToku);
+    return {{}, jestPlik, plik};
+}
+
+// Drops what a failed restore made in its folder (its file, unless another
+// run makes it now) and the folder.
+void usunWToku(const QString &wToku, const QString &plikWToku)
+{
+    if (ZajecieBazy(plikWToku).zajeta())
+        return;
+    ::unlink(lokalnie(plikWToku).c_str());
+    ::rmdir(lokalnie(wToku).c_str());
+}
+
+// A size as the bookkeeper reads it: kB below a megabyte, MB above,
+// rounded up (`wGore`) or down.
+QString rozmiar(qint64 bajty, bool wGore)
+{
+    const qint64 jednostka = bajty < (qint64(1) << 20) ? 1024 : qint64(1) << 20;
+    const qint64 ile = wGore ? (bajty + jednostka - 1) / jednostka : bajty / jednostka;
+    return QString::number(ile) + (jednostka == 1024 ? QStringLiteral(" kB") : QStringLiteral(" MB"));
+}
+
+// The restored database takes more than its backup: the backup holds the
+// rows packed as the database does, but without their pages' free room,
+// without any index (the restore builds them anew) and without the pages an
+// empty database has (its system tables, 1 MB at most): 1.8 to 2.5 times
+// the backup in the measures made, never less than the backup. A disk with less free than the backup and that megabyte is refused
+// before the tool writes anything, for there the restore cannot end well;
+// one that fills all the same is told by the tool's run. No more is asked:
+// a margin wider than that would refuse restores that fit. Empty when
+// there is room (or it cannot be told).
+constexpr qint64 kPustaBaza = qint64(1) << 20;
+
+QString brakMiejsca(const QString &plikKopii, const QString &cel)
+{
+    const QString folder = QFileInfo(cel).absolutePath();
+    struct statvfs v {};
+    const qint64 kopia = QFileInfo(plikKopii).size();
+    if (kopia <= 0 || ::statvfs(lokalnie(folder).c_str(), &v) != 0)
+        return {};
+    const qint64 wolne = qint64(v.f_bavail) * qint64(v.f_frsize);
+    const qint64 potrzeba = kopia + kPustaBaza;
+    if (wolne >= potrzeba)
+        return {};
+    return QStringLiteral("Na dysku foldera ") + folder + QStringLiteral(" jest wolne ") + rozmiar(wolne, false)
+           + QStringLiteral(", a odtworzona baza zajmuje zwykle więcej niż plik kopii ") + plikKopii + QStringLiteral(" (")
+           + rozmiar(kopia, true) + QStringLiteral("): potrzeba co najmniej ") + rozmiar(potrzeba, true)
+           + QStringLiteral(" – kopia nie została odtworzona i nie powstał żaden plik, plik kopii jest w porządku. Zwolnij "
+                            "miejsce na dysku albo odtwórz kopię do foldera na innym dysku");
 }
 
 // The whole restored file put under its name. A new name is never taken
@@ -1040,6 +1212,7 @@ WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plik
         // it: the tool makes its file under a name of its own, put in place
         // only once whole.
         const QString wToku = niedokonczona(doCelu);
+        const QString plikWToku = plik_niedokonczonej(doCelu);
         QString usunieta;
         if (c.host.empty()) {
             struct stat st {};
@@ -1055,16 +1228,26 @@ WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plik
                 w.cel = doCelu;
                 return w;
             }
-            const Pozostawiona p = usunPozostawiona(wToku);
+            const Pozostawiona p = usunPozostawiona(wToku, plikWToku);
             if (!p.odmowa.isEmpty())
                 return odmowaPliku(p.odmowa);
             if (p.usunieta)
-                usunieta = wToku;
+                usunieta = p.plik;
+            if (const QString brak = brakMiejsca(plikKopii, doCelu); !brak.isEmpty())
+                return odmowaPliku(brak);
+            // The engine makes its file readable by the group whatever the
+            // umask: it makes it in a folder only the owner may enter, made
+            // here first, so that nobody else reaches the books at any
+            // moment, and the file is made the owner's alone at once.
+            if (::mkdir(lokalnie(wToku).c_str(), 0700) != 0 || ::chmod(lokalnie(wToku).c_str(), 0700) != 0)
+                return odmowaPliku(QStringLiteral("Nie można utworzyć foldera ") + wToku + QStringLiteral(" (")
+                                   + QString::fromLocal8Bit(std::strerror(errno))
+                                   + QStringLiteral(") – kopia nie została odtworzona"));
         }
         std::optional<db::ServiceManager> svc;
         try {
             if (c.host.empty()) {
-                odtworzProgramem(narzedzie, parametry_uslug(dane, c.host), plikKopii, wToku);
+                odtworzProgramem(narzedzie, parametry_uslug(dane, c.host), plikKopii, plikWToku);
             } else {
                 svc.emplace(parametry_uslug(dane, c.host));
                 if (zastap)
@@ -1076,8 +1259,8 @@ WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plik
             // The server's service drops what it had begun; the tool's
             // half-made file goes here (one another run makes meanwhile
             // stays). The file of the restored name was not touched.
-            if (c.host.empty() && !ZajecieBazy(wToku).zajeta())
-                QFile::remove(wToku);
+            if (c.host.empty())
+                usunWToku(wToku, plikWToku);
             if (!c.host.empty() && !zastap && celIstnieje(e)) {
                 WynikObslugi w = odmowaPliku(QStringLiteral("Plik ") + doCelu
                                              + QStringLiteral(" już istnieje na serwerze – kopia nie została odtworzona, plik "
@@ -1088,14 +1271,17 @@ WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plik
                 return w;
             }
             const QString pozostawiony = svc && svc->restoreLeftDatabase() ? doCelu : QString();
-            return odmowaPliku(bladOdtworzenia(e, plikKopii, !c.host.empty(), pozostawiony));
+            const QString folderCelu = c.host.empty() ? QFileInfo(doCelu).absolutePath()
+                                                      : QFileInfo(QString::fromStdString(c.plik)).path();
+            return odmowaPliku(bladOdtworzenia(e, plikKopii, !c.host.empty(), pozostawiony, folderCelu));
         }
         if (c.host.empty()) {
             // the books restored are their owner's alone, as the backups are
-            (void)plikTylkoDlaWlasciciela(wToku);
-            const NaMiejscu m = naMiejsce(wToku, doCelu, zastap);
+            (void)plikTylkoDlaWlasciciela(plikWToku);
+            const NaMiejscu m = naMiejsce(plikWToku, doCelu, zastap);
+            ::rmdir(lokalnie(wToku).c_str());
             if (!m.odmowa.isEmpty()) {
-                QFile::remove(wToku);
+                usunWToku(wToku, plikWToku);
                 WynikObslugi w = odmowaPliku(m.odmowa);
                 w.celIstnieje = m.istnieje;
                 w.cel = m.istnieje ? doCelu : QString();
@@ -1147,7 +1333,8 @@ WynikObslugi KopiabazyClick(Tdm &dm, int id_firmy, bool jkomunikat, QDate dzis)
             return {};
     }
     dm.czekaj(true);
-    const WynikObslugi w = KopiaBazy::wykonaj(dm, dane_bazy, folder, id_firmy, nr_stacji, login_operatora, dzis);
+    const rdanebazy dane = dane_bazy;
+    const WynikObslugi w = KopiaBazy::wykonaj(dm, dane, folder, id_firmy, nr_stacji, login_operatora, dzis, nullptr, true);
     dm.czekaj(false);
     if (!w.ok)
         dm.pokaz_info_log(nullptr, w.tytul, w.tekst, w.blad, clRed, clBlack, w.znacznik);

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace vimo {
 
 class Tdm;
@@ -67,9 +69,19 @@ public:
     // Only when both services reported success and both files are there are
     // the keys of section "kopia" written. A failed copy leaves no file.
     // Each copy gets its digest (OdtworzenieBazy::plik_sumy) once whole.
+    // `wTle`: the copying runs as wTleOkna runs its work (the menu's backup).
     static WynikObslugi wykonaj(Tdm &dm, const rdanebazy &dane, const QString &folder, int idFirmy, int stacja,
-                                const QString &login, QDate dzis, PlikiKopii *zrobione = nullptr);
+                                const QString &login, QDate dzis, PlikiKopii *zrobione = nullptr, bool wTle = false);
 };
+
+// Runs `praca`, which uses no connection of this thread's, on a thread of
+// its own while this thread's event loop goes on: the window repaints and
+// its timers tick, the bookkeeper's input waits until it has ended. Past
+// kCzekanieWidoczne the window says that the program waits for the server,
+// `co` naming the work ("Wykonywanie kopii bezpieczeństwa"). Without an
+// application object, in this thread.
+constexpr int kCzekanieWidoczne = 3000; // ms
+void wTleOkna(Tdm &dm, const std::function<void()> &praca, const QString &co);
 
 // A backup's digest beside it, "<backup>.sha256": SHA-256 of the whole
 // file in the form `sha256sum -c` reads.
@@ -97,8 +109,13 @@ public:
     // database under the restored name. The next restore to that name
     // removes what such a run left, unless a run still makes it.
     static QString niedokonczona(const QString &cel);
+    // It is a folder only the owner may enter (the engine gives the file
+    // it makes to the group whatever the umask), holding the file the tool
+    // makes, named as the target: "<target>.niedokonczona/<name of target>".
+    static QString plik_niedokonczonej(const QString &cel);
     // What unfinished restores left beside the main database of this
-    // machine's disk, for the start to name (a run still going is none).
+    // machine's disk, for the start to name (a run still going is none),
+    // each made the owner's alone.
     static QStringList pozostawione(const QString &bazaGlowna, const QString &host);
 
     // The backup the file dialog proposes: the newest main copy in the

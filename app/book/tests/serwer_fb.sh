@@ -40,16 +40,19 @@ zyje() {
 # then it answers no TERM at all: a second one is all it gets before the
 # KILL, the folder and its databases going anyway. A test that stopped the
 # server (SIGSTOP) and died first lets it go on.
+# With "teraz" (the run has ended, no test is left to attach to it): one
+# TERM and 2 s, then the KILL, for nothing of its databases is wanted.
 stop() {
-    local d=$1 pid proba
+    local d=$1 pid proba prob=150 prob_ile=2
+    if [ "${2:-}" = teraz ]; then prob=20; prob_ile=1; fi
     if [ -f "$d/pid" ]; then
         pid=$(cat "$d/pid")
         if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "FIREBIRD=$d"; then
             kill -CONT "$pid" 2>/dev/null || true
-            for proba in 1 2; do
+            for proba in $(seq 1 $prob_ile); do
                 kill -TERM "$pid" 2>/dev/null || break
-                for _ in $(seq 1 150); do zyje "$pid" || break 2; sleep 0.1; done
-                echo "the Firebird server $pid did not end its shutdown in 15 s (try $proba)" >&2
+                for _ in $(seq 1 $prob); do zyje "$pid" || break 2; sleep 0.1; done
+                echo "the Firebird server $pid did not end its shutdown in $((prob / 10)) s (try $proba)" >&2
             done
             if zyje "$pid"; then
                 echo "the Firebird server $pid did not shut down: killed" >&2
@@ -118,7 +121,7 @@ fi
 # What runs that were killed left behind (their server too, were it still up).
 for d in "$base"/*; do
     [ -d "$d" ] || continue
-    zyje "${d##*/}" || stop "$d"
+    zyje "${d##*/}" || stop "$d" teraz
 done
 stop "$dir"
 mkdir -p "$dir"
@@ -166,8 +169,8 @@ echo "$port" > "$dir/port"
 # and leaves once the stop fixture has removed the folder.
 (
     trap '' TERM INT HUP
-    while zyje "$run" && [ -d "$dir" ]; do sleep 0.5; done
-    stop "$dir"
+    while zyje "$run" && [ -d "$dir" ]; do sleep 0.2; done
+    stop "$dir" teraz
     rmdir "$base" 2>/dev/null || true
 ) </dev/null >/dev/null 2>&1 &
 uruchom

@@ -9,14 +9,17 @@
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <bledy_bazy.h>
+#include <dokowanie.h>
 #include <doczekaj.h>
 #include <tdm.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -535,6 +538,16 @@ bool trzyma(pid_t pid, const std::string &plik)
 }
 
 
+// What a restore given up for its server's silence says of the file the
+// server had begun.
+QString plikMozeZostac(const QString &cel)
+{
+    return QStringLiteral(" Plik ") + cel
+           + QStringLiteral(", który serwer zaczął odtwarzać, może pozostać na jego dysku albo zostać tam dokończony, gdy "
+                            "serwer podejmie pracę: nie pracuj na nim, a przy ponownym odtworzeniu program zapyta, czy go "
+                            "zastąpić.");
+}
+
 // A server that stops answering in the middle of a backup and of a
 // restore: the wait ends at the setting's bound with a Polish message, no
 // file is left of the run, and once the server goes on the program does.
@@ -637,7 +650,8 @@ TEST_F(UslugiSerweraTest, AServerThatStopsAnsweringEndsTheWaitAtItsBound)
         ASSERT_TRUE(z.zatrzymal()) << z.czekal();
         EXPECT_FALSE(w.ok);
         EXPECT_EQ(w.tekst, QStringLiteral("Wystąpił błąd."));
-        EXPECT_EQ(w.blad, QStringLiteral("[ ") + polski + QStringLiteral(" ]"));
+        // The file the server had begun is named: it may still be made.
+        EXPECT_EQ(w.blad, QStringLiteral("[ ") + polski + plikMozeZostac(cel) + QStringLiteral(" ]"));
     }
     konf.kopia_cisza_sek = domyslna;
     // What the stopped server had begun is dropped once it goes on; the live database is as it was.
@@ -646,6 +660,118 @@ TEST_F(UslugiSerweraTest, AServerThatStopsAnsweringEndsTheWaitAtItsBound)
     const WynikObslugi r = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
     EXPECT_TRUE(r.ok) << r.blad.toStdString();
     EXPECT_TRUE(fs::exists(plikCelu));
+    glowna.close();
+}
+
+// The main window's line of what the program waits for, as the data
+// module sets it.
+struct OknoCzekania : OknoGlowne
+{
+    void dokujNaMain(QWidget *, QWidget *) override {}
+    void dokujNaPanelu(QWidget *, QWidget *) override {}
+    void wlaczOkno(bool) override {}
+    void oddajFokus(QWidget *) override {}
+    bool mozeZamknac(QWidget *) override { return true; }
+    void czekaj(bool onm, const QString &text) override
+    {
+        if (onm)
+            czekania << text;
+    }
+    void drukuje(bool) override {}
+    QStringList czekania;
+};
+
+// A server stopped (SIGSTOP) under the program: the ordinary attach comes
+// back within its bound, told in Polish as the server not answering, and so
+// does the menu's backup with the default silence bound, which runs apart
+// from the window's thread: the window's timers tick all along and, past a
+// few seconds, the window says the program waits for the server. Once the
+// server goes on, the same backup is made.
+TEST_F(UslugiSerweraTest, AStoppedServerIsToldAsNotAnsweringAndTheWindowGoesOn)
+{
+    QTemporaryDir baza;
+    ASSERT_TRUE(baza.isValid());
+    WlasnySerwer s(baza.path().toStdString());
+    ASSERT_TRUE(s.blad().empty()) << s.blad();
+    db::ConnectParams cp;
+    cp.database = "127.0.0.1/" + czytaj(s.folder() / "port") + ":" + (s.folder() / "bazy" / "vimo_qx.fdb").string();
+    cp.password = czytaj(s.folder() / "haslo");
+    db::CreateParams nowa;
+    nowa.connect = cp;
+    nowa.forcedWrites = false;
+    db::Connection glowna = db::Connection::create(nowa);
+    BazaNaSerwerze b(glowna, cp.password, 100, 20);
+    const QString folder = baza.filePath(QStringLiteral("kopie"));
+    int argc = 1;
+    char nazwa[] = "book_stacje_serwer";
+    char *argv[] = {nazwa, nullptr};
+    std::optional<QCoreApplication> aplikacja;
+    if (!QCoreApplication::instance())
+        aplikacja.emplace(argc, argv);
+    const struct Ustawienia
+    {
+        rdanebazy dane = dane_bazy;
+        QString folder = konf.sciezka_backup;
+        int cisza = konf.kopia_cisza_sek;
+        ~Ustawienia()
+        {
+            dane_bazy = dane;
+            konf.sciezka_backup = folder;
+            konf.kopia_cisza_sek = cisza;
+        }
+    } dotad;
+    dane_bazy = b.dane;
+    konf.sciezka_backup = folder;
+    konf.kopia_cisza_sek = 300;
+    OknoCzekania okno;
+    b.dm.ustawOknoGlowne(&okno);
+    const QString polski = QStringLiteral("Serwer bazy danych przestał odpowiadać – praca została przerwana, a baza w "
+                                          "użyciu nie została zmieniona. Sprawdź działanie serwera bazy danych i sieć, "
+                                          "a potem spróbuj ponownie.");
+    {
+        ASSERT_EQ(::kill(s.pid(), SIGSTOP), 0);
+        const struct Pusc
+        {
+            pid_t pid;
+            ~Pusc() { ::kill(pid, SIGCONT); }
+        } pusc{s.pid()};
+        ASSERT_TRUE(doczekaj([&] { return zatrzymany(s.pid()); })) << "the server " << s.pid() << " did not stop";
+        QElapsedTimer zegar;
+        zegar.start();
+        try {
+            db::Connection(cp).open();
+            ADD_FAILURE() << "attached to a stopped server";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.category(), db::ErrorCategory::NoAnswer) << e.text();
+            EXPECT_EQ(tekstBledu(e), polski);
+        }
+        // The bound of 15 s and a margin for a loaded machine, far below 180 s.
+        EXPECT_LT(zegar.elapsed(), 45000) << "the attach returned " << zegar.elapsed() << " ms after it began";
+
+        int tykniecia = 0;
+        QTimer zegarOkna;
+        QObject::connect(&zegarOkna, &QTimer::timeout, [&] { ++tykniecia; });
+        zegarOkna.start(100);
+        zegar.restart();
+        const WynikObslugi w = KopiabazyClick(b.dm, 12, false, QDate(2024, 5, 5));
+        const qint64 trwalo = zegar.elapsed();
+        EXPECT_TRUE(zatrzymany(s.pid())) << "the backup waited for the server to go on";
+        EXPECT_LT(trwalo, 60000) << "the backup returned " << trwalo << " ms after it began";
+        EXPECT_FALSE(w.ok);
+        EXPECT_EQ(w.tekst, QStringLiteral("Błąd wykonywania kopii bezpieczeństwa."));
+        EXPECT_EQ(w.blad, QStringLiteral("[") + polski + QStringLiteral("]"));
+        // Ticks all along: the window's thread was never held.
+        EXPECT_GE(tykniecia, int(trwalo / 100 / 4)) << "in " << trwalo << " ms";
+        EXPECT_EQ(okno.czekania.join(u'|').toStdString(),
+                  QStringLiteral("Proszę czekać|Wykonywanie kopii bezpieczeństwa – program czeka na serwer bazy danych")
+                      .toStdString());
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList()) << "a half-made backup stayed";
+    }
+    const WynikObslugi k = KopiabazyClick(b.dm, 12, false, QDate(2024, 5, 5));
+    EXPECT_TRUE(k.ok) << k.blad.toStdString();
+    EXPECT_EQ(OdtworzenieBazy::sprawdz(KopiaBazy::pliki(folder, 12, QDate(2024, 5, 5)).glowna).stan,
+              SprawdzenieKopii::Stan::Zgodna);
+    b.dm.ustawOknoGlowne(nullptr);
     glowna.close();
 }
 
@@ -768,7 +894,8 @@ TEST_F(UslugiSerweraTest, ARestoreEndedByAnyRequestToStopIsToldAsInterrupted)
         if (!calosc && !w.powod) {
             EXPECT_EQ(r.blad, QStringLiteral("[ Serwer bazy danych przestał odpowiadać – praca została przerwana, a baza w "
                                              "użyciu nie została zmieniona. Sprawdź działanie serwera bazy danych i sieć, "
-                                             "a potem spróbuj ponownie. ]"));
+                                             "a potem spróbuj ponownie.")
+                                  + plikMozeZostac(cel) + QStringLiteral(" ]"));
         } else if (!calosc) {
             EXPECT_TRUE(r.blad.startsWith(QStringLiteral("[ ") + kopia + QString::fromUtf8(w.powod)
                                           + QStringLiteral(" – baza nie została odtworzona. Plik ") + cel

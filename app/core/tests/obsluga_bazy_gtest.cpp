@@ -20,9 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <poll.h>
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,53 +108,51 @@ public:
           m_nazwa(QFile::encodeName(QFileInfo(cel).fileName()).toStdString()), m_watek([this] { przerwij(); })
     {
     }
-    ~Przerywacz()
+    ~Przerywacz() { zakoncz(); }
+    // Its thread ended: what it did can be read.
+    void zakoncz()
     {
         m_koniec = true;
-        m_watek.join();
+        if (m_watek.joinable())
+            m_watek.join();
     }
     std::string czekal() const { return m_czekal; }
+    // The signal reached the tool while it ran.
+    bool wyslany() const { return m_wyslany; }
 
 private:
     void przerwij()
     {
-        const int in = inotify_init1(IN_CLOEXEC);
-        if (in < 0 || inotify_add_watch(in, m_folder.c_str(), IN_CREATE) < 0) {
-            m_czekal = "no watch of " + m_folder;
-            return;
-        }
+        // The file appears in a folder made just before it: looked for
+        // every millisecond, as soon as can be.
+        const std::string plik = m_folder + "/" + m_nazwa;
         const auto granica = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        struct stat st {};
         bool jest = false;
-        while (!jest && !m_koniec) {
+        while (!(jest = ::lstat(plik.c_str(), &st) == 0) && !m_koniec) {
             if (std::chrono::steady_clock::now() > granica) {
-                m_czekal = "the restore tool made no database " + m_nazwa;
+                m_czekal = "the restore tool made no database " + plik;
                 break;
             }
-            pollfd p{in, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0)
-                continue;
-            alignas(inotify_event) char bufor[4096];
-            const ssize_t n = read(in, bufor, sizeof bufor);
-            for (ssize_t i = 0; i < n;) {
-                const auto *e = reinterpret_cast<const inotify_event *>(bufor + i);
-                jest = jest || (e->len > 0 && m_nazwa == e->name);
-                i += ssize_t(sizeof(inotify_event) + e->len);
-            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        close(in);
         if (!jest)
             return;
+        // On a busy machine the tool may have ended its run before this
+        // thread got here: then no signal came, and the restore is whole.
         const pid_t pid = narzedzieOdtworzenia();
-        if (pid != 0 && m_zatrzymaj && kill(pid, SIGSTOP) != 0)
+        if (pid == 0)
+            return;
+        if (m_zatrzymaj && kill(pid, SIGSTOP) != 0)
             m_czekal = "the restore tool could not be stopped";
-        if (pid == 0 || kill(pid, m_sygnal) != 0)
-            m_czekal = "no restore tool of this process ran when " + m_nazwa + " appeared";
+        m_wyslany = kill(pid, m_sygnal) == 0;
     }
     const int m_sygnal;
     const bool m_zatrzymaj;
     const std::string m_folder;
     const std::string m_nazwa;
     std::atomic<bool> m_koniec = false;
+    bool m_wyslany = false;
     std::string m_czekal;
     std::thread m_watek;
 };
@@ -462,52 +458,71 @@ TEST_F(ObslugaBazyTest, ARestoreEndedWithTheProgramLeavesNoDatabaseUnderTheResto
     PlikiKopii p;
     ASSERT_TRUE(KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty, &p).ok);
     const QString cel = OdtworzenieBazy::cel(dane.baza, p.firmy);
-    const QString wToku = OdtworzenieBazy::niedokonczona(cel);
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VIMO_ODTWORZ_BAZE"), dane.baza);
-    env.insert(QStringLiteral("VIMO_ODTWORZ_KOPIE"), p.firmy);
-    env.insert(QStringLiteral("VIMO_ODTWORZ_CEL"), cel);
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                  {QStringLiteral("--gtest_filter=PomocnikOdtworzenia.DISABLED_OdtwarzaKopie"),
-                   QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(program.waitForStarted(30000)) << program.errorString().toStdString();
-    // Ended once the tool has begun the database.
-    ASSERT_TRUE(doczekaj([&] { return QFile::exists(wToku) || program.state() == QProcess::NotRunning; }))
-        << "the restore tool made no file " << wToku.toStdString();
-    ASSERT_EQ(program.state(), QProcess::Running) << "the restore ended before the TERM: " << program.readAll().toStdString();
-    program.terminate();
-    ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end at the TERM";
-    EXPECT_FALSE(QFile::exists(cel));
-    // The tool ends (or ends its run) once the program has gone; then the start names what it left.
-    ASSERT_TRUE(doczekaj([&] { return !OdtworzenieBazy::pozostawione(dane.baza, QString()).isEmpty(); }))
-        << "the restore tool did not end after the program, or left no file " << wToku.toStdString();
-    EXPECT_EQ(OdtworzenieBazy::pozostawione(dane.baza, QString()), QStringList{wToku});
-    EXPECT_FALSE(QFile::exists(cel)) << "the tool made a database under the restored name";
-    {
-        const rdanebazy dotad = dane_bazy;
-        dane_bazy = dane;
-        vimo::testing::OknaTestowe nagrane;
-        dm.ustawOkna(&nagrane);
-        StartProgramu(dm).powiedzONiedokonczonych();
-        dm.ustawOkna(&okna);
-        dane_bazy = dotad;
-        EXPECT_EQ(nagrane.komunikaty.join(u'\n').toStdString(),
-                  (QStringLiteral("UWAGA/Odtwarzanie kopii nie zostało dokończone./Plik ") + wToku
-                   + QStringLiteral(" pozostał po odtwarzaniu kopii przerwanym razem z programem: nie jest to baza, na której "
-                                    "można pracować. Odtwórz kopię ponownie (program usunie wtedy taki plik) albo usuń go sam."))
-                      .toStdString());
+    const QString wToku = OdtworzenieBazy::plik_niedokonczonej(cel);
+    const QString folderWToku = OdtworzenieBazy::niedokonczona(cel);
+    for (const mode_t maska : {mode_t(022), mode_t(002)}) {
+        SCOPED_TRACE(maska);
+        // Under umasks that let the group or others in: the program's, handed to the tool.
+        const mode_t umaskDotad = ::umask(maska);
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VIMO_ODTWORZ_BAZE"), dane.baza);
+        env.insert(QStringLiteral("VIMO_ODTWORZ_KOPIE"), p.firmy);
+        env.insert(QStringLiteral("VIMO_ODTWORZ_CEL"), cel);
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                      {QStringLiteral("--gtest_filter=PomocnikOdtworzenia.DISABLED_OdtwarzaKopie"),
+                       QStringLiteral("--gtest_also_run_disabled_tests")});
+        const bool zaczal = program.waitForStarted(30000);
+        ::umask(umaskDotad);
+        ASSERT_TRUE(zaczal) << program.errorString().toStdString();
+        // Ended once the tool has begun the database. What the restore made is
+        // the owner's alone from the first look on.
+        std::vector<std::string> otwarte;
+        ASSERT_TRUE(doczekaj([&] {
+            if (QFileInfo::exists(folderWToku) && prawaPliku(folderWToku) != 0700)
+                otwarte.push_back("the folder " + std::to_string(prawaPliku(folderWToku)));
+            return QFile::exists(wToku) || program.state() == QProcess::NotRunning;
+        })) << "the restore tool made no file " << wToku.toStdString();
+        EXPECT_EQ(otwarte, std::vector<std::string>());
+        ASSERT_EQ(program.state(), QProcess::Running) << "the restore ended before the TERM: " << program.readAll().toStdString();
+        program.terminate();
+        ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end at the TERM";
+        EXPECT_FALSE(QFile::exists(cel));
+        // The tool ends (or ends its run) once the program has gone; then the start names what it left.
+        ASSERT_TRUE(doczekaj([&] { return !OdtworzenieBazy::pozostawione(dane.baza, QString()).isEmpty(); }))
+            << "the restore tool did not end after the program, or left no file " << wToku.toStdString();
+        EXPECT_EQ(OdtworzenieBazy::pozostawione(dane.baza, QString()), QStringList{wToku});
+        EXPECT_FALSE(QFile::exists(cel)) << "the tool made a database under the restored name";
+        // Left the owner's alone: in a folder none but the owner enters, the
+        // file his alone once the start has named it.
+        EXPECT_EQ(prawaPliku(folderWToku), 0700u);
+        EXPECT_EQ(prawaPliku(wToku), 0600u);
+        {
+            const rdanebazy dotad = dane_bazy;
+            dane_bazy = dane;
+            vimo::testing::OknaTestowe nagrane;
+            dm.ustawOkna(&nagrane);
+            StartProgramu(dm).powiedzONiedokonczonych();
+            dm.ustawOkna(&okna);
+            dane_bazy = dotad;
+            EXPECT_EQ(nagrane.komunikaty.join(u'\n').toStdString(),
+                      (QStringLiteral("UWAGA/Odtwarzanie kopii nie zostało dokończone./Plik ") + wToku
+                       + QStringLiteral(" pozostał po odtwarzaniu kopii przerwanym razem z programem: nie jest to baza, na której "
+                                        "można pracować. Odtwórz kopię ponownie (program usunie wtedy taki plik) albo usuń go sam."))
+                          .toStdString());
+        }
+        const WynikObslugi r = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
+        ASSERT_TRUE(r.ok) << r.blad.toStdString();
+        EXPECT_TRUE(r.blad.endsWith(QStringLiteral("\nUsunięto plik ") + wToku
+                                    + QStringLiteral(", który pozostał po przerwanym wcześniej odtwarzaniu tej kopii.")))
+            << r.blad.toStdString();
+        EXPECT_FALSE(QFile::exists(folderWToku));
+        EXPECT_TRUE(OdtworzenieBazy::pozostawione(dane.baza, QString()).isEmpty());
+        EXPECT_EQ(wierszy(cel, "firma_t"), 30000);
+        ASSERT_TRUE(QFile::remove(cel));
     }
-    const WynikObslugi r = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
-    ASSERT_TRUE(r.ok) << r.blad.toStdString();
-    EXPECT_TRUE(r.blad.endsWith(QStringLiteral("\nUsunięto plik ") + wToku
-                                + QStringLiteral(", który pozostał po przerwanym wcześniej odtwarzaniu tej kopii.")))
-        << r.blad.toStdString();
-    EXPECT_FALSE(QFile::exists(wToku));
-    EXPECT_TRUE(OdtworzenieBazy::pozostawione(dane.baza, QString()).isEmpty());
-    EXPECT_EQ(wierszy(cel, "firma_t"), 30000);
 }
 
 // Links planted in the backup folder at each name a backup writes, at files
@@ -696,7 +711,7 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
         ~Przywroc() { konf.kopia_cisza_sek = cisza; }
     } przywroc{cisza};
     const QDir bazy(QString::fromStdString(bazaFirmy.folder()));
-    const QStringList przed = bazy.entryList(QDir::Files | QDir::Hidden);
+    const QStringList przed = bazy.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     // Each in one order and then in the other: one failed run leaves nothing
     // behind that the next one trips over.
     std::vector<const Kopia *> kolejnosc;
@@ -714,31 +729,39 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
         const QString cel = OdtworzenieBazy::cel(dane.baza, plik);
         // A tool that hangs (on a lock a crashed one left held) fails here.
         const auto wynik = std::make_shared<WynikObslugi>();
+        const auto wyslany = std::make_shared<bool>(false);
         ASSERT_TRUE(vimo::testing::wTerminie(std::string("restore of ") + k->nazwa, std::chrono::seconds(90),
-                                             [wynik, d = dane, plik, cel, sygnal = k->sygnal, zatrzymaj = k->zatrzymaj] {
+                                             [wynik, wyslany, d = dane, plik, cel, sygnal = k->sygnal,
+                                              zatrzymaj = k->zatrzymaj] {
                                                  std::optional<Przerywacz> przerywacz;
                                                  if (sygnal)
-                                                     przerywacz.emplace(OdtworzenieBazy::niedokonczona(cel), sygnal,
-                                                                        zatrzymaj);
+                                                     przerywacz.emplace(OdtworzenieBazy::plik_niedokonczonej(cel),
+                                                                        sygnal, zatrzymaj);
                                                  *wynik = OdtworzenieBazy::odtworz(d, plik, cel);
                                                  if (przerywacz) {
+                                                     przerywacz->zakoncz();
                                                      EXPECT_EQ(przerywacz->czekal(), std::string());
+                                                     *wyslany = przerywacz->wyslany();
                                                  }
                                              }));
         const WynikObslugi &w = *wynik;
-        // The tool ends a TERM or an INT through the engine's shutdown, on a
+        // The signal comes once the tool has made its database, and the
+        // tool ends a TERM or an INT through the engine's shutdown, on a
         // thread of its own: on a busy machine the restore may reach its end
-        // first, and a restore let go on to its end whole is sound too.
-        if (w.ok && (k->sygnal == SIGTERM || k->sygnal == SIGINT)) {
+        // before either, and a restore let go on to its end whole is sound
+        // whatever signal came after it.
+        if (w.ok && k->sygnal != 0) {
             // (put under the name of the firm the backup holds, as any whole restore is)
             ASSERT_FALSE(w.cel.isEmpty());
             EXPECT_FALSE(QFile::exists(OdtworzenieBazy::niedokonczona(cel)));
-            EXPECT_EQ(wierszy(w.cel, "firma_t"), 30000);
+            EXPECT_EQ(wierszy(w.cel, "firma_t"), k->tresc == duza ? 30000 : 120);
             ASSERT_TRUE(QFile::remove(w.cel));
-            EXPECT_EQ(bazy.entryList(QDir::Files | QDir::Hidden), przed);
+            EXPECT_EQ(bazy.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), przed);
             continue;
         }
         EXPECT_FALSE(w.ok);
+        // An interrupted run is one the signal reached.
+        EXPECT_TRUE(k->sygnal == 0 || *wyslany) << w.blad.toStdString();
         EXPECT_EQ(w.tytul, QStringLiteral("BŁĄD"));
         EXPECT_EQ(w.tekst, QStringLiteral("Wystąpił błąd."));
         EXPECT_EQ(w.znacznik, QStringLiteral("Odtworzeniebazyzkopii#2"));
@@ -753,12 +776,21 @@ TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
         EXPECT_TRUE(w.blad.endsWith(QStringLiteral(") ]"))) << w.blad.toStdString();
         EXPECT_TRUE(w.blad.contains(QString::fromLatin1(k->slowaNarzedzia))) << w.blad.toStdString();
         EXPECT_FALSE(QFile::exists(cel));
-        EXPECT_EQ(bazy.entryList(QDir::Files | QDir::Hidden), przed);
+        EXPECT_EQ(bazy.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), przed);
     }
-    // A copy that is not there at all.
+    // A copy that is not there at all: the tool cannot open it, which says
+    // nothing of any backup.
     const QString cel = QString::fromStdString(bazaFirmy.filePath("brak.fdb"));
-    EXPECT_FALSE(OdtworzenieBazy::odtworz(dane, QString::fromStdString(bazaFirmy.filePath("brak.fbk")), cel).ok);
+    const QString brak = QString::fromStdString(bazaFirmy.filePath("brak.fbk"));
+    const WynikObslugi nieOtwarta = OdtworzenieBazy::odtworz(dane, brak, cel);
+    EXPECT_FALSE(nieOtwarta.ok);
+    EXPECT_TRUE(nieOtwarta.blad.startsWith(QStringLiteral("[ Program odtwarzający nie może otworzyć pliku kopii ") + brak
+                                           + QStringLiteral(" – baza nie została odtworzona i nie powstał żaden plik. Nie "
+                                                            "oznacza to, że kopia jest uszkodzona: nadaj prawo odczytu "
+                                                            "pliku kopii i odtwórz ją ponownie. (")))
+        << nieOtwarta.blad.toStdString();
     EXPECT_FALSE(QFile::exists(cel));
+    EXPECT_FALSE(QFile::exists(OdtworzenieBazy::niedokonczona(cel)));
     EXPECT_TRUE(firma.isOpen());
     EXPECT_EQ(firma.queryValue("SELECT COUNT(*) FROM firma_t").toInt(), 120);
     // The whole backup still restores, into the name the failed ones left free.
@@ -949,6 +981,106 @@ TEST_F(ObslugaBazyTest, BackupOnAFullDiskIsToldInPolishAndKeepsTheOldCopies)
     vdb::Connection c(pc);
     c.open();
     EXPECT_EQ(c.queryValue("SELECT COUNT(*) FROM firma_t").toInt(), 121);
+}
+
+// A good backup restored onto a disk that fills: told as the full disk of
+// the folder, never as a damaged backup, whatever the tool met first (the
+// database's first pages, its tables, its indexes); a disk with less room
+// than the backup surely needs refused before the tool writes; nothing left
+// there either way, and with room again the same backup restores whole.
+TEST_F(ObslugaBazyTest, ARestoreOntoAFullDiskIsToldAsAFullDisk)
+{
+    vdb::testing::SmallFilesystem dysk(8);
+    if (!dysk.mounted())
+        GTEST_SKIP() << dysk.reason();
+    firma.execute("EXECUTE BLOCK AS DECLARE i INTEGER = 121; BEGIN WHILE (i <= 8000) DO BEGIN"
+                  " INSERT INTO firma_t VALUES (:i, 'Wiersz ' || :i, 1.00, LPAD('', 200, 'w')); i = i + 1; END END");
+    firma.execute("CREATE INDEX firma_t_nazwa ON firma_t (nazwa)");
+    PlikiKopii p;
+    ASSERT_TRUE(KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty, &p).ok);
+    const qint64 kopia = QFileInfo(p.firmy).size();
+    ASSERT_GT(kopia, 100 * 1024);
+    const QString naDysku = QString::fromStdString(dysk.folder());
+    const QString cel = naDysku + QStringLiteral("/vimo_qx_F12_restored.fdb");
+    const QString pelny = QStringLiteral("[ Zabrakło miejsca na dysku foldera ") + naDysku
+                          + QStringLiteral(" na odtwarzaną bazę – baza nie została odtworzona i nie powstał żaden plik. Nie "
+                                           "oznacza to, że kopia ")
+                          + p.firmy
+                          + QStringLiteral(" jest uszkodzona: zwolnij miejsce na tym dysku (odtworzona baza zajmuje zwykle "
+                                           "więcej niż plik kopii) albo odtwórz kopię do foldera na innym dysku. (");
+    // The room the whole restore takes there, the disk empty.
+    qint64 odtworzona = 0;
+    {
+        const WynikObslugi w = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
+        ASSERT_TRUE(w.ok) << w.blad.toStdString();
+        // What it takes on the disk: the engine leaves holes in its file.
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(w.cel).constData(), &st), 0);
+        odtworzona = qint64(st.st_blocks) * 512;
+        ASSERT_TRUE(QFile::remove(w.cel));
+    }
+    // Room past what the check asks (the backup and a megabyte) and well
+    // short of the whole database (which the engine, with room, makes a
+    // little larger than it must), at points of the restore apart.
+    const qint64 sprawdzane = kopia + (qint64(1) << 20);
+    ASSERT_GT(odtworzona, sprawdzane + 256 * 1024);
+    for (const int procent : {5, 30, 55}) {
+        SCOPED_TRACE(procent);
+        dysk.freeUp();
+        dysk.fill(sprawdzane + (odtworzona - sprawdzane) * procent / 100);
+        const WynikObslugi w = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
+        ASSERT_FALSE(w.ok) << "restored onto a disk with less room than the database takes";
+        EXPECT_EQ(w.tytul, QStringLiteral("BŁĄD"));
+        EXPECT_EQ(w.znacznik, QStringLiteral("Odtworzeniebazyzkopii#2"));
+        EXPECT_TRUE(w.blad.startsWith(pelny)) << w.blad.toStdString();
+        EXPECT_TRUE(w.blad.contains(QStringLiteral("No space left on device"))) << w.blad.toStdString();
+        EXPECT_FALSE(w.blad.contains(QStringLiteral("uszkodzony"))) << w.blad.toStdString();
+        EXPECT_EQ(QDir(naDysku).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral(".filler")});
+    }
+    // Less room than twice the backup: refused before the tool runs.
+    dysk.freeUp();
+    dysk.fill(kopia);
+    const WynikObslugi w = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
+    EXPECT_FALSE(w.ok);
+    static const QRegularExpression odmowa(
+        QStringLiteral("^\\[ Na dysku foldera ") + QRegularExpression::escape(naDysku)
+        + QStringLiteral(" jest wolne [0-9]+ [kM]B, a odtworzona baza zajmuje zwykle więcej niż plik kopii ")
+        + QRegularExpression::escape(p.firmy)
+        + QStringLiteral(" \\([0-9]+ MB\\): potrzeba co najmniej [0-9]+ MB – kopia nie została odtworzona i nie powstał "
+                         "żaden plik, plik kopii jest w porządku. Zwolnij miejsce na dysku albo odtwórz kopię do foldera "
+                         "na innym dysku ]$"));
+    EXPECT_TRUE(odmowa.match(w.blad).hasMatch()) << w.blad.toStdString();
+    EXPECT_EQ(QDir(naDysku).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral(".filler")});
+    dysk.freeUp();
+    const WynikObslugi r = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
+    ASSERT_TRUE(r.ok) << r.blad.toStdString();
+    EXPECT_EQ(wierszy(r.cel, "firma_t"), 8000);
+}
+
+// A backup of the main database under a name that says nothing of whose
+// it is: the restore says what it holds, with no blank where the name's
+// firm would be.
+TEST_F(ObslugaBazyTest, ABackupWhoseNameSaysNothingIsToldWhatItHolds)
+{
+    PlikiKopii p;
+    ASSERT_TRUE(KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty, &p).ok);
+    const QString kopia = QDir(folder).filePath(QStringLiteral("kopia.fbk"));
+    ASSERT_TRUE(QFile::copy(p.glowna, kopia));
+    const QString cel = OdtworzenieBazy::cel(dane.baza, kopia);
+    const WynikObslugi w = OdtworzenieBazy::odtworz(dane, kopia, cel);
+    ASSERT_TRUE(w.ok) << w.blad.toStdString();
+    const QString glowny = dane.baza.left(dane.baza.size() - 4) + QStringLiteral("_main_restored.fdb");
+    EXPECT_EQ(w.cel, glowny);
+    EXPECT_EQ(w.blad.toStdString(),
+              (glowny + QStringLiteral("\nUWAGA: nazwa pliku kopii nie wskazuje ani bazy głównej programu, ani żadnej firmy, "
+                                      "a kopia zawiera bazę główną programu.\nBaza w użyciu nie została zmieniona. Aby "
+                                      "pracować na odtworzonej bazie, zamknij program na wszystkich stanowiskach i zastąp "
+                                      "tym plikiem plik ")
+               + dane.baza + QStringLiteral("."))
+                  .toStdString());
+    EXPECT_EQ(wierszy(w.cel, "firmy_qx"), 1);
 }
 
 TEST_F(ObslugaBazyTest, SweepOfTheOpenFirmLeavesItWorking)

@@ -6,6 +6,8 @@
 
 #include <vimo/db/statement.h>
 
+#include <chrono>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +15,18 @@
 namespace vimo::db {
 
 namespace detail {
+
+DbError givenUpAtBound(const DbError &e, int boundSeconds, std::chrono::steady_clock::time_point start)
+{
+    // The client library gives up an attach that got no answer in time
+    // with a refusal (isc_connect_reject); a server that refuses at once
+    // (another protocol) says the same without the wait.
+    if (boundSeconds <= 0 || !e.hasCode(isc_connect_reject)
+        || std::chrono::steady_clock::now() - start < std::chrono::seconds(boundSeconds) - std::chrono::milliseconds(500))
+        return e;
+    return DbError::noAnswer("the server gave no answer to the attach for " + std::to_string(boundSeconds)
+                             + " s; the attach was given up (" + e.text() + ")");
+}
 
 void AttachmentState::requireOpen() const
 {
@@ -37,6 +51,8 @@ detail::ParamBlock connectBlock(const ConnectParams &p)
     pb.tag(isc_dpb_utf8_filename).tag(0);
     if (p.noGarbageCollect)
         pb.byte(isc_dpb_no_garbage_collect, 0);
+    if (p.connectTimeout > 0 && !databaseAddress(p.database, p.hostName).server.empty())
+        pb.int32(isc_dpb_connect_timeout, p.connectTimeout);
     return pb;
 }
 
@@ -216,10 +232,11 @@ void Connection::open()
     detail::prepareIcuLookup();
     d->damaged = false;
     detail::Status st(d.get());
+    const auto start = std::chrono::steady_clock::now();
     isc_attach_database(&st, 0, target.c_str(), &d->db, pb.size(), pb.data());
     if (st.failed()) {
         d->db = 0;
-        throw st.error();
+        throw detail::givenUpAtBound(st.error(), d->params.connectTimeout, start);
     }
 }
 

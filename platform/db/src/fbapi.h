@@ -8,6 +8,7 @@
 
 #include <ibase.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,6 +45,11 @@ struct Status
             throw error();
     }
 };
+
+// An attach's failure `e`, begun at `start`: the client library's give-up
+// at the connect bound (isc_connect_reject once the bound has passed) is
+// the server's silence, of ErrorCategory::NoAnswer; anything else as it is.
+DbError givenUpAtBound(const DbError &e, int boundSeconds, std::chrono::steady_clock::time_point start);
 
 // A parameter block (DPB, TPB, BPB) built item by item.
 class ParamBlock

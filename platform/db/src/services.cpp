@@ -6,6 +6,7 @@
 #include "icu_lookup.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -84,12 +85,22 @@ Attachment::Attachment(const ServiceParams &params)
     text1(isc_spb_user_name, params.userName);
     if (!params.password.empty())
         text1(isc_spb_password, params.password);
+    const int bound = std::min(params.connectTimeout, std::max(1, params.silenceSeconds));
+    if (!params.hostName.empty() && bound > 0) {
+        // An attach's number: a length of 4, then the bytes.
+        spb += static_cast<char>(isc_spb_connect_timeout);
+        spb += static_cast<char>(4);
+        for (int k = 0; k < 4; ++k)
+            spb += static_cast<char>((static_cast<uint32_t>(bound) >> (8 * k)) & 0xFF);
+    }
     const std::string name = DatabaseAddress{params.hostName, {}}.nameOnServer("service_mgr");
     detail::prepareIcuLookup();
     detail::Status st;
+    const auto start = std::chrono::steady_clock::now();
     isc_service_attach(&st, static_cast<unsigned short>(name.size()), name.c_str(), &svc,
                        static_cast<unsigned short>(spb.size()), spb.data());
-    st.throwIfFailed();
+    if (st.failed())
+        throw detail::givenUpAtBound(st.error(), params.hostName.empty() ? 0 : bound, start);
 }
 
 } // namespace
@@ -136,6 +147,8 @@ constexpr std::string_view kRestoreDone = "gbak:finishing, closing, and going ho
 constexpr std::string_view kProgress = "gbak:";
 constexpr std::string_view kCreated = "gbak:created database ";
 constexpr std::string_view kToolError = "gbak: ERROR:";
+constexpr std::string_view kIoError = "I/O error during \"";
+constexpr std::string_view kIoRead = "I/O error during \"read\"";
 
 bool startsWith(std::string_view text, std::string_view prefix)
 {
@@ -183,6 +196,17 @@ void BackupToolOutput::read(std::string_view text)
                 m_errorLine += " " + std::string(rest.substr(start));
             else
                 m_errorLine = std::string(error);
+            if (part && m_inWriteError)
+                m_writeError += " " + std::string(rest.substr(start));
+            else
+                m_inWriteError = false;
+            // The engine names the operation that failed on a file: any but
+            // a read is the tool's own file (the backup is only read).
+            if (!part && m_writeError.empty() && m_closing == kRestoreDone && error.find(kIoError) != std::string_view::npos
+                && error.find(kIoRead) == std::string_view::npos) {
+                m_writeError = std::string(error);
+                m_inWriteError = true;
+            }
         }
         from = to + 1;
     }
@@ -206,8 +230,35 @@ constexpr ToldToStop kToldToStop[] = {
 
 } // namespace
 
+DbError BackupToolOutput::writeError() const
+{
+    // The system's words as the engine prints them (strerror's).
+    struct SystemWords
+    {
+        std::string_view text;
+        intptr_t code;
+    };
+    static constexpr SystemWords kWords[] = {
+        {"No space left on device", ENOSPC},
+        {"Disk quota exceeded", EDQUOT},
+        {"Permission denied", EACCES},
+        {"Read-only file system", EROFS},
+    };
+    std::vector<intptr_t> system;
+    for (const SystemWords &w : kWords)
+        if (m_writeError.find(w.text) != std::string::npos)
+            system.push_back(w.code);
+    const bool made = m_writeError.find("\"write\"") == std::string::npos;
+    std::string text = "the backup tool could not write its file: " + m_writeError;
+    if (!m_errorLine.empty() && m_errorLine.find(m_writeError) == std::string::npos)
+        text += "; its last error: " + m_errorLine;
+    return DbError(std::move(text), 0, {isc_io_error, made ? isc_io_create_err : isc_io_write_err}, std::move(system));
+}
+
 void BackupToolOutput::check() const
 {
+    if (writeFailed())
+        throw writeError();
     if (!m_errorLine.empty()) {
         std::vector<intptr_t> codes;
         for (const ToldToStop &s : kToldToStop)
@@ -472,13 +523,21 @@ void ServiceManager::restoreInto(const std::string &backupFile, const std::strin
         else
             d->restoreLeft = e.category() == ErrorCategory::ConnectionLost;
         // Refused as the file that exists it is, which the caller may replace.
-        if (options == isc_spb_res_create && e.hasCode(isc_io_create_err) && !output.createdDatabase()
+        // (The engine's create error comes now and then without its second
+        // code: its words say it too.)
+        const bool notCreated = e.hasCode(isc_io_create_err)
+            || (e.hasCode(isc_io_error) && e.text().find("\"open O_CREAT\"") != std::string::npos);
+        if (options == isc_spb_res_create && notCreated && !output.createdDatabase()
             && fileIsThereWithinSilence(d->params, database)) {
             std::vector<intptr_t> codes{isc_gbak_db_exists};
             codes.insert(codes.end(), e.gdsCodes().begin(), e.gdsCodes().end());
             throw DbError(e.text() + "\ndatabase " + database + " already exists, though it cannot be attached",
                           e.sqlCode(), std::move(codes), e.systemCodes());
         }
+        // A file the server could not write (its disk full) is what ended
+        // the run, whatever the service's status says after it.
+        if (e.category() != ErrorCategory::NoAnswer && output.writeFailed() && !e.isDiskFull())
+            throw output.writeError();
         throw;
     } catch (...) {
         if (output.createdDatabase())

@@ -230,7 +230,7 @@ SmallFilesystem::~SmallFilesystem()
     std::filesystem::remove_all(m_folder, ec);
 }
 
-void SmallFilesystem::fill()
+void SmallFilesystem::fill(long long leave)
 {
     const std::string path = m_folder + "/.filler";
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
@@ -240,6 +240,14 @@ void SmallFilesystem::fill()
     // Large blocks first, then single bytes for the last partial page.
     for (size_t size = block.size(); size > 0; size /= 2) {
         while (::write(fd, block.data(), size) == static_cast<ssize_t>(size)) {
+        }
+    }
+    // A tmpfs frees the pages a shorter file no longer holds.
+    if (leave > 0) {
+        const off_t size = ::lseek(fd, 0, SEEK_END);
+        if (size < 0 || ::ftruncate(fd, size > leave ? size - leave : 0) != 0) {
+            ::close(fd);
+            throw std::runtime_error("cannot shorten " + path);
         }
     }
     ::fsync(fd);

@@ -1,6 +1,14 @@
+#include <vimo/db/services.h>
 #include <vimo/db/testing/dbtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace vimo::db;
@@ -60,6 +68,93 @@ TEST(DbConnectionTest, MissingFileGivesTheServersTextAndConnectionCategory)
         EXPECT_NE(e.gdsCode(), 0);
     }
     EXPECT_FALSE(c.isOpen());
+}
+
+namespace {
+
+// A listener on 127.0.0.1 that takes every connection and never says a
+// word: a server whose machine answers and whose engine does not.
+class CichySluchacz
+{
+public:
+    CichySluchacz() : m_gniazdo(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (m_gniazdo < 0 || ::bind(m_gniazdo, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0
+            || ::listen(m_gniazdo, 16) != 0 || ::getsockname(m_gniazdo, reinterpret_cast<sockaddr *>(&a), &n) != 0)
+            return;
+        m_port = ntohs(a.sin_port);
+        m_watek = std::thread([this] {
+            while (!m_koniec) {
+                const int k = ::accept4(m_gniazdo, nullptr, nullptr, SOCK_CLOEXEC);
+                if (k >= 0)
+                    m_przyjete.push_back(k);
+            }
+        });
+    }
+    ~CichySluchacz()
+    {
+        m_koniec = true;
+        if (m_watek.joinable()) {
+            ::shutdown(m_gniazdo, SHUT_RDWR);
+            m_watek.join();
+        }
+        for (const int k : m_przyjete)
+            ::close(k);
+        if (m_gniazdo >= 0)
+            ::close(m_gniazdo);
+    }
+    int port() const { return m_port; }
+
+private:
+    const int m_gniazdo;
+    int m_port = 0;
+    std::atomic<bool> m_koniec = false;
+    std::vector<int> m_przyjete;
+    std::thread m_watek;
+};
+
+} // namespace
+
+// An attach to a server that takes the connection and never answers comes
+// back at its connect bound, as the server's silence (not the client
+// library's refusal after 180 s); so does the services manager's.
+TEST(DbConnectionTest, AnAttachToASilentServerEndsAtItsBound)
+{
+    CichySluchacz s;
+    ASSERT_NE(s.port(), 0) << "no listener on 127.0.0.1";
+    const std::string serwer = "127.0.0.1/" + std::to_string(s.port());
+    ConnectParams p;
+    p.database = serwer + ":/bazy/vimo_qx.fdb";
+    p.password = "haslo";
+    p.connectTimeout = 2;
+    ServiceParams u;
+    u.hostName = serwer;
+    u.password = "haslo";
+    u.connectTimeout = 2;
+    const struct
+    {
+        const char *nazwa;
+        std::function<void()> wywolaj;
+    } wywolania[] = {
+        {"the attach", [&] { Connection(p).open(); }},
+        {"the services manager", [&] { ServiceManager{u}; }},
+    };
+    for (const auto &w : wywolania) {
+        SCOPED_TRACE(w.nazwa);
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            w.wywolaj();
+            ADD_FAILURE() << "attached to a listener that never answers";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.category(), ErrorCategory::NoAnswer) << e.text();
+        }
+        // The bound of 2 s and a margin for a loaded machine, far below 180 s.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    }
 }
 
 TEST(DbConnectionTest, AttachStringPutsTheHostInFront)

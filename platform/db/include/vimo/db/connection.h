@@ -49,6 +49,12 @@ struct ConnectParams
     // What this attachment reads cleans up no old record versions (no page
     // is written for them): a check that must leave a file as it was.
     bool noGarbageCollect = false;
+    // How long the attach to a server waits for its answer (seconds): a
+    // server that stopped answering (a stopped process, a listener that
+    // never answers) would hold the caller for the client library's own
+    // 180 s. The attach given up at this bound is of ErrorCategory::NoAnswer.
+    // Nothing for this process's engine.
+    int connectTimeout = 15;
 
     // What is handed to the client library: "host:database" or `database`.
     std::string attachString() const;

@@ -38,6 +38,9 @@ struct ServiceParams
     // to it. The server's own run goes on, and a restore's database it made
     // is dropped once the server ends it.
     int silenceSeconds = 300;
+    // The attach to a server's services manager waits this long for its
+    // answer (as ConnectParams::connectTimeout), at most the silence bound.
+    int connectTimeout = 15;
 };
 
 enum class ShutdownMode { Multi, Single, Full };
@@ -55,10 +58,21 @@ public:
     // The tool said it created its database (a failed restore leaves it half made).
     bool createdDatabase() const { return m_created; }
     const std::string &lastLine() const { return m_lastLine; }
+    // A restore's tool could not write (or make) the database it makes.
+    // Whatever ended the run after that
+    // (an index it could not finish, a crash), the fault is the disk's or
+    // the folder's, not the file the tool read.
+    bool writeFailed() const { return !m_writeError.empty(); }
+    // That failure: isc_io_error with isc_io_write_err (or isc_io_create_err
+    // for a file it could not make), the system's code where the tool named
+    // it (ENOSPC, EDQUOT, EACCES, EROFS), so that a full disk is of
+    // ErrorCategory::DiskFull.
+    DbError writeError() const;
     // Throws DbError unless the run finished. A run the tool was told to
     // stop (a TERM or an INT, a server shutting down, a cancel) carries the
     // engine's code of that stop: isc_att_shutdown, isc_lost_db_connection
-    // (both of ErrorCategory::ConnectionLost) or isc_cancelled.
+    // (both of ErrorCategory::ConnectionLost) or isc_cancelled; a run whose
+    // write failed, writeError().
     void check() const;
 
 private:
@@ -66,6 +80,8 @@ private:
     bool m_closed = false;
     bool m_created = false;
     std::string m_errorLine; // the last: the tool's verdict comes after its questions
+    std::string m_writeError; // the first failed write, with its parts
+    bool m_inWriteError = false;
     std::string m_lastLine;
 };
 

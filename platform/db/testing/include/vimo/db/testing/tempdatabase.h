@@ -73,8 +73,8 @@ public:
     bool mounted() const { return m_mounted; }
     const std::string &reason() const { return m_reason; }
     const std::string &folder() const { return m_folder; }
-    // Fills what is left with a file of its own, to the last byte.
-    void fill();
+    // Fills what is left with a file of its own, to the last byte but `leave`.
+    void fill(long long leave = 0);
     // Removes that file again.
     void freeUp();
 
