@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
+#include <pliki_nie_zwykle.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using vimo::protect::Sejf;
@@ -32,41 +32,6 @@ struct ProtectTest : ::testing::Test
     void TearDown() override { fs::remove_all(folder); }
     fs::path klucz() const { return folder / "cfg" / "protect.key"; }
 };
-
-// `krok` with a bound on a wait at the fifo `fifo`: past it the fifo is
-// opened for writing here and closed, so that a reader stuck in its open
-// gets on and the test ends; true when the step came back within it.
-bool kluczBezCzekania(const fs::path &fifo, const std::function<void()> &krok)
-{
-    std::mutex m;
-    std::condition_variable cv;
-    bool koniec = false;
-    bool utknal = false;
-    std::thread straz([&] {
-        std::unique_lock l(m);
-        if (cv.wait_for(l, std::chrono::seconds(20), [&] { return koniec; }))
-            return;
-        utknal = true;
-        l.unlock();
-        // a reader waits: the open succeeds, and the close gives it its end
-        for (int i = 0; i < 100; ++i) {
-            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                ::close(fd);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    });
-    krok();
-    {
-        std::lock_guard l(m);
-        koniec = true;
-    }
-    cv.notify_one();
-    straz.join();
-    return !utknal;
-}
 
 } // namespace
 
@@ -132,15 +97,14 @@ TEST_F(ProtectTest, WhatIsNoKeyFileIsRefusedAtOnceNamingIt)
 {
     struct Przypadek
     {
-        const char *nazwa;
-        std::function<void(const fs::path &)> poloz;
+        std::string nazwa;
+        std::function<bool(const char *)> poloz;
     };
-    const Przypadek przypadki[] = {
-        {"a fifo", [](const fs::path &p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
-        {"a folder", [](const fs::path &p) { fs::create_directory(p); }},
-        {"a link to /dev/zero", [](const fs::path &p) { fs::create_symlink("/dev/zero", p); }},
-        {"a dangling link", [this](const fs::path &p) { fs::create_symlink(folder / "nie_ma_mnie", p); }},
-    };
+    std::vector<Przypadek> przypadki;
+    for (const vimo::testing::PlikNieZwykly &p : vimo::testing::plikiNieZwykle())
+        przypadki.push_back({p.rodzaj, p.utworz});
+    const fs::path nigdzie = folder / "nie_ma_mnie";
+    przypadki.push_back({"a dangling link", [&nigdzie](const char *s) { return ::symlink(nigdzie.c_str(), s) == 0; }});
     std::string zapieczony;
     {
         const Sejf wzor(folder / "wzor.key");
@@ -149,16 +113,15 @@ TEST_F(ProtectTest, WhatIsNoKeyFileIsRefusedAtOnceNamingIt)
     for (const Przypadek &p : przypadki) {
         SCOPED_TRACE(p.nazwa);
         fs::create_directories(klucz().parent_path());
-        p.poloz(klucz());
+        ASSERT_TRUE(p.poloz(klucz().c_str()));
         struct stat przed {};
         ASSERT_EQ(::lstat(klucz().c_str(), &przed), 0);
         const Sejf s(klucz());
         for (const bool pieczec : {true, false}) {
             std::string powod;
-            std::optional<std::string> wynik;
-            ASSERT_TRUE(kluczBezCzekania(klucz(), [&] {
-                wynik = pieczec ? s.zapiecz("haslo", &powod) : s.otworz(zapieczony, &powod);
-            })) << "the key file was waited on";
+            vimo::testing::ZwalnianieKolejki zwalnianie(klucz().string(), std::chrono::seconds(10));
+            const auto wynik = pieczec ? s.zapiecz("haslo", &powod) : s.otworz(zapieczony, &powod);
+            EXPECT_FALSE(zwalnianie.koniec()) << "the key file was waited on";
             EXPECT_FALSE(wynik);
             EXPECT_NE(powod.find(klucz().string()), std::string::npos) << powod;
             EXPECT_EQ(powod.rfind("Klucz zabezpieczający zapisane dane ", 0), 0u) << powod;
@@ -166,7 +129,7 @@ TEST_F(ProtectTest, WhatIsNoKeyFileIsRefusedAtOnceNamingIt)
         struct stat po {};
         ASSERT_EQ(::lstat(klucz().c_str(), &po), 0);
         EXPECT_EQ(po.st_ino, przed.st_ino);
-        EXPECT_FALSE(fs::exists(folder / "nie_ma_mnie"));
+        EXPECT_FALSE(fs::exists(nigdzie));
         fs::remove_all(klucz());
     }
     // the name free again, a key is made there and serves
