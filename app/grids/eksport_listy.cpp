@@ -1467,7 +1467,7 @@ QString zapamietajCelEksportu(const QString &format, const QString &nazwaGrida, 
 {
     if (plik.contains(u'\n') || plik.contains(u'\r'))
         return QStringLiteral("Nazwa pliku zawiera znak końca linii");
-    QDir().mkpath(katalogProgramu());
+    utworzKatalogProgramu();
     IniFile ini(QFile::encodeName(iniConfig()).toStdString());
     const IniWriteResult r = ini.writeString(sekcjaEksportu(format), kluczEksportu(nazwaGrida, login), plik.toStdString());
     return r ? QString() : QString::fromStdString(r.error);
