@@ -1139,7 +1139,7 @@ QString bladCzytnika(const CzytnikXml &c, const QString &plik)
 {
     if (!c.wada().isEmpty())
         return QStringLiteral("Plik ") + plik + u' ' + c.wada();
-    return c.r().errorString() + QStringLiteral(" (wiersz ") + QString::number(c.r().lineNumber())
+    return bladXmlPoPolsku(c.r()) + QStringLiteral(" (wiersz ") + QString::number(c.r().lineNumber())
         + QStringLiteral(" pliku ") + plik + u')';
 }
 

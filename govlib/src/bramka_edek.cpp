@@ -124,7 +124,10 @@ Pola wywolaj(bool testowa, const char *operacja, const Zadanie &zadanie)
         throw BlednaOdpowiedz(wada);
     xmlNodePtr env = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
     if (!element(env, NS_SOAP, "Envelope"))
-        throw std::runtime_error("nieprawidłowa odpowiedź bramki (HTTP " + std::to_string(odp.status) + ")");
+        throw BlednaOdpowiedz("odpowiedź nie jest kopertą SOAP (element główny "
+                              + (env ? "<" + std::string(reinterpret_cast<const char *>(env->name)).substr(0, 64) + ">"
+                                     : std::string("brak"))
+                              + ", HTTP " + std::to_string(odp.status) + ")");
     xmlNodePtr body = env->children;
     while (body && !element(body, NS_SOAP, "Body"))
         body = body->next;
