@@ -22,6 +22,38 @@ std::string rodzajPliku(unsigned mode)
     return "plik specjalny";
 }
 
+namespace {
+
+// The system's words for why a file could not be opened, in Polish whatever
+// the locale the program was started under (the program's texts are Polish;
+// under another locale the C library would say them in English).
+std::string powodSystemu(int kod)
+{
+    switch (kod) {
+    case ENOENT:
+        return "Nie ma takiego pliku ani katalogu";
+    case EACCES:
+        return "Brak dostępu";
+    case ENOTDIR:
+        return "Nie jest katalogiem";
+    case ENAMETOOLONG:
+        return "Za długa nazwa pliku";
+    case EPERM:
+        return "Operacja niedozwolona";
+    case EIO:
+        return "Błąd wejścia/wyjścia";
+    case EMFILE:
+    case ENFILE:
+        return "Za dużo otwartych plików";
+    case ELOOP:
+        return "Za duże zagnieżdżenie dowiązań symbolicznych";
+    default:
+        return std::strerror(kod);
+    }
+}
+
+} // namespace
+
 int otworzDoOdczytu(const char *plik, std::string *powod, bool przezDowiazanie)
 {
     auto odmowa = [powod](int kod, std::string tekst) {
@@ -36,13 +68,13 @@ int otworzDoOdczytu(const char *plik, std::string *powod, bool przezDowiazanie)
         const int kod = errno;
         if (kod == ELOOP && !przezDowiazanie)
             return odmowa(kod, "pod tą nazwą jest dowiązanie symboliczne");
-        return odmowa(kod, std::strerror(kod));
+        return odmowa(kod, powodSystemu(kod));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int kod = errno;
         ::close(fd);
-        return odmowa(kod, std::strerror(kod));
+        return odmowa(kod, powodSystemu(kod));
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -78,7 +110,7 @@ std::optional<std::string> czytajPlik(const char *plik, size_t granica, std::str
             continue;
         if (n < 0) {
             const int kod = errno;
-            powod = std::strerror(kod);
+            powod = powodSystemu(kod);
             ::close(fd);
             errno = kod;
             return std::nullopt;
