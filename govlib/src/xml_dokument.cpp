@@ -26,7 +26,7 @@ std::string wadaOdpowiedziXml(std::string_view tekst)
     return {};
 }
 
-DocPtr czytajOdpowiedzXml(std::string_view tekst, std::string &blad)
+DocPtr czytajOdpowiedzXml(std::string_view tekst, std::string &blad, std::string *skladnia)
 {
     blad = wadaOdpowiedziXml(tekst);
     if (!blad.empty())
@@ -42,9 +42,10 @@ DocPtr czytajOdpowiedzXml(std::string_view tekst, std::string &blad)
                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA));
     if (!doc || !ctx->wellFormed) {
         const xmlError &e = ctx->lastError;
-        blad = "odpowiedź nie jest poprawnym dokumentem XML: " + vimo::opisBleduSkladniXml(e.code);
+        std::string &powod = skladnia ? *skladnia : blad;
+        powod = "odpowiedź nie jest poprawnym dokumentem XML: " + vimo::opisBleduSkladniXml(e.code);
         if (e.line > 0)
-            blad += " (wiersz " + std::to_string(e.line) + ")";
+            powod += " (wiersz " + std::to_string(e.line) + ")";
         return nullptr;
     }
     if (doc && (doc->intSubset || doc->extSubset)) {
