@@ -18,6 +18,7 @@
 #include <polecenia_zdrowotne.h>
 #include <polecenia_uslug.h>
 #include <ryczalt_lista.h>
+#include <sciezki.h>
 #include <sygnaly.h>
 #include <tdm.h>
 #include <tform_analiza.h>
@@ -372,6 +373,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(VIMO_WERSJA));
     vimo::dialogi::zaladuj_tlumaczenia_qt(app);
     vimo::Tdm dm;
+    // the program folder and its databases' folder hold the taxpayer's data:
+    // the owner's alone, also where an earlier version left them open
+    vimo::utworzKatalogProgramu();
     vimo::rama::OknaQt okna;
     dm.ustawOkna(&okna);
     // before the login reads config_qx.ini

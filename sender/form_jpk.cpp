@@ -396,8 +396,9 @@ void TFJPK::printUpo()
         const TUPORec r = FJPK->UPOInfo();
         std::unique_ptr<vimo::print::Surface> s;
         QPrinter drukarka;
+        QString powod;
         if (!plikWydruku.isEmpty()) {
-            s = powierzchniaUpoPdf(plikWydruku);
+            s = powierzchniaUpoPdf(plikWydruku, &powod);
         } else {
             drukarka.setDocName("UPO");
             drukarka.setFromTo(1, 1);
@@ -405,10 +406,11 @@ void TFJPK::printUpo()
             dialog.setWindowTitle("Opcje wydruku");
             if (dialog.exec() != QDialog::Accepted)
                 return;
-            s = powierzchniaUpo(&drukarka);
+            s = powierzchniaUpo(&drukarka, &powod);
         }
         if (!s || !drukujUpo(*s, r))
-            QMessageBox::critical(this, "Błąd", "Wystąpił błąd: nie udało się wydrukować UPO");
+            QMessageBox::critical(this, "Błąd",
+                                  "Wystąpił błąd: nie udało się wydrukować UPO" + (powod.isEmpty() ? QString() : "\n" + powod));
     } catch (const std::exception &e) {
         QMessageBox::critical(this, "Błąd", QString("Wystąpił błąd: ") + e.what());
     }

@@ -118,14 +118,14 @@ std::vector<std::pair<QString, QString>> parametryUpo(const TUPORec &r)
     return p;
 }
 
-std::unique_ptr<vimo::print::Surface> powierzchniaUpo(QPrinter *drukarka)
+std::unique_ptr<vimo::print::Surface> powierzchniaUpo(QPrinter *drukarka, QString *blad)
 {
-    return vimo::print::powierzchniaDrukarki(drukarka, false);
+    return vimo::print::powierzchniaDrukarki(drukarka, false, blad);
 }
 
-std::unique_ptr<vimo::print::Surface> powierzchniaUpoPdf(const QString &plik)
+std::unique_ptr<vimo::print::Surface> powierzchniaUpoPdf(const QString &plik, QString *blad)
 {
-    return vimo::print::powierzchniaPdf(plik, false, QStringLiteral("UPO"));
+    return vimo::print::powierzchniaPdf(plik, false, QStringLiteral("UPO"), blad);
 }
 
 bool drukujUpo(vimo::print::Surface &s, const TUPORec &r)

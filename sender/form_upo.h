@@ -49,7 +49,7 @@ bool drukujUpo(vimo::print::Surface &s, const TUPORec &r);
 
 // The receipt's page on a printer the user has set up, or in a PDF file;
 // nullptr when it cannot be drawn on.
-std::unique_ptr<vimo::print::Surface> powierzchniaUpo(QPrinter *drukarka);
-std::unique_ptr<vimo::print::Surface> powierzchniaUpoPdf(const QString &plik);
+std::unique_ptr<vimo::print::Surface> powierzchniaUpo(QPrinter *drukarka, QString *blad = nullptr);
+std::unique_ptr<vimo::print::Surface> powierzchniaUpoPdf(const QString &plik, QString *blad = nullptr);
 
 } // namespace posto

@@ -1,10 +1,14 @@
 #include "pierwszy_start.h"
 
 #include "bledy_bazy.h"
+#include "sciezki.h"
+
+#include <zapis_pliku.h>
 
 #include <vimo/db/db.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace vimo {
@@ -28,7 +32,13 @@ PierwszyStart utworzBazeGlownaGdyBrak(const db::ConnectParams &baza)
     const QFileInfo info(plik);
     if (info.exists())
         return w;
-    if (!QDir().mkpath(info.absolutePath())) {
+    // The program folder's baza/ and the folder itself hold the taxpayer's
+    // data: the owner's alone whatever the umask. A folder the settings name
+    // elsewhere is the user's own: only what is made here is made private.
+    const QString folder = QDir::cleanPath(info.absolutePath());
+    const bool wlasny = folder == QDir::cleanPath(katalogBaz());
+    if ((wlasny && !utworzKatalogProgramu())
+        || !pliki::utworzFolder(QFile::encodeName(folder).toStdString(), wlasny)) {
         w.blad = QStringLiteral("Nie można utworzyć folderu bazy danych ") + info.absolutePath();
         return w;
     }

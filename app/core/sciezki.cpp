@@ -1,6 +1,10 @@
 #include "sciezki.h"
 
+#include <zapis_pliku.h>
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace vimo {
 
@@ -13,6 +17,22 @@ QString katalogProgramu()
     if (!xdg.isEmpty())
         return QDir::cleanPath(xdg + QStringLiteral("/vimo-qx"));
     return QDir::cleanPath(QDir::homePath() + QStringLiteral("/.local/share/vimo-qx"));
+}
+
+QString katalogBaz()
+{
+    return katalogProgramu() + QStringLiteral("/baza");
+}
+
+bool utworzKatalogProgramu()
+{
+    if (!pliki::utworzFolder(QFile::encodeName(katalogProgramu()).toStdString()))
+        return false;
+    // an earlier version left it as the umask made it
+    const std::string baza = QFile::encodeName(katalogBaz()).toStdString();
+    if (QFileInfo::exists(katalogBaz()))
+        (void)pliki::utworzFolder(baza);
+    return true;
 }
 
 QString plikWKataloguProgramu(const QString &nazwa)

@@ -221,7 +221,7 @@ bool rozmiarMiesciWartosci(int precyzjaTeraz, int skalaTeraz, int precyzja, int 
 std::string TForm_bazy_ok::domyslnyPlikLogu()
 {
     // Written before anything else may have made the folder.
-    QDir().mkpath(vimo::katalogProgramu());
+    vimo::utworzKatalogProgramu();
     return vimo::plikWKataloguProgramu(QStringLiteral("vimo_update.log")).toStdString();
 }
 

@@ -93,7 +93,8 @@ void Tdm::error_log(const QString &skad, const QString &err)
         const QByteArray entry = errorLogEntry(skad, err);
         const QString path = errorLogPath();
         std::lock_guard<std::mutex> lock(g_errorLogMutex);
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        // the log lies in the program folder, the owner's alone
+        utworzKatalogProgramu();
         // a link planted under the log's name is never written through
         (void)pliki::dopiszDoLogu(QFile::encodeName(path).toStdString(), std::string_view(entry.constData(), size_t(entry.size())));
     } catch (...) {

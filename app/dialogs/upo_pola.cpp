@@ -115,7 +115,7 @@ PolaUpo polaUpo(const QByteArray &upo)
         return w;
     }
     if (r.hasError()) {
-        w.blad = QStringLiteral("UPO nie jest poprawnym dokumentem XML: ") + r.errorString() + QStringLiteral(" (wiersz ")
+        w.blad = QStringLiteral("UPO nie jest poprawnym dokumentem XML: ") + bladXmlPoPolsku(r) + QStringLiteral(" (wiersz ")
                  + QString::number(r.lineNumber()) + u')';
         return w;
     }

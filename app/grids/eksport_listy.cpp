@@ -1141,7 +1141,7 @@ QString bladCzytnika(const CzytnikXml &c, const QString &plik)
 {
     if (!c.wada().isEmpty())
         return QStringLiteral("Plik ") + plik + u' ' + c.wada();
-    return c.r().errorString() + QStringLiteral(" (wiersz ") + QString::number(c.r().lineNumber())
+    return bladXmlPoPolsku(c.r()) + QStringLiteral(" (wiersz ") + QString::number(c.r().lineNumber())
         + QStringLiteral(" pliku ") + plik + u')';
 }
 
@@ -1469,7 +1469,7 @@ QString zapamietajCelEksportu(const QString &format, const QString &nazwaGrida, 
 {
     if (plik.contains(u'\n') || plik.contains(u'\r'))
         return QStringLiteral("Nazwa pliku zawiera znak końca linii");
-    QDir().mkpath(katalogProgramu());
+    utworzKatalogProgramu();
     IniFile ini(QFile::encodeName(iniConfig()).toStdString());
     const IniWriteResult r = ini.writeString(sekcjaEksportu(format), kluczEksportu(nazwaGrida, login), plik.toStdString());
     return r ? QString() : QString::fromStdString(r.error);

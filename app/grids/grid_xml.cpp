@@ -99,11 +99,12 @@ std::unique_ptr<TXMLGridsType> Loadgrids(const QString &fileName, QString *blad)
     if (const QString wada = czytajPlikXmlSiatki(fileName, tresc); !wada.isEmpty())
         return fail(wada + QStringLiteral(": ") + fileName);
     CzytnikXml r(tresc, kMaksPlikuXmlSiatki);
+    // what is wrong, in Polish, and the file it is wrong in
     auto odmowa = [&](const QString &bladSkladni) {
-        return fail(r.wada().isEmpty() ? bladSkladni : bladXmlSiatki(r) + QStringLiteral(": ") + fileName);
+        return fail((r.wada().isEmpty() ? bladSkladni : bladXmlSiatki(r)) + QStringLiteral(": ") + fileName);
     };
     if (!r.readNextStartElement())
-        return odmowa(r.r().errorString());
+        return odmowa(r.hasError() ? r.bladSkladni() : QStringLiteral("Plik nie zawiera elementu głównego"));
     if (r.r().name() != u"grids" || !r.r().namespaceUri().isEmpty())
         return fail(QStringLiteral("Nieoczekiwany element główny ") + r.r().name().toString());
     auto root = std::make_unique<TXMLGridsType>();

@@ -159,7 +159,10 @@ void filtryZXml(TFiltrowanie &f, const QString &xml, bool pelna)
         if (!r.wada().isEmpty())
             throw dane::DataSetError(QStringLiteral("Błąd zestawu filtrów: %1").arg(bladXmlSiatki(r)).toStdString());
         if (r.hasError() || korzen.nazwa != u"gridfiltr")
-            throw dane::DataSetError("Filter set error: " + (r.hasError() ? r.r().errorString() : QStringLiteral("no <gridfiltr>")).toStdString());
+            throw dane::DataSetError(QStringLiteral("Błąd zestawu filtrów: %1")
+                                         .arg(r.hasError() ? r.bladSkladni()
+                                                           : QStringLiteral("to nie jest zestaw filtrów (brak elementu <gridfiltr>)"))
+                                         .toStdString());
         if (pelna)
             if (const Wezel *h = korzen.dziecko(u"hardfilters"))
                 if (const Wezel *g = h->dziecko(u"simplefilter"))

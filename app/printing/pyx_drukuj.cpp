@@ -286,9 +286,11 @@ bool PYX_moje_drukowanie::druk_start(const QString &uklad, QLabel *Komunikat, co
             if (!r.ok || r.plik.trimmed().isEmpty())
                 return false;
             QString plik = Tdm::unquoteplik(r.plik.trimmed());
-            auto s = print::powierzchniaPdf(plik, u.poziomo, ust.tytulZadania);
+            QString powod;
+            auto s = print::powierzchniaPdf(plik, u.poziomo, ust.tytulZadania, &powod);
             if (!s) {
-                komunikat()(QStringLiteral("BŁĄD"), QStringLiteral("Nie można zapisać pliku PDF:"), plik);
+                // the reason names the file and what stands at its name
+                komunikat()(QStringLiteral("BŁĄD"), QStringLiteral("Nie można zapisać pliku PDF:"), powod);
                 return false;
             }
             if (m_surface)

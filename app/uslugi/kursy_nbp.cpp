@@ -9,28 +9,53 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <odczyt_pliku_qt.h>
 #include <zapis_pliku_qt.h>
 
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace vimo::uslugi {
 
 namespace {
 
-QString pobierzDoPliku(const QString &adres, const QString &plik, const UstawieniaSieci &siec)
+// The bank's yearly list and a table are some kilobytes; a download is
+// bounded by the network settings' 16 MB.
+constexpr qint64 kMaksKopiiNbp = qint64(16) << 20;
+
+// Why the download into the local copy `plik` failed: the service's
+// failure, or (`lokalny`) the local copy's, naming it; empty when it went well.
+struct BladPobrania
+{
+    QString tekst;
+    bool lokalny = false;
+};
+
+BladPobrania pobierzDoPliku(const QString &adres, const QString &plik, const UstawieniaSieci &siec)
 {
     const OdpowiedzHttp o = pobierz(adres, siec);
     if (!o.ok())
-        return o.opisBledu();
+        return {o.opisBledu()};
     // A fresh installation may not have made the folder of the local copies yet.
-    if (!QDir().mkpath(QFileInfo(plik).absolutePath()))
-        return QStringLiteral("Nie można utworzyć folderu ") + QFileInfo(plik).absolutePath();
-    if (!pliki::zapiszPlik(plik, o.tresc, pliki::Dostep::jakDotad).isEmpty())
-        return QStringLiteral("Nie można zapisać pliku ") + plik;
+    if (!pliki::utworzFolder(QFile::encodeName(QFileInfo(plik).absolutePath()).toStdString(), false))
+        return {QStringLiteral("Nie można utworzyć folderu ") + QFileInfo(plik).absolutePath(), true};
+    if (const QString powod = pliki::zapiszPlik(plik, o.tresc, pliki::Dostep::jakDotad); !powod.isEmpty())
+        return {QStringLiteral("Nie można zapisać pliku ") + plik + QStringLiteral(": ") + powod, true};
     return {};
+}
+
+// The local copy `plik` just written, read back as a regular file within a
+// bound; nothing, with `powod` naming it, otherwise.
+std::optional<QByteArray> czytajKopie(const QString &plik, QString &powod)
+{
+    QString p;
+    auto tresc = pliki::czytajPlik(plik, kMaksKopiiNbp, p);
+    if (!tresc)
+        powod = QStringLiteral("Plik ") + plik + QStringLiteral(" nie został odczytany: ") + p;
+    return tresc;
 }
 
 // " (wiersz N)" of the parser's fault, whose text is libxml2's English one
@@ -113,31 +138,35 @@ rwaluta_info KursyNbp::get_kurs(const QString &waluta, TDate data, QDate dzis) c
         if (!d.isValid())
             throw std::runtime_error("Nieprawidłowa data");
         const QString lista = plik_listy(d, dzis);
-        QString blad = pobierzDoPliku(polacz(m_adres, lista), lokalnaLista(), m_siec);
-        if (!blad.isEmpty()) {
-            w.blad = QStringLiteral("Błąd pliku TXT");
+        // a failure of the local copy is said with its file; one of the
+        // service's is the download's
+        BladPobrania blad = pobierzDoPliku(polacz(m_adres, lista), lokalnaLista(), m_siec);
+        if (!blad.tekst.isEmpty()) {
+            w.blad = QStringLiteral("Błąd pliku TXT") + (blad.lokalny ? QStringLiteral(": ") + blad.tekst : QString());
             return w;
         }
-        QFile f(lokalnaLista());
-        if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error("Nie można odczytać listy tabel");
-        const QString tabela = plik_tabeli(f.readAll(), d);
+        QString powod;
+        const std::optional<QByteArray> spis = czytajKopie(lokalnaLista(), powod);
+        if (!spis) {
+            w.blad = QStringLiteral("Błąd pliku TXT: ") + powod;
+            return w;
+        }
+        const QString tabela = plik_tabeli(*spis, d);
         if (tabela.isEmpty()) {
             w.blad = QStringLiteral("Błąd odczytu listy tabel");
             return w;
         }
         blad = pobierzDoPliku(polacz(m_adres, tabela), lokalnaTabela(), m_siec);
-        if (!blad.isEmpty()) {
-            w.blad = QStringLiteral("Błąd pliku XML");
+        if (!blad.tekst.isEmpty()) {
+            w.blad = QStringLiteral("Błąd pliku XML") + (blad.lokalny ? QStringLiteral(": ") + blad.tekst : QString());
             return w;
         }
-        QByteArray tresc;
-        {
-            QFile t(lokalnaTabela());
-            if (!t.open(QIODevice::ReadOnly))
-                throw std::runtime_error("Nie można odczytać tabeli kursów");
-            tresc = t.readAll();
+        const std::optional<QByteArray> kopia = czytajKopie(lokalnaTabela(), powod);
+        if (!kopia) {
+            w.blad = QStringLiteral("Błąd pliku XML: ") + powod;
+            return w;
         }
+        const QByteArray &tresc = *kopia;
         // The parser is slow past the markup's bounds: they are checked first.
         const std::string_view tekst(tresc.constData(), size_t(tresc.size()));
         if (const WadaXml wada = wadaXml(tekst); wada != WadaXml::Brak) {

@@ -121,8 +121,18 @@ TVatEuStatus checkVatEu(const QString &countryCode, const QString &vatNumber, co
         s.errorMessage = QStringLiteral("Nieprawidłowa odpowiedź serwisu VIES: odpowiedź ") + QString::fromStdString(opisWadyXml(w));
         return s;
     }
-    Doc doc(xmlReadMemory(o.tresc.constData(), static_cast<int>(o.tresc.size()), "vies.xml", nullptr,
-                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    // a context of its own keeps the parser's reason for a text it refuses
+    std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> ctx(xmlNewParserCtxt(), xmlFreeParserCtxt);
+    Doc doc(ctx ? xmlCtxtReadMemory(ctx.get(), o.tresc.constData(), static_cast<int>(o.tresc.size()), "vies.xml", nullptr,
+                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING)
+                : nullptr);
+    if (o.ok() && (!doc || !ctx->wellFormed)) {
+        s.errorMessage = QStringLiteral("Nieprawidłowa odpowiedź serwisu VIES: odpowiedź nie jest poprawnym dokumentem XML: ")
+                         + QString::fromStdString(opisBleduSkladniXml(ctx ? ctx->lastError.code : 0));
+        if (ctx && ctx->lastError.line > 0)
+            s.errorMessage += QStringLiteral(" (wiersz %1)").arg(ctx->lastError.line);
+        return s;
+    }
     if (doc && (doc->intSubset || doc->extSubset)) {
         s.errorMessage = QStringLiteral("Nieprawidłowa odpowiedź serwisu VIES: odpowiedź ") + QString::fromStdString(opisWadyXml(WadaXml::Dtd));
         return s;
@@ -139,7 +149,11 @@ TVatEuStatus checkVatEu(const QString &countryCode, const QString &vatNumber, co
         const xmlNode *odp = dziecko(body, kTypy, "checkVatResponse");
         const xmlNode *valid = dziecko(odp, kTypy, "valid");
         if (!odp || !valid) {
-            s.errorMessage = o.ok() ? QStringLiteral("Nieprawidłowa odpowiedź serwisu VIES") : o.opisBledu();
+            // what the answer lacks, where the service answered at all
+            s.errorMessage = !o.ok() ? o.opisBledu()
+                             : !body ? QStringLiteral("Nieprawidłowa odpowiedź serwisu VIES: odpowiedź nie jest kopertą SOAP")
+                             : !odp  ? QStringLiteral("Nieprawidłowa odpowiedź serwisu VIES: brak elementu checkVatResponse")
+                                     : QStringLiteral("Nieprawidłowa odpowiedź serwisu VIES: brak pola valid");
             return s;
         }
         const QString v = tekst(valid).trimmed();

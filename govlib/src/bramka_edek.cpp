@@ -118,13 +118,22 @@ Pola wywolaj(bool testowa, const char *operacja, const Zadanie &zadanie)
                                     {std::string("soapAction: \"urn:") + operacja + "\""});
     if (odp.status == 0)
         throw std::runtime_error(odp.blad);
-    std::string wada;
-    const DocPtr doc = czytajOdpowiedzXml(odp.cialo, wada);
+    std::string wada, skladnia;
+    const DocPtr doc = czytajOdpowiedzXml(odp.cialo, wada, &skladnia);
     if (!wada.empty())
         throw BlednaOdpowiedz(wada);
     xmlNodePtr env = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
-    if (!element(env, NS_SOAP, "Envelope"))
+    // An error page of another status is the status's; an answer with the
+    // status of success is said with what is wrong with it.
+    if (!element(env, NS_SOAP, "Envelope") && odp.status != 200)
         throw std::runtime_error("nieprawidłowa odpowiedź bramki (HTTP " + std::to_string(odp.status) + ")");
+    if (!doc)
+        throw BlednaOdpowiedz(skladnia);
+    if (!element(env, NS_SOAP, "Envelope"))
+        throw BlednaOdpowiedz("odpowiedź nie jest kopertą SOAP (element główny "
+                              + (env ? "<" + std::string(reinterpret_cast<const char *>(env->name)).substr(0, 64) + ">"
+                                     : std::string("brak"))
+                              + ", HTTP " + std::to_string(odp.status) + ")");
     xmlNodePtr body = env->children;
     while (body && !element(body, NS_SOAP, "Body"))
         body = body->next;

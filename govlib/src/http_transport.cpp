@@ -4,9 +4,12 @@
 #include "frame.h"
 #include "uslugi_wspolne.h"
 
+#include <odczyt_pliku.h>
+
 #include <curl/curl.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +28,9 @@ std::atomic<bool> g_przerwane{false};
 // How long a transfer waits for its sockets before it looks at the cancel
 // again: a cancel ends it within this time, not libcurl's second.
 constexpr int CZEKANIE_MS = 50;
+
+// A bundle of every public authority is some 200 KB.
+constexpr size_t kMaksPlikuCA = size_t(16) << 20;
 
 int postepTransferu(void *, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
@@ -295,8 +301,23 @@ HttpOdpowiedz HttpKlient::wykonajWew(const std::string &metoda, const std::strin
     curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!u.plikCA.empty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, u.plikCA.c_str());
+    // The CA file is read here through the one reader, and curl is given its
+    // bytes in place of its own bundle: curl would open the name itself and
+    // wait at a fifo there for ever, or read a device without end.
+    std::string zaufani;
+    if (!u.plikCA.empty()) {
+        std::string powod;
+        auto tresc = vimo::pliki::czytajPlik(u.plikCA.c_str(), kMaksPlikuCA, powod);
+        if (!tresc) {
+            odp.blad = "Nie wysłano żądania: plik certyfikatów CA " + u.plikCA
+                     + " (ustawienie [Uslugi] PlikCA w fiskwire.dll.ini): " + powod;
+            return odp;
+        }
+        zaufani = std::move(*tresc);
+        curl_blob blob{zaufani.data(), zaufani.size(), CURL_BLOB_COPY};
+        curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
+        curl_easy_setopt(c, CURLOPT_CAINFO, nullptr);
+    }
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, u.czasPolaczeniaS);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, u.czasBezczynnosciS);
@@ -392,9 +413,14 @@ int RestGetPost(const std::string &AAddress, const std::string &AContentType, co
 int RestWyslijPlik(const std::string &AAddress, const std::string &AContentType, const std::string &APlik,
                    std::string &AResponse, const std::string &AMethod, const std::vector<std::string> &AHeaders)
 {
-    std::FILE *f = std::fopen(APlik.c_str(), "rb");
-    if (!f)
+    // opened without waiting: a fifo at the name is refused, never read from
+    const int fd = vimo::pliki::otworzDoOdczytu(APlik.c_str());
+    std::FILE *f = fd < 0 ? nullptr : ::fdopen(fd, "rb");
+    if (!f) {
+        if (fd >= 0)
+            ::close(fd);
         return REST_PLIK_NIECZYTELNY;
+    }
     struct stat st {};
     if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
         std::fclose(f);

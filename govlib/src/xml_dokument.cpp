@@ -1,6 +1,7 @@
 #include "xml_dokument.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <wada_xml.h>
 
 namespace fw {
@@ -19,19 +20,34 @@ std::string wadaOdpowiedziXml(std::string_view tekst)
         return "element odpowiedzi ma więcej niż " + std::to_string(vimo::kAtrybutyXml) + " atrybuty";
     case vimo::WadaXml::Kodowanie:
     case vimo::WadaXml::Deklaracja:
+    case vimo::WadaXml::Wersja:
         return "odpowiedź " + vimo::opisWadyXml(w);
     }
     return {};
 }
 
-DocPtr czytajOdpowiedzXml(std::string_view tekst, std::string &blad)
+DocPtr czytajOdpowiedzXml(std::string_view tekst, std::string &blad, std::string *skladnia)
 {
     blad = wadaOdpowiedziXml(tekst);
     if (!blad.empty())
         return nullptr;
-    // No XML_PARSE_NOENT, no DTD loading: nothing is substituted.
-    DocPtr doc(xmlReadMemory(tekst.data(), static_cast<int>(tekst.size()), nullptr, nullptr,
-                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA));
+    // No XML_PARSE_NOENT, no DTD loading: nothing is substituted. A context
+    // of its own keeps the parser's reason for a text it refuses.
+    std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> ctx(xmlNewParserCtxt(), xmlFreeParserCtxt);
+    if (!ctx) {
+        blad = "brak pamięci na odczyt odpowiedzi";
+        return nullptr;
+    }
+    DocPtr doc(xmlCtxtReadMemory(ctx.get(), tekst.data(), static_cast<int>(tekst.size()), nullptr, nullptr,
+                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA));
+    if (!doc || !ctx->wellFormed) {
+        const xmlError &e = ctx->lastError;
+        std::string &powod = skladnia ? *skladnia : blad;
+        powod = "odpowiedź nie jest poprawnym dokumentem XML: " + vimo::opisBleduSkladniXml(e.code);
+        if (e.line > 0)
+            powod += " (wiersz " + std::to_string(e.line) + ")";
+        return nullptr;
+    }
     if (doc && (doc->intSubset || doc->extSubset)) {
         blad = "odpowiedź zawiera niedozwoloną deklarację typu dokumentu (DTD)";
         return nullptr;

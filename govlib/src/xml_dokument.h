@@ -33,8 +33,10 @@ inline std::string tekstWezla(xmlNodePtr n)
 std::string wadaOdpowiedziXml(std::string_view tekst);
 
 // An answer from the network parsed without the network, a DTD or entities:
-// nullptr with the reason in `blad` when the text is refused or no XML.
-DocPtr czytajOdpowiedzXml(std::string_view tekst, std::string &blad);
+// nullptr with the reason in `blad` when the text is refused, or with
+// libxml2's reason in Polish in `skladnia` (when given; else in `blad`)
+// when it is no well-formed XML.
+DocPtr czytajOdpowiedzXml(std::string_view tekst, std::string &blad, std::string *skladnia = nullptr);
 
 // The text of a node and its descendants, nothing past `maks` bytes: no
 // value when it holds more.

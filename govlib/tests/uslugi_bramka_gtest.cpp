@@ -170,6 +170,11 @@ TEST_F(UslugiBramka, HostileAnswersAreRefusedBeforeTheyAreRead)
         {"utf7_attributes", "odpowiedź ma niedozwolone kodowanie znaków (dozwolone: UTF-8, UTF-16, ISO-8859-2, windows-1250)"},
         {"utf7_deep", "odpowiedź ma niedozwolone kodowanie znaków (dozwolone: UTF-8, UTF-16, ISO-8859-2, windows-1250)"},
         {"utf7_external", "odpowiedź ma niedozwolone kodowanie znaków (dozwolone: UTF-8, UTF-16, ISO-8859-2, windows-1250)"},
+        // what the parser refuses is said in Polish, with what is wrong
+        {"blanks", "odpowiedź nie jest poprawnym dokumentem XML: deklaracja XML nie stoi na początku dokumentu (wiersz 1)"},
+        {"cut", "odpowiedź nie jest poprawnym dokumentem XML: dokument urywa się przed końcem (wiersz 1)"},
+        {"version11", "odpowiedź ma wersję XML inną niż 1.0"},
+        {"not_soap", "odpowiedź nie jest kopertą SOAP (element główny <inny>, HTTP 200)"},
     };
     // Each answer is under 1.5 MB; read as it says, it would be hundreds.
     constexpr long kWzrostPamieciKB = 64 * 1024;

@@ -7,9 +7,20 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <pliki_nie_zwykle.h>
+#include <w_terminie.h>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace uslugitest;
 
@@ -122,6 +133,81 @@ TEST_F(UslugiTransport, WithoutTheTestCaTheStandInIsNotTrusted)
     std::string odp;
     EXPECT_EQ(fw::RestGetPost(s.origin() + "/nic", "", "", odp, "GET", {}), 0);
     EXPECT_EQ(fw::ostatniBlad(), "Błąd połączenia HTTP: certyfikat serwera nie pochodzi od zaufanego wystawcy");
+}
+
+// A CA file that is no regular file (a fifo, a folder, a device, a link to
+// nothing) is refused before anything is sent, naming the setting's file,
+// and the call comes back at once; with the file mended, the call goes on.
+TEST_F(UslugiTransport, ACaFileThatIsNoRegularFileIsRefusedAtOnceNamingIt)
+{
+    Standin s;
+    std::string wzor = (std::filesystem::temp_directory_path() / "plik_ca_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(wzor.data()), nullptr);
+    const std::filesystem::path folder(wzor);
+    const std::string ca = (folder / "ca.pem").string();
+    const std::string adres = s.origin() + "/nic";
+    struct Przypadek
+    {
+        std::string nazwa;
+        std::function<bool(const char *)> poloz;
+    };
+    std::vector<Przypadek> przypadki;
+    for (const vimo::testing::PlikNieZwykly &p : vimo::testing::plikiNieZwykle())
+        przypadki.push_back({p.rodzaj, p.utworz});
+    const std::string nigdzie = (folder / "nie_ma_mnie.pem").string();
+    przypadki.push_back({"a dangling link", [nigdzie](const char *p) { return ::symlink(nigdzie.c_str(), p) == 0; }});
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        ASSERT_TRUE(p.poloz(ca.c_str()));
+        fw::ustawUstawienie("Uslugi", "PlikCA", ca);
+        // curl reading a device would never end: the call has a thread of its own
+        vimo::testing::wTerminie("a call with " + p.nazwa + " as its CA file", std::chrono::seconds(20), [adres, ca] {
+            std::string odp;
+            EXPECT_EQ(fw::RestGetPost(adres, "", "", odp, "GET", {}), 0);
+            EXPECT_EQ(fw::ostatniBlad().rfind("Nie wysłano żądania: plik certyfikatów CA " + ca
+                                                  + " (ustawienie [Uslugi] PlikCA w fiskwire.dll.ini): ",
+                                              0),
+                      0u)
+                << fw::ostatniBlad();
+        });
+        EXPECT_TRUE(s.dziennik().empty()) << "a request went out";
+        vimo::testing::usunNieZwykly(ca.c_str());
+    }
+    // the setting pointed at the authority again, the call is answered
+    fw::ustawUstawienie("Uslugi", "PlikCA", testPki().caCert);
+    std::string odp;
+    EXPECT_EQ(fw::RestGetPost(adres, "", "", odp, "GET", {}), 404);
+    std::filesystem::remove_all(folder);
+}
+
+// A file to send that is no regular file is refused before anything is
+// sent, and without waiting at a fifo; a regular one goes out whole.
+TEST_F(UslugiTransport, AFileToSendThatIsNoRegularFileIsRefusedAtOnce)
+{
+    Standin s;
+    std::string wzor = (std::filesystem::temp_directory_path() / "plik_wysylki_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(wzor.data()), nullptr);
+    const std::filesystem::path folder(wzor);
+    const std::string plik = (folder / "jpk.xml").string();
+    for (const vimo::testing::PlikNieZwykly &p : vimo::testing::plikiNieZwykle()) {
+        SCOPED_TRACE(p.rodzaj);
+        ASSERT_TRUE(p.utworz(plik.c_str()));
+        std::string odp;
+        vimo::testing::ZwalnianieKolejki zwalnianie(plik, std::chrono::seconds(10));
+        EXPECT_EQ(fw::RestWyslijPlik(s.origin() + "/nic", "application/xml", plik, odp, "PUT", {}),
+                  fw::REST_PLIK_NIECZYTELNY);
+        EXPECT_FALSE(zwalnianie.koniec()) << "the send waited at the fifo";
+        EXPECT_TRUE(s.dziennik().empty()) << "a request went out";
+        vimo::testing::usunNieZwykly(plik.c_str());
+    }
+    {
+        std::ofstream(plik, std::ios::binary) << "<a/>";
+    }
+    std::string odp;
+    EXPECT_EQ(fw::RestWyslijPlik(s.origin() + "/nic", "application/xml", plik, odp, "PUT", {}), 404);
+    ASSERT_EQ(s.dziennik().size(), 1u);
+    EXPECT_EQ(s.dziennik().at(0)["length"], 4);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

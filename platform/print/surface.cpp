@@ -1,7 +1,9 @@
 #include "surface.h"
 
+#include <odczyt_pliku.h>
 #include <zapis_pliku_qt.h>
 
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -14,6 +16,8 @@
 
 #include <algorithm>
 #include <map>
+
+#include <sys/stat.h>
 
 namespace vimo::print {
 
@@ -39,13 +43,68 @@ void Surface::ustawCzcionke(const QString &rodzina, double punkty, bool pogrubio
 
 namespace {
 
+// A printout into a file is written as every file of the program is: under a
+// fresh name of the owner's alone (0600 from its first byte) beside the
+// target, renamed over it once whole. A name that holds anything but a
+// regular file (a link, dangling or not, a fifo, a folder) is refused before
+// a byte is written: a link would be replaced by the printout, and a fifo
+// would hold the print until a reader came.
+class PlikWydruku
+{
+public:
+    explicit PlikWydruku(const QString &plik)
+        : m_plik(plik)
+    {
+        const QByteArray nazwa = QFile::encodeName(plik);
+        struct stat st {};
+        if (::lstat(nazwa.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            m_blad = S_ISLNK(st.st_mode) ? QStringLiteral("pod tą nazwą jest dowiązanie symboliczne")
+                                         : QStringLiteral("to nie jest zwykły plik, lecz ")
+                                               + QString::fromStdString(pliki::rodzajPliku(st.st_mode));
+            return;
+        }
+        m_nowy = std::make_unique<pliki::NowyPlik>(nazwa.toStdString());
+        if (m_nowy->fd() < 0 || !m_urzadzenie.open(m_nowy->fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+            m_blad = QString::fromLocal8Bit(m_nowy->blad().c_str());
+    }
+
+    QIODevice *urzadzenie() { return m_blad.isEmpty() ? &m_urzadzenie : nullptr; }
+    // Why the file cannot be or was not written, naming it; empty while all went well.
+    QString blad() const
+    {
+        return m_blad.isEmpty() ? QString()
+                                : QStringLiteral("Nie można zapisać wydruku do pliku ") + m_plik + QStringLiteral(": ") + m_blad;
+    }
+    // The whole printout put in the file's place.
+    bool zatwierdz()
+    {
+        if (!m_blad.isEmpty())
+            return false;
+        const bool zapisany = m_urzadzenie.flush() && m_urzadzenie.error() == QFileDevice::NoError;
+        m_urzadzenie.close();
+        if (!zapisany)
+            m_blad = m_urzadzenie.errorString();
+        else if (!m_nowy->zatwierdz())
+            m_blad = QString::fromLocal8Bit(m_nowy->blad().c_str());
+        return m_blad.isEmpty();
+    }
+
+private:
+    QString m_plik;
+    QString m_blad;
+    std::unique_ptr<pliki::NowyPlik> m_nowy;
+    QFile m_urzadzenie;
+};
+
 // Printer and PDF share the painter; they differ only in the device and who
 // owns it.
 class SurfaceMalarza : public Surface
 {
 public:
-    SurfaceMalarza(QPagedPaintDevice *urzadzenie, std::unique_ptr<QPagedPaintDevice> wlasne)
-        : m_urzadzenie(urzadzenie)
+    SurfaceMalarza(QPagedPaintDevice *urzadzenie, std::unique_ptr<QPagedPaintDevice> wlasne,
+                   std::unique_ptr<PlikWydruku> plik = nullptr)
+        : m_plik(std::move(plik))
+        , m_urzadzenie(urzadzenie)
         , m_wlasne(std::move(wlasne))
     {
         m_ok = m_painter.begin(m_urzadzenie);
@@ -55,6 +114,9 @@ public:
         m_painter.setBrush(Qt::NoBrush);
         SurfaceMalarza::ustawCzcionke(Czcionka{});
     }
+
+    // A job left without its end is ended as the painter would end it.
+    ~SurfaceMalarza() override { SurfaceMalarza::zakoncz(); }
 
     bool gotowa() const { return m_ok; }
 
@@ -133,17 +195,16 @@ public:
     {
         if (m_painter.isActive()) {
             m_ok = m_painter.end() && m_ok;
-            // the device wrote the file as the umask lets others read it
-            if (!m_plik.isEmpty())
-                m_ok = pliki::tylkoDlaWlasciciela(m_plik) && m_ok;
+            // a printout not drawn whole never takes the file's place
+            if (m_plik && m_ok)
+                m_ok = m_plik->zatwierdz();
         }
         return m_ok;
     }
-    // The file the device writes, made the owner's alone once written.
-    void ustawPlik(const QString &plik) { m_plik = plik; }
 
 private:
-    QString m_plik;
+    // before the device that writes into it: it outlives the device
+    std::unique_ptr<PlikWydruku> m_plik;
     QPagedPaintDevice *m_urzadzenie;
     std::unique_ptr<QPagedPaintDevice> m_wlasne;
     QPainter m_painter;
@@ -195,15 +256,70 @@ void ustawMarginesy(QPrinter &p)
 
 } // namespace
 
-std::unique_ptr<Surface> powierzchniaDrukarki(QPrinter *drukarka, bool poziomo)
+namespace {
+
+// A PDF written into `plik` through the program's own writer, on the page
+// `uklad` at `rozdzielczosc` dots per inch.
+std::unique_ptr<Surface> pdfDoPliku(const QString &plik, const QPageLayout &uklad, int rozdzielczosc,
+                                    const QString &tytul, const QString &tworca, QString *blad)
 {
+    auto zapis = std::make_unique<PlikWydruku>(plik);
+    if (!zapis->urzadzenie()) {
+        if (blad)
+            *blad = zapis->blad();
+        return nullptr;
+    }
+    auto pdf = std::make_unique<QPdfWriter>(zapis->urzadzenie());
+    pdf->setPageLayout(uklad);
+    pdf->setResolution(rozdzielczosc);
+    pdf->setCreator(tworca);
+    if (!tytul.isEmpty())
+        pdf->setTitle(tytul);
+    QPdfWriter *urzadzenie = pdf.get();
+    auto s = std::make_unique<SurfaceMalarza>(urzadzenie, std::move(pdf), std::move(zapis));
+    if (!s->gotowa()) {
+        if (blad)
+            *blad = QStringLiteral("Nie można zapisać wydruku do pliku ") + plik;
+        return nullptr;
+    }
+    return s;
+}
+
+// Why the printer `nazwa` (empty: the default one) would not start, in the
+// words a bookkeeper can act on: no printer at all, or which one.
+QString bladDrukarki(const QString &nazwa)
+{
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        return QStringLiteral("Brak drukarki w systemie.");
+    if (nazwa.isEmpty())
+        return QStringLiteral("Nie można rozpocząć wydruku na drukarce domyślnej.");
+    return QStringLiteral("Nie można rozpocząć wydruku na drukarce: ") + nazwa;
+}
+
+// The printer's job into a file (the print dialog's "to a file") is a PDF
+// the program writes itself, on the page the printer was given.
+std::unique_ptr<Surface> pdfDrukarki(QPrinter &p, QString *blad)
+{
+    return pdfDoPliku(p.outputFileName(), p.pageLayout(), p.resolution(), p.docName(),
+                      p.creator().isEmpty() ? QStringLiteral("VIMO") : p.creator(), blad);
+}
+
+} // namespace
+
+std::unique_ptr<Surface> powierzchniaDrukarki(QPrinter *drukarka, bool poziomo, QString *blad)
+{
+    if (blad)
+        blad->clear();
     drukarka->setPageOrientation(poziomo ? QPageLayout::Landscape : QPageLayout::Portrait);
     ustawMarginesy(*drukarka);
+    if (!drukarka->outputFileName().isEmpty())
+        return pdfDrukarki(*drukarka, blad);
     auto s = std::make_unique<SurfaceMalarza>(drukarka, nullptr);
-    // the print dialog's output to a file
-    s->ustawPlik(drukarka->outputFileName());
-    if (!s->gotowa())
+    if (!s->gotowa()) {
+        if (blad)
+            *blad = bladDrukarki(drukarka->printerName());
         return nullptr;
+    }
     return s;
 }
 
@@ -225,25 +341,14 @@ std::unique_ptr<Surface> powierzchniaDrukarki(QWidget *owner, const UstawieniaDr
             return nullptr;
     }
     ustawMarginesy(*p);
+    if (!p->outputFileName().isEmpty())
+        return pdfDrukarki(*p, blad);
     const QString nazwa = p->printerName();
-    const bool doPliku = !p->outputFileName().isEmpty();
-    const QString plik = p->outputFileName();
     QPrinter *urzadzenie = p.get();
     auto s = std::make_unique<SurfaceMalarza>(urzadzenie, std::move(p));
-    s->ustawPlik(plik);
     if (!s->gotowa()) {
-        if (blad) {
-            // Said in the words a bookkeeper can act on: no printer at all,
-            // or which one would not start.
-            if (doPliku)
-                *blad = QStringLiteral("Nie można zapisać wydruku do pliku.");
-            else if (QPrinterInfo::availablePrinterNames().isEmpty())
-                *blad = QStringLiteral("Brak drukarki w systemie.");
-            else if (nazwa.isEmpty())
-                *blad = QStringLiteral("Nie można rozpocząć wydruku na drukarce domyślnej.");
-            else
-                *blad = QStringLiteral("Nie można rozpocząć wydruku na drukarce: ") + nazwa;
-        }
+        if (blad)
+            *blad = bladDrukarki(nazwa);
         return nullptr;
     }
     return s;
@@ -259,22 +364,13 @@ QString drukarkaDomyslna()
     return QPrinterInfo::defaultPrinterName();
 }
 
-std::unique_ptr<Surface> powierzchniaPdf(const QString &plik, bool poziomo, const QString &tytul)
+std::unique_ptr<Surface> powierzchniaPdf(const QString &plik, bool poziomo, const QString &tytul, QString *blad)
 {
-    auto pdf = std::make_unique<QPdfWriter>(plik);
-    pdf->setPageSize(QPageSize(QPageSize::A4));
-    pdf->setPageOrientation(poziomo ? QPageLayout::Landscape : QPageLayout::Portrait);
-    pdf->setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
-    pdf->setResolution(300);
-    pdf->setCreator(QStringLiteral("VIMO"));
-    if (!tytul.isEmpty())
-        pdf->setTitle(tytul);
-    QPdfWriter *urzadzenie = pdf.get();
-    auto s = std::make_unique<SurfaceMalarza>(urzadzenie, std::move(pdf));
-    s->ustawPlik(plik);
-    if (!s->gotowa())
-        return nullptr;
-    return s;
+    if (blad)
+        blad->clear();
+    const QPageLayout uklad(QPageSize(QPageSize::A4), poziomo ? QPageLayout::Landscape : QPageLayout::Portrait,
+                            QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+    return pdfDoPliku(plik, uklad, 300, tytul, QStringLiteral("VIMO"), blad);
 }
 
 SurfaceZapisu::SurfaceZapisu(bool poziomo)

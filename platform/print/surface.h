@@ -72,8 +72,11 @@ struct UstawieniaDrukarki
     QString nazwaDrukarki;
 };
 
-// On a printer the caller has set up (and possibly shown in its dialog).
-std::unique_ptr<Surface> powierzchniaDrukarki(QPrinter *drukarka, bool poziomo);
+// On a printer the caller has set up (and possibly shown in its dialog). A
+// printer given a file (the dialog's output to a file) makes a PDF file
+// written as `powierzchniaPdf` writes one. nullptr when it cannot start,
+// `blad` (when given) saying why.
+std::unique_ptr<Surface> powierzchniaDrukarki(QPrinter *drukarka, bool poziomo, QString *blad = nullptr);
 // A printer job of its own: with `pytaj` the printer dialog is shown first;
 // the surface owns the printer. nullptr both when the dialog was cancelled
 // and when the printer could not be opened: `blad` (when given) is left
@@ -83,8 +86,14 @@ std::unique_ptr<Surface> powierzchniaDrukarki(QWidget *owner, const UstawieniaDr
 // The names of the installed printers, and the default one's.
 QStringList drukarki();
 QString drukarkaDomyslna();
-// Into a PDF file, A4; nullptr when the file cannot be written.
-std::unique_ptr<Surface> powierzchniaPdf(const QString &plik, bool poziomo, const QString &tytul = {});
+// Into a PDF file, A4, written as every file of the program is: under a fresh
+// name of the owner's alone (0600 from the first byte) beside `plik`, put in
+// its place by `zakoncz` once whole, so that a printout not ended leaves the
+// file as it was. A name holding a link, a fifo or a folder is refused at
+// once. nullptr when the file cannot be written, `blad` (when given) saying
+// why and naming the file.
+std::unique_ptr<Surface> powierzchniaPdf(const QString &plik, bool poziomo, const QString &tytul = {},
+                                         QString *blad = nullptr);
 
 // Records what would be drawn, with fixed metrics that do not depend on the
 // fonts installed: an A4 page, every character 0.6 of the point size wide

@@ -1,5 +1,8 @@
 #include "protect.h"
 
+#include <odczyt_pliku.h>
+#include <zapis_pliku.h>
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -9,6 +12,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -29,42 +33,73 @@ struct CtxDeleter
 };
 using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxDeleter>;
 
-bool czytajKlucz(const std::filesystem::path &plik, Klucz &klucz)
+// Why the key file cannot serve, naming it.
+std::string bladKlucza(const std::filesystem::path &plik, const std::string &powod)
 {
-    const int fd = ::open(plik.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
+    return "Klucz zabezpieczający zapisane dane " + plik.string() + ": " + powod;
+}
+
+bool czytajKlucz(const std::filesystem::path &plik, Klucz &klucz, std::string *powod)
+{
+    // Through the one reader: a fifo at the name would hold the program's
+    // start in its open, a device read as endless bytes; a link is no key
+    // of the user's own.
+    std::string p;
+    const int fd = pliki::otworzDoOdczytu(plik.c_str(), &p, false);
+    if (fd < 0) {
+        if (powod)
+            *powod = bladKlucza(plik, p);
         return false;
+    }
     struct stat st{};
     // A key that others can read protects nothing; refuse it rather than
     // pretend.
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
-              && (st.st_mode & 077) == 0 && st.st_size == off_t(kDlugoscKlucza);
-    if (ok)
-        ok = ::read(fd, klucz.data(), klucz.size()) == ssize_t(klucz.size());
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && st.st_uid != ::geteuid())
+        p = "należy do innego użytkownika";
+    else if (ok && (st.st_mode & 077) != 0)
+        p = "mogą go czytać inni użytkownicy";
+    else if (ok && st.st_size != off_t(kDlugoscKlucza))
+        p = "ma " + std::to_string(st.st_size) + " bajtów zamiast " + std::to_string(kDlugoscKlucza);
+    else if (ok && ::read(fd, klucz.data(), klucz.size()) != ssize_t(klucz.size()))
+        p = "nie dał się odczytać";
+    else if (!ok)
+        p = std::strerror(errno);
+    ok = p.empty();
     ::close(fd);
+    if (!ok && powod)
+        *powod = bladKlucza(plik, p);
     return ok;
 }
 
-bool utworzKlucz(const std::filesystem::path &plik, Klucz &klucz)
+bool utworzKlucz(const std::filesystem::path &plik, Klucz &klucz, std::string *powod)
 {
-    std::error_code ec;
     const auto folder = plik.parent_path();
-    if (!folder.empty() && !std::filesystem::exists(folder, ec)) {
-        std::filesystem::create_directories(folder, ec);
-        if (ec)
-            return false;
-        ::chmod(folder.c_str(), 0700);
+    if (!folder.empty() && !pliki::utworzFolder(folder.string(), false)) {
+        if (powod)
+            *powod = bladKlucza(plik, "nie można utworzyć folderu " + folder.string());
+        return false;
     }
     if (RAND_bytes(klucz.data(), int(klucz.size())) != 1)
         return false;
     // O_EXCL: when two processes race, one writes and the other reads its key.
     const int fd = ::open(plik.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return errno == EEXIST && czytajKlucz(plik, klucz);
+    if (fd < 0) {
+        const int kod = errno;
+        if (kod == EEXIST)
+            return czytajKlucz(plik, klucz, powod);
+        if (powod)
+            *powod = bladKlucza(plik, std::strerror(kod));
+        return false;
+    }
     const bool ok = ::write(fd, klucz.data(), klucz.size()) == ssize_t(klucz.size()) && ::fsync(fd) == 0;
+    const int kod = errno;
     ::close(fd);
-    if (!ok)
+    if (!ok) {
         ::unlink(plik.c_str());
+        if (powod)
+            *powod = bladKlucza(plik, std::strerror(kod));
+    }
     return ok;
 }
 
@@ -117,10 +152,13 @@ Sejf::Sejf(std::filesystem::path plikKlucza)
 {
 }
 
-std::optional<std::string> Sejf::zapiecz(std::string_view jawny) const
+std::optional<std::string> Sejf::zapiecz(std::string_view jawny, std::string *powod) const
 {
     Klucz klucz{};
-    if (!czytajKlucz(m_plik, klucz) && (std::filesystem::exists(m_plik) || !utworzKlucz(m_plik, klucz)))
+    // only a name that holds nothing at all (no link either) gets a new key
+    struct stat st{};
+    const bool brak = ::lstat(m_plik.c_str(), &st) != 0 && errno == ENOENT;
+    if (!(brak ? utworzKlucz(m_plik, klucz, powod) : czytajKlucz(m_plik, klucz, powod)))
         return std::nullopt;
 
     std::vector<unsigned char> wynik(kDlugoscNonce + jawny.size() + kDlugoscTagu);
@@ -140,13 +178,13 @@ std::optional<std::string> Sejf::zapiecz(std::string_view jawny) const
     return base64(wynik);
 }
 
-std::optional<std::string> Sejf::otworz(std::string_view zapieczony) const
+std::optional<std::string> Sejf::otworz(std::string_view zapieczony, std::string *powod) const
 {
     const auto dane = zBase64(zapieczony);
     if (!dane || dane->size() < kDlugoscNonce + kDlugoscTagu)
         return std::nullopt;
     Klucz klucz{};
-    if (!czytajKlucz(m_plik, klucz))
+    if (!czytajKlucz(m_plik, klucz, powod))
         return std::nullopt;
     const size_t dl = dane->size() - kDlugoscNonce - kDlugoscTagu;
     std::string jawny(dl, '\0');

@@ -25,11 +25,15 @@ public:
     const std::filesystem::path &plikKlucza() const { return m_plik; }
 
     // The sealed form of `jawny` as printable ASCII (base64 of nonce,
-    // ciphertext and tag); nullopt when the key cannot be read or created.
-    std::optional<std::string> zapiecz(std::string_view jawny) const;
+    // ciphertext and tag); nullopt when the key cannot be read or created,
+    // `powod` (when given) then saying why, naming the key file. The key
+    // file is read only as a regular file of the user's own, never waited
+    // on (a fifo, a folder, a device or a link at its name is refused).
+    std::optional<std::string> zapiecz(std::string_view jawny, std::string *powod = nullptr) const;
     // The text sealed by zapiecz; nullopt when the text is not a sealed
-    // form, was changed, or the key is missing or another one.
-    std::optional<std::string> otworz(std::string_view zapieczony) const;
+    // form, was changed, or the key is missing or another one (`powod`, when
+    // given, says why the key file could not be read).
+    std::optional<std::string> otworz(std::string_view zapieczony, std::string *powod = nullptr) const;
 
 private:
     std::filesystem::path m_plik;

@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include <instalacja.h>
+#include <odczyt_pliku_qt.h>
 #include <surface.h>
 
 #include <QDir>
@@ -9,6 +10,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace vimo::report {
 
@@ -30,6 +35,9 @@ Element::Rodzaj rodzajZ(const QString &t, bool *ok)
     *ok = false;
     return Element::Rodzaj::Tekst;
 }
+
+// A template is a few kilobytes of JSON.
+constexpr qint64 kMaksSzablonu = qint64(1) << 20;
 
 QString folderSzablonow()
 {
@@ -166,9 +174,29 @@ std::optional<Szablon> szablon(const QString &nazwa, QString *blad)
         miejsca << QDir(folder).filePath(plik);
     miejsca << QStringLiteral(":/vimo/raporty/") + plik;
     for (const QString &m : miejsca) {
-        QFile f(m);
-        if (f.open(QIODevice::ReadOnly))
-            return czytajSzablon(f.readAll(), blad);
+        if (m.startsWith(QLatin1Char(':'))) {
+            QFile f(m);
+            if (f.open(QIODevice::ReadOnly))
+                return czytajSzablon(f.readAll(), blad);
+            continue;
+        }
+        // Only a name that holds nothing at all gives way to the built-in
+        // copy; anything else there (a fifo, a folder, a device, a link to
+        // nothing) is refused at once by the one reader, named.
+        struct stat st {};
+        if (::lstat(QFile::encodeName(m).constData(), &st) != 0 && errno == ENOENT)
+            continue;
+        QString powod;
+        const std::optional<QByteArray> tresc = pliki::czytajPlik(m, kMaksSzablonu, powod);
+        if (!tresc) {
+            if (blad)
+                *blad = QStringLiteral("Szablon wydruku ") + m + QStringLiteral(" nie został odczytany: ") + powod;
+            return std::nullopt;
+        }
+        const auto s = czytajSzablon(*tresc, blad);
+        if (!s && blad)
+            *blad = QStringLiteral("Szablon wydruku ") + m + QStringLiteral(": ") + *blad;
+        return s;
     }
     if (blad)
         *blad = QStringLiteral("brak szablonu ") + nazwa;

@@ -9,10 +9,68 @@
 #include "wada_xml.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
 #include <QXmlStreamReader>
 
+
 namespace vimo {
+
+// What Qt's reader found wrong with a text, in Polish: its own words are
+// English. A refusal raised by our own readers (already Polish) is kept.
+inline QString bladXmlPoPolsku(const QXmlStreamReader &r)
+{
+    if (r.error() == QXmlStreamReader::CustomError || r.error() == QXmlStreamReader::NoError)
+        return r.errorString();
+    if (r.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+        return QStringLiteral("dokument urywa się przed końcem");
+    struct Tlumaczenie
+    {
+        const char *qt;
+        const char *polski;
+    };
+    static const Tlumaczenie znane[] = {
+        {"XML declaration not at start of document.", "deklaracja XML nie stoi na początku dokumentu"},
+        {"Start tag expected.", "oczekiwano znacznika otwierającego element"},
+        {"Unsupported XML version.", "ma wersję XML inną niż 1.0"},
+        {"Invalid XML version string.", "ma nieprawidłowy numer wersji XML"},
+        {"Invalid attribute in XML declaration.", "ma nieprawidłową deklarację XML"},
+        {"Standalone accepts only yes or no.", "ma nieprawidłową deklarację XML (standalone: tylko yes albo no)"},
+        {"Opening and ending tag mismatch.", "znacznik zamykający nie pasuje do otwierającego"},
+        {"Extra content at end of document.", "zawiera treść po końcu dokumentu"},
+        {"Premature end of document.", "dokument urywa się przed końcem"},
+        {"Invalid XML character.", "zawiera znak niedozwolony w XML"},
+        {"Invalid XML name.", "zawiera nieprawidłową nazwę elementu lub atrybutu"},
+        {"Invalid character reference.", "zawiera nieprawidłowe odwołanie do znaku"},
+        {"Invalid entity value.", "zawiera nieprawidłową wartość encji"},
+        {"Invalid document.", "nie jest dokumentem XML"},
+        {"Invalid processing instruction name.", "zawiera nieprawidłową instrukcję przetwarzania"},
+        {"Encountered incorrectly encoded content.", "zawiera bajty niezgodne z kodowaniem znaków"},
+        {"Sequence ']]>' not allowed in content.", "zawiera niedozwolony w treści ciąg „]]>”"},
+        {"Illegal namespace declaration.", "zawiera nieprawidłową deklarację przestrzeni nazw"},
+        {"Expected character data.", "oczekiwano tekstu"},
+    };
+    const QString e = r.errorString();
+    for (const Tlumaczenie &t : znane)
+        if (e == QLatin1String(t.qt))
+            return QString::fromUtf8(t.polski);
+    // the messages that name what they met
+    static const Tlumaczenie wzory[] = {
+        {"^Attribute '(.*)' redefined\\.$", "atrybut „%1” powtórzony w jednym elemencie"},
+        {"^Namespace prefix '(.*)' not declared$", "nie zadeklarowano przedrostka przestrzeni nazw „%1”"},
+        {"^Entity '(.*)' not declared\\.$", "zawiera odwołanie do nieznanej encji „%1”"},
+        {"^Unexpected '(.*)'\\.$", "zawiera nieoczekiwane „%1”"},
+        {"^Expected (.*), but got '(.*)'\\.$", "oczekiwano %1, a jest „%2”"},
+    };
+    for (const Tlumaczenie &t : wzory) {
+        const QRegularExpressionMatch m = QRegularExpression(QLatin1String(t.qt)).match(e);
+        if (m.hasMatch()) {
+            QString w = QString::fromUtf8(t.polski).arg(m.captured(1));
+            return m.lastCapturedIndex() > 1 ? w.arg(m.captured(2)) : w;
+        }
+    }
+    return QStringLiteral("nie jest poprawnym dokumentem XML");
+}
 
 class CzytnikXml
 {
@@ -104,10 +162,10 @@ public:
     // elementy zagnieżdżone …"), to follow the name of what was read; empty
     // when none did (the text may still be no XML: `hasError`).
     const QString &wada() const { return m_wada; }
-    // A fault of the text as Qt names it, with its line.
+    // A fault of the text, in Polish (`bladXmlPoPolsku`), with its line.
     QString bladSkladni() const
     {
-        return m_r.errorString() + QStringLiteral(" (wiersz ") + QString::number(m_r.lineNumber()) + u')';
+        return bladXmlPoPolsku(m_r) + QStringLiteral(" (wiersz ") + QString::number(m_r.lineNumber()) + u')';
     }
     const QXmlStreamReader &r() const { return m_r; }
 

@@ -81,12 +81,13 @@ WadaXml czytajDeklaracje(const Jednostki &t, size_t i, size_t koniec, std::strin
     constexpr std::string_view nazwy[] = {"version", "encoding", "standalone"};
     size_t nastepna = 0;  // the first name that may still come
     size_t k = i + 5;
+    bool innaWersja = false;
     for (;;) {
         const size_t przed = k;
         while (k < koniec && bialy(t[k]))
             ++k;
         if (k == koniec)
-            return nastepna == 0 ? WadaXml::Deklaracja : WadaXml::Brak;
+            return nastepna == 0 ? WadaXml::Deklaracja : innaWersja ? WadaXml::Wersja : WadaXml::Brak;
         if (k == przed)
             return WadaXml::Deklaracja;
         size_t n = nastepna;
@@ -119,6 +120,10 @@ WadaXml czytajDeklaracje(const Jednostki &t, size_t i, size_t koniec, std::strin
         if (n == 0 && (wartosc.size() < 3 || wartosc.compare(0, 2, "1.") != 0
                        || wartosc.find_first_not_of("0123456789", 2) != std::string::npos))
             return WadaXml::Deklaracja;
+        // One parser reads a 1.1 document, another refuses it: only 1.0,
+        // which every service and file of ours declares, is read at all.
+        if (n == 0 && wartosc != "1.0")
+            innaWersja = true;
         // a name begins with a letter and holds letters, digits, '.', '_', '-'
         if (n == 1 && (wartosc.empty() || wartosc[0] < 'a' || wartosc[0] > 'z'
                        || wartosc.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789._-") != std::string::npos))
@@ -257,10 +262,56 @@ std::string opisWadyXml(WadaXml w, const GraniceXml &granice)
         return "ma element z więcej niż " + std::to_string(granice.atrybuty) + " atrybutami";
     case WadaXml::Kodowanie:
         return "ma niedozwolone kodowanie znaków (dozwolone: UTF-8, UTF-16, ISO-8859-2, windows-1250)";
+    case WadaXml::Wersja:
+        return "ma wersję XML inną niż 1.0";
     case WadaXml::Deklaracja:
         return "ma nieprawidłową deklarację XML (dozwolone po kolei: version, encoding, standalone, każde najwyżej raz)";
     }
     return {};
+}
+
+std::string opisBleduSkladniXml(int kod)
+{
+    // libxml2's xmlParserErrors, by value: this library does not see its
+    // headers.
+    struct Opis
+    {
+        int kod;
+        const char *tekst;
+    };
+    static constexpr Opis opisy[] = {
+        {3, "nie jest dokumentem XML"},                                    // XML_ERR_DOCUMENT_START
+        {4, "oczekiwano znacznika otwierającego element"},                // XML_ERR_DOCUMENT_EMPTY
+        {5, "zawiera treść po końcu dokumentu"},                           // XML_ERR_DOCUMENT_END
+        {8, "zawiera nieprawidłowe odwołanie do znaku"},                   // XML_ERR_INVALID_CHARREF
+        {9, "zawiera znak niedozwolony w XML"},                            // XML_ERR_INVALID_CHAR
+        {26, "zawiera odwołanie do nieznanej encji"},                      // XML_ERR_UNDECLARED_ENTITY
+        {32, "ma nieobsługiwane kodowanie znaków"},                        // XML_ERR_UNSUPPORTED_ENCODING
+        {38, "ma znak „<” w wartości atrybutu"},                           // XML_ERR_LT_IN_ATTRIBUTE
+        {39, "ma atrybut bez wartości w cudzysłowie"},                     // XML_ERR_ATTRIBUTE_NOT_STARTED
+        {41, "ma atrybut bez wartości"},                                   // XML_ERR_ATTRIBUTE_WITHOUT_VALUE
+        {42, "ma atrybut powtórzony w jednym elemencie"},                  // XML_ERR_ATTRIBUTE_REDEFINED
+        {57, "ma nieprawidłową deklarację XML"},                           // XML_ERR_XMLDECL_NOT_FINISHED
+        {62, "zawiera niedozwolony w treści ciąg „]]>”"},                  // XML_ERR_MISPLACED_CDATA_END
+        {64, "deklaracja XML nie stoi na początku dokumentu"},             // XML_ERR_RESERVED_XML_NAME
+        {65, "ma nieprawidłową deklarację XML"},                           // XML_ERR_SPACE_REQUIRED
+        {68, "zawiera nieprawidłową nazwę elementu lub atrybutu"},         // XML_ERR_NAME_REQUIRED
+        {73, "ma niezamknięty znacznik"},                                  // XML_ERR_GT_REQUIRED
+        {74, "ma niezamknięty element"},                                   // XML_ERR_LTSLASH_REQUIRED
+        {75, "ma atrybut bez znaku „=”"},                                  // XML_ERR_EQUAL_REQUIRED
+        {76, "znacznik zamykający nie pasuje do otwierającego"},           // XML_ERR_TAG_NAME_MISMATCH
+        {77, "dokument urywa się przed końcem"},                           // XML_ERR_TAG_NOT_FINISHED
+        {78, "ma nieprawidłową deklarację XML (standalone: tylko yes albo no)"}, // XML_ERR_STANDALONE_VALUE
+        {81, "zawiera bajty niezgodne z kodowaniem znaków"},               // XML_ERR_INVALID_ENCODING
+        {85, "ma elementy niedomknięte"},                                  // XML_ERR_NOT_WELL_BALANCED
+        {86, "zawiera treść po końcu dokumentu"},                          // XML_ERR_EXTRA_CONTENT
+        {96, "ma deklarację XML bez wersji"},                              // XML_ERR_VERSION_MISSING
+        {108, "ma wersję XML inną niż 1.0"},                               // XML_ERR_UNKNOWN_VERSION
+    };
+    for (const Opis &o : opisy)
+        if (o.kod == kod)
+            return o.tekst;
+    return "nie jest poprawnym dokumentem XML";
 }
 
 } // namespace vimo

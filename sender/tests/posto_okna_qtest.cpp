@@ -31,6 +31,7 @@
 #include <cstring>
 #include <cerrno>
 #include <instalacja.h>
+#include <protect.h>
 #include <surface.h>
 
 #include <QCryptographicHash>
@@ -55,8 +56,10 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
+#include <sys/stat.h>
 
 using namespace postotest;
 using namespace posto;
@@ -917,6 +920,37 @@ private slots:
         QTimer::singleShot(0, &okno, [&okno] { okno.Button1->click(); });
         QCOMPARE(okno.exec(), 13);
         QCOMPARE(job.SignDataNIP(), QString("1234563218"));
+    }
+
+    // A fifo, a folder or a device at the key's name holds no start: the job
+    // is made at once, the sealed amount asked for again, the name left as
+    // it stood.
+    void kluczNieBedacyPlikiemNieWstrzymujeStartu()
+    {
+        for (const vimo::testing::PlikNieZwykly &n : vimo::testing::plikiNieZwykle()) {
+            Srodowisko sr;
+            const QString f = sr.folder("JPK.XML", JPK_V7M2);
+            const std::string klucz = sr.katalog + "/protect.key";
+            const auto zapieczona = vimo::protect::Sejf(klucz).zapiecz("250000.00");
+            QVERIFY(zapieczona);
+            const QString cert = QString::fromStdString(sr.katalog) + "/posto/cert.ini";
+            QDir().mkpath(QFileInfo(cert).path());
+            {
+                QFile p(cert);
+                QVERIFY(p.open(QIODevice::WriteOnly));
+                p.write("[VIMO_JPK_SIGN_DATA1234563218]\r\nkwota=" + QByteArray::fromStdString(*zapieczona) + "\r\n");
+            }
+            QVERIFY(QFile::remove(QString::fromStdString(klucz)));
+            QVERIFY2(n.utworz(klucz.c_str()), n.rodzaj);
+            vimo::testing::ZwalnianieKolejki zwalnianie(klucz, std::chrono::seconds(10));
+            TJPK job(0, 1, f);
+            QVERIFY2(!zwalnianie.koniec(), n.rodzaj);
+            QVERIFY2(job.SignDataKwotaNieczytelna, n.rodzaj);
+            struct stat st {};
+            QCOMPARE(::lstat(klucz.c_str(), &st), 0);
+            QVERIFY2(!S_ISREG(st.st_mode), n.rodzaj);
+            vimo::testing::usunNieZwykly(klucz.c_str());
+        }
     }
 
     // An amount kept that cannot be unsealed is no 0: the field stays empty

@@ -1,9 +1,14 @@
 #include "pierwszy_start.h"
+#include "sciezki.h"
 #include "tdm.h"
 
 #include <vimo/db/testing/dbtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
 
 #include <sys/stat.h>
 
@@ -168,6 +173,44 @@ TEST(PierwszyStartTest, LocalMissingDatabaseIsCreatedOnceServerOneNever)
     EXPECT_FALSE(s.utworzona);
     EXPECT_TRUE(s.blad.isEmpty());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(tmp.filePath("inna.fdb"))));
+}
+
+// The first start makes the program folder and its baza/ the owner's alone
+// whatever the umask (a group-writable one included), and a start narrows
+// those an earlier version left open; the database is made in them.
+TEST(PierwszyStartTest, TheProgramFolderAndItsDatabaseFolderAreTheOwnersAlone)
+{
+    QTemporaryDir dom;
+    ASSERT_TRUE(dom.isValid());
+    const std::string dotad = std::getenv("VIMO_HOME") ? std::getenv("VIMO_HOME") : "";
+    const QString folder = dom.filePath(QStringLiteral("dane/vimo-qx"));
+    ::setenv("VIMO_HOME", QFile::encodeName(folder).constData(), 1);
+    struct Przywroc
+    {
+        std::string w;
+        ~Przywroc() { w.empty() ? ::unsetenv("VIMO_HOME") : ::setenv("VIMO_HOME", w.c_str(), 1); }
+    } przywroc{dotad};
+    vdb::testing::TempDatabase tmp;
+    vdb::ConnectParams p = tmp.params();
+    p.database = QFile::encodeName(plikWKataloguProgramu(QStringLiteral("baza/vimo_qx.fdb"))).toStdString();
+    {
+        const Umask grupa(002);
+        const PierwszyStart a = utworzBazeGlownaGdyBrak(p);
+        ASSERT_TRUE(a.utworzona) << a.blad.toStdString();
+    }
+    EXPECT_EQ(prawa(QFile::encodeName(folder).toStdString()), 0700u);
+    EXPECT_EQ(prawa(QFile::encodeName(katalogBaz()).toStdString()), 0700u);
+    EXPECT_EQ(prawa(p.database), 0600u);
+    vdb::Connection c(p);
+    c.open();
+    c.close();
+
+    // left group-writable by an earlier version: narrowed on the next start
+    for (const QString &f : {folder, katalogBaz()})
+        ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0775), 0);
+    EXPECT_TRUE(utworzKatalogProgramu());
+    EXPECT_EQ(prawa(QFile::encodeName(folder).toStdString()), 0700u);
+    EXPECT_EQ(prawa(QFile::encodeName(katalogBaz()).toStdString()), 0700u);
 }
 
 } // namespace

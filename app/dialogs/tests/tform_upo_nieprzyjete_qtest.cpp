@@ -205,6 +205,9 @@ private slots:
         };
         QTest::newRow("two encodings, UTF-7, 100 000 attributes on Potwierdzenie")
             << dwaKodowania(QByteArray("<Potwierdzenie") + atrybuty + ">" + kPola + "</Potwierdzenie>") << deklaracja;
+        // one parser reads 1.1, another refuses it: no reader takes it
+        QTest::newRow("version 1.1") << QByteArray("<?xml version=\"1.1\"?><Potwierdzenie>") + kPola + "</Potwierdzenie>"
+                                     << QStringLiteral("To nie jest UPO: dokument ma wersję XML inną niż 1.0");
         QTest::newRow("two encodings, UTF-7, an entity of a DTD")
             << dwaKodowania("<!DOCTYPE Potwierdzenie [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><Potwierdzenie>"
                             "<NazwaPodmiotuPrzyjmujacego>&e;</NazwaPodmiotuPrzyjmujacego></Potwierdzenie>")
@@ -223,14 +226,21 @@ private slots:
         QVERIFY(p.bledy.isEmpty());
     }
 
-    // What cannot be read as XML has no fields: said, never an empty table.
+    // What cannot be read as XML has no fields: said in Polish with what is
+    // wrong and where, never an empty table.
     void aTextThatIsNoXmlIsRefused()
     {
-        const PolaUpo p = polaUpo("to nie jest XML");
-        QVERIFY2(p.blad.startsWith(QStringLiteral("UPO nie jest poprawnym dokumentem XML: ")), qPrintable(p.blad));
-        QVERIFY(p.wiersze.isEmpty());
-        QVERIFY(polaUpo("<Potwierdzenie><Przyjeto>false</Przyjeto>").blad.startsWith(
-            QStringLiteral("UPO nie jest poprawnym dokumentem XML: ")));
+        const std::pair<QByteArray, QString> przypadki[] = {
+            {"to nie jest XML", QStringLiteral("oczekiwano znacznika otwierającego element (wiersz 1)")},
+            {"<Potwierdzenie><Przyjeto>false</Przyjeto>", QStringLiteral("dokument urywa się przed końcem (wiersz 1)")},
+            {" <?xml version=\"1.0\"?><Potwierdzenie/>", QStringLiteral("deklaracja XML nie stoi na początku dokumentu (wiersz 1)")},
+            {"<Potwierdzenie></Przyjeto>", QStringLiteral("znacznik zamykający nie pasuje do otwierającego (wiersz 1)")},
+        };
+        for (const auto &[upo, powod] : przypadki) {
+            const PolaUpo p = polaUpo(upo);
+            QCOMPARE(p.blad, QStringLiteral("UPO nie jest poprawnym dokumentem XML: ") + powod);
+            QVERIFY(p.wiersze.isEmpty());
+        }
     }
 };
 

@@ -1092,7 +1092,12 @@ private slots:
                     << (http == 503);
             QTest::addRow("%s, reset", n.constData()) << f << s << QByteArray(R"({"reset": true})")
                                                       << QStringLiteral("?reset") << false;
-            QTest::addRow("%s, a page", n.constData()) << f << s << strona << nieprawidlowa.arg(200) << false;
+            // a page with the status of success is said with what it is not
+            QTest::addRow("%s, a page", n.constData())
+                << f << s << strona
+                << QStringLiteral("Nie pobrano UPO (dokument wysłany, czeka na UPO): Nieprawidłowa odpowiedź bramki: "
+                                  "odpowiedź nie jest kopertą SOAP (element główny <html>, HTTP 200)")
+                << false;
             QTest::addRow("%s, posto killed", n.constData()) << f << s << QByteArray() << zabity << false;
             QTest::addRow("%s, posto killed, reopened", n.constData()) << f << s << QByteArray() << zabity << true;
         }

@@ -502,7 +502,7 @@ TEST_F(EksportXmlTest, BrokenFilesAreRefusedAndLeaveTheDatasetAlone)
         {"<zbior wersja=\"1\">%1<wiersze><w><v>x</v></w></wiersze></zbior>", "Błędna wartość pola A: x", "not a number"},
         {"<zbior wersja=\"1\">%1<wiersze><w><v>1</v><v>2</v></w></wiersze></zbior>", "Wiersz nie pasuje do definicji pól", "too many values"},
         {"<zbior wersja=\"1\">%1<wiersze><w></w></wiersze></zbior>", "Wiersz nie pasuje do definicji pól", "too few values"},
-        {"<zbior wersja=\"1\">%1<wiersze><w><v>1</v>", "Premature end of document.", "cut short"},
+        {"<zbior wersja=\"1\">%1<wiersze><w><v>1</v>", "dokument urywa się przed końcem (wiersz 1 pliku ", "cut short"},
     };
     for (const Przypadek &p : przypadki) {
         const QString f = dir.filePath(q("zly.xml"));

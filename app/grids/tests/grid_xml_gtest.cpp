@@ -128,7 +128,8 @@ TEST_F(StaryUkladTest, MissingBrokenOrEmptyFilesChangeNothing)
 }
 
 // The file lies where a user can copy one in: nested or wide past any
-// layout it is refused at once with the reason, never a crash or a freeze.
+// layout, or no well-formed XML, it is refused at once with the reason in
+// Polish and the file named, never a crash or a freeze.
 TEST_F(StaryUkladTest, AFileNestedOrWidePastTheBoundsIsRefusedAtOnce)
 {
     QString atrybuty;
@@ -150,6 +151,11 @@ TEST_F(StaryUkladTest, AFileNestedOrWidePastTheBoundsIsRefusedAtOnce)
          QString::fromStdString(vimo::testing::dokumentDwaKodowania(
              (q("<grids><grid") + atrybuty + q("><columns/></grid></grids>")).toStdString())),
          "Dokument ma nieprawidłową deklarację XML (dozwolone po kolei: version, encoding, standalone, każde najwyżej raz)"},
+        // what Qt's reader finds wrong is said in Polish, the file named
+        {"a declaration after blanks", q(" <?xml version=\"1.0\"?><grids/>"),
+         "deklaracja XML nie stoi na początku dokumentu (wiersz 1)"},
+        {"cut short", q("<grids><grid>"), "dokument urywa się przed końcem (wiersz 1)"},
+        {"version 1.1", q("<?xml version=\"1.1\"?><grids/>"), "Dokument ma wersję XML inną niż 1.0"},
     };
     for (const auto &p : przypadki) {
         const auto poczatek = std::chrono::steady_clock::now();

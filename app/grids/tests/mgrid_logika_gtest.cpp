@@ -662,6 +662,14 @@ TEST(MgridZestawy, DocumentRoundTrip)
              (q("<gridfiltr>") + q("<a>").repeated(100000) + q("</a>").repeated(100000) + q("</gridfiltr>")).toStdString())),
          "Błąd zestawu filtrów: Dokument ma nieprawidłową deklarację XML (dozwolone po kolei: version, encoding, "
          "standalone, każde najwyżej raz)"},
+        // what Qt's reader finds is said in Polish too, and a 1.1 document
+        // is refused as the other readers refuse it
+        {q("<gridfiltr><x>"), "Błąd zestawu filtrów: dokument urywa się przed końcem (wiersz 1)"},
+        {q(" <?xml version=\"1.0\"?><gridfiltr/>"),
+         "Błąd zestawu filtrów: deklaracja XML nie stoi na początku dokumentu (wiersz 1)"},
+        {q("<gridfiltr></filtr>"), "Błąd zestawu filtrów: znacznik zamykający nie pasuje do otwierającego (wiersz 1)"},
+        {q("<?xml version=\"1.1\"?><gridfiltr/>"), "Błąd zestawu filtrów: Dokument ma wersję XML inną niż 1.0"},
+        {q("<x/>"), "Błąd zestawu filtrów: to nie jest zestaw filtrów (brak elementu <gridfiltr>)"},
     };
     for (const auto &[xml, powod] : wrogie) {
         try {

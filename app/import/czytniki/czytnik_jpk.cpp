@@ -1378,8 +1378,8 @@ bool tenWariant(const QString &tekst, const char *wariant)
 
 Wynik<QString> rozpoznajPlikJpk(const QString &plik)
 {
-    if (!QFileInfo(plik).isFile())
-        return Blad{QStringLiteral("Brak wskazanego pliku")};
+    if (const QString powod = czytniki_p::powodPlikuImportu(plik); !powod.isEmpty())
+        return Blad{powod};
     // The file is parsed up to the end of its header and no further: what
     // comes after it is the reading's to refuse, in its own words.
     struct Stan

@@ -7,10 +7,15 @@
 #include <wynik.h>
 #include <xmlbinding.h>
 
+#include <odczyt_pliku.h>
+
 #include <libxml/parser.h>
+
+#include <sys/stat.h>
 
 #include <QByteArray>
 #include <QDate>
+#include <QFile>
 #include <QScopeGuard>
 #include <QString>
 
@@ -73,6 +78,21 @@ struct BladParsera : std::runtime_error
     BladParsera(const std::string &tekst, int wiersz_) : std::runtime_error(tekst), wiersz(wiersz_) {}
     int wiersz;
 };
+
+// Why `plik`, named by the user, is no file to read: "Brak wskazanego pliku"
+// when nothing is there, a refusal naming it and what stands there instead
+// (a fifo, a device, a folder) otherwise; empty for a regular file. Told
+// without opening it, so a fifo never holds the screen.
+inline QString powodPlikuImportu(const QString &plik)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(plik).constData(), &st) != 0)
+        return QStringLiteral("Brak wskazanego pliku");
+    if (S_ISREG(st.st_mode))
+        return {};
+    return QStringLiteral("Wskazany plik „") + plik + QStringLiteral("” nie został odczytany: to nie jest zwykły plik, lecz ")
+           + QString::fromStdString(pliki::rodzajPliku(st.st_mode));
+}
 
 // The line of a place in the text, for a message.
 inline int wierszTekstu(std::string_view t, size_t poz)

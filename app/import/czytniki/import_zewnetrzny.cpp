@@ -3,6 +3,7 @@
 #include "czytnik_bazy.h"
 #include "czytnik_jpk.h"
 #include "czytnik_xml.h"
+#include "czytniki_p.h"
 
 #include <bledy_bazy.h>
 #include <faktury_wlasne.h>
@@ -53,12 +54,14 @@ PytaniaJpk pytaniaEkranu(QWidget *owner)
     return p;
 }
 
-// A file the user named but that is gone by now is not read at all.
+// A file the user named but that is gone by now, or is no file (a fifo, a
+// device, a folder), is not read at all: said with what is wrong.
 bool brakPliku(Tdm &d, QWidget *owner, const QString &plik)
 {
-    if (QFileInfo(plik).isFile())
+    const QString powod = czytniki_p::powodPlikuImportu(plik);
+    if (powod.isEmpty())
         return false;
-    d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Brak wskazanego pliku"), QString(), clYellow, clBlack);
+    d.pokaz_info(owner, QStringLiteral("BŁĄD"), powod, QString(), clYellow, clBlack);
     return true;
 }
 
@@ -415,10 +418,12 @@ bool importZZewnatrz(QWidget *owner, const raktywna_ksiega &ksiega, int minday, 
     if (!f.ok)
         return false;
     const QString plik = QFileInfo(f.plik).isAbsolute() ? f.plik : QDir(f.folder).filePath(f.plik);
-    // The folder it started in, confirmed as it stood, names no file either.
-    if (!QFileInfo(plik).isFile()) {
-        d.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Brak wskazanego pliku"), QString(),
-                     clMoneyGreen, clBlack);
+    // The folder it started in, confirmed as it stood, names no file either;
+    // a name holding anything but a file is refused with what stands there.
+    const bool bezPliku = QFileInfo(plik).isDir() && QDir::cleanPath(plik) == QDir::cleanPath(domyslny.trimmed());
+    if (const QString powod = bezPliku ? QStringLiteral("Brak wskazanego pliku") : czytniki_p::powodPlikuImportu(plik);
+        !powod.isEmpty()) {
+        d.pokaz_info(owner, QStringLiteral("Komunikat"), powod, QString(), clMoneyGreen, clBlack);
         return false;
     }
     if (xml)

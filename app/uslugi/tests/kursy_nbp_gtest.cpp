@@ -5,13 +5,19 @@
 #include "standin_uslug.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <pliki_nie_zwykle.h>
 #include <w_terminie.h>
 #include <utf7_testowe.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <memory>
+#include <string_view>
 
 using namespace vimo;
 using namespace vimo::uslugi;
@@ -234,6 +240,38 @@ TEST_F(NbpTest, AnAnswerPastItsBoundLeavesTheLocalCopies)
         EXPECT_EQ(czytaj(k.lokalnaLista()), lista) << p.opis;
         EXPECT_EQ(czytaj(k.lokalnaTabela()), tabela) << p.opis;
     }
+}
+
+// What stands at a local copy's name: a fifo or a link is replaced by the
+// download, never read from or written through; a folder cannot be, and
+// the failure names the copy and why. With the name free the look-up works.
+TEST_F(NbpTest, ALocalCopyThatIsNoFileIsReplacedOrNamed)
+{
+    for (const bool lista : {true, false}) {
+        const QString plik = lista ? kursy().lokalnaLista() : kursy().lokalnaTabela();
+        const std::string nazwa = QFile::encodeName(plik).toStdString();
+        for (const vimo::testing::PlikNieZwykly &n : vimo::testing::plikiNieZwykle()) {
+            SCOPED_TRACE(std::string(lista ? "the list, " : "the table, ") + n.rodzaj);
+            // the copies of the last look-up gone
+            QFile::remove(kursy().lokalnaLista());
+            QFile::remove(kursy().lokalnaTabela());
+            ASSERT_TRUE(n.utworz(nazwa.c_str()));
+            vimo::testing::ZwalnianieKolejki zwalnianie(nazwa, std::chrono::seconds(10));
+            const auto w = kursy().get_kurs(QStringLiteral("EUR"), t(2024, 1, 5), d(2024, 2, 1));
+            EXPECT_FALSE(zwalnianie.koniec()) << "the copy was waited on";
+            if (std::string_view(n.rodzaj) == "folder") {
+                EXPECT_FALSE(w.ok);
+                EXPECT_EQ(w.blad, (lista ? QStringLiteral("Błąd pliku TXT: ") : QStringLiteral("Błąd pliku XML: "))
+                                      + QStringLiteral("Nie można zapisać pliku ") + plik + QStringLiteral(": ")
+                                      + QString::fromLocal8Bit(std::strerror(EISDIR)));
+                vimo::testing::usunNieZwykly(nazwa.c_str());
+            } else {
+                EXPECT_TRUE(w.ok) << w.blad.toStdString();
+                EXPECT_TRUE(QFileInfo(plik).isFile() && !QFileInfo(plik).isSymLink());
+            }
+        }
+    }
+    EXPECT_TRUE(kursy().get_kurs(QStringLiteral("EUR"), t(2024, 1, 5), d(2024, 2, 1)).ok);
 }
 
 TEST_F(NbpTest, EachStationKeepsItsOwnFiles)

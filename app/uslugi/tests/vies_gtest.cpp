@@ -185,6 +185,14 @@ TEST(Vies, HostileAnswersAreRefusedBeforeTheyAreRead)
          wUtf7(odpowiedzZ(QStringLiteral("<!DOCTYPE env:Envelope [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>"), {},
                           QStringLiteral("&e;"))),
          kodowanie},
+        // what the parser refuses, or an answer of another shape, is said
+        {"a blank before the declaration", QStringLiteral(" ") + odpowiedzZ({}, {}, QStringLiteral("Firma")),
+         QStringLiteral("odpowiedź nie jest poprawnym dokumentem XML: deklaracja XML nie stoi na początku dokumentu (wiersz 1)")},
+        {"version 1.1", odpowiedzZ({}, {}, QStringLiteral("Firma")).replace(QStringLiteral("version=\"1.0\""),
+                                                                          QStringLiteral("version=\"1.1\"")),
+         QStringLiteral("odpowiedź ma wersję XML inną niż 1.0")},
+        {"another document", QStringLiteral("<?xml version=\"1.0\"?><inny/>"),
+         QStringLiteral("odpowiedź nie jest kopertą SOAP")},
     };
     // Each answer is under 1.5 MB; read as it says, it would be hundreds.
     constexpr long kWzrostPamieciKB = 64 * 1024;

@@ -1,5 +1,6 @@
 #include <odczyt_pliku.h>
 
+#include "lokalizacja_testowa.h"
 #include "pliki_nie_zwykle.h"
 #include "w_terminie.h"
 
@@ -62,5 +63,37 @@ TEST(OdczytPliku, OnlyARegularFileIsOpenedAndAnotherKindIsRefusedAtOnce)
         ::close(fd);
         fs::remove(plik);
     }
+    fs::remove_all(folder);
+}
+
+// A file read whole within a bound: a larger one refused with the bound, a
+// link refused where the caller takes none, the system's reasons in Polish
+// whatever the locale the program runs under.
+TEST(OdczytPliku, AFileIsReadWholeWithinItsBoundAndEveryRefusalIsPolish)
+{
+    const fs::path folder = fs::temp_directory_path() / ("czytaj_plik_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string plik = (folder / "klucz").string();
+    std::ofstream(plik, std::ios::binary) << std::string(2049, 'k');
+    std::string powod;
+    auto tresc = czytajPlik(plik.c_str(), 4096, powod);
+    ASSERT_TRUE(tresc) << powod;
+    EXPECT_EQ(*tresc, std::string(2049, 'k'));
+    EXPECT_FALSE(czytajPlik(plik.c_str(), 2048, powod));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_EQ(powod, "jest większy niż 2 KB");
+
+    const std::string link = (folder / "link").string();
+    fs::create_symlink(plik, link);
+    EXPECT_TRUE(czytajPlik(link.c_str(), 4096, powod));
+    EXPECT_FALSE(czytajPlik(link.c_str(), 4096, powod, false));
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_EQ(powod, "pod tą nazwą jest dowiązanie symboliczne");
+
+    const vimo::testing::LokalizacjaTestu c("C");
+    EXPECT_FALSE(czytajPlik((folder / "nie_ma").string().c_str(), 4096, powod));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(powod, "Nie ma takiego pliku ani katalogu");
     fs::remove_all(folder);
 }

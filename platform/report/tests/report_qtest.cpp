@@ -3,9 +3,19 @@
 
 #include <surface.h>
 
+#include <pliki_nie_zwykle.h>
+
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+#include <unistd.h>
 
 using namespace vimo;
 using namespace vimo::report;
@@ -75,6 +85,59 @@ private slots:
         QVERIFY(!szablon(QStringLiteral("a/b"), &blad));
         QVERIFY(!szablon(QStringLiteral("nie_ma_takiego"), &blad));
         QVERIFY(szablon(QStringLiteral("Przelew_dowolny")));
+    }
+
+    // A template in the data folder that is no regular file is refused at
+    // once, naming the file, never waited on nor taken for the built-in copy;
+    // a template of the user's own there is the one printed.
+    void aTemplateThatIsNoRegularFileIsRefusedNamingIt()
+    {
+        QTemporaryDir dane;
+        QVERIFY(QDir().mkpath(dane.filePath(QStringLiteral("raporty"))));
+        const QByteArray dotad = qgetenv("VIMO_SHARE");
+        qputenv("VIMO_SHARE", QFile::encodeName(dane.path()));
+        const auto przywroc = qScopeGuard([&dotad] {
+            if (dotad.isEmpty())
+                qunsetenv("VIMO_SHARE");
+            else
+                qputenv("VIMO_SHARE", dotad);
+        });
+        const QString plik = dane.filePath(QStringLiteral("raporty/Przelew_US.json"));
+        const std::string nazwa = QFile::encodeName(plik).toStdString();
+        const std::string nigdzie = QFile::encodeName(dane.filePath(QStringLiteral("nie_ma_mnie.json"))).toStdString();
+        struct Przypadek
+        {
+            QString nazwa;
+            std::function<bool(const char *)> poloz;
+        };
+        std::vector<Przypadek> przypadki;
+        for (const testing::PlikNieZwykly &p : testing::plikiNieZwykle())
+            przypadki.push_back({QString::fromUtf8(p.rodzaj), p.utworz});
+        przypadki.push_back({QStringLiteral("a dangling link"),
+                             [nigdzie](const char *s) { return ::symlink(nigdzie.c_str(), s) == 0; }});
+        for (const Przypadek &p : przypadki) {
+            QVERIFY2(p.poloz(nazwa.c_str()), qPrintable(p.nazwa));
+            QString blad;
+            testing::ZwalnianieKolejki zwalnianie(nazwa, std::chrono::seconds(10));
+            const auto s = szablon(QStringLiteral("Przelew_US"), &blad);
+            QVERIFY2(!zwalnianie.koniec(), qPrintable(p.nazwa + QStringLiteral(": the template was waited on")));
+            QVERIFY2(!s, qPrintable(p.nazwa));
+            QVERIFY2(blad.startsWith(QStringLiteral("Szablon wydruku ") + plik + QStringLiteral(" nie został odczytany: ")),
+                     qPrintable(p.nazwa + QStringLiteral(": ") + blad));
+            testing::usunNieZwykly(nazwa.c_str());
+        }
+        // one of the user's own, a regular file, is read and printed
+        QFile wlasny(plik);
+        QVERIFY(wlasny.open(QIODevice::WriteOnly));
+        wlasny.write(R"({"nazwa": "Przelew_US", "strony": [{"elementy": [{"typ": "tekst", "x": 10, "y": 10, "w": 50,
+                     "h": 5, "tekst": "szablon własny"}]}]})");
+        wlasny.close();
+        QString blad;
+        const auto s = szablon(QStringLiteral("Przelew_US"), &blad);
+        QVERIFY2(s, qPrintable(blad));
+        print::SurfaceZapisu z;
+        drukuj(*s, {}, z);
+        QCOMPARE(z.tekstStrony(0), QStringList{QStringLiteral("szablon własny")});
     }
 
     void taxTransferShowsAccountAmountAndWordsInTheirBoxes()

@@ -178,7 +178,7 @@ TEST(WadaXml, OnlyTheDeclarationXmlDefinesPasses)
     const std::string dobre[] = {
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?><a/>",
         "<?xml version='1.0' standalone='yes'?><a/>",
-        "<?xml\tversion = \"1.1\"\r\n encoding= 'windows-1250' ?><a/>",
+        "<?xml\tversion = \"1.0\"\r\n encoding= 'windows-1250' ?><a/>",
         "<?xml-stylesheet href=\"a.xsl\"?><a/>",
     };
     for (const auto &d : dobre) {
@@ -188,6 +188,13 @@ TEST(WadaXml, OnlyTheDeclarationXmlDefinesPasses)
     // a declaration that keeps the order still names an encoding of its own
     EXPECT_EQ(wadaXml("<?xml version=\"1.0\" encoding=\"UTF-7\" standalone=\"yes\"?>" + vimo::testing::utf7("<a/>")),
               WadaXml::Kodowanie);
+    // one parser reads 1.1, another refuses it: refused before either sees it
+    for (const char *w : {"<?xml version=\"1.1\"?><a/>", "<?xml version='1.1' encoding='UTF-8' standalone='yes'?><a/>",
+                          "<?xml version=\"1.01\"?><a/>"}) {
+        SCOPED_TRACE(w);
+        EXPECT_EQ(wadaXml(w), WadaXml::Wersja);
+    }
+    EXPECT_EQ(opisWadyXml(WadaXml::Wersja), "ma wersję XML inną niż 1.0");
     EXPECT_EQ(opisWadyXml(WadaXml::Deklaracja),
               "ma nieprawidłową deklarację XML (dozwolone po kolei: version, encoding, standalone, każde najwyżej raz)");
 }

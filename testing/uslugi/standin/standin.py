@@ -567,6 +567,16 @@ class Handler(BaseHTTPRequestHandler):
         # ("utf7_<form>": that form, the envelope declared and written in UTF-7)
         kind = config.get('gate_hostile', '')
         w_utf7 = kind.startswith('utf7_')
+        # shapes no parser reads as the envelope: a blank before the
+        # declaration, version 1.1, the envelope cut short, another document
+        if kind in ('blanks', 'version11', 'cut', 'not_soap'):
+            env = ('<soapenv:Envelope xmlns:soapenv="%s"><soapenv:Body>%s%s</ns:%sResponse></soapenv:Body>'
+                   '</soapenv:Envelope>' % (NS_SOAP, open_tag, resp, op))
+            text = {'blanks': ' <?xml version="1.0" encoding="UTF-8"?>' + env,
+                    'version11': '<?xml version="1.1" encoding="UTF-8"?>' + env,
+                    'cut': '<?xml version="1.0" encoding="UTF-8"?>' + env[:len(env) // 2],
+                    'not_soap': '<?xml version="1.0" encoding="UTF-8"?><inny/>'}[kind]
+            return self.reply(200, text, 'text/xml; charset=UTF-8')
         if kind:
             dtd, open_tag, resp = hostile(kind[5:] if w_utf7 else kind, open_tag, resp)
         env = ('%s<soapenv:Envelope xmlns:soapenv="%s"><soapenv:Body>'

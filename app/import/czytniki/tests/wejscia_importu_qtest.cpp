@@ -11,6 +11,7 @@
 #include <modalne.h>
 #include <modalne_vdialog.h>
 #include <okno_glowne_testowe.h>
+#include <pliki_nie_zwykle.h>
 #include <vimo_qtest.h>
 
 #include <przegladarka_kpr.h>
@@ -39,7 +40,9 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTemporaryDir>
 
+#include <chrono>
 #include <memory>
 
 using vimo::dialogi::TForm_taknie;
@@ -264,6 +267,33 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(kolejne.size() == 3, 30000);
         QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("Komunikat/Brak wskazanego pliku/")});
         QVERIFY(!p.pokazany);
+    }
+
+    // A name holding a fifo, a device or a folder is no missing file: the
+    // refusal names it and what stands there, at once, nothing read.
+    void aNameHoldingNoFileIsRefusedWithWhatStandsThere()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QPointer<TForm_ryczalt> lista = listaRyczaltu();
+        QVERIFY(lista);
+        for (const testing::PlikNieZwykly &n : testing::plikiNieZwykle()) {
+            m_t.okna.komunikaty.clear();
+            const QString plik = dir.filePath(QStringLiteral("jpk_") + QString::fromLatin1(n.rodzaj).remove(u'/') + ".xml");
+            QVERIFY(n.utworz(QFile::encodeName(plik).constData()));
+            QVERIFY(lista);
+            Przeglad p;
+            QStringList kolejne;
+            przejdzImport(plik, &p, &kolejne, false);
+            testing::ZwalnianieKolejki zwalnianie(QFile::encodeName(plik).toStdString(), std::chrono::seconds(10));
+            QTest::mouseClick(lista->Button_import, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_t.okna.komunikaty.isEmpty(), 30000);
+            QVERIFY2(!zwalnianie.koniec(), n.rodzaj);
+            QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("Komunikat/Wskazany plik „") + plik
+                                                      + QStringLiteral("” nie został odczytany: to nie jest zwykły plik, lecz ")
+                                                      + QString::fromUtf8(n.opis) + u'/'});
+            QVERIFY(!p.pokazany);
+        }
     }
 };
 VIMO_QTEST(WejsciaImportuTest)
