@@ -38,9 +38,6 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <filesystem>
-#include <string>
 #include <QTimer>
 
 #include <functional>
@@ -242,62 +239,23 @@ class EkranyDokowaneTest : public QObject
     Q_OBJECT
     OknoGlowneTestowe m_t;
     int m_ks = 0;
-    // The main database with the VAT rates and the firm "Firma testowa",
-    // and the firm's database after its first opening, made once through
-    // the same fixture: each test starts from its own copy of both files.
-    QTemporaryDir m_wzor;
-    std::string m_glownaWzoru;
-    std::string m_firmaWzoru;
-    int m_firma = 0;
-
-    bool zbudujWzor()
-    {
-        namespace fs = std::filesystem;
-        if (!m_wzor.isValid())
-            return false;
-        OknoGlowneTestowe t;
-        if (!t.przygotuj())
-            return false;
-        {
-            db::Transaction tr(*t.dm->FBCONNm);
-            Tdm::zapisz_vat(tr);
-            tr.commit();
-        }
-        const refekt r = t.otworzNowaFirme(QStringLiteral("Firma testowa"));
-        if (!r.ok) {
-            qWarning() << r.text;
-            return false;
-        }
-        const int firma = t.dm->firma.id;
-        t.dm->zamknij_firme();
-        t.dm->FBCONNm = nullptr;
-        t.conn->close();
-        const std::string glowna = t.baza->path();
-        const std::string plikFirmy = Tdm::sciezka_bazy_firmy(QString::fromStdString(glowna), firma).toStdString();
-        const fs::path cel = m_wzor.path().toStdString();
-        fs::copy_file(glowna, cel / "glowna.fdb");
-        fs::copy_file(plikFirmy, cel / "firma.fdb");
-        t.sprzataj();
-        m_glownaWzoru = (cel / "glowna.fdb").string();
-        m_firmaWzoru = (cel / "firma.fdb").string();
-        m_firma = firma;
-        return true;
-    }
+    // The main database with the VAT rates and the firm "Firma testowa"
+    // opened once: each test starts from its own copy of both databases.
+    vimo::testing::WzorFirmy m_wzor;
 
 private slots:
     void init()
     {
-        namespace fs = std::filesystem;
-        if (m_firma == 0)
-            QVERIFY2(zbudujWzor(), "the databases of the tests could not be made");
+        if (!m_wzor.zbudowany())
+            QVERIFY2(m_wzor.zbuduj(QStringLiteral("Firma testowa"),
+                                   [](db::Connection &c) {
+                                       db::Transaction tr(c);
+                                       Tdm::zapisz_vat(tr);
+                                       tr.commit();
+                                   }),
+                     "the databases of the tests could not be made");
         QVERIFY(m_t.przygotuj());
-        m_t.conn->close();
-        fs::copy_file(m_glownaWzoru, m_t.baza->path(), fs::copy_options::overwrite_existing);
-        fs::copy_file(m_firmaWzoru,
-                      Tdm::sciezka_bazy_firmy(QString::fromStdString(m_t.baza->path()), m_firma).toStdString());
-        m_t.conn->open();
-        m_t.dm->firma.id = m_firma;
-        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QVERIFY(m_t.otworzFirmeZWzoru(m_wzor).ok);
         m_ks = m_t.dm->FBCONNf->queryValue("SELECT MIN(id) FROM ksiegi").toInt();
         // The book's button opens the screens here: it is on once a book is wired.
         m_t.okno->ustawKsiege([](QWidget *) {});
