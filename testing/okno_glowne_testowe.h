@@ -11,16 +11,21 @@
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFrame>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <deque>
+#include <functional>
+#include <string>
 #include <filesystem>
 #include <memory>
 
 namespace vimo::testing {
+
+class WzorFirmy;
 
 // A real main window over a real main database as a finished start-up
 // leaves them (station 1, operator ADM, no firm open), in a data folder of
@@ -130,6 +135,11 @@ public:
         return r;
     }
 
+    // After przygotuj(): the main database and the firm's database become
+    // copies of those of `wzor`, and the firm is opened as the program opens
+    // it; the opening's result.
+    refekt otworzFirmeZWzoru(const WzorFirmy &wzor);
+
     QTemporaryDir dir;
     std::unique_ptr<db::testing::TempDatabase> baza;
     std::unique_ptr<db::Connection> conn;
@@ -138,5 +148,71 @@ public:
     OknaTestowe okna;
     QString folder;
 };
+
+// A main database with one new firm added and opened once (its first
+// opening's structure check, seed rows and version key), kept as two
+// closed files, so that a class whose every test opens the same new firm
+// makes it once: about a second of the engine's time per test under load.
+// Made through a fixture of its own, so build it before the test's
+// przygotuj(), while no other data module is the program's.
+class WzorFirmy
+{
+public:
+    // `przed` runs on the main database before the firm is added.
+    bool zbuduj(const QString &nazwa, const std::function<void(db::Connection &)> &przed = {})
+    {
+        namespace fs = std::filesystem;
+        if (!m_dir.isValid())
+            return false;
+        OknoGlowneTestowe t;
+        if (!t.przygotuj())
+            return false;
+        if (przed)
+            przed(*t.conn);
+        const refekt r = t.otworzNowaFirme(nazwa);
+        if (!r.ok) {
+            qWarning() << r.text;
+            t.sprzataj();
+            return false;
+        }
+        const int firma = t.dm->firma.id;
+        t.dm->zamknij_firme();
+        t.dm->FBCONNm = nullptr;
+        t.conn->close();
+        const std::string glowna = t.baza->path();
+        const fs::path cel = m_dir.path().toStdString();
+        fs::copy_file(glowna, cel / "glowna.fdb");
+        fs::copy_file(Tdm::sciezka_bazy_firmy(QString::fromStdString(glowna), firma).toStdString(),
+                      cel / "firma.fdb");
+        t.sprzataj();
+        m_glowna = (cel / "glowna.fdb").string();
+        m_firma = (cel / "firma.fdb").string();
+        m_id = firma;
+        return true;
+    }
+
+    bool zbudowany() const { return m_id != 0; }
+    int id() const { return m_id; }
+    const std::string &glowna() const { return m_glowna; }
+    const std::string &firma() const { return m_firma; }
+
+private:
+    QTemporaryDir m_dir;
+    std::string m_glowna;
+    std::string m_firma;
+    int m_id = 0;
+};
+
+inline refekt OknoGlowneTestowe::otworzFirmeZWzoru(const WzorFirmy &wzor)
+{
+    namespace fs = std::filesystem;
+    conn->close();
+    fs::copy_file(wzor.glowna(), baza->path(), fs::copy_options::overwrite_existing);
+    fs::copy_file(wzor.firma(),
+                  Tdm::sciezka_bazy_firmy(QString::fromStdString(baza->path()), wzor.id()).toStdString());
+    conn->open();
+    dm->firma.id = wzor.id();
+    return dm->podlacz_baze_firmy(nullptr);
+}
 
 } // namespace vimo::testing

@@ -239,20 +239,23 @@ class EkranyDokowaneTest : public QObject
     Q_OBJECT
     OknoGlowneTestowe m_t;
     int m_ks = 0;
+    // The main database with the VAT rates and the firm "Firma testowa"
+    // opened once: each test starts from its own copy of both databases.
+    vimo::testing::WzorFirmy m_wzor;
 
 private slots:
     void init()
     {
+        if (!m_wzor.zbudowany())
+            QVERIFY2(m_wzor.zbuduj(QStringLiteral("Firma testowa"),
+                                   [](db::Connection &c) {
+                                       db::Transaction tr(c);
+                                       Tdm::zapisz_vat(tr);
+                                       tr.commit();
+                                   }),
+                     "the databases of the tests could not be made");
         QVERIFY(m_t.przygotuj());
-        {
-            db::Transaction tr(*m_t.dm->FBCONNm);
-            Tdm::zapisz_vat(tr);
-            tr.commit();
-        }
-        const int firma = m_t.nowaFirma(QStringLiteral("Firma testowa"));
-        QVERIFY(firma > 0);
-        m_t.dm->firma.id = firma;
-        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QVERIFY(m_t.otworzFirmeZWzoru(m_wzor).ok);
         m_ks = m_t.dm->FBCONNf->queryValue("SELECT MIN(id) FROM ksiegi").toInt();
         // The book's button opens the screens here: it is on once a book is wired.
         m_t.okno->ustawKsiege([](QWidget *) {});

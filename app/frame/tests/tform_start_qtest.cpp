@@ -67,7 +67,9 @@ QPushButton *przyciskOTekscie(QWidget *w, const QString &tekst)
 struct DomStartu
 {
     QTemporaryDir dom;
-    DomStartu()
+    DomStartu() { ustaw(); }
+    // The program's environment pointed at this folder again.
+    void ustaw() const
     {
         db::testing::prepareEmbeddedEngine();
         qputenv("VIMO_HOME", dom.path().toUtf8());
@@ -165,6 +167,34 @@ QString startOUszkodzonejBazie(const rama::TMain_form::Opcje &o, const db::Conne
 class StartProgramuTest : public QObject
 {
     Q_OBJECT
+
+    // The data folder as the first start on an empty one leaves it: the
+    // first start runs once (the database made by the structure pass, ADM's
+    // password set); every later call puts that folder back whole at the
+    // same place, so that each test starts from the same files.
+    std::unique_ptr<DomStartu> m_domPierwszego;
+    QTemporaryDir m_poPierwszym;
+
+    bool poPierwszymStarcie(const rama::TMain_form::Opcje &o)
+    {
+        namespace fs = std::filesystem;
+        const fs::path wzor = m_poPierwszym.path().toStdString();
+        if (!m_domPierwszego) {
+            m_domPierwszego = std::make_unique<DomStartu>();
+            if (!pierwszyStart(o)) {
+                m_domPierwszego.reset();
+                return false;
+            }
+            fs::copy(m_domPierwszego->dom.path().toStdString(), wzor, fs::copy_options::recursive);
+            return true;
+        }
+        m_domPierwszego->ustaw();
+        const fs::path dom = m_domPierwszego->dom.path().toStdString();
+        for (const fs::directory_entry &e : fs::directory_iterator(dom))
+            fs::remove_all(e.path());
+        fs::copy(wzor, dom, fs::copy_options::recursive);
+        return true;
+    }
 
 private slots:
     // A fifo, a folder or a device where the program's settings file is: the
@@ -304,13 +334,12 @@ private slots:
     void aDamagedMainDatabaseIsToldAndNothingIsWritten()
     {
         QFETCH(QString, tabela);
-        const DomStartu dom;
         Tdm d;
         OknaTestowe okna;
         d.ustawOkna(&okna);
         rama::TMain_form::Opcje o;
         o.okresSercaMs = 50;
-        QVERIFY2(pierwszyStart(o), "the first start did not end within 30 s");
+        QVERIFY2(poPierwszymStarcie(o), "the first start did not end within 30 s");
         const QString plik = PlikLogowania::domyslnaBaza();
         const QByteArray dobry = testing::bajtyPliku(plik);
         db::ConnectParams p;
@@ -355,13 +384,12 @@ private slots:
     // closes, and the start that called it says so and ends.
     void aDamagedOperatorsTableAtTheLoginIsNoWrongPassword()
     {
-        const DomStartu dom;
         Tdm d;
         OknaTestowe okna;
         d.ustawOkna(&okna);
         rama::TMain_form::Opcje o;
         o.okresSercaMs = 50;
-        QVERIFY2(pierwszyStart(o), "the first start did not end within 30 s");
+        QVERIFY2(poPierwszymStarcie(o), "the first start did not end within 30 s");
         db::ConnectParams p;
         p.database = PlikLogowania::domyslnaBaza().toStdString();
         QVERIFY(db::testing::zeroDataPage(p, "LOGINY_QX") > 0);

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include "teksty_testowe.h"
 
@@ -40,27 +41,92 @@ struct CicheOkna : Okna
 
 // A main database, one new firm opened in it (its tables and default rows
 // made as the program makes them), and an old version's folder beside.
+// The structure passes over both databases and the firm's first opening
+// run once per suite (about two seconds of the engine's time each under
+// load); every test starts from its own copy of the two files and opens
+// the firm in it again.
 class MigracjaTest : public vdb::testing::DatabaseTest
 {
 protected:
+    struct Wzor
+    {
+        QTemporaryDir dom;
+        vdb::testing::TempDatabase glowna;
+        int idFirmy = 0;
+        std::string blad;
+    };
+
+    static std::unique_ptr<Wzor> s_wzor;
+
+    static void TearDownTestSuite() { s_wzor.reset(); }
+
+    // The main database after the start-up's structure check, a new firm
+    // added to it, and the firm's database after its first opening (the
+    // structure pass, the seed rows, the version key in the main database).
+    static std::unique_ptr<Wzor> zbudujWzor()
+    {
+        auto w = std::make_unique<Wzor>();
+        if (!w->dom.isValid()) {
+            w->blad = "no temporary folder";
+            return w;
+        }
+        ::setenv("VIMO_HOME", w->dom.path().toLocal8Bit().constData(), 1);
+        {
+            vdb::Connection upgrade = w->glowna.connect("NONE");
+            if (!sprawdzStrukture(upgrade, tabeleBazyGlownej(), w->glowna.filePath("upgrade.log"))) {
+                w->blad = "the structure check of the main database failed";
+                return w;
+            }
+        }
+        vdb::Connection c = w->glowna.connect();
+        vimo::testing::ustawGlobalneLogowania(w->glowna);
+        okres = rokres{2024, 5};
+        CicheOkna ciche;
+        Tdm d;
+        d.lock_interval = 10;
+        d.FBCONNm = &c;
+        d.ustawOkna(&ciche);
+        const refekt r = Tdm::dodaj_firme(c, QString(), QString(), 1, q("ADM"));
+        if (!r.ok) {
+            w->blad = "adding the firm failed: " + r.text.toStdString();
+            return w;
+        }
+        w->idFirmy = r.id;
+        d.firma.id = r.id;
+        const refekt o = d.podlacz_baze_firmy(nullptr);
+        if (!o.ok)
+            w->blad = "opening the new firm failed: " + o.text.toStdString();
+        d.zamknij_firme();
+        d.FBCONNm = nullptr;
+        d.ustawOkna(nullptr);
+        return w;
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(katalog.isValid());
+        if (!s_wzor)
+            s_wzor = zbudujWzor();
+        ASSERT_TRUE(s_wzor->blad.empty()) << s_wzor->blad;
         ::setenv("VIMO_HOME", katalog.path().toLocal8Bit().constData(), 1);
         poprzedniFolder = QDir::currentPath();
         QDir::setCurrent(katalog.path());
+        idFirmy = s_wzor->idFirmy;
         {
-            vdb::Connection upgrade = db.connect("NONE");
-            ASSERT_TRUE(sprawdzStrukture(upgrade, tabeleBazyGlownej(), db.filePath("upgrade.log")));
+            namespace fs = std::filesystem;
+            const std::string plikFirmy =
+                Tdm::sciezka_bazy_firmy(QString::fromStdString(s_wzor->glowna.path()), idFirmy).toStdString();
+            conn.close();
+            fs::copy_file(s_wzor->glowna.path(), db.path(), fs::copy_options::overwrite_existing);
+            fs::copy_file(plikFirmy,
+                          Tdm::sciezka_bazy_firmy(QString::fromStdString(db.path()), idFirmy).toStdString());
+            conn.open();
         }
         vimo::testing::ustawGlobalneLogowania(db);
         okres = rokres{2024, 5};
         dm.lock_interval = 10;
         dm.FBCONNm = &conn;
         dm.ustawOkna(&okna);
-        const refekt r = Tdm::dodaj_firme(conn, QString(), QString(), 1, q("ADM"));
-        ASSERT_TRUE(r.ok) << r.text.toStdString();
-        idFirmy = r.id;
         dm.firma.id = idFirmy;
         const refekt o = dm.podlacz_baze_firmy(nullptr);
         ASSERT_TRUE(o.ok) << o.text.toStdString();
@@ -139,6 +205,8 @@ protected:
     // Last, so that it closes the firm's connection before anything it uses goes.
     Tdm dm;
 };
+
+std::unique_ptr<MigracjaTest::Wzor> MigracjaTest::s_wzor;
 
 } // namespace
 

@@ -21,6 +21,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <filesystem>
+#include <memory>
 #include "teksty_testowe.h"
 #include "okna_testowe.h"
 
@@ -49,6 +52,51 @@ private:
     std::unique_ptr<StareDane> m_stare;
     OknaTestowe m_okna;
     QString m_folder;
+    // The main database after the start-up's structure check with the firm
+    // "Nowa" added, and that firm's database after its first opening (the
+    // structure pass, the seed rows, the version key): made once, each
+    // test gets its own copy of both files and opens the firm in it.
+    QTemporaryDir m_domWzoru;
+    std::unique_ptr<db::testing::TempDatabase> m_wzor;
+    int m_idFirmy = 0;
+
+    bool zbudujWzor()
+    {
+        if (!m_domWzoru.isValid())
+            return false;
+        qputenv("VIMO_HOME", m_domWzoru.path().toUtf8());
+        auto wzor = std::make_unique<db::testing::TempDatabase>();
+        {
+            db::Connection upgrade = wzor->connect("NONE");
+            if (!sprawdzStrukture(upgrade, tabeleBazyGlownej()))
+                return false;
+        }
+        db::Connection c = wzor->connect();
+        vimo::testing::ustawGlobalneLogowania(*wzor);
+        okres = rokres{2024, 5};
+        OknaTestowe okna;
+        Tdm d;
+        d.ustawOkna(&okna);
+        d.lock_interval = 10;
+        d.FBCONNm = &c;
+        const refekt r = Tdm::dodaj_firme(c, q("Nowa"), QString(), 1, q("ADM"));
+        if (!r.ok) {
+            qWarning() << r.text;
+            return false;
+        }
+        d.firma.id = r.id;
+        const refekt o = d.podlacz_baze_firmy(nullptr);
+        d.zamknij_firme();
+        d.FBCONNm = nullptr;
+        d.ustawOkna(nullptr);
+        if (!o.ok) {
+            qWarning() << o.text;
+            return false;
+        }
+        m_idFirmy = r.id;
+        m_wzor = std::move(wzor);
+        return true;
+    }
 
     QString ostatnia(const TForm_migracja &f) const
     {
@@ -63,15 +111,23 @@ private slots:
         m_folder = QDir::currentPath();
     }
 
+    void cleanupTestCase() { m_wzor.reset(); }
+
     void init()
     {
         QVERIFY(m_dir.isValid());
+        if (!m_wzor)
+            QVERIFY2(zbudujWzor(), "the main and firm databases of the tests could not be made");
         qputenv("VIMO_HOME", m_dir.path().toUtf8());
         QDir::setCurrent(m_dir.path());
         m_baza = std::make_unique<db::testing::TempDatabase>();
         {
-            db::Connection upgrade = m_baza->connect("NONE");
-            QVERIFY(sprawdzStrukture(upgrade, tabeleBazyGlownej()));
+            namespace fs = std::filesystem;
+            const QString wzor = QString::fromStdString(m_wzor->path());
+            const QString baza = QString::fromStdString(m_baza->path());
+            fs::copy_file(wzor.toStdString(), baza.toStdString(), fs::copy_options::overwrite_existing);
+            fs::copy_file(Tdm::sciezka_bazy_firmy(wzor, m_idFirmy).toStdString(),
+                          Tdm::sciezka_bazy_firmy(baza, m_idFirmy).toStdString());
         }
         m_conn = std::make_unique<db::Connection>(m_baza->connect());
         vimo::testing::ustawGlobalneLogowania(*m_baza);
@@ -80,9 +136,7 @@ private slots:
         m_dm->ustawOkna(&m_okna);
         m_dm->lock_interval = 10;
         m_dm->FBCONNm = m_conn.get();
-        const refekt r = Tdm::dodaj_firme(*m_conn, q("Nowa"), QString(), 1, q("ADM"));
-        QVERIFY2(r.ok, qPrintable(r.text));
-        m_dm->firma.id = r.id;
+        m_dm->firma.id = m_idFirmy;
         const refekt o = m_dm->podlacz_baze_firmy(nullptr);
         QVERIFY2(o.ok, qPrintable(o.text));
         m_stare = std::make_unique<StareDane>(m_dir.filePath(q("VIMO-QX")).toStdString(), 7, 2024);

@@ -55,6 +55,9 @@ class KontrahenciListaTest : public QObject
     Q_OBJECT
 
     vimo::testing::OknoGlowneTestowe m_t;
+    // The main database and the firm "Firma testowa" opened once: each test
+    // starts from its own copy of both databases.
+    vimo::testing::WzorFirmy m_wzor;
 
     void kontrahent(const char *logo, const char *nazwa, const char *nip)
     {
@@ -102,11 +105,10 @@ class KontrahenciListaTest : public QObject
 private slots:
     void init()
     {
+        if (!m_wzor.zbudowany())
+            QVERIFY2(m_wzor.zbuduj(QStringLiteral("Firma testowa")), "the databases of the tests could not be made");
         QVERIFY(m_t.przygotuj());
-        const int firma = m_t.nowaFirma(QStringLiteral("Firma testowa"));
-        QVERIFY(firma > 0);
-        m_t.dm->firma.id = firma;
-        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QVERIFY(m_t.otworzFirmeZWzoru(m_wzor).ok);
         QVERIFY(m_t.pokaz());
         okres.rok = 2024;
         okres.mc = 3;
