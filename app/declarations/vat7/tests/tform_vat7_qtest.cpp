@@ -19,6 +19,7 @@
 #include <upo_wiersza.h>
 #include <wysylka_v7.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
 #include <QScopeGuard>
