@@ -5,6 +5,7 @@
 #include <pole_kwoty.h>
 #include <stan_pol.h>
 #include <kwoty.h>
+#include <odmowa_pola.h>
 #include <tdm.h>
 
 #include <QCheckBox>
@@ -212,6 +213,15 @@ void TForm_imp_F4::Button_OKClick()
     for (PoleKwoty *k : {CurrencyEdit2, CE_netto, CE_VAT})
         if (k->isEnabled() && !k->przyjmij())
             return;
+    // A partner's NIP typed here is judged as the entries judge it; one the
+    // source gave and left as it came stays the source's.
+    if (m_first && Edit_NIP->isModified()) {
+        if (const QString p = Tdm::powod_nip_kontrahenta(Edit_NIP->text()); !p.isEmpty()) {
+            Edit_NIP->setFocus(Qt::OtherFocusReason);
+            kwoty::pokazOdmowe(Edit_NIP, p, Edit_NIP->text());
+            return;
+        }
+    }
     ico = true;
     zamknij(1);
 }

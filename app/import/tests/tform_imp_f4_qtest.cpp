@@ -9,6 +9,7 @@
 #include <pole_kwoty.h>
 #include <tfedit_dok_jpk_attr.h>
 #include <vimo_qtest.h>
+#include <tdm.h>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -221,6 +222,42 @@ private slots:
     // "Anuluj" stays with the text, "Nie" closes taking nothing, "Tak" takes
     // the row as "Zapisz" does, and an amount that cannot be read is refused
     // there with the editor kept.
+    // A seller's NIP typed into the row with a wrong check digit is refused
+    // at the save beside its field; an EU number and a right one are taken.
+    void aNipWithAWrongCheckDigitIsRefusedAtTheSave()
+    {
+        BazaImportu b;
+        RokZnacznikowEdytora rok(2024);
+        TabelaImportu t = dokumentZeZnacznikami(1, {"GTU_06"});
+        auto f = std::make_unique<TForm_imp_F4>(nullptr, doEdycji(t, 0, true), true, 1, kStawkiEdytora,
+                                                QStringLiteral("23.0"), Money::fromUnits(23));
+        f->show();
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        const QString zly = QStringLiteral("1234563219");
+        const QString powod = Tdm::powod_nip_kontrahenta(zly);
+        QVERIFY(!powod.isEmpty());
+        vimo::testing::PudloOdmow odmowy;
+        f->Edit_NIP->setFocus(Qt::TabFocusReason);
+        f->Edit_NIP->selectAll();
+        QTest::keyClicks(f->Edit_NIP, zly);
+        f->Edit_dokument->setFocus(Qt::TabFocusReason);
+        f->Button_OK->click();
+        QVERIFY(f->isVisible());
+        QVERIFY(!f->ico);
+        QCOMPARE(odmowy.pokazane, QStringList{powod + u'/' + zly});
+        QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+        QTRY_VERIFY2_WITH_TIMEOUT(f->Edit_NIP->hasFocus(), "the NIP field's focus after its refusal", 30000);
+        // an EU number keeps its own form
+        f->Edit_NIP->selectAll();
+        QTest::keyClicks(f->Edit_NIP, QStringLiteral("DE123456789"));
+        f->Button_OK->click();
+        QVERIFY(!f->isVisible());
+        QVERIFY(f->ico);
+        zapiszEdycje(t, 0, f->edycja());
+        QCOMPARE(t.wiersze()[0].nip, QStringLiteral("DE123456789"));
+    }
+
     void escOverAChangedRowAsksToSaveIt()
     {
         BazaImportu b;
