@@ -1,11 +1,13 @@
 #include "tform_qx_koszty.h"
 
 #include "dokument_wpisu_p.h"
+#include "kwoty.h"
 #include "pola_wpisu.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
 
 #include <tform_rej.h>
+#include <odmowa_pola.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -335,6 +337,19 @@ KosztyDokument TForm_QX_koszty::dokument() const
     k.waluta = waluta();
     k.maska = maska_pol();
     return k;
+}
+
+// The PIT share the box gives: it takes 0 to 100 at its keys, and a share
+// of 0 (or a box emptied) would be booked as the whole cost, which no one typed.
+bool TForm_QX_koszty::przyjmij_pola_formy()
+{
+    if (!CB_odl_pit->isChecked() || !CB_proc_pit->isVisibleTo(this)
+        || liczbaProcentu(CB_proc_pit->currentText(), 3) > Money())
+        return true;
+    CB_proc_pit->setFocus(Qt::OtherFocusReason);
+    kwoty::pokazOdmowe(CB_proc_pit->lineEdit(), QStringLiteral("Procent odliczenia musi być większy od 0 (do 100)"),
+                       CB_proc_pit->currentText());
+    return false;
 }
 
 Zlecenie TForm_QX_koszty::zlecenie_formy() const

@@ -48,6 +48,7 @@ protected:
     bool jcosn() const override;
     bool jcosv() const override;
     Zlecenie zlecenie_formy() const override;
+    bool przyjmij_pola_formy() override;
     std::vector<printing::rpozycja> suma_wg_kursu() const override;
     void po_zapisie() override;
 

@@ -894,6 +894,8 @@ void TForm_QX_wpis::Button_OKClick()
 {
     Tdm &d = dm();
     const PolaWaluty pw = pola_waluty();
+    if (!przyjmij_pola_formy())
+        return;
     if (!Form_kontr_wybor->przyjmij())
         return;
     if (!zapytaj_o_zapis(Edit_dowod, [this] { zamknij(0); }, pw.pytanie_o_zapis(), pw.ikona_pytania()))

@@ -175,6 +175,9 @@ protected:
     virtual bool jcosv() const { return false; }
     // The posting of what is typed; std::invalid_argument refuses it.
     virtual Zlecenie zlecenie_formy() const = 0;
+    // A value of the form's own that cannot be posted as typed: refused
+    // beside its field, with the focus there, before anything is asked.
+    virtual bool przyjmij_pola_formy() { return true; }
     void pokaz_panele_sum();
     // The background of the form: the book's colour, or in the register
     // modes the register's.

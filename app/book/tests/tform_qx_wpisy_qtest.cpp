@@ -19,6 +19,7 @@
 #include <dlugosci_kolumn.h>
 #include <ewidencja_v7.h>
 #include <odmowa_pola.h>
+#include <odmowy_pokazane.h>
 
 #include <client_dataset.h>
 #include <kolory.h>
@@ -709,6 +710,36 @@ private slots:
         // Nothing typed: Esc closes without asking.
         QTest::keyClick(w->Edit_dowod, Qt::Key_Escape);
         QTRY_VERIFY(w.isNull());
+    }
+
+    // The PIT share of a cost is what was typed: a share of 0 or an empty
+    // box is refused at the save beside its box, never booked as the whole.
+    void aCostsPitShareOfNoneIsRefusedNeverBookedAsTheWhole()
+    {
+        m_zwroty.czekaj();
+        QPointer<TForm_QX_koszty> w = pokazana(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        wpisz(w->CEn_k_inne, "100");
+        wpisz(w->CEv_k_inne, "23");
+        w->CB_odl_pit->setChecked(true);
+        QVERIFY(w->CB_proc_pit->isVisible());
+        const QString powod = QStringLiteral("Procent odliczenia musi być większy od 0 (do 100)");
+        for (const QString &procent : {QStringLiteral("0"), QString()}) {
+            testing::PudloOdmow odmowy;
+            w->CB_proc_pit->setCurrentText(procent);
+            QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+            QVERIFY(w);
+            QVERIFY(w->isVisible());
+            QCOMPARE(odmowy.pokazane, QStringList{powod + u'/' + procent});
+            QVERIFY2(odmowy.niewidoczne.isEmpty(), qPrintable(odmowy.niewidoczne.join(u'|')));
+            QTRY_VERIFY2_WITH_TIMEOUT(w->CB_proc_pit->hasFocus(), "the PIT share's focus after its refusal", 30000);
+            QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
+        }
+        w->CB_proc_pit->setCurrentText(QStringLiteral("50"));
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(f().queryValue("SELECT pit_proc_odl FROM kpr WHERE id=?", {m_zwroty.id()}).toMoney(),
+                 Money::fromUnits(50));
     }
 
     // "Data rej.VAT" takes a date typed whole over its text; a day that
