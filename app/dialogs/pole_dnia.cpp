@@ -33,22 +33,6 @@ QString liczbaSpozaZakresu(int od, int do_)
     return QStringLiteral("Liczba spoza zakresu od %1 do %2").arg(od).arg(do_);
 }
 
-// A key on which a window acts with the day the box holds (saves, moves
-// on): Enter, PgDn, a function key, Ctrl or Alt with a key. The box's own
-// editing keys are none of them.
-bool kluczOkna(const QKeyEvent *e)
-{
-    for (const auto wlasny : {QKeySequence::Paste, QKeySequence::SelectAll, QKeySequence::Cut, QKeySequence::Copy,
-                              QKeySequence::Undo, QKeySequence::Redo})
-        if (e->matches(wlasny))
-            return false;
-    const int k = e->key();
-    if (k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta || k == Qt::Key_AltGr)
-        return false;
-    return k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_PageDown || k == Qt::Key_PageUp
-           || (k >= Qt::Key_F1 && k <= Qt::Key_F35) || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-}
-
 class StrozDnia : public QObject
 {
 public:
@@ -80,7 +64,7 @@ public:
             return klawisz(e, static_cast<QKeyEvent *>(ev));
         case QEvent::ShortcutOverride: {
             auto *k = static_cast<QKeyEvent *>(ev);
-            if (!kluczOkna(k) || !odrzucPozostawiony())
+            if (!odmowa::kluczOkna(k) || !odrzucPozostawiony())
                 return false;
             odmowa::zjedzNacisniecie(k->key());
             k->accept();

@@ -74,32 +74,6 @@ bool znakKwoty(QChar c)
     return c.isDigit() || c == u',' || c == u'.' || c == u'-' || c == u'+' || c == u' ' || c == QChar(0xA0);
 }
 
-// A key a window may act on before the field sees it (Enter, PgDn, a
-// function key, Ctrl or Alt with a key: a window's filter, a shortcut, its
-// key handler), not the field's own editing keys (copy, paste, undo).
-bool kluczOkna(const QKeyEvent *e)
-{
-    const int k = e->key();
-    if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_PageDown || k == Qt::Key_PageUp)
-        return true;
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F35)
-        return true;
-    if (k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Shift || k == Qt::Key_Meta
-        || k == Qt::Key_AltGr)
-        return false;
-    if (e->modifiers() & Qt::AltModifier)
-        return true;
-    if (!(e->modifiers() & Qt::ControlModifier))
-        return false;
-    for (const auto wlasny : {QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo,
-                              QKeySequence::Redo, QKeySequence::SelectAll})
-        if (e->matches(wlasny))
-            return false;
-    // Ctrl with an arrow, Home, End, Backspace or Delete moves or erases
-    // within the field.
-    return !(k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Home || k == Qt::Key_End
-             || k == Qt::Key_Backspace || k == Qt::Key_Delete || k == Qt::Key_Up || k == Qt::Key_Down);
-}
 
 // Takes, before anyone sees it, the event that would act on an amount that
 // was refused: the press of a window's key that comes after its shortcut
@@ -266,7 +240,7 @@ bool PoleKwoty::event(QEvent *e)
 {
     // The shortcut check reaches the focused field before the press goes
     // to anyone, the window's own filters included.
-    if (e->type() == QEvent::ShortcutOverride && !isReadOnly() && kluczOkna(static_cast<QKeyEvent *>(e))
+    if (e->type() == QEvent::ShortcutOverride && !isReadOnly() && odmowa::kluczOkna(static_cast<QKeyEvent *>(e))
         && nieczytelna() && !przyjmij()) {
         przywrocWejscie();
         selectAll();

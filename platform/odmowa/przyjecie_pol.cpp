@@ -27,22 +27,6 @@ struct Pilnowane
     Przyjecie p;
 };
 
-// A key a window acts on with what its fields hold (saves, moves on). The
-// editing keys of a text are none of them.
-bool kluczOkna(const QKeyEvent *e)
-{
-    for (const auto wlasny : {QKeySequence::Paste, QKeySequence::SelectAll, QKeySequence::Cut, QKeySequence::Copy,
-                              QKeySequence::Undo, QKeySequence::Redo, QKeySequence::DeleteStartOfWord,
-                              QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine,
-                              QKeySequence::DeleteCompleteLine})
-        if (e->matches(wlasny))
-            return false;
-    const int k = e->key();
-    if (k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta || k == Qt::Key_AltGr)
-        return false;
-    return k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_PageDown || k == Qt::Key_PageUp
-           || (k >= Qt::Key_F1 && k <= Qt::Key_F35) || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-}
 
 // One filter over the application: sees a press or a key before the
 // window's own filters, shortcuts and buttons do.
@@ -136,6 +120,21 @@ Straz *straz()
 }
 
 } // namespace
+
+bool kluczOkna(const QKeyEvent *e)
+{
+    for (const auto wlasny : {QKeySequence::Paste, QKeySequence::SelectAll, QKeySequence::Cut, QKeySequence::Copy,
+                              QKeySequence::Undo, QKeySequence::Redo, QKeySequence::DeleteStartOfWord,
+                              QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine,
+                              QKeySequence::DeleteCompleteLine})
+        if (e->matches(wlasny))
+            return false;
+    const int k = e->key();
+    if (k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta || k == Qt::Key_AltGr)
+        return false;
+    return k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_PageDown || k == Qt::Key_PageUp
+           || (k >= Qt::Key_F1 && k <= Qt::Key_F35) || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
 
 void pilnujPrzyjecia(QWidget *pole, Przyjecie p)
 {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QWidget;
 
 namespace vimo::odmowa {
@@ -36,6 +37,11 @@ void pilnujPrzyjecia(QWidget *pole, Przyjecie p);
 // holds something not taken: true when each takes it; else false, the first
 // that refuses holding the focus with its reason beside it.
 bool przyjmijPola(const QWidget *okno);
+
+// A key a window acts on with what its fields hold (Enter, PgDn, a function
+// key, Ctrl or Alt with a key: saves, moves on), not a field's own editing
+// keys (copy, paste, undo, the deletions of a word or line).
+bool kluczOkna(const QKeyEvent *e);
 
 // A button that reads no field (a cancel, "Ustaw datę systemową"): its
 // press acts though a field holds a text not taken.

@@ -364,19 +364,9 @@ void TForm_VAT7::Button_F4Click()
     if (!w || !Button_F4->isEnabled())
         return;
     const WierszListyV7 wiersz = *w;
-    // a filing under way or of unknown outcome, read now: any station's
-    if (wiersz.id > 0) {
-        QString zablokowana;
-        try {
-            zablokowana = powodBlokadyEdycji(m_f, QStringLiteral("vat7"), wiersz.id);
-        } catch (const std::exception &e) {
-            zablokowana = tekstBledu(e);
-        }
-        if (!zablokowana.isEmpty()) {
-            pokazBlad(this, QStringLiteral("Edycja deklaracji zablokowana"), zablokowana);
-            Grid->setFocus();
-            return;
-        }
+    if (wiersz.id > 0 && deklaracje::edycjaZablokowana(this, m_f, QStringLiteral("vat7"), wiersz.id)) {
+        Grid->setFocus();
+        return;
     }
     int wersja = m_okres.wersja.verdekl_obow;
     verdekl_edytowana = m_okres.verdeklWiersza();

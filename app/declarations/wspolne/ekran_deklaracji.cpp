@@ -220,6 +220,20 @@ bool zapytajOpis(QWidget *rodzic, const QString &opis, int szer, bool tytulWOkni
     return d.exec() == QDialog::Accepted;
 }
 
+bool edycjaZablokowana(QWidget *owner, db::Connection &f, const QString &tabela, int id)
+{
+    QString zablokowana;
+    try {
+        zablokowana = powodBlokadyEdycji(f, tabela, id);
+    } catch (const std::exception &e) {
+        zablokowana = tekstBledu(e);
+    }
+    if (zablokowana.isEmpty())
+        return false;
+    pokazBlad(owner, QStringLiteral("Edycja deklaracji zablokowana"), zablokowana);
+    return true;
+}
+
 bool firmaWybrana(QWidget *owner)
 {
     Tdm &d = dm();
@@ -673,19 +687,9 @@ void EkranDeklaracji::Button_F4Click()
     if (!wsk || !Button_F4->isEnabled() || wWersji())
         return;
     const WierszListy w = *wsk;
-    // a filing under way or of unknown outcome, read now: any station's
-    if (w.id > 0) {
-        QString zablokowana;
-        try {
-            zablokowana = powodBlokadyEdycji(m_f, QString::fromStdString(m_opis.tabela), w.id);
-        } catch (const std::exception &e) {
-            zablokowana = tekstBledu(e);
-        }
-        if (!zablokowana.isEmpty()) {
-            pokazBlad(this, QStringLiteral("Edycja deklaracji zablokowana"), zablokowana);
-            Grid->setFocus();
-            return;
-        }
+    if (w.id > 0 && edycjaZablokowana(this, m_f, QString::fromStdString(m_opis.tabela), w.id)) {
+        Grid->setFocus();
+        return;
     }
     int wersja = m_opis.wersjaObowiazujaca;
     const int zapisana = wersjaWiersza(w);

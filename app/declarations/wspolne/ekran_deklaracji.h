@@ -269,6 +269,10 @@ dialogi::EkranDokowany *otworzEkranOkresu(QWidget *owner, QWidget *wroc_do, cons
 
 // The menu's first check: a firm is open; else "Brak aktywnej firmy" and false.
 bool firmaWybrana(QWidget *owner);
+// F4 over a declaration row `id` of `tabela`: a filing of it under way or of
+// an unknown outcome on any station, read now, closes it to editing: told
+// ("Edycja deklaracji zablokowana" and why) and true.
+bool edycjaZablokowana(QWidget *owner, db::Connection &f, const QString &tabela, int id);
 // A firm that files `deklaracja` ("VAT-UE", "VAT-27") quarterly is asked
 // whether to change that first: "Chcę zmienić ustawienie" opens the firm
 // data with the matching group marked and gives false; "Kontynuuję" (or
