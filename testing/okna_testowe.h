@@ -3,6 +3,7 @@
 // Stand-ins of the data module's message boxes and questions, for tests
 // without a screen to show them on.
 
+#include <dokowanie.h>
 #include <tdm.h>
 
 #include <QStringList>
@@ -73,6 +74,24 @@ struct NagraneOkna : Okna, KolejkaOdpowiedzi
         boxy << tytul + u'|' + l1 + u'|' + l2;
     }
     void qq(const QString &tekst) override { boxy << tekst; }
+};
+
+// The main window as the data module sees it, keeping only every text its
+// wait line was shown with.
+struct PanelCzekania : OknoGlowne
+{
+    void dokujNaMain(QWidget *, QWidget *) override {}
+    void dokujNaPanelu(QWidget *, QWidget *) override {}
+    void wlaczOkno(bool) override {}
+    void oddajFokus(QWidget *) override {}
+    bool mozeZamknac(QWidget *) override { return true; }
+    void czekaj(bool onm, const QString &text) override
+    {
+        if (onm)
+            teksty << text;
+    }
+    void drukuje(bool) override {}
+    QStringList teksty;
 };
 
 } // namespace vimo::testing

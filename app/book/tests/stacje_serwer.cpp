@@ -11,6 +11,7 @@
 #include <bledy_bazy.h>
 #include <dokowanie.h>
 #include <doczekaj.h>
+#include <okna_testowe.h>
 #include <tdm.h>
 
 #include <QCoreApplication>
@@ -421,6 +422,15 @@ private:
     std::string m_blad;
 };
 
+// The main database of a server of its own, as a station attaches to it.
+db::ConnectParams glownaNaSerwerze(const WlasnySerwer &s)
+{
+    db::ConnectParams cp;
+    cp.database = "127.0.0.1/" + czytaj(s.folder() / "port") + ":" + (s.folder() / "bazy" / "vimo_qx.fdb").string();
+    cp.password = czytaj(s.folder() / "haslo");
+    return cp;
+}
+
 // Stops a process (SIGSTOP, or the signals given, in order) the moment a
 // file of that name appears in a folder, and lets one left stopped go on
 // (SIGCONT) when asked or at its end, whatever the test did meanwhile.
@@ -558,9 +568,7 @@ TEST_F(UslugiSerweraTest, AServerThatStopsAnsweringEndsTheWaitAtItsBound)
     WlasnySerwer s(baza.path().toStdString());
     ASSERT_TRUE(s.blad().empty()) << s.blad();
     const std::string plikGlownej = (s.folder() / "bazy" / "vimo_qx.fdb").string();
-    db::ConnectParams cp;
-    cp.database = "127.0.0.1/" + czytaj(s.folder() / "port") + ":" + plikGlownej;
-    cp.password = czytaj(s.folder() / "haslo");
+    const db::ConnectParams cp = glownaNaSerwerze(s);
     db::CreateParams nowa;
     nowa.connect = cp;
     nowa.forcedWrites = false;
@@ -663,23 +671,6 @@ TEST_F(UslugiSerweraTest, AServerThatStopsAnsweringEndsTheWaitAtItsBound)
     glowna.close();
 }
 
-// The main window's line of what the program waits for, as the data
-// module sets it.
-struct OknoCzekania : OknoGlowne
-{
-    void dokujNaMain(QWidget *, QWidget *) override {}
-    void dokujNaPanelu(QWidget *, QWidget *) override {}
-    void wlaczOkno(bool) override {}
-    void oddajFokus(QWidget *) override {}
-    bool mozeZamknac(QWidget *) override { return true; }
-    void czekaj(bool onm, const QString &text) override
-    {
-        if (onm)
-            czekania << text;
-    }
-    void drukuje(bool) override {}
-    QStringList czekania;
-};
 
 // A server stopped (SIGSTOP) under the program: the ordinary attach comes
 // back within its bound, told in Polish as the server not answering, and so
@@ -693,9 +684,7 @@ TEST_F(UslugiSerweraTest, AStoppedServerIsToldAsNotAnsweringAndTheWindowGoesOn)
     ASSERT_TRUE(baza.isValid());
     WlasnySerwer s(baza.path().toStdString());
     ASSERT_TRUE(s.blad().empty()) << s.blad();
-    db::ConnectParams cp;
-    cp.database = "127.0.0.1/" + czytaj(s.folder() / "port") + ":" + (s.folder() / "bazy" / "vimo_qx.fdb").string();
-    cp.password = czytaj(s.folder() / "haslo");
+    const db::ConnectParams cp = glownaNaSerwerze(s);
     db::CreateParams nowa;
     nowa.connect = cp;
     nowa.forcedWrites = false;
@@ -723,7 +712,7 @@ TEST_F(UslugiSerweraTest, AStoppedServerIsToldAsNotAnsweringAndTheWindowGoesOn)
     dane_bazy = b.dane;
     konf.sciezka_backup = folder;
     konf.kopia_cisza_sek = 300;
-    OknoCzekania okno;
+    vimo::testing::PanelCzekania okno;
     b.dm.ustawOknoGlowne(&okno);
     const QString polski = QStringLiteral("Serwer bazy danych przestał odpowiadać – praca została przerwana, a baza w "
                                           "użyciu nie została zmieniona. Sprawdź działanie serwera bazy danych i sieć, "
@@ -762,7 +751,7 @@ TEST_F(UslugiSerweraTest, AStoppedServerIsToldAsNotAnsweringAndTheWindowGoesOn)
         EXPECT_EQ(w.blad, QStringLiteral("[") + polski + QStringLiteral("]"));
         // Ticks all along: the window's thread was never held.
         EXPECT_GE(tykniecia, int(trwalo / 100 / 4)) << "in " << trwalo << " ms";
-        EXPECT_EQ(okno.czekania.join(u'|').toStdString(),
+        EXPECT_EQ(okno.teksty.join(u'|').toStdString(),
                   QStringLiteral("Proszę czekać|Wykonywanie kopii bezpieczeństwa – program czeka na serwer bazy danych")
                       .toStdString());
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList()) << "a half-made backup stayed";
@@ -805,9 +794,7 @@ TEST_F(UslugiSerweraTest, ARestoreEndedByAnyRequestToStopIsToldAsInterrupted)
     ASSERT_TRUE(baza.isValid());
     WlasnySerwer s(baza.path().toStdString());
     ASSERT_TRUE(s.blad().empty()) << s.blad();
-    db::ConnectParams cp;
-    cp.database = "127.0.0.1/" + czytaj(s.folder() / "port") + ":" + (s.folder() / "bazy" / "vimo_qx.fdb").string();
-    cp.password = czytaj(s.folder() / "haslo");
+    const db::ConnectParams cp = glownaNaSerwerze(s);
     db::CreateParams nowa;
     nowa.connect = cp;
     nowa.forcedWrites = false;

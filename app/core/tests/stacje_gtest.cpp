@@ -3,6 +3,8 @@
 
 #include <vimo/db/testing/dbtest.h>
 
+#include <okna_testowe.h>
+
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -11,6 +13,7 @@
 #include <thread>
 
 using namespace vimo;
+using vimo::testing::PanelCzekania;
 namespace vdb = vimo::db;
 
 namespace {
@@ -38,23 +41,6 @@ const QString kSzukaKopii =
     QStringLiteral("Sprawdzam, czy program nie jest już uruchomiony na tym komputerze – czekam …");
 const QString kPoprzedniaSesja = QStringLiteral("Poprzednia sesja programu zakończyła się nieprawidłowo – czekam …");
 
-// The main window's wait panel: every text it was shown with.
-class PanelCzekania : public OknoGlowne
-{
-public:
-    void dokujNaMain(QWidget *, QWidget *) override {}
-    void dokujNaPanelu(QWidget *, QWidget *) override {}
-    void wlaczOkno(bool) override {}
-    void oddajFokus(QWidget *) override {}
-    bool mozeZamknac(QWidget *) override { return true; }
-    void czekaj(bool onm, const QString &text) override
-    {
-        if (onm)
-            teksty << text;
-    }
-    void drukuje(bool) override {}
-    QStringList teksty;
-};
 
 // Another copy of the program still running: its heartbeat renews the
 // station's alive time, on a connection of its own, until the end.
