@@ -28,6 +28,15 @@ endfunction()
 macro(_vimo_test_environment)
     set(VIMO_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=pl_PL.UTF-8;VIMO_TEST_TEMPLATES=${VIMO_TEST_TEMPLATES}")
 endmacro()
+# A test that keeps a processor busy holds one slot of the resource `rdzen`
+# while it runs; scripts/test.sh gives the resource as many slots as tests
+# it runs at a time for the cores, and runs the entries labelled `czeka`
+# beside them: the multi-station entries, which spend most of their time
+# waiting on the stations' processes, posto and the server (a quarter of a
+# core each). Holding ordinary slots, the three longest of them left a
+# 2-core run's cores a quarter idle for their whole length. Run by hand
+# without the resource file (ctest -j N), CTest ignores the groups.
+set(VIMO_TEST_RDZEN "rdzen:1")
 # The test databases' templates (a structure pass each) are made once per
 # run and program and shared by its processes, in a folder of the run that
 # the fixture `wzorce_testow` makes before the run's first test and removes
@@ -203,7 +212,8 @@ function(vimo_add_gtests)
         _vimo_gtest_names(tests ${T_SOURCES})
         foreach(t ${tests})
             add_test(NAME ${T_NAME}.${t} COMMAND $<TARGET_FILE:${program}> "--gtest_filter=${t}")
-            set_tests_properties(${T_NAME}.${t} PROPERTIES ENVIRONMENT "${VIMO_TEST_ENVIRONMENT}")
+            set_tests_properties(${T_NAME}.${t} PROPERTIES ENVIRONMENT "${VIMO_TEST_ENVIRONMENT}"
+                                 RESOURCE_GROUPS ${VIMO_TEST_RDZEN})
             set_property(TEST ${T_NAME}.${t} APPEND PROPERTY FIXTURES_REQUIRED wzorce_testow)
         endforeach()
     else()
@@ -220,7 +230,8 @@ function(vimo_add_gtests)
                 continue()
             endif()
             add_test(NAME ${T_NAME}.${s} COMMAND $<TARGET_FILE:${program}> "--gtest_filter=${s}.*:*/${s}.*:${s}/*.*")
-            set_tests_properties(${T_NAME}.${s} PROPERTIES ENVIRONMENT "${VIMO_TEST_ENVIRONMENT}")
+            set_tests_properties(${T_NAME}.${s} PROPERTIES ENVIRONMENT "${VIMO_TEST_ENVIRONMENT}"
+                                 RESOURCE_GROUPS ${VIMO_TEST_RDZEN})
             set_property(TEST ${T_NAME}.${s} APPEND PROPERTY FIXTURES_REQUIRED wzorce_testow)
         endforeach()
     endif()
@@ -271,7 +282,8 @@ function(vimo_add_qtests)
         # A screen test that waits on a dialog nobody closes must fail, not
         # hang (a failed check closes its dialogs at once: the runner's
         # guard); the bound leaves a loaded machine room for the longest classes.
-        set_tests_properties(${T_NAME}.${c} PROPERTIES TIMEOUT 300 ENVIRONMENT "${VIMO_TEST_ENVIRONMENT}")
+        set_tests_properties(${T_NAME}.${c} PROPERTIES TIMEOUT 300 ENVIRONMENT "${VIMO_TEST_ENVIRONMENT}"
+                             RESOURCE_GROUPS ${VIMO_TEST_RDZEN})
         set_property(TEST ${T_NAME}.${c} APPEND PROPERTY FIXTURES_REQUIRED wzorce_testow)
     endforeach()
     if(T_JOIN)
@@ -431,7 +443,8 @@ function(vimo_add_qtest)
     vimo_enable_moc(${T_NAME})
     _vimo_test_environment()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 120 ENVIRONMENT "${VIMO_TEST_ENVIRONMENT}")
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 120 ENVIRONMENT "${VIMO_TEST_ENVIRONMENT}"
+                         RESOURCE_GROUPS ${VIMO_TEST_RDZEN})
 endfunction()
 
 # Precompiled headers. Most of a library batch's time is parsing the

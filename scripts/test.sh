@@ -122,4 +122,14 @@ testy() {
     trap - TERM INT HUP
     return "$kod"
 }
-krok ctest testy env "${tmp[@]}" ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$jobs"
+# The working tests hold the resource `rdzen`, as many at a time as
+# $jobs; the entries labelled `czeka` (the multi-station ones, mostly
+# waiting) run beside them in slots of their own (cmake/VimoHelpers.cmake).
+# On two cores beside other work: 386 and 397 s against 400 s at 3 tests
+# at a time; 5 at a time without the resource gave 352 and 475 s, and
+# stretched the screen tests that 5 working tests on 2 cores starve.
+czekajace=$(ctest --test-dir "$build" -N -L czeka -FA '.*' | sed -n 's/^Total Tests: //p')
+zasoby="$przebieg_tmp/zasoby.json"
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"rdzen": [{"id": "0", "slots": %d}]}]}\n' "$jobs" >"$zasoby"
+krok ctest testy env "${tmp[@]}" ctest --test-dir "$build" --output-on-failure --timeout 600 \
+    -j "$(( jobs + ${czekajace:-0} ))" --resource-spec-file "$zasoby"

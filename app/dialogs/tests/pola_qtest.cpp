@@ -788,9 +788,19 @@ private slots:
             // kept as pasted to be put right, the date of before held
             QCOMPARE(p->date(), QDate(2026, 5, 17));
             QCOMPARE(tekst->text(), QStringLiteral("17.13.2026"));
-            // the focus comes back from the closed menu when the window
-            // system hands it over, later on a loaded machine
-            QTRY_VERIFY2_WITH_TIMEOUT(p->hasFocus(), "the date field's focus back after its menu closed", 30000);
+            // The field keeps the window's focus through its menu. Whether
+            // the window system hands the window its activation back after
+            // the popup is its own affair (on a loaded machine the offscreen
+            // one now and then leaves no window active): that is asked for
+            // again, as a click on the window would, and the field has it.
+            QTRY_VERIFY2(!QApplication::activePopupWidget(), "the date field's menu closed");
+            QVERIFY2(okno.focusWidget() == p || p->isAncestorOf(okno.focusWidget()),
+                     "the window's focus left in the date field");
+            if (!okno.isActiveWindow()) {
+                okno.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&okno));
+            }
+            QTRY_VERIFY2(p->hasFocus(), "the date field's focus back after its menu closed");
         }
         // Esc gives it up: the date of before, all selected, pasted over
         QTest::keyClick(p, Qt::Key_Escape);
