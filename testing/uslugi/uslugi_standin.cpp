@@ -153,6 +153,13 @@ Standin::~Standin()
     std::filesystem::remove_all(m_katalog, ec);
 }
 
+Standin &standinProcesu(const nlohmann::json &konfiguracja)
+{
+    static Standin s;
+    s.skrypt(konfiguracja);
+    return s;
+}
+
 std::string Standin::origin() const
 {
     return "https://127.0.0.1:" + std::to_string(m_port);

@@ -44,4 +44,9 @@ private:
     int m_port = 0;
 };
 
+// The test process's one stand-in (the default certificate), started on
+// first use and given `konfiguracja` as a new script at every call: for
+// tests whose every filing would otherwise start a stand-in of its own.
+Standin &standinProcesu(const nlohmann::json &konfiguracja);
+
 } // namespace uslugitest
