@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 // The test function and data row running now. A helper below acts only in
 // the test that set it: one whose test failed before its window came (the
@@ -31,13 +32,15 @@ inline QByteArray biezacyTestPomocnika()
 //
 // Returns the watcher, which stops once it has acted or given up (and then
 // goes): a test whose watcher must not be left waiting for a window opened
-// later in it waits for that, not for a time.
+// later in it waits for that, not for a time, or ends it (zakonczCzekanie)
+// once the routine that could have opened the window has returned.
 template<typename T>
 QPointer<QTimer> naModalnym(std::function<void(T *)> akcja, int limitMs = 60000)
 {
     auto *zegar = new QTimer;
-    auto *czas = new QElapsedTimer;
-    auto *widoczny = new QElapsedTimer;
+    // (the watcher's clocks go with it, however it ends)
+    const auto czas = std::make_shared<QElapsedTimer>();
+    const auto widoczny = std::make_shared<QElapsedTimer>();
     const QByteArray test = biezacyTestPomocnika();
     czas->start();
     zegar->setInterval(5);
@@ -48,18 +51,24 @@ QPointer<QTimer> naModalnym(std::function<void(T *)> akcja, int limitMs = 60000)
         if (w && w->isVisible() && (w->isActiveWindow() || widoczny->elapsed() > 1000)) {
             zegar->stop();
             zegar->deleteLater();
-            delete czas;
-            delete widoczny;
             akcja(w);
         } else if (czas->elapsed() > limitMs || biezacyTestPomocnika() != test) {
             zegar->stop();
             zegar->deleteLater();
-            delete czas;
-            delete widoczny;
         }
     });
     zegar->start();
     return zegar;
+}
+
+// Ends a watcher of naModalnym that has not acted: its window can no longer
+// come (the routine that would open it has returned).
+inline void zakonczCzekanie(const QPointer<QTimer> &zegar)
+{
+    if (zegar) {
+        zegar->stop();
+        zegar->deleteLater();
+    }
 }
 
 // Runs `akcja` once `znajdz` finds its widget shown, for a routine that opens

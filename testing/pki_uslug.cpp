@@ -9,6 +9,12 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <vimo/db/testing/tempdatabase.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -64,13 +70,11 @@ void zapisz(const QString &sciezka, F pisz)
 
 EVP_PKEY *kluczPodpisuMakera = nullptr;
 
-Pki zrob()
+// Where each file lies in folder `katalog`.
+Pki wFolderze(const QString &katalog)
 {
-    static QTemporaryDir dir;
-    if (!dir.isValid())
-        throw std::runtime_error("no temporary folder");
     Pki p;
-    p.katalog = dir.path();
+    p.katalog = katalog;
     auto plik = [&](const char *nazwa) { return QDir(p.katalog).filePath(QString::fromLatin1(nazwa)); };
     p.caCert = plik("ca.pem");
     p.kluczSerwera = plik("serwer.key");
@@ -79,7 +83,13 @@ Pki zrob()
     p.kluczPodpisu = plik("podpis.key");
     p.publicznyPodpisu = plik("podpis_pub.pem");
     p.publicznyObcy = plik("obcy_pub.pem");
+    return p;
+}
 
+// Makes the keys and certificates into folder `katalog`.
+Pki utworzPki(const QString &katalog)
+{
+    Pki p = wFolderze(katalog);
     EVP_PKEY *kca = EVP_EC_gen("P-256");
     EVP_PKEY *ks = EVP_EC_gen("P-256");
     kluczPodpisuMakera = EVP_RSA_gen(2048);
@@ -101,6 +111,53 @@ Pki zrob()
     EVP_PKEY_free(ks);
     EVP_PKEY_free(kobcy);
     return p;
+}
+
+// The PKI of the CTest run's processes of this test program (the run's
+// shared folder, VIMO_TEST_TEMPLATES/<pid of ctest>): made by the first of
+// them, read by the others, since its RSA key costs a busy machine up to a
+// second. Named by the program's name, size and time of its build; made
+// under a name of this process and renamed whole. Empty outside a run.
+QString pkiPrzebiegu()
+{
+    const char *baza = std::getenv("VIMO_TEST_TEMPLATES");
+    const std::string przebieg = baza && *baza ? vimo::db::testing::runFolder(baza) : std::string();
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    struct stat st {};
+    if (przebieg.empty() || ec || stat(program.c_str(), &st) != 0)
+        return {};
+    const std::filesystem::path wspolny = std::filesystem::path(przebieg)
+        / ("pki-uslug-" + program.filename().string() + "-" + std::to_string(st.st_size) + "-"
+           + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec));
+    if (!std::filesystem::is_directory(wspolny, ec)) {
+        std::string czesc = wspolny.string() + ".part-XXXXXX";
+        if (!mkdtemp(czesc.data()))
+            return {};
+        utworzPki(QString::fromStdString(czesc));
+        EVP_PKEY_free(kluczPodpisuMakera);
+        kluczPodpisuMakera = nullptr;
+        if (::rename(czesc.c_str(), wspolny.c_str()) != 0)
+            std::filesystem::remove_all(czesc, ec);
+    }
+    return std::filesystem::is_directory(wspolny, ec) ? QString::fromStdString(wspolny.string()) : QString();
+}
+
+Pki zrob()
+{
+    if (const QString wspolny = pkiPrzebiegu(); !wspolny.isEmpty()) {
+        Pki p = wFolderze(wspolny);
+        if (FILE *f = fopen(QFile::encodeName(p.kluczPodpisu).constData(), "rb")) {
+            kluczPodpisuMakera = PEM_read_PrivateKey(f, nullptr, nullptr, nullptr);
+            fclose(f);
+        }
+        if (kluczPodpisuMakera)
+            return p;
+    }
+    static QTemporaryDir dir;
+    if (!dir.isValid())
+        throw std::runtime_error("no temporary folder");
+    return utworzPki(dir.path());
 }
 
 } // namespace

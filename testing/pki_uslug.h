@@ -1,5 +1,7 @@
 #pragma once
-// Keys and certificates made once per test program in a temporary folder:
+// Keys and certificates made once per test program in a temporary folder
+// (within a CTest run, once for the run's processes of the program, in the
+// folder they share; its files are only read):
 // a trusted CA with a server certificate for 127.0.0.1, a server certificate
 // nobody trusts, and the maker's signing key pair of the update packages.
 #include <QByteArray>

@@ -219,7 +219,12 @@ namespace {
 // the progress callback; this loop waits a short while and gives libcurl its
 // turn each time, so a cancel answers at once in every state of the transfer.
 // Past `koniecCzasu` the transfer is left (`poCzasie`), whatever state it is in.
-CURLcode wykonajPrzerywalnie(CURL *c, std::chrono::steady_clock::time_point koniecCzasu, bool &poCzasie)
+// Once the request has gone out (`wyszlo`), a transfer in which no byte of a
+// body moved either way for `bezczynnosc` is left as timed out: libcurl's own
+// low-speed check averages the speed over its last seconds, and so gives up
+// on a silent server only some five seconds past the setting.
+CURLcode wykonajPrzerywalnie(CURL *c, std::chrono::steady_clock::time_point koniecCzasu, bool &poCzasie,
+                             std::chrono::seconds bezczynnosc, const bool &wyszlo)
 {
     poCzasie = false;
     if (g_przerwane.load())
@@ -233,6 +238,8 @@ CURLcode wykonajPrzerywalnie(CURL *c, std::chrono::steady_clock::time_point koni
     }
     CURLcode wynik = CURLE_OK;
     bool koniec = false;
+    curl_off_t ruch = -1;  // body bytes sent and received at the last look that saw them move
+    auto ostatniRuch = std::chrono::steady_clock::now();
     while (!koniec) {
         int trwa = 0;
         if (curl_multi_perform(m, &trwa) != CURLM_OK) {
@@ -254,8 +261,19 @@ CURLcode wykonajPrzerywalnie(CURL *c, std::chrono::steady_clock::time_point koni
             wynik = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
-        if (std::chrono::steady_clock::now() >= koniecCzasu) {
+        const auto teraz = std::chrono::steady_clock::now();
+        if (teraz >= koniecCzasu) {
             poCzasie = true;
+            wynik = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
+        curl_off_t wyslane = 0, odebrane = 0;
+        curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &wyslane);
+        curl_easy_getinfo(c, CURLINFO_SIZE_DOWNLOAD_T, &odebrane);
+        if (!wyszlo || wyslane + odebrane != ruch) {
+            ruch = wyslane + odebrane;
+            ostatniRuch = teraz;
+        } else if (teraz - ostatniRuch >= bezczynnosc) {
             wynik = CURLE_OPERATION_TIMEDOUT;
             break;
         }
@@ -367,7 +385,8 @@ HttpOdpowiedz HttpKlient::wykonajWew(const std::string &metoda, const std::strin
 
     bool poCzasie = false;
     const CURLcode kod =
-        wykonajPrzerywalnie(c, std::chrono::steady_clock::now() + std::chrono::seconds(u.czasZadaniaS), poCzasie);
+        wykonajPrzerywalnie(c, std::chrono::steady_clock::now() + std::chrono::seconds(u.czasZadaniaS), poCzasie,
+                            std::chrono::seconds(u.czasBezczynnosciS), wyszlo);
     curl_slist_free_all(lista);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
     if (kod != CURLE_OK) {

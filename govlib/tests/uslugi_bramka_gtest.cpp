@@ -64,9 +64,11 @@ TEST_F(UslugiBramka, SendDocumentRoundTrip)
         // Messages about an unsigned document are asked for in Polish.
         {false, "sendUnsignDocument", {{"language", "pl"}, {"signatureType", "PIT"}}},
     };
+    // one gateway, its state anew for each case
+    Standin s;
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.operacja);
-        Standin s;
+        s.skrypt(nlohmann::json::object());
         naStandin(s, p.podpis);
         std::string ref, opis;
         int32_t status = 0;
@@ -183,13 +185,17 @@ TEST_F(UslugiBramka, HostileAnswersAreRefusedBeforeTheyAreRead)
         getrusage(RUSAGE_SELF, &u);
         return u.ru_maxrss;
     };
+    // one gateway, each case's answer its script anew; a case past its bound
+    // leaves its request running with its stand-in, and the cases after it
+    // get one of their own
+    auto s = std::make_shared<Standin>();
     for (const auto &c : przypadki) {
-        auto s = std::make_shared<Standin>(nlohmann::json{{"gate_hostile", c.postac}});
+        s->skrypt(nlohmann::json{{"gate_hostile", c.postac}});
         naStandin(*s);
         const std::string upo = (dir / "upo.xml").string(), dok = dokument;
         const std::string oczekiwany = std::string("Nieprawidłowa odpowiedź bramki: ") + c.powod;
         const long przed = maksRssKB();
-        vimo::testing::wTerminie(std::string("sendDocument, ") + c.postac, std::chrono::seconds(60),
+        bool skonczone = vimo::testing::wTerminie(std::string("sendDocument, ") + c.postac, std::chrono::seconds(60),
                                  [s, dok, oczekiwany] {
                                      std::string ref = "x", opis = "y";
                                      int32_t status = 7;
@@ -199,7 +205,7 @@ TEST_F(UslugiBramka, HostileAnswersAreRefusedBeforeTheyAreRead)
                                      EXPECT_EQ(opis, "y");
                                      EXPECT_EQ(status, 7);
                                  });
-        vimo::testing::wTerminie(std::string("requestUPO, ") + c.postac, std::chrono::seconds(60),
+        skonczone &= vimo::testing::wTerminie(std::string("requestUPO, ") + c.postac, std::chrono::seconds(60),
                                  [s, upo, oczekiwany] {
                                      std::string opis = "y";
                                      int32_t status = 7;
@@ -211,6 +217,8 @@ TEST_F(UslugiBramka, HostileAnswersAreRefusedBeforeTheyAreRead)
         EXPECT_LT(maksRssKB() - przed, kWzrostPamieciKB) << c.postac;
         EXPECT_FALSE(fs::exists(upo)) << c.postac;
         EXPECT_EQ(s->dziennik().size(), 2u) << c.postac;
+        if (!skonczone)
+            s = std::make_shared<Standin>();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <pliki_nie_zwykle.h>
 #include <w_terminie.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -302,9 +303,13 @@ TEST_F(UslugiEksporty, RefusalWithAnEmptyBodyStillSaysWhat)
 
 // An upload's step left unanswered past the idle limit: only the request
 // that finishes the upload can have filed it, and only then is its
-// reference handed back with the 0, for the caller to ask about it.
+// reference handed back with the 0, for the caller to ask about it. The
+// limit is the setting's, counted from the request's last byte: not some
+// five seconds later, as libcurl's averaged low-speed check would leave it
+// (the upper bound is one a busy machine keeps, well short of that).
 TEST_F(UslugiEksporty, AnUnansweredFinishUploadHandsBackItsReference)
 {
+    using zegar = std::chrono::steady_clock;
     const struct
     {
         const char *krok;
@@ -318,9 +323,29 @@ TEST_F(UslugiEksporty, AnUnansweredFinishUploadHandsBackItsReference)
         edekInicjuj(0, 2, 2);
         ASSERT_EQ(jpkPodpisz(u(sciezka("JPK.XML")).c_str(), 0, -1, nullptr), 0) << utf8(edekOstatniBladTekst());
         char16_t *ref = nullptr;
+        // when the stand-in has read the stalled request whole
+        std::atomic<bool> wrocil{false};
+        zegar::time_point wstrzymany{};
+        std::thread patrzy([&] {
+            const auto stoi = [&] {
+                for (const auto &j : s.dziennik())
+                    if (j.contains("stalled"))
+                        return true;
+                return false;
+            };
+            while (!wrocil && !stoi())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            wstrzymany = zegar::now();
+        });
         EXPECT_EQ(jpkWyslij(u(sciezka("JPK.XML.env.sig")).c_str(), -1, &ref), 0);
+        const auto koniec = zegar::now();
+        wrocil = true;
+        patrzy.join();
         EXPECT_EQ(utf8(edekOstatniBladTekst()),
                   "Błąd połączenia HTTP: przekroczono czas oczekiwania na odpowiedź serwera");
+        const auto czekal = std::chrono::duration_cast<std::chrono::milliseconds>(koniec - wstrzymany).count();
+        EXPECT_GE(czekal, 800) << "given up before its idle limit of 1 s";
+        EXPECT_LT(czekal, 4000) << "given up past its idle limit of 1 s";
         if (c.ref) {
             ASSERT_NE(ref, nullptr);
             EXPECT_EQ(utf8(ref), c.ref);

@@ -407,9 +407,11 @@ TEST_F(UslugiJpk, RefusalTextsTable)
         {"<html><body>Bad Request</body></html>", "Usługa odrzuciła żądanie InitUploadSigned (HTTP 400)"},
         {"", "Usługa odrzuciła żądanie InitUploadSigned (HTTP 400)"},
     };
+    // one stand-in, each row's script given anew
+    Standin s;
     for (const auto &p : t) {
         SCOPED_TRACE(p.cialo);
-        Standin s(nlohmann::json{{"init_status", 400}, {"init_body", p.cialo}});
+        s.skrypt(nlohmann::json{{"init_status", 400}, {"init_body", p.cialo}});
         const std::string env = przygotuj(s);
         std::string ref;
         EXPECT_EQ(fw::jpkWyslij2(env, true, true, ref), 400);
@@ -440,9 +442,10 @@ TEST_F(UslugiJpk, AnswersThatMustNotPassForSuccessTable)
         {{{"part_status", 503}}, 503, 1, "Usługa chwilowo niedostępna (HTTP 503)", "transient 503 at the part"},
         {{{"finish_status", 503}}, 503, 2, "Usługa chwilowo niedostępna (HTTP 503)", "transient 503 at the end"},
     };
+    Standin s;
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.dlaczego);
-        Standin s(p.konfiguracja);
+        s.skrypt(p.konfiguracja);
         const std::string env = przygotuj(s);
         std::string ref;
         EXPECT_EQ(fw::jpkWyslij2(env, true, false, ref), p.wynik);
@@ -478,10 +481,11 @@ TEST_F(UslugiJpk, StatusQueryFailuresTable)
          "Opis statusu 420 [Linia: 7; Powod: zły NIP]", "Details as named texts"},
         {{{"status_script", {409}}, {"status_details", nullptr}}, 409, "Opis statusu 409", "no Details"},
     };
+    Standin s;
+    ustaw("JpkTest", s.origin());
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.dlaczego);
-        Standin s(p.konfiguracja);
-        ustaw("JpkTest", s.origin());
+        s.skrypt(p.konfiguracja);
         const std::string upo = (dir / "upo.xml").string();
         EXPECT_EQ(fw::jpkPobierzUPO("REF-9", upo, true), p.wynik);
         EXPECT_EQ(fw::ostatniBlad().rfind(p.poczatekKomunikatu, 0), 0u) << fw::ostatniBlad();
@@ -517,13 +521,16 @@ TEST_F(UslugiJpk, HostileAnswersAreRefusedInWords)
         {{{"status_script", {409}}, {"status_hostile", {"long", "Details"}}}, false, 409,
          "Opis statusu 409 [pole Details dłuższe niż 64 KB]"},
     };
+    // (shared with a case's check, which a case past its bound leaves running:
+    // the cases after it get a stand-in of their own)
+    auto s = std::make_shared<Standin>();
     for (const auto &p : przypadki) {
         const std::string nazwa = p.konfiguracja.dump();
-        auto s = std::make_shared<Standin>(p.konfiguracja);
+        s->skrypt(p.konfiguracja);
         const std::string env = p.wysylka ? przygotuj(*s) : std::string();
         ustaw("JpkTest", s->origin());
         const std::string upo = (dir / "upo.xml").string();
-        vimo::testing::wTerminie(nazwa, std::chrono::seconds(60), [s, p, env, upo] {
+        const bool skonczony = vimo::testing::wTerminie(nazwa, std::chrono::seconds(60), [s, p, env, upo] {
             if (p.wysylka) {
                 std::string ref = "bez zmian";
                 EXPECT_EQ(fw::jpkWyslij2(env, true, false, ref), p.wynik);
@@ -536,9 +543,11 @@ TEST_F(UslugiJpk, HostileAnswersAreRefusedInWords)
             EXPECT_EQ(fw::ostatniBlad(), p.komunikat);
             EXPECT_FALSE(fs::exists(upo));
         });
+        if (!skonczony)
+            s = std::make_shared<Standin>();
     }
-    Standin s(nlohmann::json{{"status_script", {200}}});
-    ustaw("JpkTest", s.origin());
+    s->skrypt(nlohmann::json{{"status_script", {200}}});
+    ustaw("JpkTest", s->origin());
     const std::string upo = (dir / "upo.xml").string();
     EXPECT_EQ(fw::jpkPobierzUPO("REF-9", upo, true), 200);
     EXPECT_EQ(testfw::wczytaj(upo), "<Potwierdzenie>zażółć gęślą jaźń</Potwierdzenie>");

@@ -78,10 +78,12 @@ TEST_F(UslugiMicro, UploadAnswersTable)
         {{{"micro_status", 400}, {"micro_body", "{\"Code\":410,\"Message\":\"" + std::string(70000, 'x') + "\"}"}}, 2,
          std::nullopt, "Nieprawidłowa odpowiedź bramki: pole Message dłuższe niż 64 KB", 410, "a refusal's Message past its bound"},
     };
+    // one gateway, each case's script given anew
+    Standin s;
+    fw::ustawUstawienie("Uslugi", "MicroTest", s.origin());
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.dlaczego);
-        Standin s(p.konfiguracja);
-        fw::ustawUstawienie("Uslugi", "MicroTest", s.origin());
+        s.skrypt(p.konfiguracja);
         std::optional<std::string> ref, opis;
         std::optional<int32_t> status;
         EXPECT_EQ(fw::jpkMicroWyslij(wyj, true, ref, status, opis), p.wynik);
@@ -130,11 +132,15 @@ TEST_F(UslugiMicro, HostileAnswersAreRefusedInWords)
         {{{"micro_status_hostile", {"long", "Description"}}}, false,
          "Nieprawidłowa odpowiedź bramki: pole Description dłuższe niż 64 KB"},
     };
+    // one gateway, each case's answer its script anew; a case past its bound
+    // leaves its request running with its stand-in, and the cases after it
+    // get one of their own
+    auto s = std::make_shared<Standin>();
     for (const auto &p : przypadki) {
-        auto s = std::make_shared<Standin>(p.konfiguracja);
+        s->skrypt(p.konfiguracja);
         fw::ustawUstawienie("Uslugi", "MicroTest", s->origin());
         const std::string upo = (dir / "upo.xml").string(), wiadomosc = wyj;
-        vimo::testing::wTerminie(p.konfiguracja.dump(), std::chrono::seconds(60), [s, p, upo, wiadomosc] {
+        const bool skonczony = vimo::testing::wTerminie(p.konfiguracja.dump(), std::chrono::seconds(60), [s, p, upo, wiadomosc] {
             std::optional<std::string> ref, opis;
             std::optional<int32_t> status;
             if (p.wysylka)
@@ -147,6 +153,8 @@ TEST_F(UslugiMicro, HostileAnswersAreRefusedInWords)
             EXPECT_EQ(opis, std::nullopt);
             EXPECT_FALSE(fs::exists(upo));
         });
+        if (!skonczony)
+            s = std::make_shared<Standin>();
     }
 }
 
@@ -219,17 +227,21 @@ TEST(UslugiStatusVat, HostileAnswersAreRefusedInWords)
         {"deep_json", "elementy odpowiedzi są zagnieżdżone głębiej niż 64 poziomy"},
         {"long", "komunikat dłuższy niż 64 KB"},
     };
+    // (as above: one portal, a new one after a case past its bound)
+    auto s = std::make_shared<Standin>();
     for (const auto &c : przypadki) {
-        auto s = std::make_shared<Standin>(nlohmann::json{{"portal_hostile", c.postac}});
+        s->skrypt(nlohmann::json{{"portal_hostile", c.postac}});
         fw::ustawUstawienie("Uslugi", "PortalVat", s->origin());
         const std::string oczekiwany = std::string("Nieprawidłowa odpowiedź portalu: ") + c.powod;
-        vimo::testing::wTerminie(c.postac, std::chrono::seconds(60), [s, oczekiwany] {
+        const bool skonczony = vimo::testing::wTerminie(c.postac, std::chrono::seconds(60), [s, oczekiwany] {
             EXPECT_EQ(fw::mfSprawdzVAT("1234563218"), 4u);
             EXPECT_EQ(fw::ostatniBlad(), oczekiwany);
         });
+        if (!skonczony)
+            s = std::make_shared<Standin>();
     }
-    Standin s;
-    fw::ustawUstawienie("Uslugi", "PortalVat", s.origin());
+    s->skrypt(nlohmann::json::object());
+    fw::ustawUstawienie("Uslugi", "PortalVat", s->origin());
     EXPECT_EQ(fw::mfSprawdzVAT("1234563218"), 1u);
     EXPECT_EQ(fw::ostatniBlad(), SUKCES);
 }

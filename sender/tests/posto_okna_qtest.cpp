@@ -480,14 +480,13 @@ private slots:
                                              "Odpowiedz_Status_Details=REF-0001\r\nOdpowiedz_Status_Code=200\r\n");
             zapisz(f + "upo.xml", UPO_TESTOWE);
             QStringList pytania;
-            // answered within a second when asked; given up after three
+            // answered when asked while the window lives
             const QPointer<QTimer> pytajacy = naModalnym<QInputDialog>(
                 [&pytania](QInputDialog *d) {
                     pytania << d->labelText();
                     d->setTextValue("dobre");
                     d->accept();
-                },
-                3000);
+                });
             {
                 TFJPK okno({"1234563218", "01", "-J", "-T", f});
                 QCOMPARE(okno.job()->progress(), c.progress);
@@ -498,8 +497,9 @@ private slots:
                 }
                 okno.close();
             }
-            // a handler never used gives up before the next window opens
-            QTRY_VERIFY2_WITH_TIMEOUT(!pytajacy || !pytajacy->isActive(), "the password's handler did not give up", 60000);
+            // the window gone, no question can come: a handler never used
+            // ends before the next window opens
+            zakonczCzekanie(pytajacy);
             QCOMPARE(pytania.size(), c.pytan);
         }
     }

@@ -184,6 +184,8 @@ TEST(PostoZadanie, CancelledJpkSendLeavesTheSignedFolderAndAnAnsweredOneIsKept)
         {"POST", "/api/Storage/FinishUpload", "silent", 2, "0", true},
         {"GET", "/api/Storage/Status/", "trickle", 3, "", false},
     };
+    // one stand-in, each case's script given anew
+    Standin s;
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.sciezka);
         Srodowisko sr;
@@ -191,7 +193,7 @@ TEST(PostoZadanie, CancelledJpkSendLeavesTheSignedFolderAndAnAnsweredOneIsKept)
         // receipt is that upload's
         std::string upo = UPO_TESTOWE;
         upo.replace(upo.find("REF-0001"), 8, "{NumerReferencyjny}");
-        Standin s(nlohmann::json{{"upo", upo}, {"stall", {{"path", p.sciezka}, {"mode", p.tryb}, {"times", 1}}}});
+        s.skrypt(nlohmann::json{{"upo", upo}, {"stall", {{"path", p.sciezka}, {"mode", p.tryb}, {"times", 1}}}});
         sr.uslugi(s);
         const QString f = sr.folder("JPK.XML", JPK_V7M2);
         std::string podpisany;
@@ -285,6 +287,8 @@ TEST(PostoZadanie, RefusedUploadIsAFailureNotASend)
     Standin inny;
     // the service that takes the file the next time
     Standin dobra(nlohmann::json{{"status_script", {120}}});
+    // the refusing service, each case's script given anew
+    Standin s;
     for (const auto &p : przypadki) {
         SCOPED_TRACE(std::string(p.krok) + " " + std::to_string(p.status));
         const bool init = std::string(p.krok) == "InitUploadSigned", czesc = std::string(p.krok) == "PUT";
@@ -292,7 +296,7 @@ TEST(PostoZadanie, RefusedUploadIsAFailureNotASend)
                               {"location", inny.origin() + "/api/Storage/" + p.krok}};
         if (init)
             bramka["init_body"] = "";
-        Standin s(bramka);
+        s.skrypt(bramka);
         sr.uslugi(s);
         QDir(sr.praca).removeRecursively();
         const QString f = sr.folder("JPK.XML", JPK_V7M2);
@@ -389,10 +393,11 @@ TEST(PostoZadanie, AnAnswerPastItsBoundIsLeftAndTheFilingStillAwaitsItsReceipt)
          "Błąd pobrania UPO: Błąd połączenia HTTP: wymiana z serwerem nie zakończyła się w ciągu 2 s, połączenie przerwano "
          "(ustawienie [Uslugi] CzasZadania w fiskwire.dll.ini)"},
     };
+    Standin s;
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.nazwa);
         Srodowisko sr;
-        Standin s(nlohmann::json{{"upo", UPO_TESTOWE}, {"status_script", {200}}, {"stall", p.stall}});
+        s.skrypt(nlohmann::json{{"upo", UPO_TESTOWE}, {"status_script", {200}}, {"stall", p.stall}});
         sr.uslugi(s);
         const QString plikIni = QString::fromStdString(sr.katalog + "/fiskwire.dll.ini");
         zapisz(plikIni, wczytaj(plikIni) + "[Uslugi]\r\nRozmiarOdpowiedzi=1\r\nCzasZadania=" + p.czasZadania + "\r\n");
@@ -450,10 +455,11 @@ TEST(PostoZadanie, StatusTextLineOnlyWhenTheStatusHasOne)
          {"Pobrano status", "Status: 120", "Nr ref: REF-7", "Status tekst: Trwa weryfikacja pliku", "NIE pobrano UPO"}},
         {"", {"Pobrano status", "Status: 120", "Nr ref: REF-7", "NIE pobrano UPO"}},
     };
+    Standin s;
     for (const auto &c : przypadki) {
         SCOPED_TRACE(c.opis);
         Srodowisko sr;
-        Standin s(nlohmann::json{{"status_script", {120}}, {"status_description", c.opis}});
+        s.skrypt(nlohmann::json{{"status_script", {120}}, {"status_description", c.opis}});
         sr.uslugi(s);
         const QString f = sr.folder("JPK.XML", JPK_V7M2);
         zapisz(f + "dokument.ini", "[VIMO_JPK]\r\nserwer=1\r\nprogress=3\r\nReferenceNumber=REF-7\r\n[WysloJPKTest]\r\n"
@@ -770,10 +776,12 @@ TEST(PostoZadanie, EDeclarationReceiptTakenOnlyWithItsFields)
         // the document names no taxpayer: nothing tells whose receipt it is
         {"a document without its NIP", dobre, "nie można odczytać NIP podatnika z wysłanego dokumentu", bezNip},
     };
+    // one gateway, each case's receipt (and the good one after it) its script anew
+    Standin s;
     for (const auto &c : przypadki) {
         SCOPED_TRACE(c.nazwa);
         Srodowisko sr;
-        Standin s(nlohmann::json{{"gate_upo", c.upo}});
+        s.skrypt(nlohmann::json{{"gate_upo", c.upo}});
         sr.uslugi(s);
         const QString f = sr.folder("deklaracja.xml", c.dokument);
         zapisz(f + "dokument.ini", "[VIMO_JPK]\r\nserwer=1\r\nprogress=3\r\nReferenceNumber=REF-E1\r\n[WysloJPKTest]\r\n"
@@ -805,8 +813,8 @@ TEST(PostoZadanie, EDeclarationReceiptTakenOnlyWithItsFields)
         if (c.dokument != DEKLARACJA || c.nieprzyjety || !c.ponow)
             continue;
         // asked again, the gateway's receipt proves it now
-        Standin dobra(nlohmann::json{{"gate_upo", dobre}});
-        sr.uslugi(dobra);
+        s.skrypt(nlohmann::json{{"gate_upo", dobre}});
+        sr.uslugi(s);
         TJPK job(1, 1, f);
         EXPECT_EQ(job.action(), 4) << job.text().join("\n").toStdString();
         EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Description"), "Pobrano UPO");
@@ -868,10 +876,11 @@ TEST(PostoZadanie, ASwitchThatIsNeitherZeroNorOneStartsNoJob)
         {"ODPOWIEDZ_WYSYLKI=2",
          "Nieprawidłowa wartość „2” ustawienia [VIMO_JPK] ODPOWIEDZ_WYSYLKI w dokument.ini (dozwolone: 0 lub 1)"},
     };
+    Standin s;
     for (const auto &c : przypadki) {
         SCOPED_TRACE(c.przelacznik);
         Srodowisko sr;
-        Standin s(nlohmann::json{{"status_script", {200}}, {"upo", UPO_TESTOWE}});
+        s.skrypt(nlohmann::json{{"status_script", {200}}, {"upo", UPO_TESTOWE}});
         sr.uslugi(s);
         const QString f = sr.folder("JPK.XML", JPK_V7M2);
         zapisz(f + "dokument.ini", std::string("[VIMO_JPK]\r\nserwer=1\r\nprogress=3\r\nReferenceNumber=REF-0001\r\n")
@@ -1262,10 +1271,13 @@ TEST(PostoZadanie, AReceiptPastTheBoundsIsRefusedAndTheFilingStillWaits)
         {"e-declaration, two encodings, UTF-7, 100 000 attributes on Potwierdzenie", false,
          vimo::testing::dokumentDwaKodowania(zAtrybutami(UPO_EDEK)), deklaracja},
     };
+    // one stand-in, each case's receipt its script anew; a case past its bound
+    // leaves its question running, and the cases after it get one of their own
+    auto s = std::make_unique<Standin>();
     for (const auto &c : przypadki) {
         Srodowisko sr;
-        Standin s(c.jpk ? nlohmann::json{{"status_script", {200}}, {"upo", c.upo}} : nlohmann::json{{"gate_upo", c.upo}});
-        sr.uslugi(s);
+        s->skrypt(c.jpk ? nlohmann::json{{"status_script", {200}}, {"upo", c.upo}} : nlohmann::json{{"gate_upo", c.upo}});
+        sr.uslugi(*s);
         const QString f = c.jpk ? sr.folder("JPK.XML", JPK_V7M2) : sr.folder("deklaracja.xml", DEKLARACJA);
         const std::string ref = c.jpk ? "REF-0001" : "REF-E1";
         zapisz(f + "dokument.ini", "[VIMO_JPK]\r\nserwer=1\r\nprogress=3\r\nReferenceNumber=" + ref
@@ -1277,8 +1289,10 @@ TEST(PostoZadanie, AReceiptPastTheBoundsIsRefusedAndTheFilingStillWaits)
             EXPECT_EQ(job.action(), 3) << job.text().join("\n").toStdString();
             EXPECT_FALSE(job.nieprzyjety());
         });
-        if (!wTerminie)
+        if (!wTerminie) {
+            s = std::make_unique<Standin>();
             continue;
+        }
         SCOPED_TRACE(c.nazwa);
         EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "progress"), "3");
         EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Description"), "Nie przyjęto UPO: " + c.powod);

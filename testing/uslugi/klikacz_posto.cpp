@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGenericPlugin>
 #include <QInputDialog>
@@ -64,9 +65,13 @@ public:
     {
         if (qEnvironmentVariableIsSet("VIMO_KLIKACZ_HASLA"))
             m_hasla = qEnvironmentVariable("VIMO_KLIKACZ_HASLA").split(u'\n');
-        m_zegar.setInterval(40);
+        // A look every 10 ms: a step waits for the look after its window
+        // showed, and a filing takes some ten steps. Its bounds are times.
+        m_zegar.setInterval(10);
         connect(&m_zegar, &QTimer::timeout, this, &Klikacz::krok);
         m_zegar.start();
+        m_odStartu.start();
+        m_bezAkcji.start();
     }
 
 private:
@@ -89,7 +94,7 @@ private:
 
     void kliknij(QAbstractButton *b)
     {
-        m_bezAkcji = 0;
+        m_bezAkcji.start();
         zapiszKrok(QStringLiteral("klik: ") + b->text());
         // Queued: the click may open a modal loop of its own. Until its
         // handler has returned, the window the button is on is not read
@@ -112,7 +117,7 @@ private:
 
     void krok()
     {
-        if (++m_kroki > 1500) {  // a minute: give up rather than hang the test
+        if (m_odStartu.hasExpired(60000)) {  // a minute: give up rather than hang the test
             zapiszKrok(QStringLiteral("koniec czasu"));
             QApplication::closeAllWindows();
             QApplication::quit();
@@ -161,7 +166,7 @@ private:
                 continue;
             if (const QLabel *stan = w->findChild<QLabel *>(QStringLiteral("lblStatus"));
                 stan && stan->text().contains(QStringLiteral("oczekiwanie na odpowiedź serwera"))) {
-                m_bezAkcji = 0;
+                m_bezAkcji.start();
                 const auto sekundy = QRegularExpression(QStringLiteral("\\((\\d+) s\\)")).match(stan->text());
                 if (qEnvironmentVariableIsSet("VIMO_KLIKACZ_ZAMKNIJ_W_TRAKCIE") && !m_zamkniete && sekundy.hasMatch()
                     && sekundy.captured(1).toInt() >= 2) {
@@ -212,7 +217,7 @@ private:
                 akcja && !akcja->isVisible() && zamykanie)
                 return zamknij(w, QStringLiteral("nic więcej do zrobienia: zamykam posto"));
             if (przycisk(w, QStringLiteral("Wyświetl UPO")) || (bezUpo && przycisk(w, QStringLiteral("Pobierz status/UPO")))
-                || (zamykanie && ++m_bezAkcji > 50))
+                || (zamykanie && m_bezAkcji.hasExpired(2000)))
                 zamknij(w, QStringLiteral("zamykam posto"));
             return;
         }
@@ -251,8 +256,8 @@ private:
 
     QTimer m_zegar;
     QList<QPointer<QWidget>> m_wKliku;  // windows whose button's click has not returned yet
-    int m_kroki = 0;
-    int m_bezAkcji = 0;
+    QElapsedTimer m_odStartu;
+    QElapsedTimer m_bezAkcji;  // since the last action (or posto's wait on the server)
     bool m_zamkniete = false;
     QString m_ostatnia;  // the last action pressed in posto's window
     QStringList m_hasla;

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,13 +64,36 @@ int uruchom(const std::vector<std::string> &argvIn, std::string *wyjscie)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+namespace {
+
+// A line from the stand-in's stdout within two minutes (a loaded machine can
+// stretch python's start well past ten seconds); empty once it has died.
+std::string liniaStandin(int fd)
+{
+    std::string linia;
+    pollfd p{fd, POLLIN, 0};
+    while (linia.find('\n') == std::string::npos && poll(&p, 1, 120000) > 0) {
+        // byte by byte: what follows the line is the next one's
+        char c;
+        if (read(fd, &c, 1) != 1)
+            break;
+        linia += c;
+    }
+    return linia;
+}
+
+void zapiszKonfiguracje(const std::string &katalog, const nlohmann::json &konfiguracja)
+{
+    std::ofstream(katalog + "/config.json", std::ios::trunc) << konfiguracja.dump();
+}
+
+} // namespace
+
 Standin::Standin(const nlohmann::json &konfiguracja, const std::string &certyfikat)
 {
     const auto &pki = testPki();
     m_katalog = nowyKatalog("fiskwire-standin-");
-    {
-        std::ofstream(m_katalog + "/config.json") << konfiguracja.dump();
-    }
+    zapiszKonfiguracje(m_katalog, konfiguracja);
     std::vector<std::string> argv = {STANDIN_PYTHON, STANDIN_SCRIPT,
                                      "--cert", certyfikat.empty() ? pki.certSerwera : certyfikat,
                                      "--key", pki.kluczSerwera,
@@ -77,49 +101,63 @@ Standin::Standin(const nlohmann::json &konfiguracja, const std::string &certyfik
                                      "--wrap-key", pki.kluczSzyfrowania,
                                      "--journal", m_katalog + "/journal.jsonl",
                                      "--config", m_katalog + "/config.json",
-                                     "--lifetime", "600"};
+                                     "--lifetime", "600", "--scripts-on-stdin"};
     auto args = wskazniki(argv);
-    int rura[2];
-    if (pipe(rura) != 0)
+    // The test's ends are closed in every program it starts (posto among them).
+    int wyjscie[2], wejscie[2];
+    if (pipe2(wyjscie, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
+    // (a socket for its stdin: a stand-in that died is an error to send, not a SIGPIPE)
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, wejscie) != 0) {
+        close(wyjscie[0]);
+        close(wyjscie[1]);
+        throw std::runtime_error("pipe failed");
+    }
     posix_spawn_file_actions_t akcje;
     posix_spawn_file_actions_init(&akcje);
-    posix_spawn_file_actions_adddup2(&akcje, rura[1], 1);
-    posix_spawn_file_actions_addclose(&akcje, rura[0]);
+    posix_spawn_file_actions_adddup2(&akcje, wyjscie[1], 1);
+    posix_spawn_file_actions_adddup2(&akcje, wejscie[0], 0);
     pid_t pid = -1;
     const int e = posix_spawnp(&pid, STANDIN_PYTHON, &akcje, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&akcje);
-    close(rura[1]);
-    if (e != 0) {
-        close(rura[0]);
+    close(wyjscie[1]);
+    close(wejscie[0]);
+    m_wyjscie = wyjscie[0];
+    m_wejscie = wejscie[1];
+    if (e != 0)
         throw std::runtime_error("python3 not started");
-    }
     m_pid = pid;
-    std::string linia;
-    pollfd p{rura[0], POLLIN, 0};
-    // The port comes once python has started, which a loaded machine can
-    // stretch well past ten seconds; a stand-in that died ends the wait at once.
-    while (linia.find('\n') == std::string::npos && poll(&p, 1, 120000) > 0) {
-        char bufor[64];
-        const ssize_t n = read(rura[0], bufor, sizeof bufor);
-        if (n <= 0)
-            break;
-        linia.append(bufor, static_cast<size_t>(n));
-    }
-    close(rura[0]);
-    m_port = std::atoi(linia.c_str());
+    m_port = std::atoi(liniaStandin(m_wyjscie).c_str());
     if (m_port <= 0)
         throw std::runtime_error("stand-in did not start");
 }
 
+void Standin::skrypt(const nlohmann::json &konfiguracja)
+{
+    zapiszKonfiguracje(m_katalog, konfiguracja);
+    if (send(m_wejscie, "\n", 1, MSG_NOSIGNAL) != 1 || liniaStandin(m_wyjscie) != "ok\n")
+        throw std::runtime_error("stand-in did not take its script");
+}
+
 Standin::~Standin()
 {
+    if (m_wejscie >= 0)
+        close(m_wejscie);
+    if (m_wyjscie >= 0)
+        close(m_wyjscie);
     if (m_pid > 0) {
         kill(m_pid, SIGTERM);
         waitpid(m_pid, nullptr, 0);
     }
     std::error_code ec;
     std::filesystem::remove_all(m_katalog, ec);
+}
+
+Standin &standinProcesu(const nlohmann::json &konfiguracja)
+{
+    static Standin s;
+    s.skrypt(konfiguracja);
+    return s;
 }
 
 std::string Standin::origin() const

@@ -15,7 +15,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace uslugitest {
@@ -111,11 +114,31 @@ std::string nowyKatalog(const std::string &przedrostek)
 
 namespace {
 
-TestPki utworz()
+// Where each file of the PKI lies in folder `katalog`.
+TestPki wKatalogu(const std::string &katalog)
 {
     TestPki p;
-    p.katalog = nowyKatalog("fiskwire-pki-");
-    const std::string d = p.katalog + "/";
+    p.katalog = katalog;
+    const std::string d = katalog + "/";
+    p.caCert = d + "ca.pem";
+    p.obcyCaCert = d + "obce-ca.pem";
+    p.kluczSerwera = d + "serwer.key";
+    p.certSerwera = d + "serwer.pem";
+    p.certZlyHost = d + "zly-host.pem";
+    p.certWygasly = d + "wygasly.pem";
+    p.certObcy = d + "obcy.pem";
+    p.kluczPodpisu = d + "podpis.key";
+    p.certPodpisu = d + "podpis.pem";
+    p.certPodpisuObcy = d + "podpis-obcy.pem";
+    p.kluczSzyfrowania = d + "szyfr.key";
+    p.certSzyfrowania = d + "szyfr.pem";
+    return p;
+}
+
+// Makes the keys and certificates into folder `katalog`.
+TestPki utworz(const std::string &katalog)
+{
+    TestPki p = wKatalogu(katalog);
 
     EVP_PKEY *kCa = nowyKlucz(), *kObcy = nowyKlucz(), *kSerwer = nowyKlucz(), *kPodpis = nowyKluczRsa(), *kSzyfr = nowyKluczRsa();
     X509 *ca = nowyCert(kCa, "Testowe CA", nullptr, -1, 3650, nullptr, true, 1);
@@ -130,24 +153,86 @@ TestPki utworz()
     X509 *podpisObcy = nowyCert(kPodpis, "Jan Obcy", &wObcy, -1, 365, nullptr, false, 16);
     X509 *szyfr = nowyCert(kSzyfr, "Szyfrowanie JPK", &wCa, -1, 365, nullptr, false, 15);
 
-    p.caCert = zapiszCert(d + "ca.pem", ca);
-    p.obcyCaCert = zapiszCert(d + "obce-ca.pem", obcy);
-    p.kluczSerwera = zapiszKlucz(d + "serwer.key", kSerwer);
-    p.certSerwera = zapiszCert(d + "serwer.pem", serwer);
-    p.certZlyHost = zapiszCert(d + "zly-host.pem", zlyHost);
-    p.certWygasly = zapiszCert(d + "wygasly.pem", wygasly);
-    p.certObcy = zapiszCert(d + "obcy.pem", zObcego);
-    p.kluczPodpisu = zapiszKlucz(d + "podpis.key", kPodpis);
-    p.certPodpisu = zapiszCert(d + "podpis.pem", podpis);
-    p.certPodpisuObcy = zapiszCert(d + "podpis-obcy.pem", podpisObcy);
-    p.kluczSzyfrowania = zapiszKlucz(d + "szyfr.key", kSzyfr);
-    p.certSzyfrowania = zapiszCert(d + "szyfr.pem", szyfr);
+    zapiszCert(p.caCert, ca);
+    zapiszCert(p.obcyCaCert, obcy);
+    zapiszKlucz(p.kluczSerwera, kSerwer);
+    zapiszCert(p.certSerwera, serwer);
+    zapiszCert(p.certZlyHost, zlyHost);
+    zapiszCert(p.certWygasly, wygasly);
+    zapiszCert(p.certObcy, zObcego);
+    zapiszKlucz(p.kluczPodpisu, kPodpis);
+    zapiszCert(p.certPodpisu, podpis);
+    zapiszCert(p.certPodpisuObcy, podpisObcy);
+    zapiszKlucz(p.kluczSzyfrowania, kSzyfr);
+    zapiszCert(p.certSzyfrowania, szyfr);
 
     for (X509 *c : {ca, obcy, serwer, zlyHost, wygasly, zObcego, podpis, podpisObcy, szyfr})
         X509_free(c);
     for (EVP_PKEY *k : {kCa, kObcy, kSerwer, kPodpis, kSzyfr})
         EVP_PKEY_free(k);
     return p;
+}
+
+// The parent of process `pid`, 0 when it cannot be read.
+pid_t rodzicProcesu(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    // "pid (name) state ppid ...": the name may hold spaces and brackets.
+    const std::size_t koniec = stat.rfind(')');
+    if (koniec == std::string::npos)
+        return 0;
+    std::istringstream reszta(stat.substr(koniec + 1));
+    char stan = 0;
+    long ppid = 0;
+    return reszta >> stan >> ppid ? pid_t(ppid) : 0;
+}
+
+// The folder the processes of one CTest run share (its fixture makes
+// VIMO_TEST_TEMPLATES/<pid of the ctest process> and removes it at the end
+// of the run), found up the chain of parents as the database templates find
+// it; empty outside such a run.
+std::string folderPrzebiegu()
+{
+    const char *baza = std::getenv("VIMO_TEST_TEMPLATES");
+    if (!baza || !*baza)
+        return {};
+    std::error_code ec;
+    pid_t pid = getppid();
+    for (int glebokosc = 0; glebokosc < 16 && pid > 1; ++glebokosc, pid = rodzicProcesu(pid)) {
+        const std::string przebieg = std::string(baza) + "/" + std::to_string(pid);
+        if (std::filesystem::is_directory(przebieg, ec))
+            return przebieg;
+    }
+    return {};
+}
+
+// The PKI of the run's processes of this test program: made by the first of
+// them (its two RSA keys cost a second or more of a busy machine), the others
+// read the same files. Named by the program's name, size and time of its
+// build, as what made it; made under a name of this process and renamed, so
+// that another process sees the whole folder or none. Two processes making
+// it at once both succeed: the first rename wins, the other's goes.
+TestPki pkiPrzebiegu(const std::string &przebieg)
+{
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    struct stat st {};
+    if (ec || stat(program.c_str(), &st) != 0)
+        return {};
+    const std::filesystem::path wspolny = std::filesystem::path(przebieg)
+        / ("fiskwire-pki-" + program.filename().string() + "-" + std::to_string(st.st_size) + "-"
+           + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec));
+    if (std::filesystem::is_directory(wspolny, ec))
+        return wKatalogu(wspolny.string());
+    std::string czesc = wspolny.string() + ".part-XXXXXX";
+    if (!mkdtemp(czesc.data()))
+        return {};
+    utworz(czesc);
+    if (::rename(czesc.c_str(), wspolny.c_str()) != 0)
+        std::filesystem::remove_all(czesc, ec);
+    return std::filesystem::is_directory(wspolny, ec) ? wKatalogu(wspolny.string()) : TestPki{};
 }
 
 #ifndef USLUGI_BEZ_BIBLIOTEKI
@@ -167,7 +252,10 @@ const bool g_adresyZamkniete = [] {
 const TestPki &testPki()
 {
     static const TestPki pki = [] {
-        TestPki p = utworz();
+        if (const std::string przebieg = folderPrzebiegu(); !przebieg.empty())
+            if (TestPki p = pkiPrzebiegu(przebieg); !p.katalog.empty())
+                return p;
+        TestPki p = utworz(nowyKatalog("fiskwire-pki-"));
         static const std::string katalog = p.katalog;
         std::atexit([] { std::filesystem::remove_all(katalog); });
         return p;

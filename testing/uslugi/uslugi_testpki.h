@@ -21,7 +21,9 @@ struct TestPki {
     std::string kluczSzyfrowania, certSzyfrowania;  // the "ministry" key pair
 };
 
-// Generated on first use into a temporary folder that lives for the process.
+// Generated on first use into a temporary folder that lives for the process;
+// within a CTest run, once for the run's processes of the test program, in
+// the folder they share (its files are only read).
 const TestPki &testPki();
 
 // A new folder named `przedrostek` and a unique tail, under the test run's

@@ -221,7 +221,8 @@ private:
         if (o.zabijPrzyUpo)
             bramka["stall"] = {{"path", "/uslugi/dokumenty"}, {"op", "requestUPO"}, {"mode", "silent"}, {"times", 1}};
         bramka.update(o.bramka);
-        uslugitest::Standin s(bramka);
+        // (the process's one gateway, its state anew for this hand-off)
+        uslugitest::Standin &s = uslugitest::standinProcesu(bramka);
         uslugitest::SrodowiskoPosto sp(katalog + QStringLiteral("/dom"), s.origin(), QStringLiteral(VIMO_WTYCZKI));
         if (o.bezUpo)
             qputenv("VIMO_KLIKACZ_BEZ_UPO", "1");

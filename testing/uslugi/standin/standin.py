@@ -7,6 +7,10 @@ seconds. Every request is appended as one JSON line to --journal; the
 behaviour of the routes is scripted by the JSON file --config (its "files"
 serve fixed texts by path). The JPK upload's documents are opened as the
 gateway opens them and kept under received/<reference>/ beside the journal.
+With --scripts-on-stdin, each line read from stdin makes it take --config
+again as a stand-in started anew would (its journal and received documents
+emptied, its counts from zero, its lifetime from now), on the same port, and
+answer "ok" on stdout once it has.
 
 Outside tools are started with argument lists, never through a shell.
 """
@@ -16,6 +20,7 @@ import hashlib
 import json
 import os
 import re
+import shutil
 import socket
 import ssl
 import struct
@@ -36,7 +41,16 @@ SUKCES = 'Podmiot o podanym identyfikatorze podatkowym NIP jest zarejestrowany j
 args = None
 config = {}
 lock = threading.Lock()
-state = {'uploads': {}, 'status_calls': {}, 'ref': 0, 'stalled': 0}
+state = {}
+lifetime = None
+
+
+def fresh_state():
+    state.clear()
+    state.update({'uploads': {}, 'status_calls': {}, 'ref': 0, 'stalled': 0})
+
+
+fresh_state()
 
 
 def journal(entry):
@@ -676,8 +690,40 @@ def end_with_parent():
     threading.Thread(target=watch, daemon=True).start()
 
 
+def live_until_lifetime():
+    """Ends the stand-in --lifetime seconds from now (from its last script)."""
+    global lifetime
+    if lifetime is not None:
+        lifetime.cancel()
+    lifetime = threading.Timer(args.lifetime, lambda: os._exit(0))
+    lifetime.daemon = True
+    lifetime.start()
+
+
+def load_config():
+    global config
+    config = {}
+    if args.config:
+        with open(args.config, encoding='utf-8') as f:
+            config = json.load(f)
+
+
+def take_scripts():
+    """--scripts-on-stdin: a line on stdin is a new script in --config. The
+    test gives it only between its cases, with nothing of its own in flight."""
+    for _ in sys.stdin:
+        with lock:
+            load_config()
+            fresh_state()
+            os.close(os.open(args.journal, os.O_WRONLY | os.O_TRUNC | os.O_CREAT, 0o600))
+            shutil.rmtree(os.path.join(os.path.dirname(os.path.abspath(args.journal)), 'received'),
+                          ignore_errors=True)
+            live_until_lifetime()
+        print('ok', flush=True)
+
+
 def main():
-    global args, config
+    global args
     p = argparse.ArgumentParser()
     p.add_argument('--cert', required=True)
     p.add_argument('--key', required=True)
@@ -686,21 +732,20 @@ def main():
     p.add_argument('--journal', required=True)
     p.add_argument('--config')
     p.add_argument('--lifetime', type=float, default=60)
+    p.add_argument('--scripts-on-stdin', action='store_true')
     args = p.parse_args()
     end_with_parent()
-    if args.config:
-        with open(args.config, encoding='utf-8') as f:
-            config = json.load(f)
+    load_config()
     ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     ctx.minimum_version = ssl.TLSVersion.TLSv1_2
     ctx.load_cert_chain(args.cert, args.key)
     server = ThreadingHTTPServer(('127.0.0.1', 0), Handler)
     server.daemon_threads = True
     server.socket = ctx.wrap_socket(server.socket, server_side=True)
-    timer = threading.Timer(args.lifetime, lambda: os._exit(0))
-    timer.daemon = True
-    timer.start()
+    live_until_lifetime()
     print(server.server_address[1], flush=True)
+    if args.scripts_on_stdin:
+        threading.Thread(target=take_scripts, daemon=True).start()
     server.serve_forever()
 
 

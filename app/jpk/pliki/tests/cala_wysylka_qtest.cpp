@@ -237,7 +237,8 @@ struct WysylkaTestowa
         nlohmann::json skrypt{{"upo", upo}};
         if (ustaw)
             ustaw(u, skrypt);
-        uslugitest::Standin s(skrypt);
+        // (the process's one gateway, its state anew for this hand-off)
+        uslugitest::Standin &s = uslugitest::standinProcesu(skrypt);
         uslugitest::SrodowiskoPosto sp(katalog + QStringLiteral("/dom"), s.origin(), QStringLiteral(VIMO_WTYCZKI));
         if (przygotujDom)
             przygotujDom(katalog + QStringLiteral("/dom"));

@@ -111,7 +111,8 @@ public:
                     QString *przygotowanie = nullptr)
     {
         Przebieg p;
-        uslugitest::Standin s(bramka);
+        // (the process's one gateway, its state anew for this hand-off)
+        uslugitest::Standin &s = uslugitest::standinProcesu(bramka);
         const QString dom = katalog + QStringLiteral("/dom");
         QFile::remove(dom + QStringLiteral("/klikacz.txt"));
         uslugitest::SrodowiskoPosto sp(dom, s.origin(), QStringLiteral(VIMO_WTYCZKI));
