@@ -87,7 +87,10 @@ for entry in commands:
         sources = [m.group(1) for m in (re.match(r'#include "(.*)"', l) for l in open(unit, encoding="utf-8")) if m]
     else:
         sources = [unit]
-    flags_key = " ".join(flags).replace(build, "@build").replace(root, "@root")
+    # The compiler's heap settings change how fast it compiles, not what:
+    # a file is not compiled again for them.
+    flags_key = " ".join(f for f in flags if not f.startswith("--param=ggc-"))
+    flags_key = flags_key.replace(build, "@build").replace(root, "@root")
     tag = hashlib.sha1(flags_key.encode()).hexdigest()[:8]
     for src in sources:
         # Meta-object code is written to be compiled in its class's source's batch.

@@ -1,0 +1,29 @@
+// The headers most of the GoogleTest programs' batches read, compiled once
+// for all of them (cmake/VimoHelpers.cmake, "Precompiled headers"). No
+// source includes this file: a batch gets it before its own includes, so a
+// file must still include what it uses.
+#pragma once
+
+#include "qt.h"
+
+#include <bitset>
+#include <chrono>
+#include <compare>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <span>
+#include <thread>
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
