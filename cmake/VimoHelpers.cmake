@@ -2,9 +2,9 @@
 # (small folders may share one, see vimo_add_gtest, and small programs of
 # several folders form a family, see "Families of test programs"), not one
 # per source file, so that a build compiles and links a handful of programs.
-# The libraries' batches share precompiled standard and Qt headers (see
-# "Precompiled headers"); the test programs' do not: one file for theirs
-# took as long to compile as it saved them.
+# The libraries' batches share precompiled standard and Qt headers, and the
+# Qt Test and the GoogleTest programs one file for each kind (see
+# "Precompiled headers").
 #
 # The test programs' own sources compile with VIMO_TEST_OPTIMIZE (-Og): the
 # code under test is in the libraries and keeps the build's optimisation,
@@ -442,16 +442,28 @@ endfunction()
 # holds those most batches read, compiled once (the target vimo_pch_lib,
 # with the libraries' flags) and reused by every library that sees Qt. A
 # library with hidden symbols, or one whose flags stop fitting the file's,
-# which the compiler checks (-Winvalid-pch warns), reads the headers as text:
-# slower, the same objects. The programs, the test programs and the
-# benchmarks compile with other flags (executables; the tests' and
-# benchmarks' own sources at their own optimisation): a file for each kind
-# took about as long to compile as it saved its batches (the test programs'
-# time goes into GoogleTest's and Qt Test's code, not the headers).
+# which the compiler checks (-Winvalid-pch warns, and fails CI's tree with
+# -Werror), would read the headers as text: slower, the same objects.
 # Measured in CI's tree, one batch at a time: 1.5-2.7 s less a library
 # batch (vimo_core, vimo_book), 9.5 s to compile the file; the whole build
 # on two cores from an empty compiler cache 364 s -> 333 s wall, 724 -> 661
 # processor-seconds (bench/README.md). VIMO_PCH=OFF builds without it.
+#
+# The test programs (vimo_add_gtests, vimo_add_qtests, their families) have
+# a file for each kind, at their own optimisation (VIMO_TEST_OPTIMIZE):
+# testy_qtest.h (Qt Test and Widgets; vimo_pch_qtest) and testy_gtest.h
+# (GoogleTest and Qt Core; vimo_pch_gtest). A host defines only what every
+# program of its kind defines (the compiler refuses a file made with a
+# definition the batch lacks, or one the batch defines otherwise when the
+# file reads it): Qt Core, Gui and Widgets for Qt Test, Qt Core and
+# GTEST_HAS_PTHREAD for GoogleTest; Qt Test's own header, which reads
+# QT_NETWORK_LIB, stays out. When the programs were many small ones a file
+# for each kind took as long to make as it saved; joined into families the
+# batches are large, and each saves 1-3.6 s (32 batches 489 -> 414
+# processor-s, each with and without at the same time) for 24 s to make the
+# two files. The GoogleTest programs without Qt (-fPIE, no Qt definitions),
+# the stations' and the benchmarks' batches (other optimisation and
+# definitions, small batches) read their headers as text.
 option(VIMO_PCH "Precompile the libraries' common headers once" ON)
 set(VIMO_NAGLOWKI ${CMAKE_CURRENT_LIST_DIR}/naglowki)
 
@@ -542,10 +554,12 @@ function(vimo_precompiled_headers)
         target_precompile_headers(${t} REUSE_FROM ${host})
     endforeach()
     # The test programs (vimo_add_gtests, vimo_add_qtests and their
-    # families): a file for each kind, at the test programs' optimisation.
+    # families) and the benchmarks: a file for each kind, at their own
+    # optimisation (see above).
     foreach(t ${targets})
         get_target_property(kind ${t} VIMO_PCH_RODZAJ)
-        if(NOT kind)
+        get_target_property(type ${t} TYPE)
+        if(NOT kind OR NOT type STREQUAL "EXECUTABLE")
             continue()
         endif()
         if(kind STREQUAL "qtest")
@@ -553,20 +567,15 @@ function(vimo_precompiled_headers)
         else()
             _vimo_widzi_qt(${t} qt)
         endif()
-        if(NOT qt)
-            continue()
-        endif()
         set(host vimo_pch_${kind})
-        if(NOT TARGET ${host})
-            add_library(${host} OBJECT ${VIMO_NAGLOWKI}/gospodarz.cpp)
-            if(kind STREQUAL "qtest")
-                target_link_libraries(${host} PRIVATE Qt6::Widgets Qt6::Test)
-            else()
-                target_link_libraries(${host} PRIVATE Qt6::Core GTest::gtest)
+        if(NOT qt)
+            if(NOT kind STREQUAL "gtest")
+                continue()
             endif()
-            _vimo_test_optimize(${host})
-            set_target_properties(${host} PROPERTIES UNITY_BUILD OFF)
-            target_precompile_headers(${host} PRIVATE ${VIMO_NAGLOWKI}/testy_${kind}.h)
+            set(host vimo_pch_gtest_bez_qt)
+        endif()
+        if(NOT TARGET ${host})
+            _vimo_gospodarz_testow(${host} ${kind} ${qt})
         endif()
         if(kind STREQUAL "qtest")
             # Qt Test defines the program's folders for QFINDTESTDATA and
@@ -576,9 +585,37 @@ function(vimo_precompiled_headers)
         endif()
         target_precompile_headers(${t} REUSE_FROM ${host})
     endforeach()
-    if(TARGET vimo_pch_qtest)
-        target_compile_options(vimo_pch_qtest PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+endfunction()
+
+# The target that compiles the file of one kind of test program or
+# benchmark: the definitions and flags that every program of the kind has.
+function(_vimo_gospodarz_testow host kind qt)
+    add_library(${host} OBJECT ${VIMO_NAGLOWKI}/gospodarz.cpp)
+    set_target_properties(${host} PROPERTIES UNITY_BUILD OFF)
+    if(kind STREQUAL "qtest")
+        target_link_libraries(${host} PRIVATE Qt6::Widgets Qt6::Test)
+        target_compile_options(${host} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+    elseif(kind STREQUAL "gtest")
+        target_link_libraries(${host} PRIVATE GTest::gtest)
+        if(qt)
+            target_link_libraries(${host} PRIVATE Qt6::Core)
+        else()
+            # Executables' code without Qt, whose requirements add -fPIC.
+            set_target_properties(${host} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+            target_compile_options(${host} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+        endif()
+    else()
+        target_link_libraries(${host} PRIVATE Qt6::Core benchmark::benchmark)
+        target_include_directories(${host} SYSTEM PRIVATE
+            $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>
+            $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>)
     endif()
+    if(kind STREQUAL "bench")
+        target_compile_options(${host} PRIVATE ${VIMO_BENCH_OPTIMIZE})
+    else()
+        _vimo_test_optimize(${host})
+    endif()
+    target_precompile_headers(${host} PRIVATE ${VIMO_NAGLOWKI}/testy_${kind}.h)
 endfunction()
 
 # GCC warns of a class with a base or member of a type of the anonymous

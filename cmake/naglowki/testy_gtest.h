@@ -1,10 +1,13 @@
 // The headers most of the GoogleTest programs' batches read, compiled once
 // for all of them (cmake/VimoHelpers.cmake, "Precompiled headers"). No
 // source includes this file: a batch gets it before its own includes, so a
-// file must still include what it uses.
+// file must still include what it uses. The programs without Qt get the
+// same file without it (vimo_pch_gtest_bez_qt).
 #pragma once
 
+#if __has_include(<QString>)
 #include "qt.h"
+#endif
 
 #include <bitset>
 #include <chrono>
@@ -22,8 +25,10 @@
 #include <span>
 #include <thread>
 
+#if __has_include(<QString>)
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#endif
 
 #include <gtest/gtest.h>
