@@ -449,21 +449,27 @@ endfunction()
 # on two cores from an empty compiler cache 364 s -> 333 s wall, 724 -> 661
 # processor-seconds (bench/README.md). VIMO_PCH=OFF builds without it.
 #
-# The test programs (vimo_add_gtests, vimo_add_qtests, their families) have
-# a file for each kind, at their own optimisation (VIMO_TEST_OPTIMIZE):
-# testy_qtest.h (Qt Test and Widgets; vimo_pch_qtest) and testy_gtest.h
-# (GoogleTest and Qt Core; vimo_pch_gtest). A host defines only what every
-# program of its kind defines (the compiler refuses a file made with a
-# definition the batch lacks, or one the batch defines otherwise when the
-# file reads it): Qt Core, Gui and Widgets for Qt Test, Qt Core and
-# GTEST_HAS_PTHREAD for GoogleTest; Qt Test's own header, which reads
-# QT_NETWORK_LIB, stays out. When the programs were many small ones a file
-# for each kind took as long to make as it saved; joined into families the
-# batches are large, and each saves 1-3.6 s (32 batches 489 -> 414
-# processor-s, each with and without at the same time) for 24 s to make the
-# two files. The GoogleTest programs without Qt (-fPIE, no Qt definitions),
-# the stations' and the benchmarks' batches (other optimisation and
-# definitions, small batches) read their headers as text.
+# The test programs (vimo_add_gtests, vimo_add_qtests, their families) and
+# the benchmarks have a file for each kind, at their own optimisation
+# (VIMO_TEST_OPTIMIZE, VIMO_BENCH_OPTIMIZE): testy_qtest.h (Qt Test and
+# Widgets; vimo_pch_qtest), testy_gtest.h (GoogleTest and Qt Core;
+# vimo_pch_gtest, and without Qt for the programs that have none:
+# vimo_pch_gtest_bez_qt, -fPIE as their executables) and testy_bench.h (Qt;
+# vimo_pch_bench). A host defines only what every program of its kind
+# defines: the compiler refuses a file made with a definition the batch
+# lacks, or one that the batch defines otherwise or only itself when the
+# file reads it. So Qt Test's own header, which reads QT_NETWORK_LIB, stays
+# out of its file, and the Qt Test programs leave out the folders Qt Test
+# defines for them (below). When the test programs were many small ones a
+# file for each kind took as long to make as it saved; joined into families
+# their batches are large. Each batch with and without its file at the same
+# time, two rounds, processor-seconds: 16 Qt Test batches 276 -> 236 (13 s
+# to make the file), 16 GoogleTest batches with Qt 213 -> 178 (10 s), 11
+# without Qt 68 -> 55 (5.5 s), 19 benchmarks 80 -> 34 (10 s). A file costs
+# each batch about a second to read (its templates instantiated at the
+# batch's end): a header joins it only when most batches of the kind read
+# it. The stations' programs (the build's optimisation, few batches) read
+# their headers as text.
 option(VIMO_PCH "Precompile the libraries' common headers once" ON)
 set(VIMO_NAGLOWKI ${CMAKE_CURRENT_LIST_DIR}/naglowki)
 

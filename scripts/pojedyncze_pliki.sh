@@ -78,9 +78,11 @@ for entry in commands:
             skip = True
         elif a == "-include" and argv[i + 1].endswith("/cmake_pch.hxx"):
             # The precompiled headers come before the file's own includes
-            # and would hide the one it forgot: the file is compiled without.
+            # and would hide the one it forgot: the file is compiled without,
+            # as with VIMO_PCH=OFF, and without the definitions the Qt Test
+            # programs leave out only to share theirs (cmake/VimoHelpers.cmake).
             skip = True
-        elif a not in ("-MD", "-MMD", "-Winvalid-pch"):
+        elif a not in ("-MD", "-MMD", "-Winvalid-pch", "-UQT_TESTCASE_BUILDDIR", "-UQT_TESTCASE_SOURCEDIR"):
             flags.append(a)
     unit = entry["file"]
     if "/Unity/unity_" in unit:
