@@ -2,9 +2,9 @@
 # (small folders may share one, see vimo_add_gtest, and small programs of
 # several folders form a family, see "Families of test programs"), not one
 # per source file, so that a build compiles and links a handful of programs.
-# The libraries' batches share precompiled standard and Qt headers (see
-# "Precompiled headers"); the test programs' do not: one file for theirs
-# took as long to compile as it saved them.
+# The libraries' batches share precompiled standard and Qt headers, and the
+# Qt Test and the GoogleTest programs one file for each kind (see
+# "Precompiled headers").
 #
 # The test programs' own sources compile with VIMO_TEST_OPTIMIZE (-Og): the
 # code under test is in the libraries and keeps the build's optimisation,
@@ -205,6 +205,7 @@ function(vimo_add_gtests)
         add_executable(${T_NAME} ${T_SOURCES})
         target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock vimo_gtest_main)
         _vimo_test_optimize(${T_NAME})
+        set_property(TARGET ${T_NAME} PROPERTY VIMO_PCH_RODZAJ gtest)
     endif()
     _vimo_test_environment()
     _vimo_gtest_suites(suites ${T_SOURCES})
@@ -262,6 +263,7 @@ function(vimo_add_qtests)
         add_executable(${T_NAME} ${T_SOURCES})
         target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vimo_qtest_main Qt6::Test)
         _vimo_test_optimize(${T_NAME})
+        set_property(TARGET ${T_NAME} PROPERTY VIMO_PCH_RODZAJ qtest)
         vimo_enable_moc(${T_NAME})
     endif()
     _vimo_test_environment()
@@ -355,6 +357,7 @@ function(_vimo_join_program family)
     add_executable(${family} ${sources})
     target_include_directories(${family} PRIVATE ${includes})
     _vimo_test_optimize(${family})
+    set_property(TARGET ${family} PROPERTY VIMO_PCH_RODZAJ ${kind})
     if(kind STREQUAL "gtest")
         target_link_libraries(${family} PRIVATE ${libs} GTest::gtest GTest::gmock vimo_gtest_main)
     else()
@@ -452,16 +455,34 @@ endfunction()
 # holds those most batches read, compiled once (the target vimo_pch_lib,
 # with the libraries' flags) and reused by every library that sees Qt. A
 # library with hidden symbols, or one whose flags stop fitting the file's,
-# which the compiler checks (-Winvalid-pch warns), reads the headers as text:
-# slower, the same objects. The programs, the test programs and the
-# benchmarks compile with other flags (executables; the tests' and
-# benchmarks' own sources at their own optimisation): a file for each kind
-# took about as long to compile as it saved its batches (the test programs'
-# time goes into GoogleTest's and Qt Test's code, not the headers).
+# which the compiler checks (-Winvalid-pch warns, and fails CI's tree with
+# -Werror), would read the headers as text: slower, the same objects.
 # Measured in CI's tree, one batch at a time: 1.5-2.7 s less a library
 # batch (vimo_core, vimo_book), 9.5 s to compile the file; the whole build
 # on two cores from an empty compiler cache 364 s -> 333 s wall, 724 -> 661
 # processor-seconds (bench/README.md). VIMO_PCH=OFF builds without it.
+#
+# The test programs (vimo_add_gtests, vimo_add_qtests, their families) and
+# the benchmarks have a file for each kind, at their own optimisation
+# (VIMO_TEST_OPTIMIZE, VIMO_BENCH_OPTIMIZE): testy_qtest.h (Qt Test and
+# Widgets; vimo_pch_qtest), testy_gtest.h (GoogleTest and Qt Core;
+# vimo_pch_gtest, and without Qt for the programs that have none:
+# vimo_pch_gtest_bez_qt, -fPIE as their executables) and testy_bench.h (Qt;
+# vimo_pch_bench). A host defines only what every program of its kind
+# defines: the compiler refuses a file made with a definition the batch
+# lacks, or one that the batch defines otherwise or only itself when the
+# file reads it. So Qt Test's own header, which reads QT_NETWORK_LIB, stays
+# out of its file, and the Qt Test programs leave out the folders Qt Test
+# defines for them (below). When the test programs were many small ones a
+# file for each kind took as long to make as it saved; joined into families
+# their batches are large. Each batch with and without its file at the same
+# time, two rounds, processor-seconds: 16 Qt Test batches 276 -> 236 (13 s
+# to make the file), 16 GoogleTest batches with Qt 213 -> 178 (10 s), 11
+# without Qt 68 -> 55 (5.5 s), 19 benchmarks 80 -> 34 (10 s). A file costs
+# each batch about a second to read (its templates instantiated at the
+# batch's end): a header joins it only when most batches of the kind read
+# it. The stations' programs (the build's optimisation, few batches) read
+# their headers as text.
 option(VIMO_PCH "Precompile the libraries' common headers once" ON)
 set(VIMO_NAGLOWKI ${CMAKE_CURRENT_LIST_DIR}/naglowki)
 
@@ -470,6 +491,12 @@ set(VIMO_NAGLOWKI ${CMAKE_CURRENT_LIST_DIR}/naglowki)
 # on (a static library's private dependency, $<LINK_ONLY:...>, links but
 # passes no requirements).
 function(_vimo_widzi_qt target out)
+    _vimo_widzi(${target} Qt6::Core w)
+    set(${out} ${w} PARENT_SCOPE)
+endfunction()
+
+# Whether `target` gets the compile requirements of `lib` (as above).
+function(_vimo_widzi target lib out)
     get_target_property(todo ${target} LINK_LIBRARIES)
     if(NOT todo)
         set(todo)
@@ -482,7 +509,7 @@ function(_vimo_widzi_qt target out)
             continue()
         endif()
         list(APPEND seen ${t})
-        if(t STREQUAL "Qt6::Core")
+        if(t STREQUAL lib)
             set(${out} TRUE PARENT_SCOPE)
             return()
         endif()
@@ -545,6 +572,69 @@ function(vimo_precompiled_headers)
         endif()
         target_precompile_headers(${t} REUSE_FROM ${host})
     endforeach()
+    # The test programs (vimo_add_gtests, vimo_add_qtests and their
+    # families) and the benchmarks: a file for each kind, at their own
+    # optimisation (see above).
+    foreach(t ${targets})
+        get_target_property(kind ${t} VIMO_PCH_RODZAJ)
+        get_target_property(type ${t} TYPE)
+        if(NOT kind OR NOT type STREQUAL "EXECUTABLE")
+            continue()
+        endif()
+        if(kind STREQUAL "qtest")
+            _vimo_widzi(${t} Qt6::Widgets qt)
+        else()
+            _vimo_widzi_qt(${t} qt)
+        endif()
+        set(host vimo_pch_${kind})
+        if(NOT qt)
+            if(NOT kind STREQUAL "gtest")
+                continue()
+            endif()
+            set(host vimo_pch_gtest_bez_qt)
+        endif()
+        if(NOT TARGET ${host})
+            _vimo_gospodarz_testow(${host} ${kind} ${qt})
+        endif()
+        if(kind STREQUAL "qtest")
+            # Qt Test defines the program's folders for QFINDTESTDATA and
+            # QTEST_MAIN, which no test here uses; they differ from program
+            # to program, and a file precompiled with one pair fits no other.
+            target_compile_options(${t} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+        endif()
+        target_precompile_headers(${t} REUSE_FROM ${host})
+    endforeach()
+endfunction()
+
+# The target that compiles the file of one kind of test program or
+# benchmark: the definitions and flags that every program of the kind has.
+function(_vimo_gospodarz_testow host kind qt)
+    add_library(${host} OBJECT ${VIMO_NAGLOWKI}/gospodarz.cpp)
+    set_target_properties(${host} PROPERTIES UNITY_BUILD OFF)
+    if(kind STREQUAL "qtest")
+        target_link_libraries(${host} PRIVATE Qt6::Widgets Qt6::Test)
+        target_compile_options(${host} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+    elseif(kind STREQUAL "gtest")
+        target_link_libraries(${host} PRIVATE GTest::gtest)
+        if(qt)
+            target_link_libraries(${host} PRIVATE Qt6::Core)
+        else()
+            # Executables' code without Qt, whose requirements add -fPIC.
+            set_target_properties(${host} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+            target_compile_options(${host} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+        endif()
+    else()
+        target_link_libraries(${host} PRIVATE Qt6::Core benchmark::benchmark)
+        target_include_directories(${host} SYSTEM PRIVATE
+            $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>
+            $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>)
+    endif()
+    if(kind STREQUAL "bench")
+        target_compile_options(${host} PRIVATE ${VIMO_BENCH_OPTIMIZE})
+    else()
+        _vimo_test_optimize(${host})
+    endif()
+    target_precompile_headers(${host} PRIVATE ${VIMO_NAGLOWKI}/testy_${kind}.h)
 endfunction()
 
 # GCC warns of a class with a base or member of a type of the anonymous

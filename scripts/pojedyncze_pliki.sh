@@ -78,16 +78,21 @@ for entry in commands:
             skip = True
         elif a == "-include" and argv[i + 1].endswith("/cmake_pch.hxx"):
             # The precompiled headers come before the file's own includes
-            # and would hide the one it forgot: the file is compiled without.
+            # and would hide the one it forgot: the file is compiled without,
+            # as with VIMO_PCH=OFF, and without the definitions the Qt Test
+            # programs leave out only to share theirs (cmake/VimoHelpers.cmake).
             skip = True
-        elif a not in ("-MD", "-MMD", "-Winvalid-pch"):
+        elif a not in ("-MD", "-MMD", "-Winvalid-pch", "-UQT_TESTCASE_BUILDDIR", "-UQT_TESTCASE_SOURCEDIR"):
             flags.append(a)
     unit = entry["file"]
     if "/Unity/unity_" in unit:
         sources = [m.group(1) for m in (re.match(r'#include "(.*)"', l) for l in open(unit, encoding="utf-8")) if m]
     else:
         sources = [unit]
-    flags_key = " ".join(flags).replace(build, "@build").replace(root, "@root")
+    # The compiler's heap settings change how fast it compiles, not what:
+    # a file is not compiled again for them.
+    flags_key = " ".join(f for f in flags if not f.startswith("--param=ggc-"))
+    flags_key = flags_key.replace(build, "@build").replace(root, "@root")
     tag = hashlib.sha1(flags_key.encode()).hexdigest()[:8]
     for src in sources:
         # Meta-object code is written to be compiled in its class's source's batch.
