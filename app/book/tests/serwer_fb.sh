@@ -25,10 +25,13 @@ lib=/usr/lib/x86_64-linux-gnu/firebird/3.0
 
 # Whether process $1 still runs. An ended server is a zombie until the
 # machine's init reaps it, which a loaded machine puts off for many
-# seconds, and `kill -0` takes a zombie for a running process.
+# seconds, and `kill -0` takes a zombie for a running process. Read by the
+# shell alone: the watch below asks it all through the run, and a process
+# started for each look cost the run's processors some 40 ms a second.
 zyje() {
     local stan
-    stan=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null) || return 1
+    { read -r stan <"/proc/$1/stat"; } 2>/dev/null || return 1
+    stan=${stan##*) }
     [ -n "$stan" ] && [ "${stan%% *}" != Z ]
 }
 
@@ -169,7 +172,7 @@ echo "$port" > "$dir/port"
 # and leaves once the stop fixture has removed the folder.
 (
     trap '' TERM INT HUP
-    while zyje "$run" && [ -d "$dir" ]; do sleep 0.2; done
+    while zyje "$run" && [ -d "$dir" ]; do sleep 1; done
     stop "$dir" teraz
     rmdir "$base" 2>/dev/null || true
 ) </dev/null >/dev/null 2>&1 &
