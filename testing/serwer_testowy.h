@@ -112,6 +112,13 @@ public:
                 fs::remove(plik, ec);
                 return std::string("the template database was not made: ") + e.what();
             }
+            // Copied only once the server holds the file no more: its last
+            // attachment gone, the server may still be closing it.
+            const fs::path serwer = fs::path(b.plik).parent_path().parent_path();
+            if (const std::string blad = czekajNaZamkniecie(serwer, plik); !blad.empty()) {
+                fs::remove(plik, ec);
+                return blad;
+            }
             m_plik = plik;
         }
         std::error_code ec;
@@ -121,6 +128,31 @@ public:
     }
 
 private:
+    // Waits until the server of folder `serwer` has no descriptor of `plik` open.
+    static std::string czekajNaZamkniecie(const std::filesystem::path &serwer, const std::string &plik)
+    {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::path cel = fs::canonical(plik, ec);
+        const std::string pid = liniaSerwera(serwer / "pid");
+        if (ec || pid.empty())
+            return "the template database " + plik + ": no server's pid in " + serwer.string();
+        for (int proba = 0; proba < 1500; ++proba) {
+            bool otwarty = false;
+            for (const auto &d : fs::directory_iterator(fs::path("/proc") / pid / "fd", ec)) {
+                std::error_code e2;
+                if (fs::read_symlink(d.path(), e2) == cel) {
+                    otwarty = true;
+                    break;
+                }
+            }
+            if (!otwarty)
+                return {};
+            ::usleep(20000);
+        }
+        return "the server still held the template database " + plik + " 30 s after its last attachment";
+    }
+
     std::function<void(db::Connection &)> m_zbuduj;
     std::string m_plik;
 };
