@@ -142,7 +142,7 @@ stop "$dir"
 nazwa=$dir
 if [ -n "${TMPDIR:-}" ] && [ -d "$TMPDIR" ] && [ -w "$TMPDIR" ]; then
     mkdir -p "$base"
-    dir=$(mktemp -d "$TMPDIR/vimo-serwer-fb-XXXXXX")
+    dir=$(cd "$(mktemp -d "$TMPDIR/vimo-serwer-fb-XXXXXX")" && pwd)
     ln -s "$dir" "$nazwa"
 else
     mkdir -p "$dir"
