@@ -7,7 +7,10 @@
 // posto once the document is sent, without asking for the receipt again (the
 // bookkeeper who does not wait for it). While posto waits on the server it
 // waits too; with $VIMO_KLIKACZ_ZAMKNIJ_W_TRAKCIE set it closes posto's
-// window once the wait has lasted two seconds. An action that posto offers
+// window once the wait has lasted two seconds, and with
+// $VIMO_KLIKACZ_ZAMKNIJ_NA_ZNAK (a file's name) once that file is there
+// while posto waits (the test makes it when it has seen what it waits
+// for, such as the request held by the gateway). An action that posto offers
 // again after it ran (a refused upload, a receipt not ready or refused) is
 // not pressed twice: the bookkeeper reads the answer and closes posto, whose
 // window text goes to the journal first. With $VIMO_KLIKACZ_HASLA (lines) it
@@ -21,6 +24,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGenericPlugin>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -168,8 +172,10 @@ private:
                 stan && stan->text().contains(QStringLiteral("oczekiwanie na odpowiedź serwera"))) {
                 m_bezAkcji.start();
                 const auto sekundy = QRegularExpression(QStringLiteral("\\((\\d+) s\\)")).match(stan->text());
-                if (qEnvironmentVariableIsSet("VIMO_KLIKACZ_ZAMKNIJ_W_TRAKCIE") && !m_zamkniete && sekundy.hasMatch()
-                    && sekundy.captured(1).toInt() >= 2) {
+                const QString znak = qEnvironmentVariable("VIMO_KLIKACZ_ZAMKNIJ_NA_ZNAK");
+                const bool poDwoch = qEnvironmentVariableIsSet("VIMO_KLIKACZ_ZAMKNIJ_W_TRAKCIE") && sekundy.hasMatch()
+                                     && sekundy.captured(1).toInt() >= 2;
+                if (!m_zamkniete && (poDwoch || (!znak.isEmpty() && QFileInfo::exists(znak)))) {
                     m_zamkniete = true;
                     zapiszKrok(QStringLiteral("zamykam posto w trakcie: ") + stan->text());
                     w->close();

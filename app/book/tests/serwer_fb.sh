@@ -11,6 +11,11 @@
 #   serwer_fb.sh restart <base> starts it again in its folder once it has
 #                               ended (a test that killed it): the same port,
 #                               password and databases
+# When the run has a temporary folder (TMPDIR; CI's is in memory,
+# scripts/test.sh) the server's folder lies there and <base>/<pid> is a link
+# to it: the server writes its databases with forced writes, and on a disk
+# every commit waits for the flush (the book's two stations posting 500
+# times each: 23.5 s on the disk, 13.2 s in memory).
 set -euo pipefail
 cmd=$1
 base=$2
@@ -25,10 +30,13 @@ lib=/usr/lib/x86_64-linux-gnu/firebird/3.0
 
 # Whether process $1 still runs. An ended server is a zombie until the
 # machine's init reaps it, which a loaded machine puts off for many
-# seconds, and `kill -0` takes a zombie for a running process.
+# seconds, and `kill -0` takes a zombie for a running process. Read by the
+# shell alone: the watch below asks it all through the run, and a process
+# started for each look cost the run's processors some 40 ms a second.
 zyje() {
     local stan
-    stan=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null) || return 1
+    { read -r stan <"/proc/$1/stat"; } 2>/dev/null || return 1
+    stan=${stan##*) }
     [ -n "$stan" ] && [ "${stan%% *}" != Z ]
 }
 
@@ -43,8 +51,13 @@ zyje() {
 # With "teraz" (the run has ended, no test is left to attach to it): one
 # TERM and 2 s, then the KILL, for nothing of its databases is wanted.
 stop() {
-    local d=$1 pid proba prob=150 prob_ile=2
+    local d=$1 pid proba prob=150 prob_ile=2 link=
     if [ "${2:-}" = teraz ]; then prob=20; prob_ile=1; fi
+    # the run's name a link to the folder in the temporary folder: both go
+    if [ -L "$d" ]; then
+        link=$d
+        d=$(readlink "$d")
+    fi
     if [ -f "$d/pid" ]; then
         pid=$(cat "$d/pid")
         if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "FIREBIRD=$d"; then
@@ -61,6 +74,7 @@ stop() {
         fi
     fi
     rm -rf "$d"
+    [ -z "$link" ] || rm -f "$link"
 }
 
 # Starts the server of this folder and waits until its port answers.
@@ -102,6 +116,7 @@ uruchom() {
 
 if [ "$cmd" = restart ]; then
     [ -f "$dir/port" ] || { echo "no server folder $dir to start again"; exit 1; }
+    if [ -L "$dir" ]; then dir=$(readlink "$dir"); fi
     if zyje "$(cat "$dir/pid")"; then
         echo "the Firebird server $(cat "$dir/pid") of $dir still runs"
         exit 1
@@ -120,11 +135,18 @@ fi
 
 # What runs that were killed left behind (their server too, were it still up).
 for d in "$base"/*; do
-    [ -d "$d" ] || continue
+    [ -d "$d" ] || [ -L "$d" ] || continue
     zyje "${d##*/}" || stop "$d" teraz
 done
 stop "$dir"
-mkdir -p "$dir"
+nazwa=$dir
+if [ -n "${TMPDIR:-}" ] && [ -d "$TMPDIR" ] && [ -w "$TMPDIR" ]; then
+    mkdir -p "$base"
+    dir=$(cd "$(mktemp -d "$TMPDIR/vimo-serwer-fb-XXXXXX")" && pwd)
+    ln -s "$dir" "$nazwa"
+else
+    mkdir -p "$dir"
+fi
 if [ ! -x "$bin" ]; then
     # The tests say why they did not run; CI installs the package and fails instead.
     echo "brak" > "$dir/brak_serwera"
@@ -169,8 +191,8 @@ echo "$port" > "$dir/port"
 # and leaves once the stop fixture has removed the folder.
 (
     trap '' TERM INT HUP
-    while zyje "$run" && [ -d "$dir" ]; do sleep 0.2; done
-    stop "$dir" teraz
+    while zyje "$run" && [ -d "$nazwa" ]; do sleep 1; done
+    stop "$nazwa" teraz
     rmdir "$base" 2>/dev/null || true
 ) </dev/null >/dev/null 2>&1 &
 uruchom

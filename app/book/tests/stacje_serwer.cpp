@@ -12,6 +12,7 @@
 #include <dokowanie.h>
 #include <doczekaj.h>
 #include <okna_testowe.h>
+#include <serwer_testowy.h>
 #include <tdm.h>
 
 #include <QCoreApplication>
@@ -82,15 +83,28 @@ protected:
         fs::remove(plik);
         params.database = "127.0.0.1/" + czytaj(serwer / "port") + ":" + plik;
         params.password = czytaj(serwer / "haslo");
-        db::CreateParams cp;
-        cp.connect = params;
-        f = db::Connection::create(cp);
-        // The firm database the structure pass makes, through the server.
+        if (zBaza()) {
+            // The firm database the structure pass makes, through the
+            // server, made once for the process: each test starts from its
+            // own copy.
+            static vimo::testing::WzorBazySerwera wzor([](db::Connection &c) {
+                QTemporaryDir log;
+                testy::zbudujBazeFirmy(c, log.filePath(QStringLiteral("vimo_update.log")).toStdString());
+            });
+            vimo::testing::BazaSerweraTestowego b;
+            b.params = params;
+            b.plik = plik;
+            ASSERT_EQ(wzor.kopiuj(b), "");
+            f = db::Connection(params);
+            f.open();
+        } else {
+            db::CreateParams cp;
+            cp.connect = params;
+            f = db::Connection::create(cp);
+        }
         ASSERT_EQ(f.queryValue("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID=CURRENT_CONNECTION")
                       .toTrimmed(),
                   "TCPv4");
-        if (zBaza())
-            testy::zbudujBazeFirmy(f, log.filePath("vimo_update.log"));
     }
 
     // Whether the firm's structure is made (a test of the server's services needs none).
@@ -603,10 +617,12 @@ TEST_F(UslugiSerweraTest, AServerThatStopsAnsweringEndsTheWaitAtItsBound)
 
     const QString cel = OdtworzenieBazy::cel(dane.baza, p.firmy);
     const std::string plikCelu = db::databaseAddress(cel.toStdString()).path;
-    konf.kopia_cisza_sek = 3;
     // The server stopped before the call begins: the services' attach is
     // held to the bound too, and the call returns while the server is still
-    // stopped, the day's pair as it was.
+    // stopped, the day's pair as it was. (Nothing of the server is awaited
+    // before the bound here: the least bound, 1 s, against 3 s where the
+    // server works until it is stopped in the middle.)
+    konf.kopia_cisza_sek = 1;
     const auto zawartosc = [&] {
         std::map<QString, QByteArray> pliki;
         for (const QFileInfo &i : QDir(folder).entryInfoList(QDir::Files)) {
@@ -643,7 +659,7 @@ TEST_F(UslugiSerweraTest, AServerThatStopsAnsweringEndsTheWaitAtItsBound)
         const WynikObslugi r = w.wywolaj();
         const qint64 trwalo = zegar.elapsed();
         EXPECT_TRUE(zatrzymany(s.pid())) << "the call waited for the server to go on";
-        // The bound of 3 s and a margin for a loaded machine, far below the
+        // The bound of 1 s and a margin for a loaded machine, far below the
         // client library's own 180 s.
         EXPECT_LT(trwalo, 30000) << "the call returned " << trwalo << " ms after it began";
         EXPECT_FALSE(r.ok);
@@ -652,6 +668,7 @@ TEST_F(UslugiSerweraTest, AServerThatStopsAnsweringEndsTheWaitAtItsBound)
         EXPECT_EQ(zawartosc(), pelnaPara) << "the earlier pair changed";
         EXPECT_FALSE(fs::exists(plikCelu));
     }
+    konf.kopia_cisza_sek = 3;
     {
         Zatrzymanie z(s.pid(), s.folder() / "bazy", fs::path(plikCelu).filename().string());
         const WynikObslugi w = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
@@ -674,10 +691,10 @@ TEST_F(UslugiSerweraTest, AServerThatStopsAnsweringEndsTheWaitAtItsBound)
 
 // A server stopped (SIGSTOP) under the program: the ordinary attach comes
 // back within its bound, told in Polish as the server not answering, and so
-// does the menu's backup with the default silence bound, which runs apart
-// from the window's thread: the window's timers tick all along and, past a
-// few seconds, the window says the program waits for the server. Once the
-// server goes on, the same backup is made.
+// does the menu's backup with the default silence bound (the two waiting at
+// once), which runs apart from the window's thread: the window's timers tick
+// all along and, past a few seconds, the window says the program waits for
+// the server. Once the server goes on, the same backup is made.
 TEST_F(UslugiSerweraTest, AStoppedServerIsToldAsNotAnsweringAndTheWindowGoesOn)
 {
     QTemporaryDir baza;
@@ -725,25 +742,44 @@ TEST_F(UslugiSerweraTest, AStoppedServerIsToldAsNotAnsweringAndTheWindowGoesOn)
             ~Pusc() { ::kill(pid, SIGCONT); }
         } pusc{s.pid()};
         ASSERT_TRUE(doczekaj([&] { return zatrzymany(s.pid()); })) << "the server " << s.pid() << " did not stop";
-        QElapsedTimer zegar;
-        zegar.start();
-        try {
-            db::Connection(cp).open();
-            ADD_FAILURE() << "attached to a stopped server";
-        } catch (const db::DbError &e) {
-            EXPECT_EQ(e.category(), db::ErrorCategory::NoAnswer) << e.text();
-            EXPECT_EQ(tekstBledu(e), polski);
-        }
-        // The bound of 15 s and a margin for a loaded machine, far below 180 s.
-        EXPECT_LT(zegar.elapsed(), 45000) << "the attach returned " << zegar.elapsed() << " ms after it began";
+        // The ordinary attach, on a thread of its own while the menu's
+        // backup below waits on the same stopped server: each wait is bound
+        // by itself, and the two bounds pass at once.
+        std::optional<db::DbError> bladPolaczenia;
+        std::string innyBlad;
+        bool polaczono = false;
+        qint64 czasPolaczenia = 0;
+        std::thread polaczenie([&] {
+            QElapsedTimer z;
+            z.start();
+            try {
+                db::Connection(cp).open();
+                polaczono = true;
+            } catch (const db::DbError &e) {
+                bladPolaczenia = e;
+            } catch (const std::exception &e) {
+                innyBlad = e.what();
+            }
+            czasPolaczenia = z.elapsed();
+        });
 
         int tykniecia = 0;
         QTimer zegarOkna;
         QObject::connect(&zegarOkna, &QTimer::timeout, [&] { ++tykniecia; });
         zegarOkna.start(100);
-        zegar.restart();
+        QElapsedTimer zegar;
+        zegar.start();
         const WynikObslugi w = KopiabazyClick(b.dm, 12, false, QDate(2024, 5, 5));
         const qint64 trwalo = zegar.elapsed();
+        polaczenie.join();
+        EXPECT_FALSE(polaczono) << "attached to a stopped server";
+        EXPECT_EQ(innyBlad, "");
+        if (bladPolaczenia) {
+            EXPECT_EQ(bladPolaczenia->category(), db::ErrorCategory::NoAnswer) << bladPolaczenia->text();
+            EXPECT_EQ(tekstBledu(*bladPolaczenia), polski);
+        }
+        // The bound of 15 s and a margin for a loaded machine, far below 180 s.
+        EXPECT_LT(czasPolaczenia, 45000) << "the attach returned " << czasPolaczenia << " ms after it began";
         EXPECT_TRUE(zatrzymany(s.pid())) << "the backup waited for the server to go on";
         EXPECT_LT(trwalo, 60000) << "the backup returned " << trwalo << " ms after it began";
         EXPECT_FALSE(w.ok);

@@ -44,6 +44,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 
 #include <signal.h>
@@ -76,6 +77,13 @@ struct Sciezka
 
 const Sciezka kEdek{"edek", 5, "eVAT/firma12/2019-03_0", " Dokument nie zostanie wysłany ponownie bez Twojej zgody."};
 const Sciezka kJpk{"jpk", 6, "eJPKv2/firma12/JPK_V7M_2023-03_0", " Plik nie zostanie wysłany ponownie bez Twojej zgody."};
+
+// posto's bound of a silent server (CzasBezczynnosci) where a case waits
+// for it: the least the setting takes. The transfer is given up once its
+// speed, which libcurl averages over the last five seconds, has stayed
+// under a byte a second that long: some six seconds after the request went
+// out, against eight at 3 s.
+constexpr int kCisza = 1;
 
 // How the posto of a program killed while it waits for the receipt ends.
 enum class KoniecPosto {
@@ -155,7 +163,8 @@ struct Opcje
 {
     bool tak = false;        // the question answered yes
     bool bezUpo = false;     // posto closed by the bookkeeper when it offers to ask for the receipt
-    bool zamknij = false;    // posto closed by the bookkeeper while it waits on the gateway
+    bool zamknij = false;    // posto closed by the bookkeeper while it waits on the gateway,
+                             // once the test says so (zamknijPosto)
 };
 
 class StacjeWysylki : public ::testing::TestWithParam<Sciezka>
@@ -171,15 +180,19 @@ protected:
         ASSERT_EQ(b.blad, "");
         plik = b.plik;
         params = b.params;
-        db::CreateParams cp;
-        cp.connect = params;
-        f = db::Connection::create(cp);
-        ASSERT_TRUE(sprawdzStrukture(f, tabeleBazyFirmy(), kat.filePath("vimo_update.log").toStdString()));
-        {
-            db::Transaction t(f);
+        // The firm database as the structure pass makes it and seeds it,
+        // made once for the process: each test starts from its own copy.
+        static vimo::testing::WzorBazySerwera wzor([](db::Connection &c) {
+            QTemporaryDir log;
+            if (!sprawdzStrukture(c, tabeleBazyFirmy(), log.filePath("vimo_update.log").toStdString()))
+                throw std::runtime_error("the structure pass failed");
+            db::Transaction t(c);
             Tdm::zasiej_baze_firmy(t, QStringLiteral("Firma testowa"));
             t.commit();
-        }
+        });
+        ASSERT_EQ(wzor.kopiuj(b), "");
+        f = db::Connection(params);
+        f.open();
         db::Transaction t(f);
         // the e-declaration: a VAT-7 (20) of March 2019
         t.execute("INSERT INTO vat7 (id, rok, typ_m_k, mc_kw, verdekl, cel, status, rodz_pod, nazwisko_ZU, regon, "
@@ -307,7 +320,7 @@ protected:
                   "wysyla_komp = NULL, wysyla_stacja = NULL, wysyla_zywy = NULL, wysyla_ref = NULL WHERE id = ?",
                   {db::Value(GetParam().id)});
         f.execute("DELETE FROM upo");
-        for (const char *p : {"klikacz1.txt", "klikacz2.txt"})
+        for (const char *p : {"klikacz1.txt", "klikacz2.txt", "zamknij1", "zamknij2"})
             QFile::remove(kat.filePath(p));
         QDir(kat.filePath("stacja1")).removeRecursively();
         QDir(kat.filePath("stacja2")).removeRecursively();
@@ -336,7 +349,7 @@ protected:
         if (o.bezUpo)
             e.insert(QStringLiteral("VIMO_KLIKACZ_BEZ_UPO"), QStringLiteral("1"));
         if (o.zamknij)
-            e.insert(QStringLiteral("VIMO_KLIKACZ_ZAMKNIJ_W_TRAKCIE"), QStringLiteral("1"));
+            e.insert(QStringLiteral("VIMO_KLIKACZ_ZAMKNIJ_NA_ZNAK"), znakZamkniecia(nr));
         p->setProcessEnvironment(e);
         // what the station says; posto's and Qt's messages pass to the test's own output
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -361,6 +374,15 @@ protected:
         if (p->state() != QProcess::NotRunning && !p->waitForFinished(90000))
             return QStringLiteral("(the station's F6 did not end within 90 s)");
         return QString::fromUtf8(p->readAllStandardOutput());
+    }
+
+    // The bookkeeper closes the posto of station `nr`'s F6 of Opcje::zamknij
+    // now, while it waits on the gateway (the test has seen what it waits for).
+    QString znakZamkniecia(int nr) const { return kat.filePath(QStringLiteral("zamknij%1").arg(nr)); }
+    void zamknijPosto(int nr)
+    {
+        QFile z(znakZamkniecia(nr));
+        EXPECT_TRUE(z.open(QIODevice::WriteOnly)) << z.fileName().toStdString();
     }
 
     // The whole run of F6 on station `nr`.
@@ -583,7 +605,7 @@ TEST_P(StacjeWysylki, TheProgramKilledWhilePostoWaitsIsNeverSentAgain)
             const bool zabity = jak == KoniecPosto::zabity;
             SCOPED_TRACE(std::string(nazwaKonca(jak)) + ", F6 on station " + std::to_string(kto));
             odNowa();
-            nowaBramka(1, jak == KoniecPosto::termin ? 3 : 0);
+            nowaBramka(1, jak == KoniecPosto::termin ? kCisza : 0);
             Opcje o;
             o.bezUpo = jak == KoniecPosto::termin;
             o.zamknij = jak == KoniecPosto::zamkniety;
@@ -600,6 +622,8 @@ TEST_P(StacjeWysylki, TheProgramKilledWhilePostoWaitsIsNeverSentAgain)
             EXPECT_EQ(uwaga().powod, QString());
             ::kill(pid_t(a->processId()), SIGKILL);
             a->waitForFinished(10000);
+            if (jak == KoniecPosto::zamkniety)
+                zamknijPosto(1);
             ::kill(posto[0], zabity ? SIGKILL : SIGCONT);
             ASSERT_NO_FATAL_FAILURE(
                 czekaj([&] { return postoStacji(1).empty(); }, "the killed program's posto to end"));
@@ -776,7 +800,7 @@ TEST_P(StacjeWysylki, AFailedAttemptsFolderNeverSendsARowFiledSince)
                 skrypt["gate_http"] = 503;
             else
                 skrypt["finish_status"] = 503;
-            nowaBramka(0, cisza ? 3 : 0, false, skrypt);
+            nowaBramka(0, cisza ? kCisza : 0, false, skrypt);
             const QStringList s1 = linie(uruchom(1));
             ASSERT_EQ(wysylki(), 1) << klikacz();
             // (the e-declaration's reference only once the gateway answered the send)
@@ -893,7 +917,10 @@ TEST_P(StacjeWysylki, APostoClosedWhileSendingMayHaveSent)
     nowaBramka(0, 0, false, {{"stall", wstrzymanaWysylka()}});
     Opcje zamknij;
     zamknij.zamknij = true;
-    const QStringList s1 = linie(uruchom(1, zamknij));
+    QProcess *a = f6(1, zamknij);
+    ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane(); }, "posto's send held by the gateway"));
+    zamknijPosto(1);
+    const QStringList s1 = linie(koniec(a));
     EXPECT_EQ(s1, zakonczony(bezOdpowiedziBramki() + QString::fromUtf8(GetParam().nieWyslano), 4)) << klikacz();
     EXPECT_TRUE(wstrzymane()) << klikacz();
     // the window said so before it went
@@ -1007,10 +1034,15 @@ TEST_P(StacjeWysylki, AnUnansweredUploadIsAskedOfTheGatewayByItsReference)
     for (const PytanieOWysylke &p : przypadki) {
         SCOPED_TRACE(opisPytania(p));
         odNowa();
-        nowaBramka(0, p.koniec == KoniecWysylki::cisza ? 3 : 0, false, {{"stall", wstrzymanaWysylka()}});
+        nowaBramka(0, p.koniec == KoniecWysylki::cisza ? kCisza : 0, false, {{"stall", wstrzymanaWysylka()}});
         Opcje o;
         o.zamknij = p.koniec == KoniecWysylki::zamkniety;
         QProcess *a = f6(1, o);
+        if (o.zamknij) {
+            ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane() && !refWysylki().isEmpty(); },
+                                           "S1's FinishUpload held by the gateway and its reference with the row"));
+            zamknijPosto(1);
+        }
         if (p.koniec == KoniecWysylki::zabity || p.koniec == KoniecWysylki::programZabity) {
             ASSERT_NO_FATAL_FAILURE(czekaj([&] { return wstrzymane() && !refWysylki().isEmpty(); },
                                            "S1's FinishUpload held by the gateway and its reference with the row"));
