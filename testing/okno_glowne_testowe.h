@@ -110,19 +110,28 @@ public:
     // as a warning.
     int nowaFirma(const QString &nazwa)
     {
-        const refekt r = Tdm::dodaj_firme(*conn, nazwa, QStringLiteral("1234563218"), 1, QStringLiteral("ADM"));
-        if (!r.ok) {
-            qWarning() << r.text;
+        // The row as the program adds it (dodaj_firme's checks and row); the
+        // file, instead of the empty database dodaj_firme makes, is a copy
+        // of a template with the tables made once per process: the opening's
+        // structure check then finds them in place and only seeds the firm,
+        // instead of a full pass (about a second) per test.
+        try {
+            db::Transaction t(*conn);
+            const refekt r = Tdm::dopisz_firme(t, nazwa, QStringLiteral("1234563218"), 1, QStringLiteral("ADM"));
+            if (!r.ok) {
+                qWarning() << r.text;
+                return 0;
+            }
+            const db::testing::TempDatabase wzor(opcjeBazyFirmy());
+            const QString plik = Tdm::sciezka_bazy_firmy(QString::fromStdString(conn->params().database), r.id);
+            std::filesystem::copy_file(wzor.filePath("test.fdb"), plik.toStdString(),
+                                       std::filesystem::copy_options::overwrite_existing);
+            t.commit();
             return r.id;
+        } catch (const std::exception &e) {
+            qWarning("the new firm was not added: %s", e.what());
+            return 0;
         }
-        // The new file gets the tables of a template made once per process:
-        // the opening's structure check then finds them in place and only
-        // seeds the firm, instead of a full pass (about a second) per test.
-        const db::testing::TempDatabase wzor(opcjeBazyFirmy());
-        const QString plik = Tdm::sciezka_bazy_firmy(QString::fromStdString(conn->params().database), r.id);
-        std::filesystem::copy_file(wzor.filePath("test.fdb"), plik.toStdString(),
-                                   std::filesystem::copy_options::overwrite_existing);
-        return r.id;
     }
 
     // A new firm (nowaFirma) opened as the program opens a firm, the notices
