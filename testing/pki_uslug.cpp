@@ -76,13 +76,10 @@ Pki zrob()
     p.kluczSerwera = plik("serwer.key");
     p.certSerwera = plik("serwer.pem");
     p.certObcy = plik("obcy.pem");
-    p.kluczPodpisu = plik("podpis.key");
-    p.publicznyPodpisu = plik("podpis_pub.pem");
     p.publicznyObcy = plik("obcy_pub.pem");
 
     EVP_PKEY *kca = EVP_EC_gen("P-256");
     EVP_PKEY *ks = EVP_EC_gen("P-256");
-    kluczPodpisuMakera = EVP_RSA_gen(2048);
     EVP_PKEY *kobcy = EVP_EC_gen("P-256");
     X509 *ca = certyfikat(kca, "VIMO test CA", nullptr, nullptr, true, 1);
     X509 *srv = certyfikat(ks, "127.0.0.1", ca, kca, false, 2);
@@ -91,8 +88,6 @@ Pki zrob()
     zapisz(p.certSerwera, [&](FILE *f) { PEM_write_X509(f, srv); });
     zapisz(p.certObcy, [&](FILE *f) { PEM_write_X509(f, obcy); });
     zapisz(p.kluczSerwera, [&](FILE *f) { PEM_write_PrivateKey(f, ks, nullptr, nullptr, 0, nullptr, nullptr); });
-    zapisz(p.kluczPodpisu, [&](FILE *f) { PEM_write_PrivateKey(f, kluczPodpisuMakera, nullptr, nullptr, 0, nullptr, nullptr); });
-    zapisz(p.publicznyPodpisu, [&](FILE *f) { PEM_write_PUBKEY(f, kluczPodpisuMakera); });
     zapisz(p.publicznyObcy, [&](FILE *f) { PEM_write_PUBKEY(f, kobcy); });
     X509_free(ca);
     X509_free(srv);
@@ -100,6 +95,20 @@ Pki zrob()
     EVP_PKEY_free(kca);
     EVP_PKEY_free(ks);
     EVP_PKEY_free(kobcy);
+    return p;
+}
+
+PodpisMakera zrobPodpis()
+{
+    const QDir katalog(pki().katalog);
+    PodpisMakera p;
+    p.klucz = katalog.filePath(QStringLiteral("podpis.key"));
+    p.publiczny = katalog.filePath(QStringLiteral("podpis_pub.pem"));
+    kluczPodpisuMakera = EVP_RSA_gen(2048);
+    if (!kluczPodpisuMakera)
+        throw std::runtime_error("cannot make the signing key");
+    zapisz(p.klucz, [&](FILE *f) { PEM_write_PrivateKey(f, kluczPodpisuMakera, nullptr, nullptr, 0, nullptr, nullptr); });
+    zapisz(p.publiczny, [&](FILE *f) { PEM_write_PUBKEY(f, kluczPodpisuMakera); });
     return p;
 }
 
@@ -111,9 +120,15 @@ const Pki &pki()
     return p;
 }
 
+const PodpisMakera &podpisMakera()
+{
+    static const PodpisMakera p = zrobPodpis();
+    return p;
+}
+
 QByteArray podpisz(const QByteArray &dane)
 {
-    pki();
+    podpisMakera();
     EVP_MD_CTX *ctx = EVP_MD_CTX_new();
     size_t n = 0;
     QByteArray podpis;

@@ -1,7 +1,8 @@
 #pragma once
 // Keys and certificates made once per test program in a temporary folder:
 // a trusted CA with a server certificate for 127.0.0.1, a server certificate
-// nobody trusts, and the maker's signing key pair of the update packages.
+// nobody trusts, and (apart, on first use) the maker's signing key pair of
+// the update packages.
 #include <QByteArray>
 #include <QString>
 
@@ -13,12 +14,20 @@ struct Pki {
     QString kluczSerwera;    // one key for both server certificates
     QString certSerwera;     // 127.0.0.1, issued by the CA
     QString certObcy;        // 127.0.0.1, self-signed
-    QString kluczPodpisu;    // the maker's private signing key (PEM)
-    QString publicznyPodpisu; // its public key, as the installation names it
     QString publicznyObcy;   // a public key of another signer
 };
 
 const Pki &pki();
+
+// The maker's signing key pair, in pki()'s folder. An RSA key, whose making
+// takes up to half a second of the processor: made only for the tests that
+// sign, not for every program that starts a stand-in.
+struct PodpisMakera {
+    QString klucz;     // the private signing key (PEM)
+    QString publiczny; // its public key, as the installation names it
+};
+
+const PodpisMakera &podpisMakera();
 
 // A detached SHA-256 signature of `dane` with the maker's signing key.
 QByteArray podpisz(const QByteArray &dane);

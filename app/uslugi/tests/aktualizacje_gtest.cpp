@@ -46,7 +46,7 @@ QJsonObject folder(const QByteArray &wersja, const QByteArray &podpis, bool zmia
     return t;
 }
 
-UstawieniaAktualizacji ustawienia(const Standin &s, const QString &klucz = uslugitest::pki().publicznyPodpisu)
+UstawieniaAktualizacji ustawienia(const Standin &s, const QString &klucz = uslugitest::podpisMakera().publiczny)
 {
     return UstawieniaAktualizacji{s.adres() + QStringLiteral("/vimo/demo/"), klucz, UstawieniaSieci{uslugitest::pki().caCert, 10}};
 }
@@ -123,9 +123,9 @@ TEST(Aktualizacje, BadOrMissingSignatureDeletesTheDownload)
         QByteArray podpis;
         QString klucz;
     } przypadki[] = {
-        {"damaged signature", zly, uslugitest::pki().publicznyPodpisu},
-        {"no signature file", QByteArray(), uslugitest::pki().publicznyPodpisu},
-        {"empty signature", QByteArray(""), uslugitest::pki().publicznyPodpisu},
+        {"damaged signature", zly, uslugitest::podpisMakera().publiczny},
+        {"no signature file", QByteArray(), uslugitest::podpisMakera().publiczny},
+        {"empty signature", QByteArray(""), uslugitest::podpisMakera().publiczny},
         {"another signer", uslugitest::podpisz(kInstalator), uslugitest::pki().publicznyObcy},
         {"no key set", uslugitest::podpisz(kInstalator), QString()},
         {"key file missing", uslugitest::podpisz(kInstalator), QStringLiteral("/nonexistent/klucz.pem")},
