@@ -280,7 +280,8 @@ private slots:
                                        Tdm::zapisz_vat(tr);
                                        Tdm::zapisz_rycz(tr);
                                        tr.commit();
-                                   }),
+                                   },
+                                   "stawki-vat-ryczaltu"),
                      "the databases of the cases could not be made");
         QVERIFY(m_t.przygotuj());
         QVERIFY(m_t.otworzFirmeZWzoru(m_wzor).ok);

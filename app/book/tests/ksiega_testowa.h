@@ -58,7 +58,7 @@ inline const vimo::testing::WzorFirmy *wzor_ksiegi(bool stawki_vat)
             db::Transaction tr(c);
             Tdm::zapisz_vat(tr);
             tr.commit();
-        });
+        }, stawki_vat ? "ksiega-stawki-vat" : "ksiega");
         if (!ok)
             return nullptr;
     }

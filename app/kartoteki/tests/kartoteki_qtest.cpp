@@ -161,7 +161,8 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_piekarnia.zbuduj(QStringLiteral("Piekarnia")) && m_spolka.zbuduj(QStringLiteral("Spółka")),
+        QVERIFY2(m_piekarnia.zbuduj(QStringLiteral("Piekarnia"), {}, "piekarnia")
+                     && m_spolka.zbuduj(QStringLiteral("Spółka"), {}, "spolka"),
                  "the databases of the tests could not be made");
     }
     void init()
