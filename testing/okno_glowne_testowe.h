@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,19 +111,28 @@ public:
     // as a warning.
     int nowaFirma(const QString &nazwa)
     {
-        const refekt r = Tdm::dodaj_firme(*conn, nazwa, QStringLiteral("1234563218"), 1, QStringLiteral("ADM"));
-        if (!r.ok) {
-            qWarning() << r.text;
+        // The row as the program adds it (dodaj_firme's checks and row); the
+        // file, instead of the empty database dodaj_firme makes, is a copy
+        // of a template with the tables made once per process: the opening's
+        // structure check then finds them in place and only seeds the firm,
+        // instead of a full pass (about a second) per test.
+        try {
+            db::Transaction t(*conn);
+            const refekt r = Tdm::dopisz_firme(t, nazwa, QStringLiteral("1234563218"), 1, QStringLiteral("ADM"));
+            if (!r.ok) {
+                qWarning() << r.text;
+                return 0;
+            }
+            const db::testing::TempDatabase wzor(opcjeBazyFirmy());
+            const QString plik = Tdm::sciezka_bazy_firmy(QString::fromStdString(conn->params().database), r.id);
+            std::filesystem::copy_file(wzor.filePath("test.fdb"), plik.toStdString(),
+                                       std::filesystem::copy_options::overwrite_existing);
+            t.commit();
             return r.id;
+        } catch (const std::exception &e) {
+            qWarning("the new firm was not added: %s", e.what());
+            return 0;
         }
-        // The new file gets the tables of a template made once per process:
-        // the opening's structure check then finds them in place and only
-        // seeds the firm, instead of a full pass (about a second) per test.
-        const db::testing::TempDatabase wzor(opcjeBazyFirmy());
-        const QString plik = Tdm::sciezka_bazy_firmy(QString::fromStdString(conn->params().database), r.id);
-        std::filesystem::copy_file(wzor.filePath("test.fdb"), plik.toStdString(),
-                                   std::filesystem::copy_options::overwrite_existing);
-        return r.id;
     }
 
     // A new firm (nowaFirma) opened as the program opens a firm, the notices
@@ -154,16 +164,24 @@ public:
 // closed files, so that a class whose every test opens the same new firm
 // makes it once: about a second of the engine's time per test under load.
 // Made through a fixture of its own, so build it before the test's
-// przygotuj(), while no other data module is the program's.
+// przygotuj(), while no other data module is the program's. With a key the
+// two files are shared by the test run's processes of the same program (as
+// the database templates are): one process makes them, the others copy them.
 class WzorFirmy
 {
 public:
-    // `przed` runs on the main database before the firm is added.
-    bool zbuduj(const QString &nazwa, const std::function<void(db::Connection &)> &przed = {})
+    // `przed` runs on the main database before the firm is added. `klucz`
+    // names what is made (the firm and `przed`): one key, one content, in
+    // every class of the program.
+    bool zbuduj(const QString &nazwa, const std::function<void(db::Connection &)> &przed = {},
+                const std::string &klucz = {})
     {
         namespace fs = std::filesystem;
         if (!m_dir.isValid())
             return false;
+        const fs::path cel = m_dir.path().toStdString();
+        if (!klucz.empty() && wspolny(klucz, cel))
+            return true;
         OknoGlowneTestowe t;
         if (!t.przygotuj())
             return false;
@@ -180,14 +198,23 @@ public:
         t.dm->FBCONNm = nullptr;
         t.conn->close();
         const std::string glowna = t.baza->path();
-        const fs::path cel = m_dir.path().toStdString();
-        fs::copy_file(glowna, cel / "glowna.fdb");
+        fs::copy_file(glowna, cel / "glowna.fdb", fs::copy_options::overwrite_existing);
         fs::copy_file(Tdm::sciezka_bazy_firmy(QString::fromStdString(glowna), firma).toStdString(),
-                      cel / "firma.fdb");
+                      cel / "firma.fdb", fs::copy_options::overwrite_existing);
         t.sprzataj();
         m_glowna = (cel / "glowna.fdb").string();
         m_firma = (cel / "firma.fdb").string();
         m_id = firma;
+        if (!klucz.empty()) {
+            // The number last: a process that finds it finds both files.
+            QFile numer(QString::fromStdString((cel / "id").string()));
+            if (numer.open(QIODevice::WriteOnly) && numer.write(QByteArray::number(firma)) > 0) {
+                numer.close();
+                db::testing::shareRunFile(m_glowna, "wzor-" + klucz + "-glowna");
+                db::testing::shareRunFile(m_firma, "wzor-" + klucz + "-firma");
+                db::testing::shareRunFile(numer.fileName().toStdString(), "wzor-" + klucz + "-id");
+            }
+        }
         return true;
     }
 
@@ -197,6 +224,28 @@ public:
     const std::string &firma() const { return m_firma; }
 
 private:
+    // The files another process of the run made under `klucz`, copied into
+    // `cel`; false when there are none yet.
+    bool wspolny(const std::string &klucz, const std::filesystem::path &cel)
+    {
+        namespace fs = std::filesystem;
+        QFile numer(QString::fromStdString(db::testing::sharedRunFile("wzor-" + klucz + "-id")));
+        if (numer.fileName().isEmpty() || !numer.open(QIODevice::ReadOnly))
+            return false;
+        const int id = numer.readAll().toInt();
+        std::error_code ec;
+        if (id <= 0
+            || !fs::copy_file(db::testing::sharedRunFile("wzor-" + klucz + "-glowna"), cel / "glowna.fdb",
+                              fs::copy_options::overwrite_existing, ec)
+            || !fs::copy_file(db::testing::sharedRunFile("wzor-" + klucz + "-firma"), cel / "firma.fdb",
+                              fs::copy_options::overwrite_existing, ec))
+            return false;
+        m_glowna = (cel / "glowna.fdb").string();
+        m_firma = (cel / "firma.fdb").string();
+        m_id = id;
+        return true;
+    }
+
     QTemporaryDir m_dir;
     std::string m_glowna;
     std::string m_firma;

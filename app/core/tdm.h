@@ -400,6 +400,11 @@ public:
     // the new firm, or the error in `text` with nothing written.
     static refekt dodaj_firme(db::Connection &m, const QString &nazwa, const QString &nip,
                               int komp, const QString &login);
+    // The part of dodaj_firme before its file: the name and NIP checked and
+    // the row written in `t`, not committed. `id` of the row, or the refusal
+    // in `text`; throws db::DbError.
+    static refekt dopisz_firme(db::Transaction &t, const QString &nazwa, const QString &nip, int komp,
+                               const QString &login);
     static refekt zmien_firme(db::Connection &m, int id, const QString &nazwa, const QString &nip,
                               bool aktywna);
     // Marks the row deleted; the database file stays.

@@ -49,8 +49,8 @@ void Tdm::utworz_baze_firmy(const db::ConnectParams &glowna, int id)
     nowa.close();
 }
 
-refekt Tdm::dodaj_firme(db::Connection &m, const QString &nazwa, const QString &nip, int komp,
-                        const QString &login)
+refekt Tdm::dopisz_firme(db::Transaction &t, const QString &nazwa, const QString &nip, int komp,
+                         const QString &login)
 {
     refekt r;
     if (const auto c = znakSpozaCp1250(nazwa)) {
@@ -58,29 +58,39 @@ refekt Tdm::dodaj_firme(db::Connection &m, const QString &nazwa, const QString &
                  + QString::fromUcs4(&*c, 1) + QStringLiteral("\"");
         return r;
     }
-    QString plik;
     // The firm's NIP goes onto its invoices, declarations and JPK files:
     // kept as its ten digits, a number with a wrong check digit refused.
     if (const QString p = powod_nip(nip); !p.isEmpty()) {
         r.text = p;
         return r;
     }
+    const int id = get_id(QStringLiteral("firmy_qx"), t);
+    t.execute("INSERT INTO firmy_qx (id, nazwa, nip, numer, ukryta, skasowana, komp, operator, zywy) "
+              "VALUES (:x_id, :x_nazwa, :x_nip, NULL, 'N', 'N', :x_komp, :x_operator, :x_zywy)",
+              db::Params{{"x_id", id},
+                         {"x_nazwa", tekst(tdm_p::trimmed(nazwa))},
+                         {"x_nip", tekst(stringcyfrowy(nip))},
+                         {"x_komp", komp},
+                         {"x_operator", tekst(tdm_p::trimmed(login))},
+                         {"x_zywy", db::Timestamp{}}});
+    r.ok = true;
+    r.id = id;
+    return r;
+}
+
+refekt Tdm::dodaj_firme(db::Connection &m, const QString &nazwa, const QString &nip, int komp,
+                        const QString &login)
+{
+    refekt r;
+    QString plik;
     try {
         db::Transaction t(m);
-        const int id = get_id(QStringLiteral("firmy_qx"), t);
-        t.execute("INSERT INTO firmy_qx (id, nazwa, nip, numer, ukryta, skasowana, komp, operator, zywy) "
-                  "VALUES (:x_id, :x_nazwa, :x_nip, NULL, 'N', 'N', :x_komp, :x_operator, :x_zywy)",
-                  db::Params{{"x_id", id},
-                             {"x_nazwa", tekst(tdm_p::trimmed(nazwa))},
-                             {"x_nip", tekst(stringcyfrowy(nip))},
-                             {"x_komp", komp},
-                             {"x_operator", tekst(tdm_p::trimmed(login))},
-                             {"x_zywy", db::Timestamp{}}});
-        utworz_baze_firmy(m.params(), id);
-        plik = sciezka_bazy_firmy(QString::fromStdString(m.params().database), id);
+        r = dopisz_firme(t, nazwa, nip, komp, login);
+        if (!r.ok)
+            return r;
+        utworz_baze_firmy(m.params(), r.id);
+        plik = sciezka_bazy_firmy(QString::fromStdString(m.params().database), r.id);
         t.commit();
-        r.ok = true;
-        r.id = id;
         r.text = QStringLiteral("OK");
     } catch (const db::DbError &e) {
         // The row is rolled back; a file made for it would only confuse the
@@ -88,6 +98,7 @@ refekt Tdm::dodaj_firme(db::Connection &m, const QString &nazwa, const QString &
         if (!plik.isEmpty() && !plik.contains(u':'))
             QFile::remove(plik);
         r.ok = false;
+        r.id = 0;
         r.text = zDb(e);
     }
     return r;

@@ -232,6 +232,9 @@ class DatyPrzedZapisemTest : public QObject
     Q_OBJECT
     OknoGlowneTestowe m_t;
     int m_ks = 0;
+    // The main database with the VAT and lump-sum rates and the firm "Firma
+    // testowa" opened once: each case starts from its own copy of both.
+    vimo::testing::WzorFirmy m_wzor;
 
     // Comes into the field by Tab and types the case, the day picked with
     // the arrows for a part; false when the field did not take the focus.
@@ -270,23 +273,24 @@ class DatyPrzedZapisemTest : public QObject
 private slots:
     void init()
     {
+        if (!m_wzor.zbudowany())
+            QVERIFY2(m_wzor.zbuduj(QStringLiteral("Firma testowa"),
+                                   [](db::Connection &c) {
+                                       db::Transaction tr(c);
+                                       Tdm::zapisz_vat(tr);
+                                       Tdm::zapisz_rycz(tr);
+                                       tr.commit();
+                                   },
+                                   "stawki-vat-ryczaltu"),
+                     "the databases of the cases could not be made");
         QVERIFY(m_t.przygotuj());
-        {
-            db::Transaction tr(*m_t.dm->FBCONNm);
-            Tdm::zapisz_vat(tr);
-            Tdm::zapisz_rycz(tr);
-            tr.commit();
-        }
-        const int firma = m_t.nowaFirma(QStringLiteral("Firma testowa"));
-        QVERIFY(firma > 0);
-        m_t.dm->firma.id = firma;
-        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QVERIFY(m_t.otworzFirmeZWzoru(m_wzor).ok);
         m_ks = m_t.dm->FBCONNf->queryValue("SELECT MIN(id) FROM ksiegi").toInt();
         QVERIFY(m_t.pokaz());
         okres.rok = 2026;
         okres.mc = 11;
         data_robocza = TDate::fromYmd(2026, 11, 17);
-        // the firm's first opening says so; what follows is the case's own
+        // what the opening said is not the case's
         m_t.okna.komunikaty.clear();
     }
     void cleanup() { m_t.sprzataj(); }

@@ -252,7 +252,8 @@ private slots:
                                        db::Transaction tr(c);
                                        Tdm::zapisz_vat(tr);
                                        tr.commit();
-                                   }),
+                                   },
+                                   "stawki-vat"),
                      "the databases of the tests could not be made");
         QVERIFY(m_t.przygotuj());
         QVERIFY(m_t.otworzFirmeZWzoru(m_wzor).ok);

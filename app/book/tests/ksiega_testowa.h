@@ -43,26 +43,46 @@ struct UstawieniaKsiegi
     bool zdnr = false;
 };
 
+// The main database (with or without its VAT rates) and the firm "Firma
+// testowa" added and opened once per process: each test opens its own
+// copy of both, the tables, seed rows and version key in place, instead of
+// a new firm's database made and checked whole for every test.
+inline const vimo::testing::WzorFirmy *wzor_ksiegi(bool stawki_vat)
+{
+    static vimo::testing::WzorFirmy wzory[2];
+    vimo::testing::WzorFirmy &w = wzory[stawki_vat ? 1 : 0];
+    if (!w.zbudowany()) {
+        const bool ok = w.zbuduj(QStringLiteral("Firma testowa"), [stawki_vat](db::Connection &c) {
+            if (!stawki_vat)
+                return;
+            db::Transaction tr(c);
+            Tdm::zapisz_vat(tr);
+            tr.commit();
+        }, stawki_vat ? "ksiega-stawki-vat" : "ksiega");
+        if (!ok)
+            return nullptr;
+    }
+    return &w;
+}
+
 // Prepares `t` as above; returns the book's id, 0 when a step failed (the
 // step and its reason go to the test's log).
 inline int otworz_ksiege(vimo::testing::OknoGlowneTestowe &t, const UstawieniaKsiegi &u = {})
 {
+    // What a failed test left goes first: the template is made through a
+    // data module of its own, while no other is the program's.
+    if (t.okno || t.dm || t.conn || t.baza)
+        t.sprzataj();
+    const vimo::testing::WzorFirmy *wzor = wzor_ksiegi(u.stawki_vat);
+    if (!wzor) {
+        qWarning("otworz_ksiege: the template databases were not made");
+        return 0;
+    }
     if (!t.przygotuj()) {
         qWarning("otworz_ksiege: the main database and window were not prepared");
         return 0;
     }
-    if (u.stawki_vat) {
-        db::Transaction tr(*t.dm->FBCONNm);
-        Tdm::zapisz_vat(tr);
-        tr.commit();
-    }
-    const int firma = t.nowaFirma(QStringLiteral("Firma testowa"));
-    if (firma <= 0) {
-        qWarning("otworz_ksiege: no new firm");
-        return 0;
-    }
-    t.dm->firma.id = firma;
-    if (const refekt r = t.dm->podlacz_baze_firmy(nullptr); !r.ok) {
+    if (const refekt r = t.otworzFirmeZWzoru(*wzor); !r.ok) {
         qWarning("otworz_ksiege: the firm did not open: %s", qPrintable(r.text));
         return 0;
     }

@@ -468,7 +468,8 @@ private slots:
         w->DE_zaku->setFocus();
         w->DE_zaku->setDate(QDate(2023, 5, 1));
         w->Edit_dowod->setFocus();
-        QTest::qWait(20);
+        // The warning is said from a call the focus change queues: run it, if any.
+        QCoreApplication::processEvents();
         QCOMPARE(m_t.okna.komunikaty.count(QStringLiteral("Uwaga/Sprawdź datę/zakupu")), 1);
         w->DE_zaku->setDate(QDate(2024, 3, 2));
         w->DE_vat->setDate(QDate(2024, 3, 10));
@@ -1829,7 +1830,6 @@ private slots:
         QDate dataDruku;
         QString uwagi;
         naModalnym<printing::TForm_druk>([&](printing::TForm_druk *d) {
-            QTest::qWait(20);
             dataDruku = d->DE_data->date();
             for (QLabel *l : d->GB_dane->findChildren<QLabel *>())
                 uwagi += l->text() + u'|';

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <deque>
@@ -185,7 +186,10 @@ private slots:
         klawisz(Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(m_t.dm->firma.id, b);
         QCOMPARE(m_t.okno->Panel_firma->text(), QStringLiteral("[%1] Beta").arg(b));
-        QTest::qWait(60);
+        // The list closes only through its frame's close timer or a deletion:
+        // neither is due.
+        QVERIFY2(m_ramka && !m_ramka->Timer_close->isActive(), "Ctrl+Enter keeps the list open");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY2(m_ramka && m_ramka->isVisible(), "Ctrl+Enter keeps the list open");
         QVERIFY(m_lista->Button_F4->isEnabled());
         QVERIFY(m_lista->Button_Del->isEnabled());

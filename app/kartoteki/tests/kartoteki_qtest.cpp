@@ -115,6 +115,10 @@ class TFormFirmaTest : public QObject
 
 private:
     vimo::testing::OknoGlowneTestowe m_t;
+    // The main database with the firm "Piekarnia" or "Spółka" added and
+    // opened once (its first opening's pass, seed rows and version key):
+    // a test that starts from such a new firm opens its own copy of both.
+    vimo::testing::WzorFirmy m_piekarnia, m_spolka;
     QPointer<TForm_firma> m_f;
     db::Connection *f() { return m_t.dm->FBCONNf; }
     // A key on the list's grid once the main window is active again (a
@@ -155,6 +159,12 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_piekarnia.zbuduj(QStringLiteral("Piekarnia"), {}, "piekarnia")
+                     && m_spolka.zbuduj(QStringLiteral("Spółka"), {}, "spolka"),
+                 "the databases of the tests could not be made");
+    }
     void init()
     {
         QVERIFY(m_t.przygotuj());
@@ -184,8 +194,7 @@ private slots:
     void aBirthDateOfNoDayIsSavedByNoWay()
     {
         QFETCH(int, droga);
-        m_t.dm->firma.id = m_t.nowaFirma(QStringLiteral("Piekarnia"));
-        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QVERIFY(m_t.otworzFirmeZWzoru(m_piekarnia).ok);
         QVERIFY(otworz());
         m_f->RB_osf->setChecked(true);
         const auto wpisz = [this](const QString &data) {
@@ -223,8 +232,7 @@ private slots:
     // year that has its row is refused, one from a new year adds a row.
     void saveCorrectionAndChange()
     {
-        m_t.dm->firma.id = m_t.nowaFirma(QStringLiteral("Piekarnia"));
-        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QVERIFY(m_t.otworzFirmeZWzoru(m_piekarnia).ok);
         QVERIFY(otworz());
         QCOMPARE(m_f->windowTitle(), QStringLiteral("FIRMA - DANE FIRMY"));
         QCOMPARE(m_f->Label_naglowek->text(), QStringLiteral("Dane obowiązują od Zawsze"));
@@ -348,8 +356,7 @@ private slots:
     void theRegonIsItsDigitsWithAValidCheckDigit()
     {
         std::unique_ptr<QObject> regula(kwoty::odmowaKlawiszyPol(*qApp));
-        m_t.dm->firma.id = m_t.nowaFirma(QStringLiteral("Piekarnia"));
-        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QVERIFY(m_t.otworzFirmeZWzoru(m_piekarnia).ok);
         QVERIFY(otworz());
         m_f->RB_nieosf->setChecked(true);
         const QString blad = testing::sprawdzKlawiszePola(
@@ -391,8 +398,7 @@ private slots:
     {
         QFETCH(QString, jak);
         QFETCH(QString, tekst);
-        m_t.dm->firma.id = m_t.nowaFirma(QStringLiteral("Piekarnia"));
-        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QVERIFY(m_t.otworzFirmeZWzoru(m_piekarnia).ok);
         QVERIFY(otworz());
         m_f->RB_osf->setChecked(true);
         PoleDaty *p = m_f->DE_data_ur;
@@ -426,8 +432,7 @@ private slots:
     void wheelOverTheFormChangesNoFieldWithoutTheFocus()
     {
         const std::unique_ptr<QObject> zasada(kolko::zmianaKolkiemTylkoZFokusem(*qApp));
-        m_t.dm->firma.id = m_t.nowaFirma(QStringLiteral("Spółka"));
-        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QVERIFY(m_t.otworzFirmeZWzoru(m_spolka).ok);
         f()->execute("UPDATE firma SET osf='T', data_ur='1980-03-15', id_us=1811");
         f()->execute("UPDATE wspolnicy SET data_ur='1975-06-20', id_us=1811");
         QVERIFY(otworz());
@@ -485,8 +490,7 @@ private slots:
 
     void vatUeAndVat27Groups()
     {
-        m_t.dm->firma.id = m_t.nowaFirma(QStringLiteral("Piekarnia"));
-        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QVERIFY(m_t.otworzFirmeZWzoru(m_piekarnia).ok);
         f()->execute("UPDATE firma SET vat3='N', vue_3='T', v27_3='N'");
         const struct { RozliczenieDoZmiany r; bool vue; bool v27; const char *zrzutu; } przypadki[] = {
             {RozliczenieDoZmiany::zadne, false, false, nullptr},
@@ -528,8 +532,7 @@ private slots:
     // the one saved.
     void aBooksYearLeftShortIsRefusedNotPutBack()
     {
-        m_t.dm->firma.id = m_t.nowaFirma(QStringLiteral("Piekarnia"));
-        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QVERIFY(m_t.otworzFirmeZWzoru(m_piekarnia).ok);
         QVERIFY(otworz());
         QTest::keyClick(m_f->DBGrid_firma, Qt::Key_2, Qt::AltModifier);
         QTest::keyClick(m_f->DBGrid_ksiegi, Qt::Key_F3);
@@ -567,8 +570,7 @@ private slots:
     // year; Esc in the open panel writes nothing; the only book stays.
     void booksTab()
     {
-        m_t.dm->firma.id = m_t.nowaFirma(QStringLiteral("Piekarnia"));
-        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QVERIFY(m_t.otworzFirmeZWzoru(m_piekarnia).ok);
         QVERIFY(otworz());
         QTest::keyClick(m_f->DBGrid_firma, Qt::Key_2, Qt::AltModifier);
         QCOMPARE(m_f->PageControl1->currentIndex(), 1);
@@ -655,8 +657,7 @@ private slots:
     // nothing, Del marks her deleted and the only partner stays.
     void partnersTab()
     {
-        m_t.dm->firma.id = m_t.nowaFirma(QStringLiteral("Spółka"));
-        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QVERIFY(m_t.otworzFirmeZWzoru(m_spolka).ok);
         QVERIFY(otworz());
         QTest::keyClick(m_f->DBGrid_firma, Qt::Key_3, Qt::AltModifier);
         QCOMPARE(m_f->PageControl1->currentIndex(), 2);

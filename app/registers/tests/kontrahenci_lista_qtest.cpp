@@ -106,7 +106,7 @@ private slots:
     void init()
     {
         if (!m_wzor.zbudowany())
-            QVERIFY2(m_wzor.zbuduj(QStringLiteral("Firma testowa")), "the databases of the tests could not be made");
+            QVERIFY2(m_wzor.zbuduj(QStringLiteral("Firma testowa"), {}, "firma-testowa"), "the databases of the tests could not be made");
         QVERIFY(m_t.przygotuj());
         QVERIFY(m_t.otworzFirmeZWzoru(m_wzor).ok);
         QVERIFY(m_t.pokaz());

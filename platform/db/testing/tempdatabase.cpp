@@ -68,7 +68,7 @@ std::filesystem::path sharedFolder()
 
 // A template depends on the code that made it: its name in the shared folder
 // holds the program's name, size and time of its build as well as the key.
-std::string sharedName(const std::string &key)
+std::string sharedName(const std::string &key, const char *suffix = ".fdb")
 {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -79,7 +79,23 @@ std::string sharedName(const std::string &key)
                        + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + "-";
     for (const char c : key)
         name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' ? c : '_';
-    return name + ".fdb";
+    return name + suffix;
+}
+
+// `path` copied to `target` for the run's other processes: under a name of
+// this process first, then renamed, so that another process sees the whole
+// file or none. Two processes doing it at once both succeed; the later
+// rename wins. Failures leave nothing behind.
+void publish(const std::filesystem::path &path, const std::filesystem::path &target)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(target.parent_path(), ec);
+    std::filesystem::path part = target;
+    part += ".part-" + std::to_string(getpid());
+    if (std::filesystem::copy_file(path, part, std::filesystem::copy_options::overwrite_existing, ec))
+        std::filesystem::rename(part, target, ec);
+    if (ec)
+        std::filesystem::remove(part, ec);
 }
 
 // The process's template files, kept in one folder until the process ends;
@@ -131,17 +147,8 @@ public:
         if (o.prepare)
             o.prepare(create.connect);
         m_files.emplace(key, path);
-        if (!sharedFile.empty()) {
-            // Copied under a name of this process, then renamed: another
-            // process sees the whole file or none. Two processes making the
-            // same template at once both succeed; the later rename wins.
-            std::filesystem::create_directories(shared, ec);
-            const std::filesystem::path part = shared / (sharedFile + ".part-" + std::to_string(getpid()));
-            if (std::filesystem::copy_file(path, part, std::filesystem::copy_options::overwrite_existing, ec))
-                std::filesystem::rename(part, shared / sharedFile, ec);
-            if (ec)
-                std::filesystem::remove(part, ec);
-        }
+        if (!sharedFile.empty())
+            publish(path, shared / sharedFile);
         return path;
     }
 
@@ -158,6 +165,20 @@ Templates &templates()
 }
 
 } // namespace
+
+std::string sharedRunFile(const std::string &key)
+{
+    const std::filesystem::path shared = sharedFolder();
+    const std::string name = shared.empty() ? std::string() : sharedName("run-" + key, "");
+    return name.empty() ? std::string() : (shared / name).string();
+}
+
+void shareRunFile(const std::string &path, const std::string &key)
+{
+    const std::string target = sharedRunFile(key);
+    if (!target.empty())
+        publish(path, target);
+}
 
 std::string runFolder(const std::string &base)
 {

@@ -91,6 +91,14 @@ private:
 // when there is none.
 std::string runFolder(const std::string &base);
 
+// Where the test run keeps a file of `key` that its processes share, named
+// for this program's build as the templates are, whether it is there yet or
+// not; empty when the run keeps none (no CTest fixture's folder).
+std::string sharedRunFile(const std::string &key);
+// A copy of `path` put there for the run's other processes (whole or not at
+// all); nothing when the run keeps none.
+void shareRunFile(const std::string &path, const std::string &key);
+
 // Removes the templates this process made (they go when it ends normally),
 // for a process about to leave through _exit, past every destructor.
 void removeTemplates();
