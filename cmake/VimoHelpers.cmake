@@ -624,7 +624,7 @@ function(_vimo_gospodarz_testow host kind qt)
             target_compile_options(${host} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
         endif()
     else()
-        target_link_libraries(${host} PRIVATE Qt6::Core benchmark::benchmark)
+        target_link_libraries(${host} PRIVATE Qt6::Core)
         target_include_directories(${host} SYSTEM PRIVATE
             $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>
             $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>)
