@@ -6,7 +6,10 @@
 
 #include <vimo/db/testing/tempdatabase.h>
 
+#include <filesystem>
+#include <functional>
 #include <span>
+#include <string>
 #include <stdexcept>
 
 namespace vimo::testing {
@@ -40,17 +43,28 @@ inline db::testing::TempDatabase::Options opcjeBazyGlownej()
 // A firm database as the program makes it: the structure pass over every
 // firm table and, with a name, the seed rows of a new firm. The pass runs
 // once per process on a template (about a second each time under load);
-// each test gets a copy of it.
+// each test gets a copy of it. A named firm's template is a copy of the
+// tables' one with its seed rows: what a new firm's first opening makes of
+// the tables' copy that OknoGlowneTestowe::nowaFirma gives it.
 inline db::testing::TempDatabase::Options opcjeBazyFirmy(const QString &nazwaFirmy = {})
 {
     db::testing::TempDatabase::Options o;
-    o.templateKey = nazwaFirmy.isEmpty() ? std::string("baza-firmy")
-                                         : "baza-firmy-" + nazwaFirmy.toStdString();
-    o.prepare = [nazwaFirmy](const db::ConnectParams &p) {
-        sprawdzStruktureTestowa(p, tabeleBazyFirmy(),
-                                "the structure pass of the test firm database failed");
-        if (nazwaFirmy.isEmpty())
-            return;
+    if (nazwaFirmy.isEmpty()) {
+        o.templateKey = "baza-firmy";
+        o.prepare = [](const db::ConnectParams &p) {
+            sprawdzStruktureTestowa(p, tabeleBazyFirmy(), "the structure pass of the test firm database failed");
+        };
+        return o;
+    }
+    // (the name's hash too: a shared template's file name keeps only its
+    // letters and digits of ASCII)
+    const std::string nazwa = nazwaFirmy.toStdString();
+    o.templateKey = "baza-firmy-" + nazwa + "-" + std::to_string(std::hash<std::string>{}(nazwa));
+    // Taken here, not in `prepare`: a template is made under the lock of the
+    // process's templates.
+    static const db::testing::TempDatabase tabele(opcjeBazyFirmy());
+    o.prepare = [nazwaFirmy, wzor = tabele.path()](const db::ConnectParams &p) {
+        std::filesystem::copy_file(wzor, p.database, std::filesystem::copy_options::overwrite_existing);
         db::ConnectParams utf8 = p;
         utf8.serverCharSet = "UTF8";
         db::Connection f(utf8);

@@ -108,38 +108,25 @@ public:
     }
 
     // A new firm in the main database's list; its id, or 0 with the reason
-    // as a warning.
-    int nowaFirma(const QString &nazwa)
-    {
-        // The row as the program adds it (dodaj_firme's checks and row); the
-        // file, instead of the empty database dodaj_firme makes, is a copy
-        // of a template with the tables made once per process: the opening's
-        // structure check then finds them in place and only seeds the firm,
-        // instead of a full pass (about a second) per test.
-        try {
-            db::Transaction t(*conn);
-            const refekt r = Tdm::dopisz_firme(t, nazwa, QStringLiteral("1234563218"), 1, QStringLiteral("ADM"));
-            if (!r.ok) {
-                qWarning() << r.text;
-                return 0;
-            }
-            const db::testing::TempDatabase wzor(opcjeBazyFirmy());
-            const QString plik = Tdm::sciezka_bazy_firmy(QString::fromStdString(conn->params().database), r.id);
-            std::filesystem::copy_file(wzor.filePath("test.fdb"), plik.toStdString(),
-                                       std::filesystem::copy_options::overwrite_existing);
-            t.commit();
-            return r.id;
-        } catch (const std::exception &e) {
-            qWarning("the new firm was not added: %s", e.what());
-            return 0;
-        }
-    }
+    // as a warning. Its file is a copy of a template with the tables made
+    // once per process: the opening's structure check then finds them in
+    // place and only seeds the firm, instead of a full pass (about a second)
+    // per test.
+    int nowaFirma(const QString &nazwa) { return dodajFirme(nazwa, opcjeBazyFirmy()); }
 
-    // A new firm (nowaFirma) opened as the program opens a firm, the notices
-    // of its first opening dropped; the opening's result.
+    // A new firm opened as the program opens a firm that this version has
+    // opened before: its file a copy of a template with every table and the
+    // seed rows of the firm's name (what the first opening's pass and seeding
+    // make, made once per process) and the version key the first opening
+    // writes; the opening's result, its notices dropped. The first opening
+    // itself is core_gtest's PodlaczFirmeTest's.
     refekt otworzNowaFirme(const QString &nazwa)
     {
-        dm->firma.id = nowaFirma(nazwa);
+        dm->firma.id = dodajFirme(nazwa, opcjeBazyFirmy(nazwa.trimmed()));
+        if (dm->firma.id > 0
+            && !dm->konfiguracja_pisz(QStringLiteral("wersja"), QStringLiteral("firma") + QString::number(dm->firma.id),
+                                      wersja_programu.wersja.trimmed()))
+            qWarning("the version key of the new firm was not written");
         const refekt r = dm->podlacz_baze_firmy(nullptr);
         okna.komunikaty.clear();
         return r;
@@ -149,6 +136,30 @@ public:
     // copies of those of `wzor`, and the firm is opened as the program opens
     // it; the opening's result.
     refekt otworzFirmeZWzoru(const WzorFirmy &wzor);
+
+    // The row as the program adds it (dodaj_firme's checks and row), and as
+    // its file, instead of the empty database dodaj_firme makes, a copy of
+    // the template of `plik`; the id, or 0 with the reason as a warning.
+    int dodajFirme(const QString &nazwa, const db::testing::TempDatabase::Options &plik)
+    {
+        try {
+            db::Transaction t(*conn);
+            const refekt r = Tdm::dopisz_firme(t, nazwa, QStringLiteral("1234563218"), 1, QStringLiteral("ADM"));
+            if (!r.ok) {
+                qWarning() << r.text;
+                return 0;
+            }
+            const db::testing::TempDatabase wzor(plik);
+            const QString cel = Tdm::sciezka_bazy_firmy(QString::fromStdString(conn->params().database), r.id);
+            std::filesystem::copy_file(wzor.filePath("test.fdb"), cel.toStdString(),
+                                       std::filesystem::copy_options::overwrite_existing);
+            t.commit();
+            return r.id;
+        } catch (const std::exception &e) {
+            qWarning("the new firm was not added: %s", e.what());
+            return 0;
+        }
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<db::testing::TempDatabase> baza;

@@ -44,10 +44,9 @@ public:
     // in its database first. Its id, 0 when the database did not open.
     int firma(const char *nazwa, bool otwarta, std::initializer_list<const char *> sql = {})
     {
-        const int id = m_t.nowaFirma(QString::fromUtf8(nazwa));
-        m_t.dm->firma.id = id;
-        if (!m_t.dm->podlacz_baze_firmy(nullptr).ok)
+        if (!m_t.otworzNowaFirme(QString::fromUtf8(nazwa)).ok)
             return 0;
+        const int id = m_t.dm->firma.id;
         for (const char *s : sql)
             m_t.dm->FBCONNf->execute(s);
         m_t.okna.komunikaty.clear();
