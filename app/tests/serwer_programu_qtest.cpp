@@ -165,7 +165,11 @@ private:
     {
         if (!m_bazaSerwerow.isValid() || !skrypt("start"))
             return false;
+        // (the run's folder may be a link to where the server keeps it: the
+        // program makes nothing through a link, so the test names the folder itself)
         m_folder = m_bazaSerwerow.filePath(QString::number(::getpid()));
+        if (const QString wlasciwy = QFileInfo(m_folder).canonicalFilePath(); !wlasciwy.isEmpty())
+            m_folder = wlasciwy;
         if (QFile::exists(m_folder + QStringLiteral("/brak_serwera"))) {
             brak = QStringLiteral("firebird3.0-server is not installed (/usr/sbin/firebird missing)");
             return !qEnvironmentVariableIsSet("CI");
