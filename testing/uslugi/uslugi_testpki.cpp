@@ -4,6 +4,8 @@
 #include "frame.h"
 #endif
 
+#include <vimo/db/testing/folder_przebiegu.h>
+
 #include <openssl/ec.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -173,39 +175,13 @@ TestPki utworz(const std::string &katalog)
     return p;
 }
 
-// The parent of process `pid`, 0 when it cannot be read.
-pid_t rodzicProcesu(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    std::getline(in, stat);
-    // "pid (name) state ppid ...": the name may hold spaces and brackets.
-    const std::size_t koniec = stat.rfind(')');
-    if (koniec == std::string::npos)
-        return 0;
-    std::istringstream reszta(stat.substr(koniec + 1));
-    char stan = 0;
-    long ppid = 0;
-    return reszta >> stan >> ppid ? pid_t(ppid) : 0;
-}
-
 // The folder the processes of one CTest run share (its fixture makes
 // VIMO_TEST_TEMPLATES/<pid of the ctest process> and removes it at the end
-// of the run), found up the chain of parents as the database templates find
-// it; empty outside such a run.
+// of the run), as the database templates find it; empty outside such a run.
 std::string folderPrzebiegu()
 {
     const char *baza = std::getenv("VIMO_TEST_TEMPLATES");
-    if (!baza || !*baza)
-        return {};
-    std::error_code ec;
-    pid_t pid = getppid();
-    for (int glebokosc = 0; glebokosc < 16 && pid > 1; ++glebokosc, pid = rodzicProcesu(pid)) {
-        const std::string przebieg = std::string(baza) + "/" + std::to_string(pid);
-        if (std::filesystem::is_directory(przebieg, ec))
-            return przebieg;
-    }
-    return {};
+    return baza && *baza ? vimo::db::testing::runFolder(baza) : std::string();
 }
 
 // The PKI of the run's processes of this test program: made by the first of

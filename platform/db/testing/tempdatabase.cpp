@@ -37,22 +37,6 @@ std::string makeTempFolder()
     return pattern;
 }
 
-// The parent of process `pid`, 0 when it cannot be read.
-pid_t parentOf(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    std::getline(in, stat);
-    // "pid (name) state ppid ...": the name may hold spaces and brackets.
-    const std::size_t end = stat.rfind(')');
-    if (end == std::string::npos)
-        return 0;
-    std::istringstream rest(stat.substr(end + 1));
-    char state = 0;
-    long ppid = 0;
-    return rest >> state >> ppid ? pid_t(ppid) : 0;
-}
-
 // Where the test run keeps templates that its processes share, or empty:
 // each process makes its own. CTest's fixture makes the run's folder as
 // VIMO_TEST_TEMPLATES/<pid of the ctest process> and removes it at the end
@@ -178,18 +162,6 @@ void shareRunFile(const std::string &path, const std::string &key)
     const std::string target = sharedRunFile(key);
     if (!target.empty())
         publish(path, target);
-}
-
-std::string runFolder(const std::string &base)
-{
-    std::error_code ec;
-    pid_t pid = getppid();
-    for (int depth = 0; depth < 16 && pid > 1; ++depth, pid = parentOf(pid)) {
-        const std::filesystem::path run = std::filesystem::path(base) / std::to_string(pid);
-        if (std::filesystem::is_directory(run, ec))
-            return run.string();
-    }
-    return {};
 }
 
 long zeroDataPage(const ConnectParams &params, std::string_view table)

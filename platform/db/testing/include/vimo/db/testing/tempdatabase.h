@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vimo/db/testing/folder_przebiegu.h>
+
 #include <vimo/db/connection.h>
 
 #include <functional>
@@ -84,12 +86,7 @@ private:
     bool m_mounted = false;
 };
 
-// The folder of this test run under `base` that a fixture of the run made:
-// base/<pid of the CTest run>, found from this process's nearest ancestor
-// that has one (a test program is CTest's child, or a script's that CTest
-// started), so that two runs on one tree never use each other's. Empty
-// when there is none.
-std::string runFolder(const std::string &base);
+// runFolder: the folder of this test run under a base (folder_przebiegu.h).
 
 // Where the test run keeps a file of `key` that its processes share, named
 // for this program's build as the templates are, whether it is there yet or
